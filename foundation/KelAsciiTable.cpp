@@ -1,0 +1,62 @@
+#include "KelAsciiTable.h"
+
+#include <algorithm>
+
+namespace {
+unsigned char asciiLower(int c) { return static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + 32 : c); }
+unsigned char asciiUpper(int c) { return static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 32 : c); }
+
+const KelAsciiTable &sharedTable()
+{
+    static const KelAsciiTable table;
+    return table;
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+} // namespace
+
+KelAsciiTable::KelAsciiTable()
+{
+    for (int c = 0; c < 256; ++c)
+        m_entries[c] = Entry{static_cast<unsigned char>(c), asciiLower(c), asciiUpper(c)};
+    // ü é ä å ö ñ of code pages 437/850, then ä ö ü of ISO 8859-1.
+    static constexpr unsigned char pairs[][2] = {{0x81, 0x9A}, {0x82, 0x90}, {0x84, 0x8E},
+                                                 {0x86, 0x8F}, {0x94, 0x99}, {0xA4, 0xA5},
+                                                 {0xE4, 0xC4}, {0xF6, 0xD6}, {0xFC, 0xDC}};
+    for (const auto &pair : pairs) {
+        m_entries[pair[0]].upper = pair[1];
+        m_entries[pair[1]].lower = pair[0];
+    }
+}
+
+void upperCase(std::string &text)
+{
+    const KelAsciiTable &table = sharedTable();
+    for (char &c : text)
+        c = table.toUpper(c);
+}
+
+std::string upperCaseCopy(const std::string &text)
+{
+    std::string copy = text;
+    upperCase(copy);
+    return copy;
+}
+
+void trimLeft(std::string &text)
+{
+    const auto first = std::find_if_not(text.begin(), text.end(), isBlank);
+    text.erase(text.begin(), first);
+}
+
+void trimRight(std::string &text)
+{
+    const auto last = std::find_if_not(text.rbegin(), text.rend(), isBlank);
+    text.erase(last.base(), text.end());
+}
+
+void trim(std::string &text)
+{
+    trimLeft(text);
+    trimRight(text);
+}
