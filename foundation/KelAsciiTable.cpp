@@ -3,8 +3,14 @@
 #include <algorithm>
 
 namespace {
-unsigned char asciiLower(int c) { return static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + 32 : c); }
-unsigned char asciiUpper(int c) { return static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 32 : c); }
+unsigned char asciiLower(int c)
+{
+    return static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+}
+unsigned char asciiUpper(int c)
+{
+    return static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+}
 
 const KelAsciiTable &sharedTable()
 {
@@ -12,7 +18,10 @@ const KelAsciiTable &sharedTable()
     return table;
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
 } // namespace
 
 KelAsciiTable::KelAsciiTable()

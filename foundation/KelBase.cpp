@@ -22,6 +22,12 @@ KelBase::~KelBase()
     --g_liveObjects;
 }
 
-std::int32_t KelBase::constructedCount() { return g_nextSerial.load(); }
+std::int32_t KelBase::constructedCount()
+{
+    return g_nextSerial.load();
+}
 
-std::int32_t KelBase::liveCount() { return g_liveObjects.load(); }
+std::int32_t KelBase::liveCount()
+{
+    return g_liveObjects.load();
+}

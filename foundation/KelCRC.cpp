@@ -47,4 +47,7 @@ void KelCRC::setData(const void *data, std::size_t length)
     m_length = length;
 }
 
-std::uint16_t KelCRC::computeData() const { return compute(m_data, m_length, 0); }
+std::uint16_t KelCRC::computeData() const
+{
+    return compute(m_data, m_length, 0);
+}

@@ -14,9 +14,9 @@ KelSystemInfo::Time KelSystemInfo::now()
     std::tm local{};
     localtime_r(&t, &local);
     return Time(static_cast<std::uint8_t>(local.tm_mday), static_cast<std::uint8_t>(local.tm_mon + 1),
-                static_cast<std::uint16_t>(local.tm_year + 1900),
-                static_cast<std::uint8_t>(local.tm_hour), static_cast<std::uint8_t>(local.tm_min),
-                static_cast<std::uint8_t>(local.tm_sec), static_cast<std::uint16_t>(local.tm_yday));
+                static_cast<std::uint16_t>(local.tm_year + 1900), static_cast<std::uint8_t>(local.tm_hour),
+                static_cast<std::uint8_t>(local.tm_min), static_cast<std::uint8_t>(local.tm_sec),
+                static_cast<std::uint16_t>(local.tm_yday));
 }
 
 std::string KelSystemInfo::getUserName()
@@ -34,9 +34,15 @@ std::string KelSystemInfo::getUserName()
     return name;
 }
 
-long KelSystemInfo::getProcessId() { return static_cast<long>(::getpid()); }
+long KelSystemInfo::getProcessId()
+{
+    return static_cast<long>(::getpid());
+}
 
-std::clock_t KelSystemInfo::clock() { return std::clock(); }
+std::clock_t KelSystemInfo::clock()
+{
+    return std::clock();
+}
 
 void KelSystemInfo::sleep(std::chrono::milliseconds duration)
 {
@@ -47,8 +53,8 @@ std::ostream &operator<<(std::ostream &os, const KelSystemInfo::Time &time)
 {
     const char oldFill = os.fill('0');
     os << std::setw(2) << unsigned(time.day) << '.' << std::setw(2) << unsigned(time.month) << '.'
-       << std::setw(0) << time.year << ' ' << std::setw(2) << unsigned(time.hour) << ':'
-       << std::setw(2) << unsigned(time.minute);
+       << std::setw(0) << time.year << ' ' << std::setw(2) << unsigned(time.hour) << ':' << std::setw(2)
+       << unsigned(time.minute);
     os.fill(oldFill);
     return os;
 }

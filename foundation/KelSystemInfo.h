@@ -11,8 +11,8 @@ public:
     // Calendar date and time; written as "dd.mm.yyyy hh:mm".
     struct Time {
         Time() = default;
-        Time(std::uint8_t day, std::uint8_t month, std::uint16_t year, std::uint8_t hour,
-             std::uint8_t minute, std::uint8_t second, std::uint16_t dayOfYear)
+        Time(std::uint8_t day, std::uint8_t month, std::uint16_t year, std::uint8_t hour, std::uint8_t minute,
+             std::uint8_t second, std::uint16_t dayOfYear)
             : day(day), month(month), year(year), hour(hour), minute(minute), second(second),
               dayOfYear(dayOfYear)
         {

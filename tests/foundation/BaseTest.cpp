@@ -26,7 +26,10 @@ TEST(KelBase, SerialNumbersAreUniqueAndCopiesGetTheirOwn)
 namespace {
 class EX_Sample : public EX_Base {
 public:
-    explicit EX_Sample(const std::string &what) : EX_Base("Outer::EX_Sample") { stream() << "can't do " << what; }
+    explicit EX_Sample(const std::string &what) : EX_Base("Outer::EX_Sample")
+    {
+        stream() << "can't do " << what;
+    }
 };
 } // namespace
 
@@ -110,7 +113,7 @@ TEST(KelAsciiTable, UpperCaseMapsOnlyTheKnownPartners)
         std::string in, out;
     } cases[] = {
         {"abc", "ABC"},
-        {"\xDF\xE9\xE4", "\xDF\xE9\xC4"},        // ß and é stay, ä -> Ä (ISO 8859-1)
+        {"\xDF\xE9\xE4", "\xDF\xE9\xC4"},         // ß and é stay, ä -> Ä (ISO 8859-1)
         {"\x81\x84\x94\xA4", "\x9A\x8E\x99\xA5"}, // code page 850 umlauts and ñ
         {"Mixed 123_z", "MIXED 123_Z"},
     };
