@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 // Common root of the library's objects. Every object takes a serial number
 // from a process-wide counter; the number keeps lock and signal names unique.
@@ -11,7 +12,7 @@ public:
     // Error record handed to the error callbacks of threads.
     class Error {
     public:
-        Error(std::string text, int code) : code(code), text(std::move(text)) {}
+        Error(std::string errorText, int errorCode) : code(errorCode), text(std::move(errorText)) {}
         virtual ~Error() = default;
         Error(const Error &) = default;
         Error &operator=(const Error &) = default;
