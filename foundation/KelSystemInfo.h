@@ -11,10 +11,10 @@ public:
     // Calendar date and time; written as "dd.mm.yyyy hh:mm".
     struct Time {
         Time() = default;
-        Time(std::uint8_t day, std::uint8_t month, std::uint16_t year, std::uint8_t hour, std::uint8_t minute,
-             std::uint8_t second, std::uint16_t dayOfYear)
-            : day(day), month(month), year(year), hour(hour), minute(minute), second(second),
-              dayOfYear(dayOfYear)
+        Time(std::uint8_t day_, std::uint8_t month_, std::uint16_t year_, std::uint8_t hour_,
+             std::uint8_t minute_, std::uint8_t second_, std::uint16_t dayOfYear_)
+            : day(day_), month(month_), year(year_), hour(hour_), minute(minute_), second(second_),
+              dayOfYear(dayOfYear_)
         {
         }
         bool operator==(const Time &) const = default;
