@@ -1,0 +1,269 @@
+#pragma once
+
+#include "EX_Base.h"
+#include "KelBase.h"
+#include "KelBitField.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+// Language of a parameter text: 0 German, 1 English, 2 French.
+using TLanguageID = std::uint8_t;
+// Kind of a parameter text: 0 name, 1 short description, 2 long description.
+using TLanguageInfo = std::uint8_t;
+
+// The parameter tree of one device type and firmware version. Parameters are
+// addressed by dotted keys ("communication.serial_0.baudrate", a top-level
+// array element as "port#2"); lookups go through an index, never a scan.
+// A layout is filled once (by the file readers, or in code) and then read.
+class SkarnCfgConfigLayout : public KelBase {
+public:
+    enum ParameterType : std::uint32_t {
+        NO_TYPE = 0,
+        STRING = 1,
+        WORD = 2,
+        DWORD = 3,
+        BIT = 4,
+        BYTE = 5,
+        BITFIELD = 6,
+        STRUCTURE = 7,
+        WORD_SELECTION = 8,
+        SELECTION_ITEM = 9,
+        BYTE_SELECTION = 10,
+        CHARACTER = 11,
+        THREE_BYTE_SELECTION = 12,
+    };
+
+    // Flag bits of a parameter.
+    static constexpr std::uint32_t FLAG_DIFFERS_FROM_DEVICE = 0;
+    static constexpr std::uint32_t FLAG_CHANGED_IN_TEMPORARY = 1;
+    static constexpr std::uint32_t FLAG_VISIBLE = 3;
+    static constexpr std::uint32_t FLAG_READ_ONLY = 4;
+    static constexpr std::uint32_t FLAG_ARRAY_ELEMENT = 7;
+
+    class EX_NoConfigLayoutCreated : public EX_Base {
+    public:
+        EX_NoConfigLayoutCreated();
+    };
+    class EX_InvalidSkarnCfgFile : public EX_Base {
+    public:
+        EX_InvalidSkarnCfgFile();
+    };
+
+    class Parameter;
+    using ParameterList = std::vector<std::unique_ptr<Parameter>>;
+
+    class Parameter : public KelBase {
+    public:
+        class EX_ParameterNotCreated : public EX_Base {
+        public:
+            explicit EX_ParameterNotCreated(const std::string &reason);
+        };
+
+        using Texts = std::map<TLanguageID, std::map<TLanguageInfo, std::string>>;
+
+        Parameter() = default;
+        // Defaults, then init with these values. subParameters is a template
+        // list: its entries are deep-copied, the list stays with the caller.
+        Parameter(const std::string &name, std::uint32_t type, std::uint32_t address, std::uint32_t addition,
+                  std::uint32_t index, const ParameterList &subParameters, Parameter *parent, bool visible,
+                  bool readOnly, bool arrayElement, std::uint8_t readLevel, std::uint8_t writeLevel,
+                  std::uint16_t id);
+        // Deep copy; keeps the source's parent pointer (the new owner resets it).
+        Parameter(const Parameter &source);
+        // Deep copy as array element: takes the index, and its addresses are
+        // moved by the offset (see shiftAddress).
+        Parameter(const Parameter &source, std::uint32_t index, std::uint32_t addressOffset);
+        Parameter &operator=(const Parameter &) = delete;
+        ~Parameter() override;
+
+        // Fills the parameter and checks it; throws EX_ParameterNotCreated.
+        // The last value is the layout's running number (the text reader puts
+        // the nesting depth there).
+        void init(const std::string &name, std::uint32_t type, std::uint32_t address, std::uint32_t addition,
+                  std::uint32_t index, const ParameterList &subParameters, Parameter *parent, bool visible,
+                  bool readOnly, bool arrayElement, std::uint8_t readLevel, std::uint8_t writeLevel,
+                  std::uint16_t id);
+
+        // Stored trimmed of blanks and tabs and upper-cased.
+        void setName(const std::string &name);
+        // Appends, nothing else (the caller sets the parent).
+        void addSubParameter(std::unique_ptr<Parameter> parameter);
+        // Adds the offset to the address; a STRUCTURE keeps its own address
+        // and moves its members instead, recursively. Selection items stay.
+        static void shiftAddress(Parameter &parameter, std::uint32_t offset);
+
+        // Type name to code (trimmed, upper-cased); unknown names give 0.
+        static std::uint32_t GetTypeCode(const std::string &typeName);
+        // Code to name; a code outside 1..12 gives "NO_TYPE" and is set to 0.
+        static std::string GetTypeName(std::uint32_t &typeCode);
+        std::string GetTypeName() const;
+        // The language text of panel "CONFIGURATION" under the parameter's
+        // path; a top-level array element gets " <index + 1>"; the name when
+        // anything fails.
+        std::string GetDisplayText() const;
+
+        const std::string &GetName() const { return m_name; }
+        std::uint32_t GetType() const { return m_type; }
+        std::uint32_t GetAddress() const { return m_address; }
+        std::uint32_t GetAddition() const { return m_addition; }
+        std::uint32_t GetIndex() const { return m_index; }
+        const ParameterList &GetSubParameters() const { return m_subParameters; }
+        Parameter *GetParent() const { return m_parent; }
+        bool IsVisible() const { return m_flags.IsSet(FLAG_VISIBLE); }
+        bool IsReadOnly() const { return m_flags.IsSet(FLAG_READ_ONLY); }
+        bool IsArrayElement() const { return m_flags.IsSet(FLAG_ARRAY_ELEMENT); }
+        std::uint8_t GetReadLevel() const { return m_readLevel; }
+        std::uint8_t GetWriteLevel() const { return m_writeLevel; }
+        std::uint16_t GetId() const { return m_id; }
+        // The text reader's name for the same field.
+        std::uint16_t GetNestingLevel() const { return m_id; }
+        // Non-zero: the parameter is not printed (the "print level" of the files).
+        std::uint8_t GetPrintLevel() const { return m_printLevel; }
+        std::uint8_t GetEFlag() const { return m_eFlag; }
+        std::uint32_t GetMinimum() const { return m_minimum; }
+        std::uint32_t GetMaximum() const { return m_maximum; }
+        std::uint32_t GetBitMask() const { return m_bitMask; }
+        // Colour value 0x00BBGGRR of the parameter's row; 0 is the default.
+        std::uint32_t GetColour() const { return m_colour; }
+        bool IsSigned() const { return m_signed; }
+        const std::string &GetStandardValue() const { return m_standardValue; }
+        const Texts &GetTexts() const { return m_texts; }
+        // Bits 0 and 1 belong to the configuration manager.
+        KelBitField<unsigned char> &GetFlags() { return m_flags; }
+        const KelBitField<unsigned char> &GetFlags() const { return m_flags; }
+
+        // Plain setters for the file readers: one field each, no checks.
+        void SetType(std::uint32_t type) { m_type = type; }
+        void SetAddress(std::uint32_t address) { m_address = address; }
+        void SetAddition(std::uint32_t addition) { m_addition = addition; }
+        void SetIndex(std::uint32_t index);
+        void SetParent(Parameter *parent) { m_parent = parent; }
+        void SetVisible(bool visible);
+        void SetReadOnly(bool readOnly);
+        void SetArrayElement(bool arrayElement);
+        void SetReadLevel(std::uint8_t level) { m_readLevel = level; }
+        void SetWriteLevel(std::uint8_t level) { m_writeLevel = level; }
+        void SetId(std::uint16_t id) { m_id = id; }
+        void SetPrintLevel(std::uint8_t level) { m_printLevel = level; }
+        void SetEFlag(std::uint8_t flag) { m_eFlag = flag; }
+        void SetMinimum(std::uint32_t minimum) { m_minimum = minimum; }
+        void SetMaximum(std::uint32_t maximum) { m_maximum = maximum; }
+        void SetBitMask(std::uint32_t mask) { m_bitMask = mask; }
+        void SetColour(std::uint32_t colour) { m_colour = colour; }
+        void SetSigned(bool isSigned) { m_signed = isSigned; }
+        void SetStandardValue(const std::string &text) { m_standardValue = text; }
+        void SetTexts(const Texts &texts) { m_texts = texts; }
+        void SetText(TLanguageID language, TLanguageInfo kind, const std::string &text);
+
+        // Counts changes of names, indices, array flags and sub-parameter
+        // lists of any parameter, so a layout knows when to rebuild its index.
+        static std::uint64_t structureGeneration();
+
+    private:
+        Texts m_texts;
+        std::string m_name;
+        std::uint32_t m_type = NO_TYPE;
+        std::uint32_t m_address = 0;
+        std::uint32_t m_addition = 0;
+        KelBitField<unsigned char> m_flags;
+        std::uint32_t m_index = 0;
+        ParameterList m_subParameters;
+        Parameter *m_parent = nullptr;
+        std::uint8_t m_readLevel = 0;
+        std::uint8_t m_writeLevel = 0;
+        std::uint16_t m_id = 0;
+        std::uint8_t m_printLevel = 0;
+        std::uint8_t m_eFlag = 0;
+        std::uint32_t m_minimum = 0;
+        std::uint32_t m_maximum = 0xFFFFFFFFu;
+        std::uint32_t m_bitMask = 0xFFFFFFFFu;
+        std::uint32_t m_colour = 0;
+        bool m_signed = false;
+        std::string m_standardValue;
+    };
+
+    // Every parameter exactly once, depth first: a parameter, its
+    // sub-parameters, then its next sibling; the top level in stored order.
+    // The layout must not change while an iterator walks it.
+    class SerialIterator : public KelBase {
+    public:
+        explicit SerialIterator(const SkarnCfgConfigLayout &layout);
+        bool hasNext() const;
+        // Null once the layout is exhausted.
+        Parameter *next();
+
+    private:
+        struct Position {
+            const ParameterList *list;
+            std::size_t index;
+        };
+        std::vector<Position> m_stack;
+    };
+
+    // An empty layout without a file, to be filled with addParameter.
+    SkarnCfgConfigLayout();
+    // Loads the file (load); any failure clears the layout and throws
+    // EX_NoConfigLayoutCreated.
+    explicit SkarnCfgConfigLayout(const std::string &fileName);
+    SkarnCfgConfigLayout(SkarnCfgConfigLayout &&other) noexcept;
+    SkarnCfgConfigLayout(const SkarnCfgConfigLayout &) = delete;
+    SkarnCfgConfigLayout &operator=(const SkarnCfgConfigLayout &) = delete;
+    ~SkarnCfgConfigLayout() override;
+
+    // Nothing when the name equals the current one (exact comparison); else
+    // clear, id counter 0, take the name, load. A failure leaves the layout
+    // empty with the new name and throws EX_NoConfigLayoutCreated.
+    void reload(const std::string &fileName);
+    // Reads the layout file named by fileName() and fills the layout.
+    void load();
+
+    void clear();
+    // Takes a top-level parameter. Refused (false, the parameter is deleted)
+    // when it is no array element and a top-level parameter of its name
+    // exists. A null parameter gives true.
+    bool addParameter(std::unique_ptr<Parameter> parameter);
+    // Case-insensitive; null when the key names no parameter.
+    Parameter *findParameter(const std::string &key) const;
+    // Names from the root joined by "."; the key form writes a top-level
+    // array element as name "#" index.
+    static std::string getParameterKey(const Parameter *parameter);
+    static std::string getParameterPath(const Parameter *parameter);
+
+    const ParameterList &getParameters() const { return m_parameters; }
+    const std::string &fileName() const { return m_fileName; }
+
+    // Running number for the file readers, reset to 0 before every load.
+    std::uint16_t idCounter() const { return m_idCounter; }
+    void setIdCounter(std::uint16_t value) { m_idCounter = value; }
+    std::uint16_t nextId() { return m_idCounter++; }
+
+    static bool isParameterType(std::uint32_t code);
+    // Bytes of a value of the type in the image (per character for STRING).
+    static std::uint32_t getTypeSize(std::uint32_t code);
+    static bool isValidAddition(std::uint32_t type, std::uint32_t addition);
+
+private:
+    void markIndexStale();
+    void rebuildIndex() const;
+    static void indexList(const ParameterList &list, const std::string &prefix,
+                          std::unordered_map<std::string, Parameter *> &index);
+
+    std::string m_fileName;
+    ParameterList m_parameters;
+    std::uint16_t m_idCounter = 0;
+    // Names of the top-level parameters, for the duplicate test of addParameter.
+    std::unordered_set<std::string> m_topLevelNames;
+
+    // Key -> parameter, with the same first-match rules as a walk of the tree.
+    mutable std::mutex m_indexMutex;
+    mutable std::unordered_map<std::string, Parameter *> m_index;
+    mutable bool m_indexStale = true;
+    mutable std::uint64_t m_indexGeneration = 0;
+};
