@@ -1,0 +1,304 @@
+#include "TestConfigData.h"
+
+#include "KelCRC.h"
+#include "KelProgress.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <vector>
+
+namespace {
+using Data = SkarnCfgConfigData;
+
+template <typename E, typename F> std::string errorOf(F &&f)
+{
+    try {
+        f();
+    } catch (const E &e) {
+        return e.getText();
+    }
+    return "no exception";
+}
+
+void fill(TestConfigData &data, unsigned seed)
+{
+    data.setValid();
+    Data::Iterator it(data);
+    for (std::uint32_t a = data.getStart(); a <= data.getStop(); ++a)
+        it.write(a, static_cast<unsigned char>(a * 7 + seed));
+}
+
+std::string textOf(TestConfigData &data)
+{
+    std::ostringstream out;
+    data.writeToStream(out);
+    return out.str();
+}
+
+// Accepts a fixed number of characters, then fails like a full disk.
+class LimitedBuffer : public std::streambuf {
+public:
+    explicit LimitedBuffer(std::size_t room) : m_room(room) {}
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        if (m_room == 0)
+            return traits_type::eof();
+        --m_room;
+        return traits_type::not_eof(c);
+    }
+
+private:
+    std::size_t m_room;
+};
+
+void expectReleased(TestConfigData &data)
+{
+    EXPECT_FALSE(data.isValid());
+    EXPECT_FALSE(data.hasData());
+    Data::Iterator it(data);
+    EXPECT_THROW(it.read(0), Data::EX_NoDataCreated);
+}
+} // namespace
+
+TEST(ConfigData, FreshImageIsZeroedAndNotValid)
+{
+    TestConfigData data(100);
+    EXPECT_EQ(data.getStart(), 0u);
+    EXPECT_EQ(data.getStop(), 99u);
+    EXPECT_EQ(data.getSize(), 100u);
+    EXPECT_FALSE(data.isValid());
+    std::vector<unsigned char> zeros(100, 0);
+    EXPECT_EQ(data.getCrc(), KelCRC().compute(zeros.data(), zeros.size(), 0));
+    Data::Iterator it(data);
+    EXPECT_THROW(it.read(0), Data::EX_DataIsNotValid);
+    data.setValid();
+    EXPECT_EQ(it.read(99), 0);
+    EXPECT_EQ(it.write(5, 0xAB), 0xAB);
+    EXPECT_EQ(it.read(5), 0xAB);
+    EXPECT_NE(data.getCrc(), KelCRC().compute(zeros.data(), zeros.size(), 0));
+    EXPECT_EQ(errorOf<Data::EX_InvalidAdress>([&] { it.read(100); }),
+              "<SkarnCfgConfigData::EX_InvalidAdress> invalid access to outbound adress 64");
+    data.release();
+    EXPECT_EQ(data.getCrc(), 0);
+    EXPECT_EQ(errorOf<Data::EX_NoDataCreated>([&] { it.read(0); }),
+              "<SkarnCfgConfigData::EX_NoDataCreated> no configuration data-block was created");
+}
+
+TEST(ConfigData, ClearRangeZeroFillsRelativeToStartAndChecksBounds)
+{
+    TestConfigData data(1);
+    data.setData(0x100, 0x10F, nullptr, true, nullptr);
+    fill(data, 1);
+    data.clearRange(0x102, 0x104);
+    EXPECT_FALSE(data.isValid());
+    data.setValid();
+    Data::Iterator it(data);
+    EXPECT_NE(it.read(0x101), 0);
+    EXPECT_EQ(it.read(0x102), 0);
+    EXPECT_EQ(it.read(0x104), 0);
+    EXPECT_NE(it.read(0x105), 0);
+    EXPECT_THROW(data.clearRange(0x10E, 0x110), Data::EX_InvalidAdress);
+    EXPECT_THROW(data.clearRange(0, 0x101), Data::EX_InvalidAdress);
+    EXPECT_TRUE(data.isValid());
+}
+
+TEST(ConfigData, SetDataSwapsReversedRangeAndAssignCopiesEverything)
+{
+    TestConfigData data(4);
+    const unsigned char bytes[] = {1, 2, 3, 4};
+    KelCRC crc;
+    data.setData(13, 10, bytes, true, &crc);
+    EXPECT_EQ(data.getStart(), 10u);
+    EXPECT_EQ(data.getStop(), 13u);
+    EXPECT_EQ(data.getCrc(), crc.compute(bytes, 4, 0));
+    data.setAuthorityLevel(2);
+
+    TestConfigData other(64);
+    other.assign(data);
+    EXPECT_EQ(other.getStart(), 10u);
+    EXPECT_EQ(other.getStop(), 13u);
+    EXPECT_TRUE(other.isValid());
+    EXPECT_EQ(other.getAuthorityLevel(), 2u);
+    EXPECT_EQ(other.getCrc(), data.getCrc());
+    Data::Iterator it(other);
+    it.write(10, 9);
+    EXPECT_EQ(Data::Iterator(data).read(10), 1) << "the copy shares no bytes";
+
+    TestConfigData copy(other);
+    EXPECT_EQ(Data::Iterator(copy).read(10), 9);
+    EXPECT_EQ(copy.getImageSize(), 64u);
+    copy.assign(copy);
+    EXPECT_EQ(Data::Iterator(copy).read(13), 4);
+}
+
+TEST(ConfigDataText, WritesTheBlockFormat)
+{
+    TestConfigData data(3);
+    const unsigned char bytes[] = {0x00, 0xFF, 0x10};
+    data.setData(0, 2, bytes, true, nullptr);
+    std::ostringstream out;
+    data.writeToStream(out);
+    EXPECT_EQ(out.str(), "{ 81 0 2 \n00 ff 10 \n}\n");
+    out << 255;
+    EXPECT_EQ(out.str().substr(out.str().size() - 3), "255") << "the stream is back in decimal";
+    EXPECT_EQ(KelProgress::total(), 3u);
+    EXPECT_EQ(KelProgress::current(), 3u);
+
+    TestConfigData lines(26);
+    lines.setValid();
+    const std::string text = textOf(lines);
+    EXPECT_EQ(text.substr(0, 11), "{ 81 0 19 \n");
+    const std::size_t secondLine = text.find('\n', 11);
+    EXPECT_EQ(secondLine, 11u + 25 * 3);
+    EXPECT_EQ(text.substr(secondLine), "\n00 \n}\n");
+}
+
+TEST(ConfigDataText, RoundTripsEveryImageSize)
+{
+    for (std::uint32_t size : {64u, 511u, 894u, 2048u, 8192u}) {
+        TestConfigData source(size);
+        fill(source, size);
+        std::istringstream in("project text before the block " + textOf(source) + "rest");
+        TestConfigData target(size);
+        target.readFromStream(in);
+        ASSERT_TRUE(target.isValid()) << size;
+        EXPECT_EQ(target.getSize(), size);
+        EXPECT_EQ(target.getCrc(), source.getCrc()) << size;
+        std::string rest;
+        in >> rest;
+        EXPECT_EQ(rest, "rest");
+    }
+}
+
+TEST(ConfigDataText, WriteRefusesInvalidImagesAndReportsTheFailedStep)
+{
+    TestConfigData data(30);
+    EXPECT_THROW(textOf(data), Data::EX_DataIsNotValid);
+    data.setValid();
+    std::ostringstream failed;
+    failed.setstate(std::ios::failbit);
+    EXPECT_EQ(errorOf<Data::EX_InvalidFile>([&] { data.writeToStream(failed); }),
+              "<SkarnCfgConfigData::EX_InvalidFile> invalid file given");
+
+    struct Case {
+        std::size_t room;
+        std::string reason;
+    } cases[] = {{0, "writing begin to file"},        {3, "writing system-id to file"},
+                 {6, "writing start-adress to file"}, {9, "writing stop-adress to file"},
+                 {40, "writing data to file"},        {11 + 30 * 3 + 1, "writing end to file"}};
+    for (const Case &c : cases) {
+        LimitedBuffer buffer(c.room);
+        std::ostream out(&buffer);
+        EXPECT_EQ(errorOf<Data::EX_ErrorWhileStoring>([&] { data.writeToStream(out); }),
+                  "<SkarnCfgConfigData::EX_ErrorWhileStoring> error while storing the config-data: " +
+                      c.reason)
+            << c.room;
+        EXPECT_TRUE(data.isValid());
+    }
+}
+
+TEST(ConfigDataText, ReadFailuresLeaveTheImageReleased)
+{
+    const std::string loading =
+        "<SkarnCfgConfigData::EX_ErrorWhileLoading> error while loading the config-data: ";
+    struct Case {
+        std::string block;
+        std::string error;
+    } cases[] = {
+        {"{ 82 0 2 00 ff 10 }",
+         "<SkarnCfgConfigData::EX_InvalidIDRead> read invalid system-id 0x82 while reading from file"},
+        {"{ x", loading + "reading system-id from file"},
+        {"{ 10000 0 2 00 ff 10 }", loading + "reading system-id from file"},
+        {"{ 81 g", loading + "reading start-adress from file"},
+        {"{ 81 0 }", loading + "reading stop-adress from file"},
+        {"{ 81 0 2 00 ff }", loading + "reading data from file"},
+        {"{ 81 0 2 00 ff", loading + "reading data from file"},
+        // Ranges from outside are bounded by the image size before allocation.
+        {"{ 81 0 40 00 }", loading + "reading stop-adress from file"},
+        {"{ 81 0 ffffffff 00 }", loading + "reading stop-adress from file"},
+        {"{ 81 ffffffff 0 00 }", loading + "reading stop-adress from file"},
+        {"{ 81 -1 0 00 }", loading + "reading stop-adress from file"},
+        {"{ 81 0 2 00 ff 10 ", "<SkarnCfgConfigData::EX_InvalidFile> invalid file given"},
+        {"no block here", "<SkarnCfgConfigData::EX_InvalidFile> invalid file given"},
+        {"", "<SkarnCfgConfigData::EX_InvalidFile> invalid file given"},
+    };
+    for (const Case &c : cases) {
+        TestConfigData data(64);
+        data.setValid();
+        std::istringstream in(c.block);
+        std::string error = "no exception";
+        try {
+            data.readFromStream(in);
+        } catch (const EX_Base &e) {
+            error = e.getText();
+        }
+        EXPECT_EQ(error, c.error) << c.block;
+        if (!c.block.empty())
+            expectReleased(data);
+    }
+}
+
+TEST(ConfigDataText, WrongSystemIdSetsTheStreamBad)
+{
+    TestConfigData data(8);
+    std::istringstream in("{ 1a 0 0 00 }");
+    EXPECT_THROW(data.readFromStream(in), Data::EX_InvalidIDRead);
+    EXPECT_TRUE(in.bad());
+}
+
+TEST(ConfigDataText, ReversedRangeIsSwappedAndSkippedBytesStayZero)
+{
+    TestConfigData data(8);
+    std::istringstream in("{ 81 12 10 1 1ff 3 }");
+    data.readFromStream(in);
+    EXPECT_EQ(data.getStart(), 0x10u);
+    EXPECT_EQ(data.getStop(), 0x12u);
+    Data::Iterator it(data);
+    EXPECT_EQ(it.read(0x11), 0xFF) << "values are cut to 8 bits";
+    EXPECT_EQ(it.read(0x12), 3);
+
+    class OddBytesOnly : public TestConfigData {
+    public:
+        OddBytesOnly() : TestConfigData(4) {}
+        bool isByteLoadable(std::uint32_t index) const override { return index % 2 == 1; }
+    } odd;
+    std::istringstream in2("{ 81 0 3 11 22 33 44 }");
+    odd.readFromStream(in2);
+    Data::Iterator oddIt(odd);
+    EXPECT_EQ(oddIt.read(0), 0);
+    EXPECT_EQ(oddIt.read(1), 0x22);
+    EXPECT_EQ(oddIt.read(2), 0);
+    EXPECT_EQ(oddIt.read(3), 0x44);
+}
+
+TEST(ConfigDataText, AuthorityLevelIsReadWhenTheImageCarriesIt)
+{
+    TestConfigData withLevel(4, 0x81, true);
+    std::istringstream in("{ 81 2 0 1 aa bb }");
+    withLevel.readFromStream(in);
+    EXPECT_EQ(withLevel.getAuthorityLevel(), 2u);
+    EXPECT_EQ(withLevel.getSize(), 2u);
+
+    // Without the level on the writing side the level swallows the start.
+    TestConfigData misread(4, 0x81, true);
+    std::istringstream plain("{ 81 0 1 aa bb }");
+    EXPECT_THROW(misread.readFromStream(plain), Data::EX_ErrorWhileLoading);
+    EXPECT_EQ(misread.getAuthorityLevel(), 0u);
+}
+
+TEST(ConfigData, StoreAndLoadOfTheBaseAreNotImplemented)
+{
+    class Bare : public SkarnCfgConfigData {
+    public:
+        Bare() : SkarnCfgConfigData(4, false) {}
+        std::uint16_t getSystemId() const override { return 1; }
+        bool hasData() const override { return true; }
+    } bare;
+    EXPECT_EQ(
+        errorOf<EX_PureVirtualFunctionCalled>([&] { bare.storeAll(); }),
+        "<EX_PureVirtualFunctionCalled> a pure virtual function was called at line: src\\skarncfgconfigdata");
+    EXPECT_THROW(bare.loadAll(), EX_PureVirtualFunctionCalled);
+}
