@@ -109,13 +109,15 @@ endfunction()
 function(kel_pack_data target)
   cmake_parse_arguments(ARG "SCRAMBLE" "SOURCE;DEST" "" ${ARGN})
   set(_out "${KEL_STAGE_DATA}/${ARG_DEST}")
+  # The tool runs in the build folder: a relative source names a file of this source folder.
+  get_filename_component(_source "${ARG_SOURCE}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
   set(_flags)
   if(ARG_SCRAMBLE)
     set(_flags --scramble)
   endif()
   add_custom_command(OUTPUT "${_out}"
-    COMMAND savestream pack ${_flags} "${ARG_SOURCE}" "${_out}"
-    DEPENDS savestream "${ARG_SOURCE}"
+    COMMAND savestream pack ${_flags} "${_source}" "${_out}"
+    DEPENDS savestream "${_source}"
     COMMENT "Packing ${ARG_DEST}" VERBATIM)
   target_sources(${target} PRIVATE "${_out}")
   get_filename_component(_dir "${ARG_DEST}" DIRECTORY)

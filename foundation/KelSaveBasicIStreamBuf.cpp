@@ -119,7 +119,8 @@ bool KelSaveBasicIStreamBuf<char>::checksumMatches()
             expected = value;
     }
     const Element &data = m_elements.at(std::string(KelSaveStreamFormat::dataElement));
-    const std::uint16_t computed = m_remainingSize > 0 ? m_crc.compute(data.bytes.data(), data.bytes.size(), 0) : 0;
+    const std::uint16_t computed =
+        m_remainingSize > 0 ? m_crc.compute(data.bytes.data(), data.bytes.size(), 0) : 0;
     return computed == expected;
 }
 

@@ -15,7 +15,7 @@ namespace {
 std::string createTemporary(const std::string &target)
 {
     static std::atomic<unsigned> counter{0};
-    struct stat old{};
+    struct stat old {};
     const bool hasOld = ::stat(target.c_str(), &old) == 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string name =
@@ -49,7 +49,8 @@ int syncFile(const std::string &name)
 
 } // namespace
 
-KelSaveBasicOFStream<char>::KelSaveBasicOFStream(const std::string &fileName, std::ios::openmode, bool scramble)
+KelSaveBasicOFStream<char>::KelSaveBasicOFStream(const std::string &fileName, std::ios::openmode,
+                                                 bool scramble)
     : std::ostream(nullptr), m_fileName(fileName)
 {
     m_tempName = createTemporary(fileName);

@@ -9,8 +9,7 @@ template <class charT> class KelSaveBasicOStreamBuf;
 
 // Stream buffer of the save-stream writer: payload written through it reaches
 // the file in blocks of 1024 bytes (the last one shorter).
-template <>
-class KelSaveBasicOStreamBuf<char> : public std::streambuf, public KelSaveBasicOStreamBufImpl {
+template <> class KelSaveBasicOStreamBuf<char> : public std::streambuf, public KelSaveBasicOStreamBufImpl {
 public:
     KelSaveBasicOStreamBuf(std::ostream &file, bool scramble);
 

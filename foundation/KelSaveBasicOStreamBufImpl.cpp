@@ -21,8 +21,8 @@ void KelSaveBasicOStreamBufImpl::writeTrailer()
     using F = KelSaveStreamFormat;
     std::ostringstream text;
     text << F::closeTag(F::dataElement) << '\n'
-         << F::openTag(F::sizeElement) << std::hex << std::nouppercase << m_byteTotal << F::closeTag(F::sizeElement)
-         << '\n'
+         << F::openTag(F::sizeElement) << std::hex << std::nouppercase << m_byteTotal
+         << F::closeTag(F::sizeElement) << '\n'
          << F::openTag(F::checksumElement) << std::setw(4) << std::setfill('0') << m_crc
          << F::closeTag(F::checksumElement);
     writeText(text.str());

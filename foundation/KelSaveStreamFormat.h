@@ -23,5 +23,8 @@ struct KelSaveStreamFormat {
     // " </name>": the blank before the closing tag belongs to the tag, not the content.
     static std::string closeTag(std::string_view name) { return " </" + std::string(name) + ">"; }
 
-    static constexpr char scramble(char c) { return static_cast<char>(static_cast<unsigned char>(c) ^ scrambleMask); }
+    static constexpr char scramble(char c)
+    {
+        return static_cast<char>(static_cast<unsigned char>(c) ^ scrambleMask);
+    }
 };

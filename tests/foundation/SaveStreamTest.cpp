@@ -67,7 +67,8 @@ std::string sizeText(std::size_t n)
 
 std::string validContainer(const std::string &stored)
 {
-    return container(stored, sizeText(stored.size()), hex4(KelCRC().compute(stored.data(), stored.size(), 0)));
+    return container(stored, sizeText(stored.size()),
+                     hex4(KelCRC().compute(stored.data(), stored.size(), 0)));
 }
 
 std::string blockBoundaryPayload()
@@ -134,7 +135,8 @@ TEST_F(SaveStream, FileLayoutIsByteExact)
 
     ASSERT_TRUE(pack(file, "", true));
     const std::string bytes = readFileBytes(file);
-    EXPECT_NE(bytes.find("\n<data>  </data>\n<size> 0 </size>\n<checksum> 0000 </checksum>"), std::string::npos);
+    EXPECT_NE(bytes.find("\n<data>  </data>\n<size> 0 </size>\n<checksum> 0000 </checksum>"),
+              std::string::npos);
     EXPECT_EQ(bytes.back(), '>');
 }
 
@@ -175,10 +177,11 @@ TEST_F(SaveStream, ContainersMadeByHandStayReadable)
         {"foreign tags between the elements",
          "<head> x </head>\n" + validContainer("abc").insert(0, "<note> ignored </note>\n"), "abc"},
         {"elements in another order",
-         "<checksum> " + hex4(KelCRC().compute("abc", 3, 0)) + " </checksum>\n<size> 3 </size>\n<data> abc </data>",
+         "<checksum> " + hex4(KelCRC().compute("abc", 3, 0)) +
+             " </checksum>\n<size> 3 </size>\n<data> abc </data>",
          "abc"},
-        {"a repeated data element, the later one counts",
-         "<data> old </data>\n" + validContainer("new"), "new"},
+        {"a repeated data element, the later one counts", "<data> old </data>\n" + validContainer("new"),
+         "new"},
         {"a size below the payload cuts it short",
          container("abcdef", "2", hex4(KelCRC().compute("abcdef", 6, 0))), "ab"},
         {"a size above the payload serves the payload",
