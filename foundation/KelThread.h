@@ -63,6 +63,8 @@ protected:
     // Marks the body as ended and ends a waiting stop() at once. Returns to the
     // body, which then returns.
     void exit();
+    // A lock for the subclass's own data; the class itself never takes it.
+    KelLockable &objectLock() { return m_objectLock; }
 
 private:
     void threadMain();

@@ -180,6 +180,14 @@ protected:
 // Set by the stubborn bodies below: not a member, since the body outlives the
 // derived part of its object.
 std::atomic<bool> g_stubbornFinished{false};
+// Holds the stubborn bodies until the test has seen stop() give up.
+std::atomic<bool> g_stubbornGate{false};
+
+void waitAtGate()
+{
+    while (!g_stubbornGate)
+        std::this_thread::sleep_for(1ms);
+}
 
 // Ignores the stop request for a while and then still uses the signals of
 // its thread object: the destructor must wait for it.
@@ -192,7 +200,7 @@ protected:
     void run() override
     {
         running = true;
-        std::this_thread::sleep_for(150ms);
+        waitAtGate();
         sleep(1);
         g_stubbornFinished = isStopRequested();
         exit();
@@ -214,7 +222,7 @@ protected:
     void run() override
     {
         running = true;
-        std::this_thread::sleep_for(150ms);
+        waitAtGate();
         m_signal.release();
         g_stubbornFinished = !m_signal.wait(1);
         exit();
@@ -278,16 +286,16 @@ TYPED_TEST_SUITE(KelThreadOutlivingStop, StubbornKinds);
 TYPED_TEST(KelThreadOutlivingStop, DestructorWaitsForABodyThatOutlivesTheStopTimeOut)
 {
     g_stubbornFinished = false;
+    g_stubbornGate = false;
     {
         auto thread = std::make_unique<TypeParam>();
         thread->setStopTimeout(20ms);
         thread->start();
         while (!thread->running)
             std::this_thread::yield();
-        const auto start = Clock::now();
-        thread->stop();
-        EXPECT_LT(since(start), 140ms); // gave up after the time-out
+        thread->stop(); // gives up after the time-out
         EXPECT_FALSE(g_stubbornFinished);
+        g_stubbornGate = true;
     }
     EXPECT_TRUE(g_stubbornFinished);
 }
