@@ -1,0 +1,55 @@
+#include "TrafficRecorder.h"
+
+#include "NotificationItem.h"
+#include "NotificationMsgBase.h"
+
+#include <condition_variable>
+#include <mutex>
+
+namespace {
+std::mutex s_mutex;
+std::condition_variable s_changed;
+std::vector<TrafficRecorder::Entry> s_entries;
+
+void record(NotificationMsgBase *message)
+{
+    std::lock_guard lock(s_mutex);
+    s_entries.push_back({message->getKind(), message->getMessageText()});
+    s_changed.notify_all();
+}
+} // namespace
+
+TrafficRecorder::TrafficRecorder() : m_registry(std::make_unique<NotificationQuilby>())
+{
+    clear();
+    m_registry->registerItem(NotificationItem("TrafficRecorder", &record));
+}
+
+TrafficRecorder::~TrafficRecorder() = default;
+
+std::vector<TrafficRecorder::Entry> TrafficRecorder::entries() const
+{
+    std::lock_guard lock(s_mutex);
+    return s_entries;
+}
+
+std::vector<std::string> TrafficRecorder::texts(std::uint32_t kind) const
+{
+    std::vector<std::string> result;
+    for (const auto &e : entries())
+        if (e.kind == kind)
+            result.push_back(e.text);
+    return result;
+}
+
+bool TrafficRecorder::waitFor(std::size_t count, std::chrono::milliseconds wait) const
+{
+    std::unique_lock lock(s_mutex);
+    return s_changed.wait_for(lock, wait, [&] { return s_entries.size() >= count; });
+}
+
+void TrafficRecorder::clear()
+{
+    std::lock_guard lock(s_mutex);
+    s_entries.clear();
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "NotificationQuilby.h"
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Makes the module's notification registry for one test and records every
+// message posted to it (kind and text), from any thread.
+class TrafficRecorder {
+public:
+    struct Entry {
+        std::uint32_t kind;
+        std::string text;
+        bool operator==(const Entry &) const = default;
+    };
+
+    TrafficRecorder();
+    ~TrafficRecorder();
+    TrafficRecorder(const TrafficRecorder &) = delete;
+    TrafficRecorder &operator=(const TrafficRecorder &) = delete;
+
+    std::vector<Entry> entries() const;
+    // The texts of the entries of exactly this kind.
+    std::vector<std::string> texts(std::uint32_t kind) const;
+    bool waitFor(std::size_t count, std::chrono::milliseconds wait) const;
+    void clear();
+
+private:
+    std::unique_ptr<NotificationQuilby> m_registry;
+};
