@@ -1,0 +1,190 @@
+#include "TXMLNotificationManager.h"
+
+#include <expat.h>
+
+struct TXMLNotificationManager::Context {
+    TXMLNotificationManager *manager;
+    std::int32_t depth;
+};
+
+namespace {
+
+struct ParserDeleter {
+    void operator()(XML_Parser parser) const { XML_ParserFree(parser); }
+};
+
+} // namespace
+
+TXMLNotificationManager::TXMLNotificationManager() : m_lock("xml-notify-lock") {}
+
+TXMLNotificationManager::~TXMLNotificationManager()
+{
+    KelLockGuard guard(m_lock);
+    m_dispatch.clear();
+    m_handlers.clear();
+}
+
+bool TXMLNotificationManager::registerInfo(const std::string &name,
+                                           std::unique_ptr<TXMLNotificationInfoBase> &&info)
+{
+    KelLockGuard guard(m_lock);
+    auto &slot = m_handlers[name];
+    if (slot)
+        return false;
+    slot = std::move(info);
+    m_dispatch.clear();
+    return true;
+}
+
+bool TXMLNotificationManager::unregisterInfo(const std::string &name)
+{
+    KelLockGuard guard(m_lock);
+    try {
+        auto found = m_handlers.find(name);
+        if (found != m_handlers.end())
+            found->second.reset();
+        m_dispatch.clear();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+const TXMLNotificationManager::Handlers &TXMLNotificationManager::handlersFor(const std::string &name,
+                                                                              int kind)
+{
+    auto found = m_dispatch.find(name);
+    if (found == m_dispatch.end()) {
+        std::array<Handlers, 4> lists;
+        for (const auto &[key, info] : m_handlers) {
+            if (!info || !(info->nameFilter().empty() || info->nameFilter() == name))
+                continue;
+            for (int k = 0; k < 4; ++k)
+                if (info->hasCallback(k))
+                    lists[static_cast<std::size_t>(k)].push_back(info.get());
+        }
+        found = m_dispatch.emplace(name, std::move(lists)).first;
+    }
+    return found->second[static_cast<std::size_t>(kind)];
+}
+
+void TXMLNotificationManager::deliver(const Handlers &handlers, std::int32_t depth, const std::string &name,
+                                      const TXMLNotificationInfoBase::Attributes &attributes, int kind)
+{
+    for (auto *info : handlers)
+        info->notify(depth, name, attributes, kind);
+}
+
+void TXMLNotificationManager::onStart(void *userData, const char *name, const char **attributes)
+{
+    auto &context = *static_cast<Context *>(userData);
+    auto &self = *context.manager;
+    try {
+        self.m_currentElement = name;
+        const auto &handlers = self.handlersFor(self.m_currentElement, TXMLNotificationInfoBase::START);
+        if (!handlers.empty()) {
+            TXMLNotificationInfoBase::Attributes map;
+            for (const char **a = attributes; a[0] != nullptr && a[1] != nullptr; a += 2)
+                map.emplace(a[0], a[1]);
+            self.deliver(handlers, context.depth, self.m_currentElement, map,
+                         TXMLNotificationInfoBase::START);
+        }
+    } catch (...) {
+        // One event lost; the document goes on.
+    }
+    ++context.depth;
+}
+
+void TXMLNotificationManager::onEnd(void *userData, const char *name)
+{
+    auto &context = *static_cast<Context *>(userData);
+    auto &self = *context.manager;
+    --context.depth;
+    try {
+        self.m_currentElement.clear();
+        const std::string element(name);
+        const auto &handlers = self.handlersFor(element, TXMLNotificationInfoBase::END);
+        if (!handlers.empty())
+            self.deliver(handlers, context.depth, element, {}, TXMLNotificationInfoBase::END);
+    } catch (...) {
+    }
+}
+
+void TXMLNotificationManager::onComment(void *userData, const char *text)
+{
+    auto &context = *static_cast<Context *>(userData);
+    auto &self = *context.manager;
+    try {
+        // The comment stands in the place of the element name, also for the
+        // name filter; comments are rare, so no list is kept for them.
+        const std::string comment(text);
+        Handlers handlers;
+        for (const auto &[key, info] : self.m_handlers)
+            if (info && (info->nameFilter().empty() || info->nameFilter() == comment) &&
+                info->hasCallback(TXMLNotificationInfoBase::COMMENT))
+                handlers.push_back(info.get());
+        self.deliver(handlers, context.depth, comment, {}, TXMLNotificationInfoBase::COMMENT);
+    } catch (...) {
+    }
+}
+
+void TXMLNotificationManager::onCharacterData(void *userData, const char *text, int length)
+{
+    auto &context = *static_cast<Context *>(userData);
+    auto &self = *context.manager;
+    try {
+        const auto &handlers =
+            self.handlersFor(self.m_currentElement, TXMLNotificationInfoBase::CHARACTER_DATA);
+        if (!handlers.empty()) {
+            const TXMLNotificationInfoBase::Attributes map{
+                {TXMLNotificationInfoBase::CHARACTER_DATA_KEY,
+                 std::string(text, static_cast<std::size_t>(length))}};
+            self.deliver(handlers, context.depth, self.m_currentElement, map,
+                         TXMLNotificationInfoBase::CHARACTER_DATA);
+        }
+    } catch (...) {
+    }
+}
+
+bool TXMLNotificationManager::parse(std::istream &input)
+{
+    KelLockGuard guard(m_lock);
+    m_errorText.clear();
+    try {
+        std::unique_ptr<std::remove_pointer_t<XML_Parser>, ParserDeleter> parser(XML_ParserCreate(nullptr));
+        if (!parser) {
+            m_errorText = "out of memory";
+            return false;
+        }
+        Context context{this, 0};
+        XML_SetUserData(parser.get(), &context);
+        XML_SetElementHandler(parser.get(), &TXMLNotificationManager::onStart,
+                              &TXMLNotificationManager::onEnd);
+        XML_SetCommentHandler(parser.get(), &TXMLNotificationManager::onComment);
+        XML_SetCharacterDataHandler(parser.get(), &TXMLNotificationManager::onCharacterData);
+
+        constexpr std::streamsize blockSize = 1024;
+        char block[blockSize];
+        bool final = false;
+        do {
+            if (input.fail()) {
+                m_errorText = "the input could not be read";
+                return false;
+            }
+            input.read(block, blockSize);
+            const std::streamsize got = input.gcount();
+            final = got < blockSize;
+            if (XML_Parse(parser.get(), block, static_cast<int>(got), final ? 1 : 0) == XML_STATUS_ERROR) {
+                m_errorText = std::string(XML_ErrorString(XML_GetErrorCode(parser.get()))) + " at line " +
+                              std::to_string(XML_GetCurrentLineNumber(parser.get())) + ", column " +
+                              std::to_string(XML_GetCurrentColumnNumber(parser.get()) + 1);
+                return false;
+            }
+        } while (!final);
+        return true;
+    } catch (...) {
+        if (m_errorText.empty())
+            m_errorText = "the parse was interrupted";
+        return false;
+    }
+}
