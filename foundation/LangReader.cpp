@@ -253,30 +253,27 @@ const LangContainer *LangReader::getPanel(const std::string &panel) const
     return found == m_panels.end() ? nullptr : found->second.get();
 }
 
-const LangContainer::LangItem *LangReader::findItem(const std::string &panel, const std::string &id) const
+std::string LangReader::itemText(const std::string &panel, const std::string &id,
+                                 const std::string &(LangContainer::LangItem::*field)() const) const
 {
-    const LangContainer *container = getPanel(panel);
-    return container ? container->getItem(id) : nullptr;
+    try {
+        if (const LangContainer *container = getPanel(panel)) {
+            if (const LangContainer::LangItem *item = container->getItem(id))
+                return (item->*field)();
+        }
+    } catch (...) {
+    }
+    return id;
 }
 
 std::string LangReader::getText(const std::string &panel, const std::string &id) const
 {
-    try {
-        if (const LangContainer::LangItem *item = findItem(panel, id))
-            return item->getText();
-    } catch (...) {
-    }
-    return id;
+    return itemText(panel, id, &LangContainer::LangItem::getText);
 }
 
 std::string LangReader::getDescription(const std::string &panel, const std::string &id) const
 {
-    try {
-        if (const LangContainer::LangItem *item = findItem(panel, id))
-            return item->getDescription();
-    } catch (...) {
-    }
-    return id;
+    return itemText(panel, id, &LangContainer::LangItem::getDescription);
 }
 
 std::string LangReader::getHeadline(const std::string &panel) const

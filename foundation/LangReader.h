@@ -79,7 +79,9 @@ public:
 
 private:
     void parse(std::istream &in);
-    const LangContainer::LangItem *findItem(const std::string &panel, const std::string &id) const;
+    // The field of the item, or the id when there is none.
+    std::string itemText(const std::string &panel, const std::string &id,
+                         const std::string &(LangContainer::LangItem::*field)() const) const;
 
     std::unique_ptr<KelSingleInstance<LangReader>> m_registration;
     std::map<std::string, std::unique_ptr<LangContainer>> m_panels;
