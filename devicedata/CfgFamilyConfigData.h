@@ -1,0 +1,65 @@
+#pragma once
+
+#include "CfgFamilyError.h"
+#include "SkarnCfgConfigData.h"
+
+#include <cstdint>
+#include <string>
+
+class CfgQuilbyCmdBase;
+
+// What every configuration-data member of the device families shares: the
+// command set (not owned), the data-set id and the device-type code, the
+// overridden image operations, and the standard-parameter step the device
+// object runs on its standard image.
+class CfgFamilyConfigData : public SkarnCfgConfigData {
+public:
+    // Data-set ids compared with getConfigDataId().
+    static constexpr std::int32_t actualId = 0;
+    static constexpr std::int32_t standardId = 2;
+    // While the standard image is being filled from the device.
+    static constexpr std::int32_t fillingStandardId = -1;
+
+    // imageSize zero bytes at 0..imageSize-1, not valid.
+    CfgFamilyConfigData(CfgQuilbyCmdBase *commandSet, std::uint32_t imageSize, std::int32_t configDataId,
+                        std::uint16_t typeCode);
+    // Range, bytes, valid flag, CRC and authority fields as assign copies
+    // them, and the four fields of the family.
+    CfgFamilyConfigData(const CfgFamilyConfigData &other);
+    ~CfgFamilyConfigData() override;
+
+    void clear() override;
+    void clearAll() override;
+    int storeAll() override;
+    int loadAll() override;
+    // Ignored when this is the standard image, so it keeps what its file or
+    // the device gave it.
+    void assign(const SkarnCfgConfigData &other) override;
+    std::uint16_t getSystemId() const override { return m_typeCode; }
+    bool hasData() const override { return hasBytes(); }
+    bool isByteLoadable(std::uint32_t) const override { return true; }
+
+    // Acts on the standard image only (config-data id 2): marks it valid and
+    // fills it from the standard parameter file named by baseName; when
+    // there is none, reads the version from the device into baseName, loads
+    // the image from the device and writes the file. Throws the member's
+    // EX_DeviceIsNotConnected when the device gives no version, else its
+    // EX_CantCreateStandardParameterFile when anything fails.
+    virtual void loadStandardParameterFile(std::string &baseName, bool flag) = 0;
+
+    CfgQuilbyCmdBase *getCommandSet() const { return m_commandSet; }
+    std::int32_t getConfigDataId() const { return m_configDataId; }
+    std::uint16_t getTypeCode() const { return m_typeCode; }
+
+protected:
+    void setConfigDataId(std::int32_t id) { m_configDataId = id; }
+    // Throws the member's own exception class of that kind.
+    [[noreturn]] virtual void raise(CfgFamilyError::Kind kind) const = 0;
+    // Called by clear after the image was released; nothing here.
+    virtual void clearHook() {}
+
+private:
+    CfgQuilbyCmdBase *m_commandSet;
+    std::int32_t m_configDataId;
+    std::uint16_t m_typeCode;
+};
