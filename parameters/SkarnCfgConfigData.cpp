@@ -1,5 +1,7 @@
 #include "SkarnCfgConfigData.h"
 
+#include "AthControl.h"
+#include "AthInterface.h"
 #include "KelProgress.h"
 
 #include <algorithm>
@@ -142,9 +144,9 @@ void SkarnCfgConfigData::writeToStream(std::ostream &stream)
     stream << getSystemId() << ' ';
     check("writing system-id to file");
     if (m_withAuthorityLevel) {
-        // No access-level service exists in this system, so the level cannot be
-        // taken; every configuration-data class writes its blocks without it.
-        throw EX_ErrorWhileStoring("writing authority-level to file");
+        KelSingleInstance<AthInterface>::User access;
+        stream << AthControl::currentLevel() << ' ';
+        check("writing authority-level to file");
     }
     stream << m_start << ' ';
     check("writing start-adress to file");
