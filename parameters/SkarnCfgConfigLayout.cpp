@@ -10,10 +10,22 @@ SkarnCfgConfigLayout::EX_NoConfigLayoutCreated::EX_NoConfigLayoutCreated()
     stream() << "Object of the class SkarnCfgConfigLayout cannot be created.";
 }
 
+SkarnCfgConfigLayout::EX_NoConfigLayoutCreated::EX_NoConfigLayoutCreated(const std::string &cause)
+    : EX_NoConfigLayoutCreated()
+{
+    m_cause = cause;
+}
+
 SkarnCfgConfigLayout::EX_InvalidSkarnCfgFile::EX_InvalidSkarnCfgFile()
     : EX_Base("SkarnCfgConfigLayout::EX_InvalidSkarnCfgFile")
 {
     stream() << "Configuration-file is not valid.";
+}
+
+SkarnCfgConfigLayout::EX_InvalidSkarnCfgFile::EX_InvalidSkarnCfgFile(const std::string &detail)
+    : EX_InvalidSkarnCfgFile()
+{
+    stream() << " " << detail;
 }
 
 SkarnCfgConfigLayout::SkarnCfgConfigLayout() = default;

@@ -50,10 +50,18 @@ public:
     class EX_NoConfigLayoutCreated : public EX_Base {
     public:
         EX_NoConfigLayoutCreated();
+        // cause: the text of the failure that ended the load, for the user.
+        explicit EX_NoConfigLayoutCreated(const std::string &cause);
+        const std::string &cause() const { return m_cause; }
+
+    private:
+        std::string m_cause;
     };
     class EX_InvalidSkarnCfgFile : public EX_Base {
     public:
         EX_InvalidSkarnCfgFile();
+        // The detail (which file, where, what) follows the text after a blank.
+        explicit EX_InvalidSkarnCfgFile(const std::string &detail);
     };
 
     class Parameter;
@@ -221,7 +229,14 @@ public:
     // clear, id counter 0, take the name, load. A failure leaves the layout
     // empty with the new name and throws EX_NoConfigLayoutCreated.
     void reload(const std::string &fileName);
-    // Reads the layout file named by fileName() and fills the layout.
+    // Reads the layout file named by fileName() and fills the layout: first as
+    // XML, and when that finds no layout, as text. A name that is no absolute
+    // path is a data path below the data folder (".\\cfg_data\\..."). The
+    // file is read completely before the layout changes, so a failure leaves
+    // the layout as it was. Throws EX_InvalidSkarnCfgFile for a file that
+    // cannot be read or parsed (also XML that breaks off), std::runtime_error
+    // "invalid checksum in stream" for a damaged container, and
+    // Parameter::EX_ParameterNotCreated for a parameter that fails its checks.
     void load();
 
     void clear();
@@ -250,6 +265,10 @@ public:
     static bool isValidAddition(std::uint32_t type, std::uint32_t addition);
 
 private:
+    // load(); any failure clears the layout and becomes EX_NoConfigLayoutCreated.
+    void loadOrFail();
+    // Takes the parameters of a layout built by load().
+    void adopt(SkarnCfgConfigLayout &built);
     void markIndexStale();
     void rebuildIndex() const;
     static void indexList(const ParameterList &list, const std::string &prefix,

@@ -1,5 +1,6 @@
 #include "TConfigLayoutXML.h"
 
+#include "KelSaveBasicIStream.h"
 #include "TXMLNotificationManager.h"
 
 #include <cctype>
@@ -281,8 +282,18 @@ void TConfigLayoutXML::nextLevelEnd(std::int32_t depth)
 
 bool TConfigLayoutXML::read(const std::string &fileName)
 {
-    (void)fileName;
-    return false;
+    try {
+        std::ifstream file(fileName, std::ios::in | std::ios::binary);
+        if (!file.is_open())
+            return false;
+        KelSaveIStream document(file, true, true);
+        if (document.fail())
+            return false;
+        return read(document);
+    } catch (...) {
+        // A damaged container: the loader tries the text form, which reports it.
+        return false;
+    }
 }
 
 bool TConfigLayoutXML::read(std::istream &document)
