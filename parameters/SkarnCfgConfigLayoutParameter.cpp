@@ -1,6 +1,7 @@
 #include "SkarnCfgConfigLayout.h"
 
 #include "KelAsciiTable.h"
+#include "LangReader.h"
 
 #include <array>
 #include <atomic>
@@ -184,7 +185,10 @@ std::string SkarnCfgConfigLayout::Parameter::GetTypeName() const
 std::string SkarnCfgConfigLayout::Parameter::GetDisplayText() const
 {
     try {
-        std::string text = getParameterPath(this);
+        std::string text = getLangText("CONFIGURATION", getParameterPath(this));
+        // The lookup answers an empty text when it failed inside.
+        if (text.empty())
+            return m_name;
         if (IsArrayElement() && m_parent == nullptr)
             text += " " + std::to_string(static_cast<std::uint64_t>(m_index) + 1);
         return text;

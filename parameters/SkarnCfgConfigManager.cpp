@@ -3,6 +3,7 @@
 #include "AthControl.h"
 #include "AthInterface.h"
 #include "KelProgress.h"
+#include "LangReader.h"
 #include "StsSkarnInfo.h"
 
 #include <algorithm>
@@ -177,9 +178,23 @@ SkarnCfgConfigManager::SkarnCfgConfigManager(SkarnCfgConfigLayout layout, StoreC
     registerInstance();
 }
 
+namespace {
+// The language lookups ask the registered manager's layout for the texts of
+// the panel "CONFIGURATION".
+LangConfigurationTexts layoutTexts(const std::string &key)
+{
+    if (!KelSingleInstance<SkarnCfgConfigManager>::instanceExists())
+        return {};
+    KelSingleInstance<SkarnCfgConfigManager>::User manager;
+    const SkarnCfgConfigLayout::Parameter *parameter = manager.get()->getLayout().findParameter(key);
+    return parameter ? parameter->GetTexts() : LangConfigurationTexts{};
+}
+} // namespace
+
 void SkarnCfgConfigManager::registerInstance()
 {
     m_instanceHolder = std::make_unique<KelSingleInstance<SkarnCfgConfigManager>>(this);
+    setLangConfigurationSource(&layoutTexts);
 }
 
 SkarnCfgConfigManager::~SkarnCfgConfigManager()
