@@ -238,3 +238,24 @@ TEST_F(LayoutLoadTest, DuplicatesEmptyPayloadAndReloadOfTheSameName)
     EXPECT_NO_THROW(layout.reload(file));
     EXPECT_NE(layout.findParameter("baudrate"), nullptr);
 }
+
+TEST(OwnLayouts, StagedLayoutsOfBothFormatsLoad)
+{
+    platform::setDataFolder(KEL_STAGE_DATA);
+    const std::string tarnel8 = CfgLayoutFileChoice::chooseLayoutFile(129, "TARNEL8 V0100");
+    ASSERT_EQ(tarnel8, ".\\cfg_data\\tarnel8\\tarnel8v0100.cfg");
+    Layout text(tarnel8);
+    EXPECT_EQ(text.findParameter("communication.serial_0.baudrate")->GetSubParameters().size(), 7u);
+    EXPECT_EQ(text.findParameter("sensor.sensor0.mode.output_is_input")->GetAddition(), 1u);
+    EXPECT_EQ(text.findParameter("switch.switch0.pulse_duration")->GetMinimum(), 1u);
+    EXPECT_EQ(text.findParameter("system.digital_io_mode")->GetReadLevel(), 1);
+
+    const std::string hubbo30 = CfgLayoutFileChoice::chooseLayoutFile(2816, "HUBBO30V0113");
+    ASSERT_EQ(hubbo30, ".\\cfg_data\\hubbo30\\hubbo30v0113.cfg");
+    Layout xml(hubbo30);
+    ASSERT_EQ(xml.getParameters().size(), 1u);
+    EXPECT_EQ(xml.findParameter("communication.serial_0.framing.bcc_mode")->GetSubParameters().size(), 4u);
+    EXPECT_EQ(xml.findParameter("communication.serial_0.acknowledge.delay_after_nak")->GetMinimum(), 0xFFFFFFFFu);
+    EXPECT_EQ(xml.findParameter("communication.serial_0.baudrate")->GetTexts().at(2).at(0), "Vitesse");
+    platform::setDataFolder({});
+}
