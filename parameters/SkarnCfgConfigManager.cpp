@@ -819,7 +819,8 @@ int SkarnCfgConfigManager::getAccessRight(const SkarnCfgConfigLayout::Parameter 
         KelSingleInstance<AthInterface>::User access;
         const std::uint16_t level = AthControl::currentLevel();
         int right = level >= parameter->GetReadLevel() ? 1 : 0;
-        if (right == 1 && !parameter->IsReadOnly() && level >= parameter->GetWriteLevel())
+        // The write test stands on its own and overrides the read result.
+        if (!parameter->IsReadOnly() && level >= parameter->GetWriteLevel())
             right = 2;
         return right;
     } catch (...) {

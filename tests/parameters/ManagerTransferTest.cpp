@@ -374,6 +374,11 @@ TEST(ManagerAccess, RightsFollowTheUserLevel)
         p->SetReadOnly(c.readOnly);
         EXPECT_EQ(manager.getAccessRight(p), c.right) << c.level << " " << c.readOnly;
     }
+    p->SetReadOnly(false);
+    p->SetReadLevel(2);
+    p->SetWriteLevel(1);
+    control.level = 1;
+    EXPECT_EQ(manager.getAccessRight(p), 2) << "the write test overrides the read result";
 }
 
 TEST(ManagerStatus, StatusInformationFollowsTransfersWhenItExists)
