@@ -828,50 +828,50 @@ int SkarnCfgConfigManager::getAccessRight(const SkarnCfgConfigLayout::Parameter 
     }
 }
 
-void SkarnCfgConfigManager::reportTransfer(std::uint8_t transferState, bool parameterChanged)
+namespace {
+// Runs the action on the status information when that service exists; its
+// failures never fail an operation.
+template <typename Action> void withStatus(Action action)
 {
     try {
         if (!KelSingleInstance<StsInfoBase>::instanceExists())
             return;
         KelSingleInstance<StsInfoBase>::User base;
         KelSingleInstance<StsSkarnInfo>::User status(static_cast<StsSkarnInfo *>(base.get()));
-        status.get()->transferState = transferState;
-        status.get()->parameterChanged = parameterChanged ? 1 : 0;
-        m_statusShown = transferState;
+        action(*status.get());
     } catch (...) {
-        // Status updates never fail an operation.
     }
+}
+} // namespace
+
+void SkarnCfgConfigManager::reportTransfer(std::uint8_t transferState, bool parameterChanged)
+{
+    withStatus([&](StsSkarnInfo &status) {
+        status.transferState = transferState;
+        status.parameterChanged = parameterChanged ? 1 : 0;
+        m_statusShown = transferState;
+    });
 }
 
 void SkarnCfgConfigManager::markParameterChanged()
 {
-    try {
-        if (!KelSingleInstance<StsInfoBase>::instanceExists())
-            return;
-        KelSingleInstance<StsInfoBase>::User base;
-        KelSingleInstance<StsSkarnInfo>::User status(static_cast<StsSkarnInfo *>(base.get()));
-        status.get()->parameterChanged = 1;
-    } catch (...) {
-    }
+    withStatus([](StsSkarnInfo &status) { status.parameterChanged = 1; });
 }
 
 void SkarnCfgConfigManager::waitForConnection(std::uint16_t count)
 {
     KelProgress::setText("WAIT_FOR_CONNECTION");
-    const auto connected = []() {
-        KelSingleInstance<StsInfoBase>::User base;
-        KelSingleInstance<StsSkarnInfo>::User status(static_cast<StsSkarnInfo *>(base.get()));
-        return status.get()->isConnected();
+    if (!KelSingleInstance<StsInfoBase>::instanceExists())
+        return;
+    // Asked afresh on every poll: the service may go away while this waits.
+    const auto connectedIs = [](bool wanted) {
+        bool match = false;
+        withStatus([&](StsSkarnInfo &status) { match = status.isConnected() == wanted; });
+        return match;
     };
-    try {
-        if (!KelSingleInstance<StsInfoBase>::instanceExists())
-            return;
-        for (std::uint32_t i = 0; i < count && connected(); ++i)
-            std::this_thread::sleep_for(m_pollInterval);
-        KelProgress::advance(1);
-        for (std::uint32_t i = 0; i < 2u * count && !connected(); ++i)
-            std::this_thread::sleep_for(m_pollInterval);
-    } catch (...) {
-        // The status service went away meanwhile: nothing more to wait for.
-    }
+    for (std::uint32_t i = 0; i < count && connectedIs(true); ++i)
+        std::this_thread::sleep_for(m_pollInterval);
+    KelProgress::advance(1);
+    for (std::uint32_t i = 0; i < 2u * count && connectedIs(false); ++i)
+        std::this_thread::sleep_for(m_pollInterval);
 }

@@ -11,16 +11,6 @@
 namespace {
 using Data = SkarnCfgConfigData;
 
-template <typename E, typename F> std::string errorOf(F &&f)
-{
-    try {
-        f();
-    } catch (const E &e) {
-        return e.getText();
-    }
-    return "no exception";
-}
-
 void fill(TestConfigData &data, unsigned seed)
 {
     data.setValid();
@@ -79,11 +69,11 @@ TEST(ConfigData, FreshImageIsZeroedAndNotValid)
     EXPECT_EQ(it.write(5, 0xAB), 0xAB);
     EXPECT_EQ(it.read(5), 0xAB);
     EXPECT_NE(data.getCrc(), KelCRC().compute(zeros.data(), zeros.size(), 0));
-    EXPECT_EQ(errorOf<Data::EX_InvalidAdress>([&] { it.read(100); }),
+    EXPECT_EQ(errorText([&] { it.read(100); }),
               "<SkarnCfgConfigData::EX_InvalidAdress> invalid access to outbound adress 64");
     data.release();
     EXPECT_EQ(data.getCrc(), 0);
-    EXPECT_EQ(errorOf<Data::EX_NoDataCreated>([&] { it.read(0); }),
+    EXPECT_EQ(errorText([&] { it.read(0); }),
               "<SkarnCfgConfigData::EX_NoDataCreated> no configuration data-block was created");
 }
 
@@ -180,7 +170,7 @@ TEST(ConfigDataText, WriteRefusesInvalidImagesAndReportsTheFailedStep)
     data.setValid();
     std::ostringstream failed;
     failed.setstate(std::ios::failbit);
-    EXPECT_EQ(errorOf<Data::EX_InvalidFile>([&] { data.writeToStream(failed); }),
+    EXPECT_EQ(errorText([&] { data.writeToStream(failed); }),
               "<SkarnCfgConfigData::EX_InvalidFile> invalid file given");
 
     struct Case {
@@ -192,7 +182,7 @@ TEST(ConfigDataText, WriteRefusesInvalidImagesAndReportsTheFailedStep)
     for (const Case &c : cases) {
         LimitedBuffer buffer(c.room);
         std::ostream out(&buffer);
-        EXPECT_EQ(errorOf<Data::EX_ErrorWhileStoring>([&] { data.writeToStream(out); }),
+        EXPECT_EQ(errorText([&] { data.writeToStream(out); }),
                   "<SkarnCfgConfigData::EX_ErrorWhileStoring> error while storing the config-data: " +
                       c.reason)
             << c.room;
@@ -298,7 +288,7 @@ TEST(ConfigData, StoreAndLoadOfTheBaseAreNotImplemented)
         bool hasData() const override { return true; }
     } bare;
     EXPECT_EQ(
-        errorOf<EX_PureVirtualFunctionCalled>([&] { bare.storeAll(); }),
+        errorText([&] { bare.storeAll(); }),
         "<EX_PureVirtualFunctionCalled> a pure virtual function was called at line: src\\skarncfgconfigdata");
     EXPECT_THROW(bare.loadAll(), EX_PureVirtualFunctionCalled);
 }

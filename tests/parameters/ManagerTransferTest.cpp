@@ -38,16 +38,6 @@ Layout transferLayout()
     return layout;
 }
 
-std::string errorText(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const EX_Base &e) {
-        return e.getText();
-    }
-    return "";
-}
-
 std::string value(Manager &manager, const std::string &key, unsigned char id)
 {
     std::string text;

@@ -76,16 +76,6 @@ void preset(SkarnCfgConfigData &image, std::uint32_t address, std::initializer_l
         it.write(address++, b);
 }
 
-std::string errorText(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const EX_Base &e) {
-        return e.getText();
-    }
-    return "";
-}
-
 const std::string kSet = "<SkarnCfgConfigManager::EX_InvalidParameterSetting> Set parameter wrong: ";
 const std::string kGet = "<SkarnCfgConfigManager::EX_InvalidParameterGetting> Get parameter wrong: ";
 const std::string kNoData = "<SkarnCfgConfigData::EX_NoDataCreated> no configuration data-block was created";

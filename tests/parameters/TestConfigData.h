@@ -2,7 +2,21 @@
 
 #include "SkarnCfgConfigData.h"
 
+#include "EX_Base.h"
+
 #include <functional>
+#include <string>
+
+// The text of the EX_Base the function throws; empty when it throws none.
+inline std::string errorText(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const EX_Base &e) {
+        return e.getText();
+    }
+    return "";
+}
 
 // A configuration-data class of a made-up device family: fixed system id, and
 // store and load that only run the functions a test gives them.
