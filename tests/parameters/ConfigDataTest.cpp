@@ -1,5 +1,7 @@
 #include "TestConfigData.h"
 
+#include "AthControl.h"
+#include "AthInterface.h"
 #include "KelCRC.h"
 #include "KelProgress.h"
 
@@ -271,6 +273,16 @@ TEST(ConfigDataText, AuthorityLevelIsReadWhenTheImageCarriesIt)
     withLevel.readFromStream(in);
     EXPECT_EQ(withLevel.getAuthorityLevel(), 2u);
     EXPECT_EQ(withLevel.getSize(), 2u);
+
+    // Writing takes the current user's level from the access-level service.
+    withLevel.setValid();
+    EXPECT_THROW(textOf(withLevel), KelSingleInstanceExceptions::EX_InstanceNotExists);
+    {
+        AthInterface access;
+        AthControl control;
+        control.level = 3;
+        EXPECT_EQ(textOf(withLevel), "{ 81 3 0 1 \naa bb \n}\n");
+    }
 
     // Without the level on the writing side the level swallows the start.
     TestConfigData misread(4, 0x81, true);
