@@ -99,7 +99,8 @@ void ComWinNTDirectSerialItf::open()
         setRunning(true);
         m_open = true;
         // A reader idling on the closed port starts reading at once.
-        m_port.wake();
+        if (isReading())
+            m_port.wake();
     } catch (...) {
         // The caller sees only that the port is not open.
     }

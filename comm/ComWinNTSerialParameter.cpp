@@ -1,5 +1,6 @@
 #include "ComWinNTSerialParameter.h"
 
+#include "ComDecimalOnExit.h"
 #include "SerialPort.h"
 
 #include <istream>
@@ -7,18 +8,6 @@
 #include <sstream>
 
 namespace {
-
-// Leaves the stream in decimal mode whichever way the reading or writing ends.
-class DecimalOnExit {
-public:
-    explicit DecimalOnExit(std::ios_base &stream) : m_stream(stream) {}
-    ~DecimalOnExit() { m_stream.setf(std::ios_base::dec, std::ios_base::basefield); }
-    DecimalOnExit(const DecimalOnExit &) = delete;
-    DecimalOnExit &operator=(const DecimalOnExit &) = delete;
-
-private:
-    std::ios_base &m_stream;
-};
 
 void expect(std::istream &in, char wanted)
 {
@@ -100,7 +89,7 @@ bool ComWinNTSerialParameter::portAvailable(const ComWinNTSerialParameter &setti
 
 std::ostream &operator<<(std::ostream &out, const ComWinNTSerialParameter &s)
 {
-    DecimalOnExit decimal(out);
+    ComDecimalOnExit decimal(out);
     out << std::hex << "{ " << s.m_port << ", " << s.m_baudRate << ", " << unsigned(s.m_parity) << ", "
         << unsigned(s.m_stopBits) << ", " << unsigned(s.m_dataBits) << ", " << unsigned(s.m_dtr ? 1 : 0)
         << ", " << unsigned(s.m_rts ? 1 : 0) << " }";
@@ -109,7 +98,7 @@ std::ostream &operator<<(std::ostream &out, const ComWinNTSerialParameter &s)
 
 std::istream &operator>>(std::istream &in, ComWinNTSerialParameter &s)
 {
-    DecimalOnExit decimal(in);
+    ComDecimalOnExit decimal(in);
     char c = 0;
     do {
         if (!in.get(c))

@@ -1,5 +1,6 @@
 #include "PtkQuilbyFrame.h"
 
+#include "ComDecimalOnExit.h"
 #include "ComSerialItf.h"
 #include "NotificationBase.h"
 #include "PtkInterface.h"
@@ -26,17 +27,6 @@ void notifyTraffic(bool ok, std::uint32_t kind, const std::string &text)
     } catch (...) {
     }
 }
-
-class DecimalOnExit {
-public:
-    explicit DecimalOnExit(std::ios_base &stream) : m_stream(stream) {}
-    ~DecimalOnExit() { m_stream.setf(std::ios_base::dec, std::ios_base::basefield); }
-    DecimalOnExit(const DecimalOnExit &) = delete;
-    DecimalOnExit &operator=(const DecimalOnExit &) = delete;
-
-private:
-    std::ios_base &m_stream;
-};
 
 bool skipTo(std::istream &in, char wanted)
 {
@@ -97,7 +87,7 @@ void PtkQuilbyFrame::FramingParameter::setAddress(int address)
 
 bool PtkQuilbyFrame::FramingParameter::writeTo(std::ostream &out) const
 {
-    DecimalOnExit decimal(out);
+    ComDecimalOnExit decimal(out);
     out << std::hex << std::setfill('0') << "{ ";
     for (const std::string *bytes : {&m_prefix, &m_suffix}) {
         out << std::setw(2) << bytes->size() << ' ';
@@ -112,7 +102,7 @@ bool PtkQuilbyFrame::FramingParameter::writeTo(std::ostream &out) const
 
 bool PtkQuilbyFrame::FramingParameter::readFrom(std::istream &in)
 {
-    DecimalOnExit decimal(in);
+    ComDecimalOnExit decimal(in);
     if (!skipTo(in, '{'))
         return false;
     in >> std::hex;

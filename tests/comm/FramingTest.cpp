@@ -1,6 +1,7 @@
 #include "PtkInterface.h"
 #include "PtkMsgQuilbyFrame.h"
 #include "PtkQuilbyFrame.h"
+#include "TestFraming.h"
 #include "TrafficRecorder.h"
 
 #include <gtest/gtest.h>
@@ -21,10 +22,7 @@ Framing framingFromText(const std::string &text)
 
 Framing framing(int bccMode, int addressMode, int addressFormat, int address)
 {
-    std::ostringstream text;
-    text << "{ 01 02 02 0d 0a " << std::hex << bccMode << " 0 " << addressMode << ' ' << addressFormat << ' '
-         << address << " }";
-    return framingFromText(text.str());
+    return testFraming(bccMode, addressMode, addressFormat, address);
 }
 
 std::uint8_t bccOf(int mode, std::uint8_t xorValue)

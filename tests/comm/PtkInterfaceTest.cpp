@@ -1,0 +1,178 @@
+#include "PtkInterface.h"
+#include "KelSingleInstance.h"
+#include "PtkMsgQuilbyFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+std::atomic<int> g_alive{0};
+
+// Counts the messages alive, so that a lost or a doubly freed one shows.
+class CountedMessage : public PtkMsgQuilbyFrame {
+public:
+    explicit CountedMessage(const std::string &text) : PtkMsgQuilbyFrame(text) { ++g_alive; }
+    ~CountedMessage() override { --g_alive; }
+};
+
+std::unique_ptr<PtkMessage> message(const std::string &text)
+{
+    return std::make_unique<CountedMessage>(text);
+}
+
+std::string textOf(const std::unique_ptr<PtkMessage> &m)
+{
+    return m ? dynamic_cast<PtkMsgQuilbyFrame &>(*m).getText() : "<none>";
+}
+
+std::mutex g_deliveredMutex;
+std::vector<std::string> g_delivered;
+
+void collect(std::unique_ptr<PtkMessage> m)
+{
+    std::lock_guard guard(g_deliveredMutex);
+    g_delivered.push_back(textOf(m));
+}
+
+class PtkInterfaceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_alive = 0;
+        std::lock_guard guard(g_deliveredMutex);
+        g_delivered.clear();
+    }
+    void TearDown() override { EXPECT_EQ(g_alive, 0) << "messages leaked or freed twice"; }
+};
+
+} // namespace
+
+TEST_F(PtkInterfaceTest, GetMessageWaitsTheWaitTimeAndWakesOnAMessage)
+{
+    PtkInterface itf(nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(itf.getMessage(), nullptr); // callback mode: at once
+    itf.setQueueMode();
+    itf.setWaitTime(60);
+    auto start = Clock::now();
+    EXPECT_EQ(itf.getMessage(), nullptr);
+    EXPECT_GE(Clock::now() - start, 55ms);
+
+    itf.setWaitTime(5000);
+    std::thread sender([&] {
+        std::this_thread::sleep_for(20ms);
+        itf.putMessage(message("late"));
+    });
+    start = Clock::now();
+    EXPECT_EQ(textOf(itf.getMessage()), "late");
+    EXPECT_LT(Clock::now() - start, 2000ms);
+    sender.join();
+}
+
+TEST_F(PtkInterfaceTest, AMessageArrivingAsTheWaitStartsIsNotMissed)
+{
+    PtkInterface itf(nullptr, nullptr, nullptr, nullptr);
+    itf.setQueueMode();
+    itf.setWaitTime(3000);
+    const auto start = Clock::now();
+    for (int i = 0; i < 300; ++i) {
+        std::thread sender([&itf, i] {
+            std::this_thread::sleep_for(std::chrono::microseconds(i % 40));
+            itf.putMessage(message(std::to_string(i)));
+        });
+        EXPECT_EQ(textOf(itf.getMessage()), std::to_string(i));
+        sender.join();
+    }
+    EXPECT_LT(Clock::now() - start, 3000ms);
+}
+
+TEST_F(PtkInterfaceTest, AFullRingDropsAndFreesTheOldest)
+{
+    PtkInterface itf(nullptr, nullptr, nullptr, nullptr);
+    itf.setQueueMode();
+    itf.setWaitTime(0);
+    for (int i = 0; i < 1001; ++i)
+        itf.putMessage(message(std::to_string(i)));
+    EXPECT_EQ(itf.queuedCount(), 1000u);
+    EXPECT_EQ(g_alive, 1000);
+    EXPECT_EQ(textOf(itf.getMessage()), "1");
+    itf.putMessage(message("1001"));
+    // The interface frees what is still queued when it goes.
+}
+
+TEST_F(PtkInterfaceTest, DeliverQueuedHandsOnOldestFirstAndEndsQueueMode)
+{
+    {
+        PtkInterface itf(nullptr, &collect, nullptr, nullptr);
+        itf.putMessage(message("direct"));
+        itf.setQueueMode();
+        for (const char *text : {"a", "b", "c"})
+            itf.putMessage(message(text));
+        EXPECT_EQ(g_delivered, std::vector<std::string>{"direct"});
+        itf.deliverQueued();
+        EXPECT_EQ(g_delivered, (std::vector<std::string>{"direct", "a", "b", "c"}));
+        EXPECT_TRUE(itf.isCallbackMode());
+        EXPECT_EQ(itf.queuedCount(), 0u);
+    }
+    PtkInterface itf(nullptr, nullptr, nullptr, nullptr);
+    itf.setQueueMode();
+    for (const char *text : {"a", "b", "c"})
+        itf.putMessage(message(text));
+    itf.deliverQueued();
+    EXPECT_EQ(g_alive, 0);
+    EXPECT_TRUE(itf.isCallbackMode());
+}
+
+TEST_F(PtkInterfaceTest, ForwardMessageByMode)
+{
+    PtkInterface itf(nullptr, &collect, nullptr, nullptr);
+    itf.forwardMessage(nullptr);
+    itf.forwardMessage(message("dropped")); // callback mode: freed
+    itf.setQueueMode();
+    itf.forwardMessage(message("passed"));
+    EXPECT_EQ(g_delivered, std::vector<std::string>{"passed"});
+    EXPECT_EQ(g_alive, 0);
+}
+
+TEST_F(PtkInterfaceTest, OneInstancePerModule)
+{
+    EXPECT_FALSE(KelSingleInstance<PtkInterface>::instanceExists());
+    {
+        PtkInterface itf(nullptr, nullptr, nullptr, nullptr);
+        EXPECT_TRUE(KelSingleInstance<PtkInterface>::instanceExists());
+        EXPECT_EQ(KelSingleInstance<PtkInterface>::User().get(), &itf);
+        try {
+            PtkInterface second(nullptr, nullptr, nullptr, nullptr);
+            ADD_FAILURE() << "a second interface was made";
+        } catch (const KelSingleInstanceExceptions::EX_InstanceExists &e) {
+            EXPECT_NE(e.getText().find("PtkInterface"), std::string::npos);
+        }
+        EXPECT_EQ(KelSingleInstance<PtkInterface>::User().get(), &itf);
+    }
+    EXPECT_FALSE(KelSingleInstance<PtkInterface>::instanceExists());
+}
+
+TEST_F(PtkInterfaceTest, SystemLockSerializesExchanges)
+{
+    PtkInterface itf(nullptr, nullptr, nullptr, nullptr);
+    itf.lockSystem();
+    std::atomic<bool> entered{false};
+    std::thread other([&] {
+        itf.lockSystem();
+        entered = true;
+        itf.unlockSystem();
+    });
+    std::this_thread::sleep_for(30ms);
+    EXPECT_FALSE(entered);
+    itf.unlockSystem();
+    other.join();
+    EXPECT_TRUE(entered);
+}
