@@ -1,0 +1,344 @@
+#include "CfgBlockConfigData.h"
+
+#include "CfgBlockTelegram.h"
+#include "CfgQuilbyCmdBase.h"
+#include "DataFolder.h"
+#include "KelSaveBasicIFStream.h"
+#include "KelSaveBasicOFStream.h"
+#include "KelSingleInstance.h"
+#include "PtkInterface.h"
+#include "PtkMsgQuilbyFrame.h"
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace {
+
+std::atomic<std::int64_t> waitOverrideMs{0};
+std::atomic<std::int64_t> pauseOverrideMs{-1};
+
+const std::string parastd = ".\\parastd\\";
+const std::string stdExtension = ".std";
+
+// Delivers what is still queued and releases the system lock when an
+// exchange ends, by return or by exception.
+class ExchangeGuard {
+public:
+    explicit ExchangeGuard(PtkInterface &itf) : m_itf(itf) { m_itf.lockSystem(); }
+    ~ExchangeGuard()
+    {
+        try {
+            m_itf.deliverQueued();
+        } catch (...) {
+        }
+        m_itf.unlockSystem();
+    }
+    ExchangeGuard(const ExchangeGuard &) = delete;
+    ExchangeGuard &operator=(const ExchangeGuard &) = delete;
+
+private:
+    PtkInterface &m_itf;
+};
+
+std::string textOf(const PtkMessage &message)
+{
+    if (const auto *frame = dynamic_cast<const PtkMsgQuilbyBase *>(&message))
+        return frame->getText();
+    return {};
+}
+
+} // namespace
+
+CfgBlockConfigData::CfgBlockConfigData(const CfgBlockFamily &family, CfgQuilbyCmdBase *commandSet,
+                                       std::uint32_t imageSize, std::int32_t configDataId,
+                                       std::uint16_t typeCode)
+    : CfgFamilyConfigData(commandSet, imageSize, configDataId, typeCode), m_family(family)
+{
+}
+
+CfgBlockConfigData::CfgBlockConfigData(const CfgBlockConfigData &other)
+    : CfgFamilyConfigData(other), m_family(other.m_family)
+{
+}
+
+CfgBlockConfigData::~CfgBlockConfigData() = default;
+
+char CfgBlockConfigData::computeBcc(const std::string &text, int mode)
+{
+    return CfgBlockTelegram::computeBcc(text, mode);
+}
+
+std::string CfgBlockConfigData::appendBcc(const std::string &telegram)
+{
+    return CfgBlockTelegram::appendBcc(telegram);
+}
+
+bool CfgBlockConfigData::checkBcc(const std::string &reply)
+{
+    return CfgBlockTelegram::checkBcc(reply);
+}
+
+void CfgBlockConfigData::setWaitOverride(std::chrono::milliseconds wait)
+{
+    waitOverrideMs = wait.count();
+}
+
+void CfgBlockConfigData::setPauseOverride(std::chrono::milliseconds pause)
+{
+    pauseOverrideMs = pause.count();
+}
+
+std::chrono::milliseconds CfgBlockConfigData::waitPerMessage() const
+{
+    const std::int64_t wait = waitOverrideMs;
+    return wait > 0 ? std::chrono::milliseconds(wait) : m_family.waitPerMessage;
+}
+
+std::chrono::milliseconds CfgBlockConfigData::pauseAfterReset() const
+{
+    const std::int64_t pause = pauseOverrideMs;
+    return pause >= 0 ? std::chrono::milliseconds(pause) : m_family.pauseAfterReset;
+}
+
+bool CfgBlockConfigData::waitForReply(std::string &expected, int maxMessages)
+{
+    KelSingleInstance<PtkInterface>::User user;
+    int passedOver = 0;
+    for (;;) {
+        std::unique_ptr<PtkMessage> message = user->getMessage();
+        if (!message)
+            return false;
+        const std::string text = textOf(*message);
+        if (!expected.empty() && text.find(expected) != std::string::npos) {
+            expected = text;
+            return true;
+        }
+        user->forwardMessage(std::move(message));
+        if (++passedOver >= maxMessages)
+            return false;
+    }
+}
+
+std::string CfgBlockConfigData::sendAndWait(const std::string &telegram, const std::string &expected)
+{
+    KelSingleInstance<PtkInterface>::User user;
+    ExchangeGuard exchange(*user.get());
+    PtkMsgQuilbyFrame message(telegram);
+    user->setQueueMode();
+    user->setWaitTime(static_cast<std::uint32_t>(waitPerMessage().count()));
+    if (user->send(message) != 0)
+        raise(CfgFamilyError::Kind::CannotSendCommand);
+    std::string reply = expected;
+    if (!waitForReply(reply, m_family.messageLimit))
+        throw EX_ErrorWhileStoring("received no result");
+    return reply;
+}
+
+void CfgBlockConfigData::sendUnchecked(const std::string &telegram)
+{
+    try {
+        KelSingleInstance<PtkInterface>::User user;
+        PtkMsgQuilbyFrame message(telegram);
+        user->send(message);
+    } catch (...) {
+        // The reset after a store is not checked: the blocks are stored.
+    }
+}
+
+std::string CfgBlockConfigData::readDeviceVersion(const std::string &expected, const std::string &required)
+{
+    const std::string versionCmd = getCommandSet()->getVersionCmd();
+    const std::string reply = sendAndWait(versionCmd, expected);
+    if (!CfgBlockTelegram::hasAnyOf(reply, required))
+        raise(CfgFamilyError::Kind::ReceivedDataIsInvalid);
+    std::string version = CfgBlockTelegram::versionPart(reply, m_family.versionStart);
+    if (!CfgBlockTelegram::hasAnyOf(reply, m_family.secondQuery))
+        version += CfgBlockTelegram::withoutBlanksAndDots(sendAndWait(versionCmd, "V"));
+    version = CfgBlockTelegram::fileBaseName(version);
+    if (version.empty())
+        raise(CfgFamilyError::Kind::ReceivedDataIsInvalid);
+    return version;
+}
+
+const CfgBlockFamily::StandardFile *CfgBlockConfigData::standardFile() const
+{
+    for (const CfgBlockFamily::StandardFile &file : m_family.standardFiles) {
+        if (file.code == getTypeCode())
+            return &file;
+    }
+    return nullptr;
+}
+
+std::string CfgBlockConfigData::buildStandardFileName()
+{
+    const CfgBlockFamily::StandardFile *file = standardFile();
+    const std::string familyWord = file ? file->familyWord : "";
+    try {
+        return readDeviceVersion(familyWord, familyWord);
+    } catch (...) {
+        return {};
+    }
+}
+
+std::string CfgBlockConfigData::standardFilePath(const std::string &baseName) const
+{
+    const CfgBlockFamily::StandardFile *file = standardFile();
+    const std::string name = CfgBlockTelegram::fileBaseName(baseName);
+    if (!file || name.empty())
+        return {};
+    return platform::resolveDataPath(parastd + file->folder + name + stdExtension).string();
+}
+
+bool CfgBlockConfigData::readStandardParameterFile(const std::string &baseName)
+{
+    try {
+        const std::string path = standardFilePath(baseName);
+        if (path.empty())
+            return false;
+        KelSaveBasicIFStream<char> stream(path, std::ios::in, true);
+        if (!stream.is_open())
+            return false;
+        readFromStream(stream);
+        stream.close();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool CfgBlockConfigData::createStandardParameterFile(bool flag)
+{
+    const CfgBlockFamily::StandardFile *file = standardFile();
+    const std::string version = readDeviceVersion(file ? file->createWord : "", file ? file->model : "");
+    const std::string path = standardFilePath(version);
+    if (path.empty())
+        raise(CfgFamilyError::Kind::ReceivedDataIsInvalid);
+    if (flag)
+        setConfigDataId(fillingStandardId);
+    loadAll();
+    KelSaveBasicOFStream<char> stream(path, std::ios::out, true);
+    const bool opened = stream.is_open();
+    if (opened)
+        writeToStream(stream);
+    stream.close();
+    return opened && !stream.fail();
+}
+
+void CfgBlockConfigData::loadStandardParameterFile(std::string &baseName, bool flag)
+{
+    if (getConfigDataId() != standardId)
+        return;
+    setValid();
+    try {
+        if (readStandardParameterFile(baseName))
+            return;
+        const std::string name = buildStandardFileName();
+        if (name.empty())
+            raise(CfgFamilyError::Kind::DeviceIsNotConnected);
+        baseName = name;
+        if (!createStandardParameterFile(flag))
+            raise(CfgFamilyError::Kind::CantCreateStandardParameterFile);
+    } catch (const CfgFamilyError &error) {
+        if (error.kind() == CfgFamilyError::Kind::DeviceIsNotConnected)
+            throw;
+        raise(CfgFamilyError::Kind::CantCreateStandardParameterFile);
+    } catch (...) {
+        raise(CfgFamilyError::Kind::CantCreateStandardParameterFile);
+    }
+}
+
+void CfgBlockConfigData::checkTransfer(std::uint32_t from, std::uint32_t to)
+{
+    const std::uint32_t size = getImageSize();
+    if (!isValid())
+        throw EX_DataIsNotValid();
+    if (from >= size)
+        throw EX_InvalidAdress(from);
+    if (to >= size)
+        throw EX_InvalidAdress(to);
+    // An image read from a text block of another range must not be walked
+    // past its end.
+    if (!hasData() || !isAddressInRange(0))
+        throw EX_InvalidAdress(0);
+    if (!isAddressInRange(size - 1))
+        throw EX_InvalidAdress(size - 1);
+}
+
+int CfgBlockConfigData::store(std::uint32_t from, std::uint32_t to, bool)
+{
+    checkTransfer(from, to);
+    if (m_family.connectionTest && buildStandardFileName().empty())
+        raise(CfgFamilyError::Kind::DeviceIsNotConnected);
+
+    CfgQuilbyCmdBase &commands = *getCommandSet();
+    const std::string acknowledgement = commands.getStoreReply() + "0";
+    const std::uint32_t size = getImageSize();
+    Iterator bytes(*this);
+    std::vector<std::uint8_t> block;
+    for (std::uint32_t k = 0; k < size; k += m_family.block) {
+        const std::uint32_t end = std::min(size, k + m_family.block);
+        block.clear();
+        for (std::uint32_t i = k; i < end; ++i)
+            block.push_back(bytes.read(i));
+        const std::string kind = k + m_family.block > size ? m_family.lastKind : m_family.moreKind;
+        sendAndWait(appendBcc(CfgBlockTelegram::storeTelegram(commands.getStoreCmd(), kind, k, block)),
+                    acknowledgement);
+    }
+
+    switch (m_family.afterStore) {
+    case CfgBlockFamily::AfterStore::ResetUnchecked:
+        sendUnchecked(commands.getResetCmd());
+        break;
+    case CfgBlockFamily::AfterStore::ResetThenPause:
+        sendUnchecked(commands.getResetCmd());
+        std::this_thread::sleep_for(pauseAfterReset());
+        break;
+    case CfgBlockFamily::AfterStore::ResetAwaitRestart:
+        sendAndWait(commands.getResetCmd(), commands.getRestartReply());
+        break;
+    }
+    return 0;
+}
+
+int CfgBlockConfigData::load(std::uint32_t from, std::uint32_t to)
+{
+    struct RestoreStandardId {
+        CfgBlockConfigData &data;
+        ~RestoreStandardId()
+        {
+            if (data.getConfigDataId() == fillingStandardId)
+                data.setConfigDataId(standardId);
+        }
+    } restore{*this};
+
+    checkTransfer(from, to);
+    if (m_family.connectionTest && buildStandardFileName().empty())
+        raise(CfgFamilyError::Kind::DeviceIsNotConnected);
+
+    CfgQuilbyCmdBase &commands = *getCommandSet();
+    const std::int32_t id = getConfigDataId();
+    const std::string readKind = (id == standardId || id == fillingStandardId || id == actualId) ? "30" : "";
+    const std::uint32_t size = getImageSize();
+    Iterator bytes(*this);
+    std::vector<std::uint8_t> received;
+    for (std::uint32_t k = 0; k < size; k += m_family.block) {
+        const std::uint32_t count = k + m_family.block < size ? m_family.block : size - k;
+        const std::string reply =
+            sendAndWait(CfgBlockTelegram::loadTelegram(commands.getLoadCmd(), readKind, k, count),
+                        commands.getStoreCmd());
+        if (!checkBcc(reply))
+            throw EX_ErrorWhileStoring("no correect bcc received");
+        // Only the block asked for is taken: a reply for another address or
+        // of another length never reaches the image.
+        const std::string refusal = CfgBlockTelegram::parseLoadReply(reply, k, count, received);
+        if (!refusal.empty())
+            throw EX_ErrorWhileStoring(refusal);
+        for (std::uint32_t i = 0; i < count; ++i)
+            bytes.write(k + i, received[i]);
+    }
+    return 0;
+}
