@@ -1,5 +1,6 @@
 #include "ComWinNTDirectSerialItf.h"
 
+#include <algorithm>
 #include <istream>
 #include <ostream>
 #include <thread>
@@ -142,8 +143,11 @@ bool ComWinNTDirectSerialItf::waitForData()
     }
     if (m_port.bytesWaiting() > 0)
         return true;
-    const std::uint32_t interval = getPollInterval();
-    switch (m_port.waitReadable(interval == 0 ? kIdleWaitMs : static_cast<int>(interval))) {
+    // poll() ends the wait as soon as bytes come or the reader is woken, so an
+    // idle cycle may be longer than a short poll interval (the device object
+    // sets 1 ms) without delaying anything: no thousand wake-ups a second.
+    const int wait = std::max(static_cast<int>(std::min<std::uint32_t>(getPollInterval(), 60000)), kIdleWaitMs);
+    switch (m_port.waitReadable(wait)) {
     case platform::SerialPort::Wait::Readable:
         return true;
     case platform::SerialPort::Wait::Gone:

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <mutex>
 #include <sstream>
@@ -209,6 +210,10 @@ TEST_F(ChannelTest, ASilentDeviceIsDisconnectedAndConnectedOnTheNextData)
     Channel channel(device);
     PtkBase &protocol = *channel.itf().getProtocol();
     EXPECT_EQ(protocol.getConnectionState(), PtkBase::CheckConnectionThread::Unknown);
+    // An idle reader with a 1 ms read time-out waits in poll(), not in a loop.
+    const std::clock_t cpuBefore = std::clock();
+    std::this_thread::sleep_for(100ms);
+    EXPECT_LT(std::clock() - cpuBefore, CLOCKS_PER_SEC / 20);
     ASSERT_TRUE(eventually(
         [&] { return protocol.getConnectionState() == PtkBase::CheckConnectionThread::Disconnected; }));
     device.send(SimulatedDevice::frame("hello"));
@@ -224,7 +229,10 @@ TEST_F(ChannelTest, AVanishedDeviceIsReportedOnceAndSendsFail)
     Channel channel(device);
     device.closeMaster();
     ASSERT_TRUE(eventually([] { return !errors().empty(); }));
-    std::this_thread::sleep_for(100ms);
+    // The reader neither spins nor reports again.
+    const std::clock_t cpuBefore = std::clock();
+    std::this_thread::sleep_for(200ms);
+    EXPECT_LT(std::clock() - cpuBefore, CLOCKS_PER_SEC / 20);
     const auto reported = errors();
     ASSERT_EQ(reported.size(), 1u);
     EXPECT_EQ(reported[0].rfind("1 <ComSerialItf::EX_DeviceGone>", 0), 0u) << reported[0];
@@ -323,4 +331,19 @@ TEST_F(ChannelTest, ASerialInterfaceTakesOneProtocolForGood)
     }
     EXPECT_THROW(PtkItfQuilbyFrame(nullptr, nullptr, nullptr, Framing()),
                  PtkInterface::EX_CannotCreateProtocol);
+}
+
+TEST_F(ChannelTest, ClosedAndOpenedAgainTheChannelStillTalks)
+{
+    SimulatedDevice device;
+    Channel channel(device);
+    device.setResponder([](const std::string &frame) { return SimulatedDevice::frame("R" + frame); });
+    EXPECT_EQ(channel.exchange("1"), "R1");
+    channel.itf().close();
+    EXPECT_FALSE(channel.serial().isReading());
+    channel.itf().open();
+    EXPECT_EQ(channel.exchange("2"), "R2");
+    ASSERT_TRUE(eventually([&] {
+        return channel.itf().getProtocol()->getConnectionState() == PtkBase::CheckConnectionThread::Connected;
+    }));
 }
