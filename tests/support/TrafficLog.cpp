@@ -1,4 +1,4 @@
-#include "TrafficRecorder.h"
+#include "TrafficLog.h"
 
 #include "NotificationItem.h"
 #include "NotificationMsgBase.h"
@@ -9,7 +9,7 @@
 namespace {
 std::mutex s_mutex;
 std::condition_variable s_changed;
-std::vector<TrafficRecorder::Entry> s_entries;
+std::vector<TrafficLog::Entry> s_entries;
 
 void record(NotificationMsgBase *message)
 {
@@ -19,21 +19,21 @@ void record(NotificationMsgBase *message)
 }
 } // namespace
 
-TrafficRecorder::TrafficRecorder() : m_registry(std::make_unique<NotificationQuilby>())
+TrafficLog::TrafficLog() : m_registry(std::make_unique<NotificationQuilby>())
 {
     clear();
-    m_registry->registerItem(NotificationItem("TrafficRecorder", &record));
+    m_registry->registerItem(NotificationItem("TrafficLog", &record));
 }
 
-TrafficRecorder::~TrafficRecorder() = default;
+TrafficLog::~TrafficLog() = default;
 
-std::vector<TrafficRecorder::Entry> TrafficRecorder::entries() const
+std::vector<TrafficLog::Entry> TrafficLog::entries() const
 {
     std::lock_guard lock(s_mutex);
     return s_entries;
 }
 
-std::vector<std::string> TrafficRecorder::texts(std::uint32_t kind) const
+std::vector<std::string> TrafficLog::texts(std::uint32_t kind) const
 {
     std::vector<std::string> result;
     for (const auto &e : entries())
@@ -42,13 +42,13 @@ std::vector<std::string> TrafficRecorder::texts(std::uint32_t kind) const
     return result;
 }
 
-bool TrafficRecorder::waitFor(std::size_t count, std::chrono::milliseconds wait) const
+bool TrafficLog::waitFor(std::size_t count, std::chrono::milliseconds wait) const
 {
     std::unique_lock lock(s_mutex);
     return s_changed.wait_for(lock, wait, [&] { return s_entries.size() >= count; });
 }
 
-void TrafficRecorder::clear()
+void TrafficLog::clear()
 {
     std::lock_guard lock(s_mutex);
     s_entries.clear();

@@ -10,7 +10,7 @@
 
 // Makes the module's notification registry for one test and records every
 // message posted to it (kind and text), from any thread.
-class TrafficRecorder {
+class TrafficLog {
 public:
     struct Entry {
         std::uint32_t kind;
@@ -18,10 +18,10 @@ public:
         bool operator==(const Entry &) const = default;
     };
 
-    TrafficRecorder();
-    ~TrafficRecorder();
-    TrafficRecorder(const TrafficRecorder &) = delete;
-    TrafficRecorder &operator=(const TrafficRecorder &) = delete;
+    TrafficLog();
+    ~TrafficLog();
+    TrafficLog(const TrafficLog &) = delete;
+    TrafficLog &operator=(const TrafficLog &) = delete;
 
     std::vector<Entry> entries() const;
     // The texts of the entries of exactly this kind.
