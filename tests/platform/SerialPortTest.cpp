@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <fcntl.h>
+#include <filesystem>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
@@ -50,6 +51,14 @@ termios settingsOf(const std::string &path)
     ::tcgetattr(fd, &tio);
     ::close(fd);
     return tio;
+}
+
+std::size_t openDescriptors()
+{
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto &entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        ++count;
+    return count;
 }
 
 } // namespace
@@ -112,8 +121,11 @@ TEST(SerialPortOpen, FailuresAreReportedInWordsAndLeaveThePortClosed)
     EXPECT_EQ(port.errorText(), "COM7 (/dev/no-such-port-here): no such port");
     platform::setComPortPath(7, "");
 
+    // Opened, then refused as no terminal: the descriptor is closed again.
+    const auto before = openDescriptors();
     EXPECT_FALSE(port.open("/dev/null", {}));
     EXPECT_EQ(port.errorText(), "/dev/null: not a serial port");
+    EXPECT_EQ(openDescriptors(), before);
 
     SimulatedDevice device;
     SerialPort::Settings odd;
@@ -129,8 +141,10 @@ TEST(SerialPortOpen, ExclusiveUseUntilClosed)
     SerialPort first;
     ASSERT_TRUE(first.open(device.portPath(), {}));
     SerialPort second;
+    const auto before = openDescriptors();
     EXPECT_FALSE(second.open(device.portPath(), {}));
     EXPECT_EQ(second.errorText(), device.portPath() + ": in use");
+    EXPECT_EQ(openDescriptors(), before);
     std::string reason;
     EXPECT_FALSE(SerialPort::probe(device.portPath(), &reason));
     EXPECT_EQ(reason, device.portPath() + ": in use");
