@@ -1,0 +1,145 @@
+#include "CfgZirnConfigData.h"
+
+#include "CfgQuilbyCmdBase.h"
+#include "KelSingleInstance.h"
+#include "NotificationBase.h"
+#include "NotificationMsgBase.h"
+#include "PtkInterface.h"
+#include "PtkMsgQuilbyFrame.h"
+
+#include <memory>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const CfgBlockFamily::StandardFile zirnFiles[] = {
+    {4370, "zirnak12\\", "Zirn", "Zirn", "ak12"},   {4402, "zirnak32\\", "Zirn", "Zirn", "ak32"},
+    {4450, "zirnak62\\", "Zirn", "Zirn", "ak62"},   {4482, "zirnak82\\", "Zirn", "Zirn", "ak82"},
+    {4658, "zirnol32\\", "Zirn", "Zirn", "ol32"},   {4961, "zirnet61\\", "Zirn", "Zirn", "et61"},
+    {4993, "zirnet81\\", "Zirn", "Zirn", "et81"},   {5040, "zirnet100\\", "Zirn", "Zirn", "et100"},
+    {5056, "zirnet200\\", "Zirn", "Zirn", "et200"},
+};
+
+constexpr const char *invalidConfigurationKey = "error.zirnak_invalid_configuration";
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+std::string textOf(const PtkMessage &message)
+{
+    if (const auto *frame = dynamic_cast<const PtkMsgQuilbyBase *>(&message))
+        return frame->getText();
+    return {};
+}
+
+} // namespace
+
+const std::span<const CfgBlockFamily::StandardFile> CfgZirnConfigData::standardFiles = zirnFiles;
+
+const CfgBlockFamily CfgZirnConfigData::family = {
+    .block = 88,
+    .moreKind = "",
+    .lastKind = "",
+    .connectionTest = false,
+    .afterStore = CfgBlockFamily::AfterStore::ResetUnchecked, // not used: nothing follows a store
+    .waitPerMessage = 5000ms,
+    .pauseAfterReset = 0ms,
+    .messageLimit = 500,
+    .secondQuery = "V",
+    .versionStart = "V",
+    .standardFiles = zirnFiles,
+    .anyCodeFamilyWord = "Zirn",
+};
+
+CfgZirnConfigData::CfgZirnConfigData(CfgQuilbyCmdBase *commandSet, std::uint32_t imageSize,
+                                     std::int32_t configDataId, std::uint16_t typeCode)
+    : CfgBlockMember(family, commandSet, imageSize, configDataId, typeCode)
+{
+}
+
+std::string CfgZirnConfigData::storeTelegram(const std::string &storeCmd, std::uint8_t address,
+                                             std::span<const std::uint8_t> bytes)
+{
+    static const char *const digits = "0123456789ABCDEF";
+    std::string telegram = storeCmd;
+    const auto append = [&](std::uint8_t b) {
+        telegram += digits[b >> 4];
+        telegram += digits[b & 0xF];
+    };
+    append(address);
+    for (std::uint8_t b : bytes)
+        append(b);
+    return telegram;
+}
+
+std::vector<std::uint8_t> CfgZirnConfigData::parseLoadReply(const std::string &reply, std::size_t dataOffset,
+                                                            std::uint32_t imageSize)
+{
+    if (reply.size() < dataOffset)
+        throw EX_ErrorWhileStoring("received no result");
+    const std::string data = reply.substr(dataOffset);
+    // A short reply is refused as a whole: a load never reports success for
+    // bytes the device did not send.
+    if (data.size() < 2 * static_cast<std::size_t>(imageSize))
+        throw EX_ErrorWhileStoring("received wrong number of bytes");
+    std::vector<std::uint8_t> bytes(imageSize);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const int high = hexValue(data[2 * i]);
+        const int low = hexValue(data[2 * i + 1]);
+        if (high < 0 || low < 0)
+            throw EX_ErrorWhileStoring("received invalid data");
+        bytes[i] = static_cast<std::uint8_t>(high * 16 + low);
+    }
+    return bytes;
+}
+
+bool CfgZirnConfigData::waitForReply(std::string &expected, int maxMessages)
+{
+    KelSingleInstance<PtkInterface>::User user;
+    int passedOver = 0;
+    for (;;) {
+        std::unique_ptr<PtkMessage> message = user->getMessage();
+        if (!message)
+            return false;
+        const std::string text = textOf(*message);
+        if (!expected.empty() && text.find(expected) != std::string::npos) {
+            expected = text;
+            return true;
+        }
+        user->forwardMessage(std::move(message));
+        if (++passedOver >= maxMessages)
+            return false;
+        // The module answers at once: any other answer means it refused the
+        // configuration. Without a registry to tell the user, wait on.
+        if (NotificationBase::post(true, NotificationMsgBase::KindUserMessage, 0, invalidConfigurationKey))
+            return false;
+    }
+}
+
+int CfgZirnConfigData::store(std::uint32_t from, std::uint32_t to, bool)
+{
+    checkTransfer(from, to);
+    CfgQuilbyCmdBase &commands = *getCommandSet();
+    sendAndWait(storeTelegram(commands.getStoreCmd(), 0x00, imageBytes()), commands.getStoreReply() + "1");
+    return 0;
+}
+
+int CfgZirnConfigData::load(std::uint32_t from, std::uint32_t to)
+{
+    StandardIdRestore restore(*this);
+    checkTransfer(from, to);
+    CfgQuilbyCmdBase &commands = *getCommandSet();
+    const std::string reply = sendAndWait(commands.getLoadCmd() + "FF00", commands.getLoadCmd() + "00");
+    // The Zirnol 32 answers with a head one character shorter.
+    writeImageBytes(parseLoadReply(reply, getTypeCode() == 4658 ? 3 : 4, getImageSize()));
+    return 0;
+}
