@@ -113,7 +113,8 @@ bool CfgBlockConfigData::waitForReply(std::string &expected, int maxMessages)
         if (!message)
             return false;
         const std::string text = textOf(*message);
-        if (!expected.empty() && text.find(expected) != std::string::npos) {
+        const bool restart = m_family.restartAlsoM && expected == "S" && text.find('M') != std::string::npos;
+        if (!expected.empty() && (text.find(expected) != std::string::npos || restart)) {
             expected = text;
             return true;
         }
@@ -176,7 +177,8 @@ const CfgBlockFamily::StandardFile *CfgBlockConfigData::standardFile() const
 std::string CfgBlockConfigData::buildStandardFileName()
 {
     const CfgBlockFamily::StandardFile *file = standardFile();
-    const std::string familyWord = file ? file->familyWord : "";
+    const std::string familyWord =
+        file ? file->familyWord : (m_family.anyCodeFamilyWord ? m_family.anyCodeFamilyWord : "");
     try {
         return readDeviceVersion(familyWord, familyWord);
     } catch (...) {
@@ -275,20 +277,28 @@ int CfgBlockConfigData::store(std::uint32_t from, std::uint32_t to, bool)
         raise(CfgFamilyError::Kind::DeviceIsNotConnected);
 
     CfgQuilbyCmdBase &commands = *getCommandSet();
-    const std::string acknowledgement = commands.getStoreReply() + "0";
+    const std::string acknowledgement = commands.getStoreReply() + m_family.acknowledgementSuffix;
     const std::uint32_t size = getImageSize();
+    const std::uint32_t end = m_family.storeEnd != 0 ? std::min(size, m_family.storeEnd) : size;
     Iterator bytes(*this);
     std::vector<std::uint8_t> block;
-    for (std::uint32_t k = 0; k < size; k += m_family.block) {
-        const std::uint32_t end = std::min(size, k + m_family.block);
+    for (std::uint32_t k = m_family.transferStart; k < end; k += m_family.block) {
+        const std::uint32_t blockEnd = std::min(end, k + m_family.block);
         block.clear();
-        for (std::uint32_t i = k; i < end; ++i)
+        for (std::uint32_t i = k; i < blockEnd; ++i)
             block.push_back(bytes.read(i));
-        const std::string kind = k + m_family.block > size ? m_family.lastKind : m_family.moreKind;
-        sendAndWait(appendBcc(CfgBlockTelegram::storeTelegram(commands.getStoreCmd(), kind, k, block)),
+        const std::string kind = k + m_family.block > end ? m_family.lastKind : m_family.moreKind;
+        sendAndWait(appendBcc(CfgBlockTelegram::storeTelegram(commands.getStoreCmd(), kind, k, block,
+                                                              m_family.addressDigits)),
                     acknowledgement);
     }
+    finishStore();
+    return 0;
+}
 
+void CfgBlockConfigData::finishStore()
+{
+    CfgQuilbyCmdBase &commands = *getCommandSet();
     switch (m_family.afterStore) {
     case CfgBlockFamily::AfterStore::ResetUnchecked:
         sendUnchecked(commands.getResetCmd());
@@ -301,7 +311,6 @@ int CfgBlockConfigData::store(std::uint32_t from, std::uint32_t to, bool)
         sendAndWait(commands.getResetCmd(), commands.getRestartReply());
         break;
     }
-    return 0;
 }
 
 int CfgBlockConfigData::load(std::uint32_t from, std::uint32_t to)
@@ -325,16 +334,19 @@ int CfgBlockConfigData::load(std::uint32_t from, std::uint32_t to)
     const std::uint32_t size = getImageSize();
     Iterator bytes(*this);
     std::vector<std::uint8_t> received;
-    for (std::uint32_t k = 0; k < size; k += m_family.block) {
+    for (std::uint32_t k = m_family.transferStart; k < size; k += m_family.block) {
         const std::uint32_t count = k + m_family.block < size ? m_family.block : size - k;
-        const std::string reply =
-            sendAndWait(CfgBlockTelegram::loadTelegram(commands.getLoadCmd(), readKind, k, count),
-                        commands.getStoreCmd());
+        std::string telegram =
+            CfgBlockTelegram::loadTelegram(commands.getLoadCmd(), readKind, k, count, m_family.addressDigits);
+        if (m_family.readTelegramBcc)
+            telegram = appendBcc(telegram);
+        const std::string reply = sendAndWait(telegram, commands.getStoreCmd());
         if (!checkBcc(reply))
             throw EX_ErrorWhileStoring("no correect bcc received");
         // Only the block asked for is taken: a reply for another address or
         // of another length never reaches the image.
-        const std::string refusal = CfgBlockTelegram::parseLoadReply(reply, k, count, received);
+        const std::string refusal =
+            CfgBlockTelegram::parseLoadReply(reply, k, count, received, m_family.addressDigits);
         if (!refusal.empty())
             throw EX_ErrorWhileStoring(refusal);
         for (std::uint32_t i = 0; i < count; ++i)

@@ -45,6 +45,15 @@ struct CfgBlockFamily {
     const char *secondQuery;  // a version reply with none of these is completed by a second query
     const char *versionStart; // the version word begins after the first of these
     std::span<const StandardFile> standardFiles;
+
+    // Where further families differ; the defaults are the Tarnel 8's.
+    int addressDigits = 3;                   // digits of addresses and counts
+    const char *acknowledgementSuffix = "0"; // follows the store reply text in the acknowledgement
+    bool readTelegramBcc = false;            // read telegrams carry a block check too
+    std::uint32_t transferStart = 0;         // first image byte that store and load move
+    std::uint32_t storeEnd = 0;              // a store ends before this byte (0: the image end)
+    bool restartAlsoM = false;               // an awaited "S" is met by a message with "M" too
+    const char *anyCodeFamilyWord = nullptr; // family word of codes without a standard file
 };
 
 class CfgBlockConfigData : public CfgFamilyConfigData {
@@ -66,7 +75,7 @@ public:
     // Takes replies until one contains expected, which then receives the
     // whole reply; others go to the interface's message callback. False when
     // a wait brought nothing or maxMessages others came.
-    bool waitForReply(std::string &expected, int maxMessages);
+    virtual bool waitForReply(std::string &expected, int maxMessages);
     // One exchange; the matched reply. EX_CannotSendCommand when the
     // protocol refuses the telegram, SkarnCfgConfigData::EX_ErrorWhileStoring
     // "received no result" when no reply matched.
@@ -74,7 +83,7 @@ public:
     // The version part of the device's version reply, made fit to name a
     // file. EX_ReceivedDataIsInvalid when the reply holds none of the
     // characters of required, or no usable name.
-    std::string readDeviceVersion(const std::string &expected, const std::string &required);
+    virtual std::string readDeviceVersion(const std::string &expected, const std::string &required);
     // The base name of the standard parameter file from the device, empty
     // when the device does not answer as expected; also the connection test.
     std::string buildStandardFileName();
@@ -102,6 +111,8 @@ protected:
     // Valid flag, from and to, then that the image holds every device address.
     void checkTransfer(std::uint32_t from, std::uint32_t to);
     void sendUnchecked(const std::string &telegram);
+    // What follows the last store block: the family's reset step.
+    void finishStore();
 
 private:
     const CfgBlockFamily &m_family;
