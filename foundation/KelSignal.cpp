@@ -12,7 +12,11 @@ KelSignal::~KelSignal()
 bool KelSignal::wait(std::uint32_t timeoutMs)
 {
     std::unique_lock guard(m_mutex);
-    auto passes = [this] { return m_open || m_cancelled; };
+    // A cancel lets through every thread waiting at that moment, even when a
+    // reset follows before a woken waiter runs again.
+    const std::uint64_t cancelsBefore = m_cancels;
+    auto cancelled = [&] { return m_cancelled || m_cancels != cancelsBefore; };
+    auto passes = [&] { return m_open || cancelled(); };
     if (timeoutMs == 0) {
         m_changed.wait(guard, passes);
     } else {
@@ -21,7 +25,7 @@ bool KelSignal::wait(std::uint32_t timeoutMs)
             return true;
     }
     // A cancel lets everyone through without using up a release.
-    if (!m_cancelled)
+    if (!cancelled())
         m_open = false;
     return false;
 }
@@ -37,6 +41,7 @@ void KelSignal::cancel()
 {
     std::lock_guard guard(m_mutex);
     m_cancelled = true;
+    ++m_cancels;
     m_changed.notify_all();
 }
 

@@ -35,4 +35,5 @@ private:
     std::condition_variable m_changed;
     bool m_open = false;
     bool m_cancelled = false;
+    std::uint64_t m_cancels = 0; // every cancel so far
 };

@@ -157,6 +157,24 @@ TEST(KelSignal, CancelReleasesAllWaitersAndLaterWaitsUntilReset)
     EXPECT_TRUE(signal.wait(10));
 }
 
+TEST(KelSignal, CancelReachesWaitersEvenWhenResetFollowsAtOnce)
+{
+    // A caller resets the signal right after cancelling it, before the woken
+    // waiters had a chance to run: they must still return.
+    KelSignal signal("cancel-reset");
+    std::vector<std::future<bool>> waiters;
+    for (int i = 0; i < 3; ++i)
+        waiters.push_back(std::async(std::launch::async, [&] { return signal.wait(2000); }));
+    std::this_thread::sleep_for(20ms);
+    const auto start = Clock::now();
+    signal.cancel();
+    signal.reset();
+    for (auto &w : waiters)
+        EXPECT_FALSE(w.get());
+    EXPECT_LT(since(start), 1000ms);
+    EXPECT_TRUE(signal.wait(10)); // closed again
+}
+
 namespace {
 // Sleeps in long steps; counts its rounds.
 class SleepyThread : public KelThread {
