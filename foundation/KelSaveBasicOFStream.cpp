@@ -3,12 +3,25 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+// The file a save replaces: a symbolic link is followed, so the link stays and
+// its file gets the new contents, as writing through the link would.
+std::string resolveTarget(const std::string &fileName)
+{
+    struct stat link {};
+    if (::lstat(fileName.c_str(), &link) != 0 || !S_ISLNK(link.st_mode))
+        return fileName;
+    std::unique_ptr<char, void (*)(void *)> real(::realpath(fileName.c_str(), nullptr), std::free);
+    return real ? std::string(real.get()) : fileName;
+}
 
 // Creates an empty file of a name no one else uses, next to the target so that
 // the final rename stays within one file system. Empty on failure (errno set).
@@ -17,6 +30,9 @@ std::string createTemporary(const std::string &target)
     static std::atomic<unsigned> counter{0};
     struct stat old {};
     const bool hasOld = ::stat(target.c_str(), &old) == 0;
+    // A file the user may not write is not replaced either.
+    if (hasOld && ::access(target.c_str(), W_OK) != 0)
+        return {};
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string name =
             target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
@@ -51,9 +67,9 @@ int syncFile(const std::string &name)
 
 KelSaveBasicOFStream<char>::KelSaveBasicOFStream(const std::string &fileName, std::ios::openmode,
                                                  bool scramble)
-    : std::ostream(nullptr), m_fileName(fileName)
+    : std::ostream(nullptr), m_fileName(fileName), m_targetName(resolveTarget(fileName))
 {
-    m_tempName = createTemporary(fileName);
+    m_tempName = createTemporary(m_targetName);
     const int createError = errno;
     if (!m_tempName.empty())
         m_file.open(m_tempName, std::ios::out | std::ios::binary | std::ios::trunc);
@@ -100,7 +116,7 @@ void KelSaveBasicOFStream<char>::close()
             reportFailure("cannot write", m_buffer->error() != 0 ? m_buffer->error() : errno);
         } else if (const int err = syncFile(m_tempName); err != 0) {
             reportFailure("cannot write", err);
-        } else if (std::rename(m_tempName.c_str(), m_fileName.c_str()) != 0) {
+        } else if (std::rename(m_tempName.c_str(), m_targetName.c_str()) != 0) {
             reportFailure("cannot replace", errno);
         } else {
             return;

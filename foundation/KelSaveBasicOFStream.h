@@ -14,9 +14,10 @@ template <class charT> class KelSaveBasicOFStream;
 //
 // The container is written to a temporary file in the target's folder and
 // renamed over the target only when every byte reached the disk, so a save
-// that fails (missing folder, no permission, disk full) leaves the previous
-// file untouched. The stream is then in its failed state and errorText()
-// says why. Test the state after close(), not before.
+// that fails (missing folder, no permission, a read-only file, disk full)
+// leaves the previous file untouched. The stream is then in its failed state
+// and errorText() says why. Test the state after close(), not before. A
+// symbolic link is followed: the link stays and its file is replaced.
 template <> class KelSaveBasicOFStream<char> : public std::ostream {
 public:
     // The file is always written afresh in binary mode; mode may only add
@@ -38,6 +39,7 @@ private:
     void reportFailure(const std::string &what, int err);
 
     std::string m_fileName;
+    std::string m_targetName; // the file replaced: a symbolic link followed
     std::string m_tempName;
     std::ofstream m_file;
     std::unique_ptr<KelSaveOStreamBuf> m_buffer;

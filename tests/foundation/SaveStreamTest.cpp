@@ -270,6 +270,20 @@ TEST_F(SaveStream, FailedSaveLeavesTheOldFileIntact)
     EXPECT_EQ(leftovers(), 0u);
 
     if (geteuid() != 0) {
+        // A read-only file in a writable folder is not replaced either.
+        std::filesystem::permissions(file, std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::remove);
+        {
+            KelSaveOFStream out(file, std::ios::out, true);
+            out << "new";
+            out.close();
+            EXPECT_TRUE(out.fail());
+        }
+        std::filesystem::permissions(file, std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::add);
+        EXPECT_EQ(readFileBytes(file), old);
+        EXPECT_EQ(leftovers(), 0u);
+
         std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_write,
                                      std::filesystem::perm_options::remove);
         KelSaveOFStream out(file, std::ios::out, true);
@@ -282,4 +296,17 @@ TEST_F(SaveStream, FailedSaveLeavesTheOldFileIntact)
         EXPECT_EQ(leftovers(), 0u);
     }
     EXPECT_EQ(unpack(file, true), "old contents");
+}
+
+TEST_F(SaveStream, SaveThroughASymbolicLinkReplacesItsFileAndKeepsTheLink)
+{
+    ASSERT_TRUE(pack(file, "old contents", true));
+    const std::string link = folder.file("link.std");
+    std::filesystem::create_symlink(file, link);
+    ASSERT_TRUE(pack(link, "new contents", true));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(unpack(file, true), "new contents");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()),
+                            std::filesystem::directory_iterator()),
+              2);
 }
