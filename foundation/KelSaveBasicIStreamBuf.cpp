@@ -29,8 +29,13 @@ KelSaveBasicIStreamBuf<char>::KelSaveBasicIStreamBuf(std::istream &source, bool 
     m_source.seekg(0);
     m_source.clear();
     std::vector<char> bytes;
-    if (m_source.rdbuf())
-        bytes.assign(std::istreambuf_iterator<char>(m_source.rdbuf()), std::istreambuf_iterator<char>());
+    try {
+        if (m_source.rdbuf())
+            bytes.assign(std::istreambuf_iterator<char>(m_source.rdbuf()), std::istreambuf_iterator<char>());
+    } catch (const std::exception &) {
+        // Unreadable (a folder, an I/O error): no container, refused below.
+        bytes.clear();
+    }
     m_source.clear();
     m_source.seekg(0);
 

@@ -164,7 +164,14 @@ TEST_F(SaveStream, DamagedOrMissingContainerIsRefused)
             EXPECT_STREQ(e.what(), "invalid checksum in stream");
         }
     }
-    EXPECT_THROW(KelSaveIFStream(folder.file("missing.std"), std::ios::in, true), std::runtime_error);
+    for (const std::string &unreadable : {folder.file("missing.std"), folder.path().string()}) {
+        try {
+            KelSaveIFStream in(unreadable, std::ios::in, true);
+            ADD_FAILURE() << "accepted " << unreadable;
+        } catch (const std::runtime_error &e) {
+            EXPECT_STREQ(e.what(), "invalid checksum in stream") << unreadable;
+        }
+    }
 }
 
 TEST_F(SaveStream, ContainersMadeByHandStayReadable)

@@ -64,6 +64,8 @@ TEST_F(SaveStreamTool, RefusesWhatItCannotUse)
         {"unpack " + source + " -", 1, "is not a save-stream container"},
         {"check " + folder.file("damaged.cfg"), 1, "invalid checksum in stream"},
         {"check " + folder.file("missing.cfg"), 1, "cannot read"},
+        {"check " + folder.path().string(), 1, "cannot read"},
+        {"pack " + folder.path().string() + " " + folder.file("x.cfg"), 1, "cannot read"},
         {"pack " + source + " " + folder.file("no/folder/x.cfg"), 1, "cannot create"},
         {"pack " + source, 2, "usage"},
         {"check --scramble " + packed, 2, "usage"},

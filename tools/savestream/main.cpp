@@ -36,10 +36,16 @@ std::optional<std::string> readFile(const std::string &name)
 {
     errno = 0;
     std::ifstream in(name, std::ios::binary);
-    std::string bytes(std::istreambuf_iterator<char>(in), {});
-    if (!in.is_open() || in.bad())
+    if (!in.is_open())
         return std::nullopt;
-    return bytes;
+    try {
+        std::string bytes(std::istreambuf_iterator<char>(in), {});
+        if (in.bad())
+            return std::nullopt;
+        return bytes;
+    } catch (const std::exception &) {
+        return std::nullopt; // a folder, an I/O error: errno says which
+    }
 }
 
 std::string reason()
