@@ -3,9 +3,19 @@
 // The one unit of the parameter layer that works on device objects.
 #include "CfgDeviceTypeTable.h"
 #include "CfgFamilyConfigData.h"
+#include "CfgHubbo200ConfigData.h"
+#include "CfgHubbo21ConfigData.h"
+#include "CfgHubbo30ConfigData.h"
+#include "CfgHubbo31ConfigData.h"
 #include "CfgProtocolChannel.h"
+#include "CfgQuilby20ConfigData.h"
+#include "CfgQuilby80ConfigData.h"
+#include "CfgQuilby8ConfigData.h"
+#include "CfgQuilby90ConfigData.h"
 #include "CfgQuilbyDevice.h"
 #include "CfgTarnel8ConfigData.h"
+#include "CfgZirn82ConfigData.h"
+#include "CfgZirnConfigData.h"
 #include "ComWinNTDirectSerialItf.h"
 #include "ComWinNTSerialParameter.h"
 #include "NotificationBase.h"
@@ -37,17 +47,17 @@ struct CopyClass {
 // The class of the manager's own actual copy by device-type code.
 // clang-format off
 const CopyClass copyClasses[] = {
-    {{128, 8304}, notBuilt},                                      // CfgQuilby8ConfigData
+    {{128, 8304}, makeData<CfgQuilby8ConfigData>},
     {{129}, makeData<CfgTarnel8ConfigData>},
-    {{528, 544, 784, 800, 832, 833, 881}, notBuilt},              // CfgQuilby20ConfigData
-    {{1024, 1040, 2048, 5248}, notBuilt},                         // CfgQuilby80ConfigData
-    {{2304, 2305}, notBuilt},                                     // CfgQuilby90ConfigData
-    {{2560, 2561}, notBuilt},                                     // CfgHubbo21ConfigData
-    {{2816}, notBuilt},                                           // CfgHubbo30ConfigData
-    {{3072}, notBuilt},                                           // CfgHubbo31ConfigData
-    {{3328, 3336}, notBuilt},                                     // CfgHubbo200ConfigData
-    {{4370, 4402, 4450, 4658}, notBuilt},                         // CfgZirnConfigData
-    {{4482}, notBuilt},                                           // CfgZirn82ConfigData
+    {{528, 544, 784, 800, 832, 833, 881}, makeData<CfgQuilby20ConfigData>},
+    {{1024, 1040, 2048, 5248}, makeData<CfgQuilby80ConfigData>},
+    {{2304, 2305}, makeData<CfgQuilby90ConfigData>},
+    {{2560, 2561}, makeData<CfgHubbo21ConfigData>},
+    {{2816}, makeData<CfgHubbo30ConfigData>},
+    {{3072}, makeData<CfgHubbo31ConfigData>},
+    {{3328, 3336}, makeData<CfgHubbo200ConfigData>},
+    {{4370, 4402, 4450, 4658}, makeData<CfgZirnConfigData>},
+    {{4482}, makeData<CfgZirn82ConfigData>},
     {{4961, 4993, 5040, 5056}, notBuilt},                         // CfgZirnetConfigData
     {{12288, 12304, 12352, 12416, 13440, 13696}, notBuilt},       // CfgQuilby300ConfigData
     {{20480, 20496, 20544, 20608, 21632, 21888}, notBuilt},       // CfgQuilby500ConfigData

@@ -130,6 +130,35 @@ TEST_F(Device, ANewDeviceClosesTheChannelAndTakesItsStandardFile)
     EXPECT_FALSE(noFile.reloadStandardParameters());
 }
 
+TEST_F(Device, DefaultCommunicationByType)
+{
+    struct Case {
+        std::int16_t code;
+        const char *channel;
+        const char *framing;
+    };
+    const Case cases[] = {
+        {12800, "{ 1, 1c200, 0, 1, 8, 1, 1 }", defaultFraming.c_str()},
+        {30016, defaultChannel.c_str(), "{ 01 0a 01 0d 00000000 00000000 00000000 00000000 00000000 } "},
+        {2816, defaultChannel.c_str(), "{ 01 02 02 0d 0a 00000000 00000000 00000001 00000001 00000000 } "},
+        {3072, defaultChannel.c_str(), "{ 01 02 02 0d 0a 00000000 00000000 00000001 00000001 00000000 } "},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code);
+        CfgQuilbyDevice created(c.code, "n", "v", 1, 1);
+        EXPECT_EQ(created.getDeviceType(), 0x1000000u + static_cast<std::uint16_t>(c.code));
+        EXPECT_EQ(created.getChannelText(), c.channel);
+        EXPECT_EQ(created.getFramingText(), c.framing);
+    }
+
+    // The Fennik's own framing is kept, but an empty framing text is written
+    // as the STX / CR LF block.
+    CfgQuilbyDevice fennik(30016, "n", "v", 1, 1);
+    fennik.setFramingText("");
+    EXPECT_NE(sectionOf(fennik).find("{01 02 02 0d 0a 00000000 00000000 00000000 00000000 00000000} "),
+              std::string::npos);
+}
+
 TEST_F(Device, TheProjectDeviceSectionIsWrittenByteForByteAndReadsBack)
 {
     CfgQuilbyDevice tarnel(129, "Halle 2", "Tarnel8-V105", 1, 1);

@@ -123,6 +123,36 @@ TEST_F(Manager, ATarnel8StoresWordsBigEndianAndAnnouncesChanges)
     EXPECT_EQ(NotificationCollector::messages().size(), 3u);
 }
 
+TEST_F(Manager, AHubbo30StoresWordsLittleEndian)
+{
+    tarnel = std::make_unique<CfgQuilbyDevice>(2816, "Hubbo", "Hubbo30", 1, 1);
+    initialize();
+    ASSERT_NE(manager->getActual(), nullptr);
+    EXPECT_EQ(manager->getActual()->getSize(), 511u);
+    EXPECT_TRUE(manager->setParameter("OFFSET", "4660", 0));
+    const std::vector<std::uint8_t> bytes = bytesOf(*manager->getActual());
+    EXPECT_EQ(bytes[10], 0x34);
+    EXPECT_EQ(bytes[11], 0x12);
+}
+
+TEST_F(Manager, ACodeOutsideItsTableGetsNoActualDataSet)
+{
+    initialize();
+    ASSERT_NE(manager->getActual(), nullptr);
+    tarnel = std::make_unique<CfgQuilbyDevice>(12800, "Dremo", "Dremo200", 1, 1);
+    initialize();
+    EXPECT_EQ(manager->getActual(), nullptr);
+    EXPECT_EQ(manager->getTemporary(), tarnel->getActualData());
+    std::string text;
+    try {
+        manager->getParameter("OFFSET", text, 0);
+        FAIL();
+    } catch (const SkarnCfgConfigManager::EX_InvalidParameterGetting &error) {
+        EXPECT_NE(error.getText().find("actual config-data not given."), std::string::npos)
+            << error.getText();
+    }
+}
+
 TEST_F(Manager, ImagesOfAnotherSizeReadNumbersAsZero)
 {
     // A project section whose image covers 100 bytes.
