@@ -85,7 +85,8 @@ private:
 
 namespace {
 // A decimal number at the start of the text (leading white space skipped,
-// text after it ignored) that fits the width and signedness.
+// text after it ignored) that fits the width and signedness. A hexadecimal
+// text ("0x50") is refused rather than read as its leading 0.
 bool parseNumber(const std::string &text, unsigned bits, bool isSigned, std::int64_t &value)
 {
     const char *p = text.data();
@@ -102,6 +103,8 @@ bool parseNumber(const std::string &text, unsigned bits, bool isSigned, std::int
     std::uint64_t magnitude = 0;
     const auto result = std::from_chars(p, end, magnitude);
     if (result.ec != std::errc() || result.ptr == p)
+        return false;
+    if (result.ptr - p == 1 && *p == '0' && result.ptr != end && (*result.ptr == 'x' || *result.ptr == 'X'))
         return false;
     const std::uint64_t limit =
         isSigned ? (std::uint64_t{1} << (bits - 1)) - (negative ? 0 : 1) : (std::uint64_t{1} << bits) - 1;
@@ -352,9 +355,11 @@ bool SkarnCfgConfigManager::readValueWith(const ByteOrder &order, Iterator &byte
     unsigned char buffer[4] = {};
     switch (type) {
     case Layout::STRING: {
-        std::string value(addition, '\0');
+        // Grown byte by byte: an addition larger than the image fails at the
+        // image's end instead of allocating it first.
+        std::string value;
         for (std::uint32_t i = 0; i < addition; ++i)
-            value[i] = static_cast<char>(bytes.read(address + i));
+            value += static_cast<char>(bytes.read(address + i));
         text = std::move(value);
         return true;
     }
@@ -394,10 +399,9 @@ bool SkarnCfgConfigManager::readValueWith(const ByteOrder &order, Iterator &byte
         return true;
     }
     case Layout::BITFIELD: {
-        const std::uint32_t fieldMask = addition & 0xFF;
-        if (fieldMask == 0)
+        if (addition == 0)
             throw EX_InvalidParameterGetting("invalid bit-mask");
-        text = std::to_string((bytes.read(address) & fieldMask) >> std::countr_zero(fieldMask));
+        text = std::to_string((bytes.read(address) & addition) >> std::countr_zero(addition));
         return true;
     }
     case Layout::STRUCTURE:
@@ -421,6 +425,10 @@ bool SkarnCfgConfigManager::writeValueWith(const ByteOrder &order, SkarnCfgConfi
     case Layout::STRING:
         if (text.size() > addition)
             throw EX_InvalidParameterSetting("string to long");
+        // Every byte is checked before the first is written, so a string that
+        // runs past the image's end changes nothing.
+        for (std::uint32_t i = 0; i < addition; ++i)
+            bytes.read(address + i);
         for (std::uint32_t i = 0; i < addition; ++i)
             bytes.write(address + i, i < text.size() ? static_cast<unsigned char>(text[i]) : 0);
         return true;
@@ -448,6 +456,9 @@ bool SkarnCfgConfigManager::writeValueWith(const ByteOrder &order, SkarnCfgConfi
     }
     case Layout::THREE_BYTE_SELECTION: {
         const auto value = static_cast<std::uint32_t>(parseOrThrow(text, 32, isSigned));
+        // Bits above the three bytes would be dropped without a word.
+        if ((value & mask) > 0xFFFFFFu)
+            throw EX_InvalidParameterSetting("value is invalid");
         const std::size_t offset = order.threeByteOffset();
         for (std::uint32_t i = 0; i < 3; ++i)
             buffer[offset + i] = bytes.read(address + i);

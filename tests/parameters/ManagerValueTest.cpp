@@ -52,6 +52,16 @@ Layout valueLayout()
     members.push_back(make("inner", Layout::BYTE, 29));
     layout.addParameter(make("struct", Layout::STRUCTURE, 0, 1, std::move(members)));
     layout.addParameter(make("none", Layout::NO_TYPE, 30));
+    auto mdword = make("mdword", Layout::DWORD, 32);
+    mdword->SetBitMask(0x0000FF00);
+    layout.addParameter(std::move(mdword));
+    auto mtsel = make("mtsel", Layout::THREE_BYTE_SELECTION, 36, 1, items(1));
+    mtsel->SetBitMask(0x00FF00);
+    layout.addParameter(std::move(mtsel));
+    auto mbyte = make("mbyte", Layout::BYTE, 39);
+    mbyte->SetBitMask(0x0F);
+    layout.addParameter(std::move(mbyte));
+    layout.addParameter(make("longstr", Layout::STRING, 60, 8));
     layout.addParameter(make("edge", Layout::WORD, 63));
     return layout;
 }
@@ -107,12 +117,14 @@ TEST(ManagerValueTable, SetAndGetEveryTypeCode)
         {"word", {}, "-1", kSet + "value is invalid", "0000", "0"},
         {"word", {}, "ff", kSet + "value is invalid", "0000", "0"},
         {"word", {}, "", kSet + "value is invalid", "0000", "0"},
+        {"word", {}, "0x50", kSet + "value is invalid", "0000", "0"},
         {"sword", {}, "-2", "", "feff", "-2"},
         {"sword", {}, "32768", kSet + "value is invalid", "0000", "0"},
         {"sword", {}, "-32768", "", "0080", "-32768"},
         {"mword", {0x34, 0x12}, "80", "", "5412", "80"},
         {"mword", {0x34, 0x12}, "15", "", "0412", "0"},
         {"dword", {}, "4294967295", "", "ffffffff", "4294967295"},
+        {"mdword", {0x11, 0x22, 0x33, 0x44}, "43981", "", "11ab3344", "43776"},
         {"dword", {}, "4294967296", kSet + "value is invalid", "00000000", "0"},
         {"sdword", {}, "-2147483648", "", "00000080", "-2147483648"},
         {"sdword", {}, "2147483648", kSet + "value is invalid", "00000000", "0"},
@@ -121,6 +133,7 @@ TEST(ManagerValueTable, SetAndGetEveryTypeCode)
         {"bit", {}, "2", kSet + "value is invalid", "00", "0"},
         {"byte", {}, "255", "", "ff", "255"},
         {"byte", {}, "256", kSet + "value is invalid", "00", "0"},
+        {"mbyte", {0xA5}, "255", "", "af", "15"},
         {"sbyte", {}, "-128", "", "80", "-128"},
         {"sbyte", {}, "128", kSet + "value is invalid", "00", "0"},
         {"field", {0xFF}, "5", "", "ef", "5"},
@@ -131,6 +144,8 @@ TEST(ManagerValueTable, SetAndGetEveryTypeCode)
         {"bsel", {}, "1", "", "01", "1"},
         {"tsel", {}, "1193046", "", "563412", "1193046"},
         {"tsel", {}, "16777215", "", "ffffff", "16777215"},
+        {"tsel", {}, "16777216", kSet + "value is invalid", "000000", "0"},
+        {"mtsel", {0x11, 0x22, 0x33}, "4660", "", "111233", "4608"},
         {"char", {}, "65", "", "41", "65"},
         {"struct", {}, "1", kSet + "parameter is a structure", "00", ""},
         {"none", {}, "1", kSet + "parameter has no type", "00", ""},
@@ -221,6 +236,19 @@ TEST_F(ManagerValues, DataSetIdsAndMissingDataSets)
     EXPECT_EQ(errorText([&] { manager.setParameter("word", "1", Manager::ID_TEMPORARY); }), kNoData);
 }
 
+TEST_F(ManagerValues, StringPastTheImageEndChangesNothing)
+{
+    preset(manager.actual(), 60, {'w', 'x', 'y', 'z'});
+    const std::string outside = "<SkarnCfgConfigData::EX_InvalidAdress> invalid access to outbound adress 40";
+    EXPECT_EQ(errorText([&] { manager.setParameter("longstr", "AB", 0); }), outside);
+    EXPECT_EQ(bytesAt(manager.actual(), 60, 4), "7778797a");
+    EXPECT_FALSE(
+        manager.getLayout().findParameter("longstr")->GetFlags().IsSet(Layout::FLAG_DIFFERS_FROM_DEVICE));
+    std::string text = "untouched";
+    EXPECT_EQ(errorText([&] { manager.getParameter("longstr", text, 0); }), outside);
+    EXPECT_EQ(text, "untouched");
+}
+
 TEST_F(ManagerValues, InvalidImageCanNeitherBeReadNorWritten)
 {
     manager.actual().clearRange(0, 0);
@@ -263,6 +291,9 @@ TEST(ManagerConversions, ByteOrderCodesAndDirectChecks)
         kSet + "invalid bitfield-mask");
     EXPECT_EQ(errorText([&] { Manager::readValue(1, it, Layout::BITFIELD, 0, 0, text, 0xFFFFFFFF, false); }),
               kGet + "invalid bit-mask");
+    // A mask with no bit inside the byte reads as 0, not as a broken mask.
+    EXPECT_TRUE(Manager::readValue(1, it, Layout::BITFIELD, 0, 0x100, text, 0xFFFFFFFF, false));
+    EXPECT_EQ(text, "0");
     EXPECT_EQ(errorText([&] { Manager::writeValue(1, image, 13, 0, 0, "1", 0xFFFFFFFF, false); }),
               "<SkarnCfgConfigManager::EX_WrongParameterType> Wrong parameter-type.");
 }
