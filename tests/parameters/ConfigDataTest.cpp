@@ -190,6 +190,17 @@ TEST(ConfigDataText, WriteRefusesInvalidImagesAndReportsTheFailedStep)
             << c.room;
         EXPECT_TRUE(data.isValid());
     }
+
+    // The level follows the system id: "{ 81 " fits, the level does not.
+    AthInterface access;
+    AthControl control;
+    TestConfigData withLevel(30, 0x81, true);
+    withLevel.setValid();
+    LimitedBuffer buffer(5);
+    std::ostream out(&buffer);
+    EXPECT_EQ(errorText([&] { withLevel.writeToStream(out); }),
+              "<SkarnCfgConfigData::EX_ErrorWhileStoring> error while storing the config-data: writing "
+              "authority-level to file");
 }
 
 TEST(ConfigDataText, ReadFailuresLeaveTheImageReleased)
@@ -231,6 +242,21 @@ TEST(ConfigDataText, ReadFailuresLeaveTheImageReleased)
         if (!c.block.empty())
             expectReleased(data);
     }
+}
+
+TEST(ConfigDataText, BlockWithoutDataAfterReadingIsRefused)
+{
+    class NeverData : public TestConfigData {
+    public:
+        NeverData() : TestConfigData(4) {}
+        bool hasData() const override { return false; }
+    } data;
+    std::istringstream in("{ 81 0 1 aa bb }");
+    EXPECT_EQ(errorText([&] { data.readFromStream(in); }),
+              "<SkarnCfgConfigData::EX_ErrorWhileLoading> error while loading the config-data: checking data "
+              "after loading from file");
+    EXPECT_FALSE(data.isValid());
+    EXPECT_THROW(Data::Iterator(data).read(0), Data::EX_NoDataCreated);
 }
 
 TEST(ConfigDataText, WrongSystemIdSetsTheStreamBad)

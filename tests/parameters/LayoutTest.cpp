@@ -119,6 +119,34 @@ TEST(ParameterCopy, ArrayElementCopyMovesLeavesAndKeepsFields)
     EXPECT_EQ(copy.GetSubParameters()[0]->GetDisplayText(), "PORT.X");
 }
 
+TEST(ParameterCopy, ShiftReachesNestedMembersButNotSelectionItems)
+{
+    Layout::ParameterList items;
+    items.push_back(leaf("on", Layout::SELECTION_ITEM, 0x14, 1));
+    auto selection = std::make_unique<Parameter>("sel", Layout::BYTE_SELECTION, 0x14, 1, 0, items, nullptr,
+                                                 true, false, false, 0, 0, 0);
+    auto inner = structure("inner", list(leaf("y", Layout::WORD, 0x12)));
+    auto outer = structure("outer", list(leaf("x", Layout::WORD, 0x10), std::move(inner)), true);
+    outer->addSubParameter(std::move(selection));
+    outer->SetAddition(3);
+
+    Parameter copy(*outer, 1, 0x20);
+    const auto &members = copy.GetSubParameters();
+    ASSERT_EQ(members.size(), 3u);
+    EXPECT_EQ(members[0]->GetAddress(), 0x30u);
+    EXPECT_EQ(members[1]->GetAddress(), 0u) << "a structure keeps its own address";
+    EXPECT_EQ(members[1]->GetSubParameters()[0]->GetAddress(), 0x32u);
+    EXPECT_EQ(members[1]->GetSubParameters()[0]->GetParent(), members[1].get());
+    EXPECT_EQ(members[2]->GetAddress(), 0x34u);
+    EXPECT_EQ(members[2]->GetSubParameters()[0]->GetAddress(), 0x14u) << "items keep their addresses";
+
+    // The plain copy keeps index and parent pointer; the new owner resets the parent.
+    Parameter plain(*members[0]);
+    EXPECT_EQ(plain.GetIndex(), members[0]->GetIndex());
+    EXPECT_EQ(plain.GetParent(), &copy);
+    EXPECT_FALSE(plain.GetFlags().IsSet(Layout::FLAG_DIFFERS_FROM_DEVICE));
+}
+
 TEST(ParameterTypes, NamesAndCodes)
 {
     std::uint32_t code = 13;
