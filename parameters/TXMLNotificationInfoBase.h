@@ -9,7 +9,8 @@
 // element name, attribute names) and up to four callbacks.
 class TXMLNotificationInfoBase {
 public:
-    using Attributes = std::map<std::string, std::string>;
+    // Sorted by name; looked up by any text type without a copy.
+    using Attributes = std::map<std::string, std::string, std::less<>>;
     using StartCallback =
         std::function<void(std::int32_t depth, const std::string &name, const Attributes &)>;
     using EndCallback = std::function<void(std::int32_t depth, const std::string &name)>;

@@ -50,8 +50,7 @@ bool TXMLNotificationManager::unregisterInfo(const std::string &name)
     }
 }
 
-const TXMLNotificationManager::Handlers &TXMLNotificationManager::handlersFor(const std::string &name,
-                                                                              int kind)
+const TXMLNotificationManager::Dispatch &TXMLNotificationManager::dispatchFor(const std::string &name)
 {
     auto found = m_dispatch.find(name);
     if (found == m_dispatch.end()) {
@@ -65,7 +64,8 @@ const TXMLNotificationManager::Handlers &TXMLNotificationManager::handlersFor(co
         }
         found = m_dispatch.emplace(name, std::move(lists)).first;
     }
-    return found->second[static_cast<std::size_t>(kind)];
+    // Elements of an unordered_map keep their address when it grows.
+    return *found;
 }
 
 void TXMLNotificationManager::deliver(const Handlers &handlers, std::int32_t depth, const std::string &name,
@@ -79,9 +79,11 @@ void TXMLNotificationManager::onStart(void *userData, const char *name, const ch
 {
     auto &context = *static_cast<Context *>(userData);
     auto &self = *context.manager;
+    const Dispatch *dispatch = self.m_textDispatch;
     try {
         self.m_currentElement = name;
-        const auto &handlers = self.handlersFor(self.m_currentElement, TXMLNotificationInfoBase::START);
+        dispatch = &self.dispatchFor(self.m_currentElement);
+        const auto &handlers = dispatch->second[TXMLNotificationInfoBase::START];
         if (!handlers.empty()) {
             TXMLNotificationInfoBase::Attributes map;
             for (const char **a = attributes; a[0] != nullptr && a[1] != nullptr; a += 2)
@@ -92,6 +94,8 @@ void TXMLNotificationManager::onStart(void *userData, const char *name, const ch
     } catch (...) {
         // One event lost; the document goes on.
     }
+    self.m_open.push_back(dispatch);
+    self.m_textDispatch = dispatch;
     ++context.depth;
 }
 
@@ -100,12 +104,20 @@ void TXMLNotificationManager::onEnd(void *userData, const char *name)
     auto &context = *static_cast<Context *>(userData);
     auto &self = *context.manager;
     --context.depth;
+    const Dispatch *dispatch = nullptr;
+    if (!self.m_open.empty()) {
+        dispatch = self.m_open.back();
+        self.m_open.pop_back();
+    }
     try {
         self.m_currentElement.clear();
-        const std::string element(name);
-        const auto &handlers = self.handlersFor(element, TXMLNotificationInfoBase::END);
+        self.m_textDispatch = self.m_outsideDispatch;
+        // Expat reports an end tag only for the element it closes.
+        if (dispatch == nullptr || dispatch->first != name)
+            dispatch = &self.dispatchFor(name);
+        const auto &handlers = dispatch->second[TXMLNotificationInfoBase::END];
         if (!handlers.empty())
-            self.deliver(handlers, context.depth, element, {}, TXMLNotificationInfoBase::END);
+            self.deliver(handlers, context.depth, dispatch->first, {}, TXMLNotificationInfoBase::END);
     } catch (...) {
     }
 }
@@ -133,8 +145,9 @@ void TXMLNotificationManager::onCharacterData(void *userData, const char *text, 
     auto &context = *static_cast<Context *>(userData);
     auto &self = *context.manager;
     try {
-        const auto &handlers =
-            self.handlersFor(self.m_currentElement, TXMLNotificationInfoBase::CHARACTER_DATA);
+        if (self.m_textDispatch == nullptr)
+            self.m_textDispatch = &self.dispatchFor(self.m_currentElement);
+        const auto &handlers = self.m_textDispatch->second[TXMLNotificationInfoBase::CHARACTER_DATA];
         if (!handlers.empty()) {
             const TXMLNotificationInfoBase::Attributes map{
                 {TXMLNotificationInfoBase::CHARACTER_DATA_KEY,
@@ -150,7 +163,10 @@ bool TXMLNotificationManager::parse(std::istream &input)
 {
     KelLockGuard guard(m_lock);
     m_errorText.clear();
+    m_open.clear();
+    m_textDispatch = nullptr;
     try {
+        m_outsideDispatch = &dispatchFor(std::string());
         std::unique_ptr<std::remove_pointer_t<XML_Parser>, ParserDeleter> parser(XML_ParserCreate(nullptr));
         if (!parser) {
             m_errorText = "out of memory";
@@ -164,17 +180,22 @@ bool TXMLNotificationManager::parse(std::istream &input)
         XML_SetCharacterDataHandler(parser.get(), &TXMLNotificationManager::onCharacterData);
 
         constexpr std::streamsize blockSize = 1024;
-        char block[blockSize];
         bool final = false;
         do {
             if (input.fail()) {
                 m_errorText = "the input could not be read";
                 return false;
             }
-            input.read(block, blockSize);
+            // Read straight into Expat's own buffer: one copy less per block.
+            void *block = XML_GetBuffer(parser.get(), static_cast<int>(blockSize));
+            if (block == nullptr) {
+                m_errorText = "out of memory";
+                return false;
+            }
+            input.read(static_cast<char *>(block), blockSize);
             const std::streamsize got = input.gcount();
             final = got < blockSize;
-            if (XML_Parse(parser.get(), block, static_cast<int>(got), final ? 1 : 0) == XML_STATUS_ERROR) {
+            if (XML_ParseBuffer(parser.get(), static_cast<int>(got), final ? 1 : 0) == XML_STATUS_ERROR) {
                 m_errorText = std::string(XML_ErrorString(XML_GetErrorCode(parser.get()))) + " at line " +
                               std::to_string(XML_GetCurrentLineNumber(parser.get())) + ", column " +
                               std::to_string(XML_GetCurrentColumnNumber(parser.get()) + 1);

@@ -46,8 +46,10 @@ public:
 private:
     struct Context;
     using Handlers = std::vector<TXMLNotificationInfoBase *>;
+    // An element name with its handlers by kind.
+    using Dispatch = std::pair<const std::string, std::array<Handlers, 4>>;
 
-    const Handlers &handlersFor(const std::string &name, int kind);
+    const Dispatch &dispatchFor(const std::string &name);
     void deliver(const Handlers &handlers, std::int32_t depth, const std::string &name,
                  const TXMLNotificationInfoBase::Attributes &attributes, int kind);
 
@@ -63,4 +65,13 @@ private:
     // Handlers by element name and kind, worked out on first use; dropped on
     // every registration change.
     std::unordered_map<std::string, std::array<Handlers, 4>> m_dispatch;
+    // During a parse: the dispatch of each open element, innermost last, and
+    // of the element that character data belongs to.
+    std::vector<const Dispatch *> m_open;
+    const Dispatch *m_textDispatch = nullptr;
+    const Dispatch *m_outsideDispatch = nullptr; // of the name "" (after an end tag)
+    // The attributes of the current start event, and map nodes kept for the
+    // next one, so that an event costs no allocation once the nodes exist.
+    TXMLNotificationInfoBase::Attributes m_attributes;
+    std::vector<TXMLNotificationInfoBase::Attributes::node_type> m_spareNodes;
 };
