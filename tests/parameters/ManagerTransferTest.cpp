@@ -386,6 +386,11 @@ TEST(ManagerStatus, StatusInformationFollowsTransfersWhenItExists)
     std::ostringstream out;
     manager.saveToStream(out);
     EXPECT_EQ(status.transferState, StsSkarnInfo::TransferStream);
+    manager.loadStandard();
+    EXPECT_EQ(status.parameterChanged, 1);
+    manager.restoreActualFromOld();
+    EXPECT_EQ(status.parameterChanged, 0);
+    EXPECT_EQ(status.transferState, StsSkarnInfo::TransferStream) << "the copies keep the last state shown";
 
     // Disconnected at once, then it never comes back: 2 x count polls.
     KelProgress::setTotal(10);

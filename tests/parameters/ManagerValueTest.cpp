@@ -234,6 +234,13 @@ TEST_F(ManagerValues, DataSetIdsAndMissingDataSets)
     EXPECT_EQ(errorText([&] { manager.getParameter("word", text, Manager::ID_TEMPORARY); }),
               kGet + "temporary config-data not given.");
     EXPECT_EQ(errorText([&] { manager.setParameter("word", "1", Manager::ID_TEMPORARY); }), kNoData);
+
+    manager.dropActualAndOld();
+    EXPECT_EQ(errorText([&] { manager.getParameter("word", text, Manager::ID_ACTUAL); }),
+              kGet + "actual config-data not given.");
+    EXPECT_EQ(errorText([&] { manager.getParameter("word", text, Manager::ID_OLD); }),
+              kGet + "old config-data not given.");
+    EXPECT_EQ(errorText([&] { manager.setParameter("word", "1", Manager::ID_ACTUAL); }), kNoData);
 }
 
 TEST_F(ManagerValues, StringPastTheImageEndChangesNothing)

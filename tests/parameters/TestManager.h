@@ -40,6 +40,11 @@ public:
     TestConfigData &device() { return static_cast<TestConfigData &>(*m_deviceImage); }
     void dropStandard() { m_standard.reset(); }
     void dropTemporary() { m_temporary.reset(); }
+    void dropActualAndOld()
+    {
+        m_actual.reset();
+        m_old.reset();
+    }
 
     std::string log;
     bool confirmResult = true;
