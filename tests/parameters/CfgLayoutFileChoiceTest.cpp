@@ -1,5 +1,6 @@
 #include "CfgLayoutFileChoice.h"
 #include "DataFolder.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,20 +13,8 @@ namespace {
 
 class CfgLayoutFileChoiceTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_root =
-            fs::temp_directory_path() / ("kel_choice_" + std::to_string(::getpid()) + "_" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_root);
-        fs::create_directories(m_root / "cfg_data");
-        platform::setDataFolder(m_root);
-    }
-    void TearDown() override
-    {
-        platform::setDataFolder({});
-        fs::remove_all(m_root);
-    }
+    void SetUp() override { platform::setDataFolder(m_root); }
+    void TearDown() override { platform::setDataFolder({}); }
     // A fresh device folder holding empty files of these names.
     void folder(const std::string &name, const std::vector<std::string> &files)
     {
@@ -34,7 +23,8 @@ protected:
         for (const auto &file : files)
             std::ofstream(m_root / "cfg_data" / name / file) << "layout";
     }
-    fs::path m_root;
+    TempFolder m_folder;
+    const fs::path m_root = m_folder.path();
 };
 
 } // namespace

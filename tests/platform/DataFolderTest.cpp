@@ -1,4 +1,5 @@
 #include "DataFolder.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,22 +15,15 @@ class DataFolderTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_root =
-            fs::temp_directory_path() / ("kel_datafolder_" + std::to_string(::getpid()) + "_" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_root);
         fs::create_directories(m_root / "cfg_data" / "Tarnel8");
         fs::create_directories(m_root / "parastd" / "quilby300");
         std::ofstream(m_root / "cfg_data" / "Tarnel8" / "TARNEL8V0100.cfg") << "x";
         std::ofstream(m_root / "parastd" / "quilby300" / "x.std") << "x";
         platform::setDataFolder(m_root);
     }
-    void TearDown() override
-    {
-        platform::setDataFolder({});
-        fs::remove_all(m_root);
-    }
-    fs::path m_root;
+    void TearDown() override { platform::setDataFolder({}); }
+    TempFolder m_folder;
+    const fs::path m_root = m_folder.path();
 };
 
 } // namespace
