@@ -24,26 +24,6 @@ std::atomic<std::int64_t> pauseOverrideMs{-1};
 const std::string parastd = ".\\parastd\\";
 const std::string stdExtension = ".std";
 
-// Delivers what is still queued and releases the system lock when an
-// exchange ends, by return or by exception.
-class ExchangeGuard {
-public:
-    explicit ExchangeGuard(PtkInterface &itf) : m_itf(itf) { m_itf.lockSystem(); }
-    ~ExchangeGuard()
-    {
-        try {
-            m_itf.deliverQueued();
-        } catch (...) {
-        }
-        m_itf.unlockSystem();
-    }
-    ExchangeGuard(const ExchangeGuard &) = delete;
-    ExchangeGuard &operator=(const ExchangeGuard &) = delete;
-
-private:
-    PtkInterface &m_itf;
-};
-
 std::string textOf(const PtkMessage &message)
 {
     if (const auto *frame = dynamic_cast<const PtkMsgQuilbyBase *>(&message))
@@ -52,6 +32,20 @@ std::string textOf(const PtkMessage &message)
 }
 
 } // namespace
+
+CfgBlockConfigData::ExchangeGuard::ExchangeGuard(PtkInterface &itf) : m_itf(itf)
+{
+    m_itf.lockSystem();
+}
+
+CfgBlockConfigData::ExchangeGuard::~ExchangeGuard()
+{
+    try {
+        m_itf.deliverQueued();
+    } catch (...) {
+    }
+    m_itf.unlockSystem();
+}
 
 CfgBlockConfigData::CfgBlockConfigData(const CfgBlockFamily &family, CfgQuilbyCmdBase *commandSet,
                                        std::uint32_t imageSize, std::int32_t configDataId,
@@ -119,7 +113,7 @@ bool CfgBlockConfigData::waitForReply(std::string &expected, int maxMessages)
             return true;
         }
         user->forwardMessage(std::move(message));
-        if (++passedOver >= maxMessages)
+        if (++passedOver >= maxMessages || endsWaitAtOtherReply())
             return false;
     }
 }

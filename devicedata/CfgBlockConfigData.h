@@ -75,7 +75,7 @@ public:
     // Takes replies until one contains expected, which then receives the
     // whole reply; others go to the interface's message callback. False when
     // a wait brought nothing or maxMessages others came.
-    virtual bool waitForReply(std::string &expected, int maxMessages);
+    bool waitForReply(std::string &expected, int maxMessages);
     // One exchange; the matched reply. EX_CannotSendCommand when the
     // protocol refuses the telegram, SkarnCfgConfigData::EX_ErrorWhileStoring
     // "received no result" when no reply matched.
@@ -103,6 +103,20 @@ public:
     std::string standardFilePath(const std::string &baseName) const;
 
 protected:
+    // Holds the interface's system lock for one exchange; when the exchange
+    // ends, by return or by exception, delivers what is still queued and
+    // releases the lock.
+    class ExchangeGuard {
+    public:
+        explicit ExchangeGuard(PtkInterface &itf);
+        ~ExchangeGuard();
+        ExchangeGuard(const ExchangeGuard &) = delete;
+        ExchangeGuard &operator=(const ExchangeGuard &) = delete;
+
+    private:
+        PtkInterface &m_itf;
+    };
+
     CfgBlockConfigData(const CfgBlockFamily &family, CfgQuilbyCmdBase *commandSet, std::uint32_t imageSize,
                        std::int32_t configDataId, std::uint16_t typeCode);
     CfgBlockConfigData(const CfgBlockConfigData &other);
@@ -113,6 +127,8 @@ protected:
     void sendUnchecked(const std::string &telegram);
     // What follows the last store block: the family's reset step.
     void finishStore();
+    // Called for each reply passed over in a wait; true ends the wait there.
+    virtual bool endsWaitAtOtherReply() { return false; }
 
 private:
     const CfgBlockFamily &m_family;

@@ -53,7 +53,13 @@ std::string decimal(std::uint32_t value, int digits)
     return buffer;
 }
 
-int hexDigit(char c)
+bool isAsciiAlnum(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+} // namespace
+
+int CfgBlockTelegram::hexDigit(char c)
 {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -63,12 +69,6 @@ int hexDigit(char c)
         return c - 'A' + 10;
     return -1;
 }
-
-bool isAsciiAlnum(char c)
-{
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-} // namespace
 
 std::string CfgBlockTelegram::storeTelegram(const std::string &head, const std::string &kind,
                                             std::uint32_t address, std::span<const std::uint8_t> bytes,

@@ -27,26 +27,6 @@ std::string textOf(const PtkMessage &message)
     return {};
 }
 
-// Queued messages delivered and the system lock released when the query
-// ends, by return or by exception.
-class SystemLock {
-public:
-    explicit SystemLock(PtkInterface &itf) : m_itf(itf) { m_itf.lockSystem(); }
-    ~SystemLock()
-    {
-        try {
-            m_itf.deliverQueued();
-        } catch (...) {
-        }
-        m_itf.unlockSystem();
-    }
-    SystemLock(const SystemLock &) = delete;
-    SystemLock &operator=(const SystemLock &) = delete;
-
-private:
-    PtkInterface &m_itf;
-};
-
 } // namespace
 
 const CfgBlockFamily CfgQuilby90ConfigData::family = {
@@ -161,7 +141,7 @@ bool CfgQuilby90ConfigData::storeCommandGroup(const std::string &group)
 bool CfgQuilby90ConfigData::queryExternalParameters()
 {
     KelSingleInstance<PtkInterface>::User user;
-    SystemLock lock(*user.get());
+    ExchangeGuard exchange(*user.get());
     PtkMsgQuilbyFrame message("8?PS");
     user->setQueueMode();
     user->setWaitTime(static_cast<std::uint32_t>(waitPerMessage().count()));

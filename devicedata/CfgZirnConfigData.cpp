@@ -1,13 +1,9 @@
 #include "CfgZirnConfigData.h"
 
+#include "CfgBlockTelegram.h"
 #include "CfgQuilbyCmdBase.h"
-#include "KelSingleInstance.h"
 #include "NotificationBase.h"
 #include "NotificationMsgBase.h"
-#include "PtkInterface.h"
-#include "PtkMsgQuilbyFrame.h"
-
-#include <memory>
 
 namespace {
 
@@ -22,24 +18,6 @@ const CfgBlockFamily::StandardFile zirnFiles[] = {
 };
 
 constexpr const char *invalidConfigurationKey = "error.zirnak_invalid_configuration";
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-std::string textOf(const PtkMessage &message)
-{
-    if (const auto *frame = dynamic_cast<const PtkMsgQuilbyBase *>(&message))
-        return frame->getText();
-    return {};
-}
 
 } // namespace
 
@@ -93,8 +71,8 @@ std::vector<std::uint8_t> CfgZirnConfigData::parseLoadReply(const std::string &r
         throw EX_ErrorWhileStoring("received wrong number of bytes");
     std::vector<std::uint8_t> bytes(imageSize);
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const int high = hexValue(data[2 * i]);
-        const int low = hexValue(data[2 * i + 1]);
+        const int high = CfgBlockTelegram::hexDigit(data[2 * i]);
+        const int low = CfgBlockTelegram::hexDigit(data[2 * i + 1]);
         if (high < 0 || low < 0)
             throw EX_ErrorWhileStoring("received invalid data");
         bytes[i] = static_cast<std::uint8_t>(high * 16 + low);
@@ -102,27 +80,11 @@ std::vector<std::uint8_t> CfgZirnConfigData::parseLoadReply(const std::string &r
     return bytes;
 }
 
-bool CfgZirnConfigData::waitForReply(std::string &expected, int maxMessages)
+bool CfgZirnConfigData::endsWaitAtOtherReply()
 {
-    KelSingleInstance<PtkInterface>::User user;
-    int passedOver = 0;
-    for (;;) {
-        std::unique_ptr<PtkMessage> message = user->getMessage();
-        if (!message)
-            return false;
-        const std::string text = textOf(*message);
-        if (!expected.empty() && text.find(expected) != std::string::npos) {
-            expected = text;
-            return true;
-        }
-        user->forwardMessage(std::move(message));
-        if (++passedOver >= maxMessages)
-            return false;
-        // The module answers at once: any other answer means it refused the
-        // configuration. Without a registry to tell the user, wait on.
-        if (NotificationBase::post(true, NotificationMsgBase::KindUserMessage, 0, invalidConfigurationKey))
-            return false;
-    }
+    // The module answers at once: any other answer means it refused the
+    // configuration. Without a registry to tell the user, the wait goes on.
+    return NotificationBase::post(true, NotificationMsgBase::KindUserMessage, 0, invalidConfigurationKey);
 }
 
 int CfgZirnConfigData::store(std::uint32_t from, std::uint32_t to, bool)

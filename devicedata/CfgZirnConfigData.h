@@ -23,7 +23,6 @@ public:
 
     int store(std::uint32_t from, std::uint32_t to, bool lastBlock) override;
     int load(std::uint32_t from, std::uint32_t to) override;
-    bool waitForReply(std::string &expected, int maxMessages) override;
 
     // storeCmd, the first address as two hexadecimal digits, then the bytes
     // as upper-case hexadecimal pairs.
@@ -36,4 +35,7 @@ public:
     // no hexadecimal digit.
     static std::vector<std::uint8_t> parseLoadReply(const std::string &reply, std::size_t dataOffset,
                                                     std::uint32_t imageSize);
+
+protected:
+    bool endsWaitAtOtherReply() override;
 };

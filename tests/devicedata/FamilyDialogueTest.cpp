@@ -742,3 +742,35 @@ TEST_F(Quilby90Dialogue, StandardFileIsNamedByTheVersionUpToItsSlash)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ZirnLoadReply, IsTakenWholeOrRefused)
+{
+    const std::string storing =
+        "<SkarnCfgConfigData::EX_ErrorWhileStoring> error while storing the config-data: ";
+    struct Case {
+        std::string reply;
+        std::size_t offset;
+        std::string text; // empty: taken
+    };
+    const std::vector<Case> cases = {
+        {"G0000A0bFF", 4, ""},
+        {"G000A0bFF", 3, ""},
+        {"G0000A0bFF12x", 4, ""}, // characters past the image are ignored
+        {"G00", 4, storing + "received no result"},
+        {"G0000A0bF", 4, storing + "received wrong number of bytes"},
+        {"G0000A0bFx", 4, storing + "received invalid data"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.reply);
+        std::vector<std::uint8_t> bytes;
+        EXPECT_EQ(messageOf([&] { bytes = CfgZirnConfigData::parseLoadReply(c.reply, c.offset, 3); }),
+                  c.text.empty() ? "no exception" : c.text);
+        if (c.text.empty()) {
+            EXPECT_EQ(bytes, (std::vector<std::uint8_t>{0x0A, 0x0B, 0xFF}));
+        }
+    }
+}
+
+} // namespace
