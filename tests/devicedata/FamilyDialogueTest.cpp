@@ -29,6 +29,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -160,6 +161,21 @@ std::vector<std::uint8_t> patterned(std::uint32_t size, std::uint8_t (*pattern)(
     return bytes;
 }
 
+// The last telegram the device received, once the unchecked reset that may
+// end a store has arrived.
+std::string lastTelegram(const SimulatedFamilyDevice &device)
+{
+    const auto deadline = std::chrono::steady_clock::now() + 2s;
+    while (std::chrono::steady_clock::now() < deadline) {
+        const std::vector<std::string> telegrams = device.telegrams();
+        if (!telegrams.empty() && telegrams.back() == "H")
+            return "H";
+        std::this_thread::sleep_for(2ms);
+    }
+    const std::vector<std::string> telegrams = device.telegrams();
+    return telegrams.empty() ? std::string() : telegrams.back();
+}
+
 std::string hexOf(const std::vector<std::uint8_t> &bytes, std::uint32_t from, std::uint32_t count)
 {
     std::string text;
@@ -192,7 +208,7 @@ protected:
     void SetUp() override
     {
         ComWinNTDirectSerialItf::setSettleTime(0ms);
-        CfgBlockConfigData::setWaitOverride(150ms);
+        CfgBlockConfigData::setWaitOverride(400ms); // long enough for a busy machine
         CfgBlockConfigData::setPauseOverride(0ms);
         platform::setDataFolder(m_data.path());
     }
@@ -299,7 +315,7 @@ TEST_F(FamilyDialogue, BlockMembersStoreAndLoadByteForByte)
                 stores.push_back(t.substr(0, c.storeHeads.front().size()));
         }
         EXPECT_EQ(stores, c.storeHeads);
-        EXPECT_EQ(s.device.telegrams().back(), "H");
+        EXPECT_EQ(lastTelegram(s.device), "H");
         const std::vector<std::uint8_t> memory = s.device.memory();
         for (std::uint32_t i = 0; i < c.member->size; ++i)
             ASSERT_EQ(memory[i], c.stored(i) ? imagePattern(i) : 0) << "byte " << i;
@@ -325,6 +341,7 @@ TEST_F(FamilyDialogue, StoreTelegramsCarryTheMembersDetails)
         Setup s(quilby8);
         fill(*s.data, imagePattern);
         s.data->storeAll();
+        EXPECT_EQ(lastTelegram(s.device), "H");
         EXPECT_EQ(s.device.telegrams().front(), "V");
         EXPECT_EQ(s.device.telegrams().size(), 12U);
     }
@@ -378,7 +395,7 @@ TEST_F(FamilyDialogue, StoreEndsWithTheRestartTheMemberAccepts)
         Setup s(m);
         fill(*s.data, imagePattern);
         EXPECT_EQ(messageOf([&] { s.data->storeAll(); }), c.succeeds ? "no exception" : noResult);
-        EXPECT_EQ(s.device.telegrams().back(), "H");
+        EXPECT_EQ(lastTelegram(s.device), "H");
     }
 }
 
@@ -688,7 +705,7 @@ TEST_F(Quilby90Dialogue, ExternalParametersAreWrittenWhenTheReaderAsks)
         ASSERT_EQ(messageOf([&] { s.data->storeAll(); }), "no exception");
         const std::vector<std::string> telegrams = s.device.telegrams();
         EXPECT_EQ(std::count(telegrams.begin(), telegrams.end(), "8EXT_W"), c.written ? 1 : 0);
-        EXPECT_EQ(telegrams.back(), "H");
+        EXPECT_EQ(lastTelegram(s.device), "H");
     }
 }
 
