@@ -1,21 +1,17 @@
 #include "PtkTelnetClient.h"
-#include "ComWinNTDirectSerialItf.h"
-#include "ComWinNTSerialParameter.h"
+#include "Eventually.h"
+#include "FramedSerialChannel.h"
 #include "KelSingleInstance.h"
 #include "NotificationMsgBase.h"
-#include "PtkItfQuilbyFrame.h"
 #include "PtkMsgQuilbyFrame.h"
 #include "PtkTelnetTrace.h"
-#include "SimulatedDevice.h"
 #include "SimulatedNetworkReader.h"
 #include "TrafficLog.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <mutex>
-#include <sstream>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -94,17 +90,6 @@ protected:
     SimulatedNetworkReader reader;
     PtkTelnetClient client;
 };
-
-bool eventually(const std::function<bool()> &condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + 2s;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
 
 } // namespace
 
@@ -347,44 +332,6 @@ TEST_F(TelnetClientTest, CheckAddressWithoutInterfaceStripsThePrompt)
     }
 }
 
-namespace {
-// The module's framed protocol (on a simulated serial device), whose framing
-// gives the telnet client the device address.
-class FramedProtocol {
-public:
-    FramedProtocol(int mode, int format, int address)
-        : m_serial((m_device.mapComPort(7), ComWinNTSerialParameter(7, 57600)), true),
-          m_itf(&m_serial, nullptr, nullptr, framing(mode, format, address))
-    {
-        m_itf.setReadTimeOut(1);
-        m_itf.getProtocol()->setConnectionWatch(10ms, 5);
-        m_itf.open();
-    }
-    ~FramedProtocol() { m_itf.close(); }
-
-private:
-    // Through the text form, which takes any address in any mode.
-    static PtkQuilbyFrame::FramingParameter framing(int mode, int format, int address)
-    {
-        char text[128];
-        std::snprintf(text, sizeof text, "{ 01 02 02 0d 0a 00000000 00000000 %08x %08x %08x }", mode, format,
-                      address);
-        std::istringstream in(text);
-        PtkQuilbyFrame::FramingParameter f;
-        EXPECT_TRUE(f.readFrom(in));
-        return f;
-    }
-    // The port opens and closes without the line's settle pause.
-    struct Unsettled {
-        Unsettled() { ComWinNTDirectSerialItf::setSettleTime(0ms); }
-        ~Unsettled() { ComWinNTDirectSerialItf::setSettleTime(500ms); }
-    } m_unsettled;
-    SimulatedDevice m_device;
-    ComWinNTDirectSerialItf m_serial;
-    PtkItfQuilbyFrame m_itf;
-};
-} // namespace
-
 TEST_F(TelnetClientTest, AddressedSendsOnTheWireByteForByte)
 {
     connectAndSettle();
@@ -399,7 +346,7 @@ TEST_F(TelnetClientTest, AddressedSendsOnTheWireByteForByte)
                                      {0, 0, 0, "PC31\r\n"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.wire);
-        FramedProtocol protocol(c.mode, c.format, c.address);
+        FramedSerialChannel protocol(FramedSerialChannel::addressed(c.mode, c.format, c.address));
         reader.clearRecords();
         ASSERT_TRUE(client.send(PtkMsgQuilbyFrame("PC31")));
         ASSERT_TRUE(reader.waitForCommands(1, 2000ms));
@@ -411,7 +358,7 @@ TEST_F(TelnetClientTest, AddressedSendsOnTheWireByteForByte)
 
 TEST_F(TelnetClientTest, ReceivedLinesKeepTheDevicesAddressAndLoseThePrompt)
 {
-    FramedProtocol protocol(2, 0, 3);
+    FramedSerialChannel protocol(FramedSerialChannel::addressed(2, 0, 3));
     connectAndSettle();
     client.setQueueMode();
     client.SetReceiveTimeOut(2000);

@@ -1,4 +1,5 @@
 #include "TcpLineClient.h"
+#include "Eventually.h"
 #include "LoopbackTcpListener.h"
 
 #include <gtest/gtest.h>
@@ -50,17 +51,6 @@ struct Connected {
         device = listener.accept(2000ms);
     }
 };
-
-bool eventually(const std::function<bool()> &condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + 2s;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
 
 } // namespace
 

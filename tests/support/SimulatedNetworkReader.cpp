@@ -160,12 +160,7 @@ void SimulatedNetworkReader::onBytes(const std::string &bytes)
     while ((end = m_pending.find("\r\n")) != std::string::npos) {
         const std::string line = m_pending.substr(0, end);
         m_pending.erase(0, end + 2);
-        m_commands.push_back(line);
-        m_changed.notify_all();
-        std::string command = line;
-        if (startsWith(command, m_prefix))
-            command.erase(0, m_prefix.size());
-        const std::string reply = playLocked(command);
+        const std::string reply = handleLocked(line);
         if (reply == dropMark) {
             m_connection.reset();
             m_pending.clear();
@@ -175,6 +170,23 @@ void SimulatedNetworkReader::onBytes(const std::string &bytes)
         if (!reply.empty() && m_connection)
             m_connection->write(reply + "\r\n>");
     }
+}
+
+std::string SimulatedNetworkReader::handleLocked(const std::string &line)
+{
+    m_commands.push_back(line);
+    m_changed.notify_all();
+    std::string command = line;
+    if (startsWith(command, m_prefix))
+        command.erase(0, m_prefix.size());
+    return playLocked(command);
+}
+
+std::string SimulatedNetworkReader::answer(const std::string &command)
+{
+    std::lock_guard lock(m_mutex);
+    const std::string reply = handleLocked(command);
+    return reply == dropMark ? std::string() : reply;
 }
 
 std::string SimulatedNetworkReader::playLocked(const std::string &command)

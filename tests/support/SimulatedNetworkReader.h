@@ -58,6 +58,10 @@ public:
     // Strips this address prefix from commands before playing them ("S3").
     void setAddressPrefix(const std::string &prefix);
 
+    // Plays one command as if it came over TCP (recorded, answered): the
+    // reply, empty for none. For the reader on a serial line.
+    std::string answer(const std::string &command);
+
     // --- what happened ---
     // Command lines as received, without CR LF, in order.
     std::vector<std::string> commands() const;
@@ -84,6 +88,7 @@ private:
     void onConnection();
     void onBytes(const std::string &bytes);
     void onProbe();
+    std::string handleLocked(const std::string &line);  // records, then plays
     std::string playLocked(const std::string &command); // the reply, or the drop mark
 
     LoopbackTcpListener m_listener;
