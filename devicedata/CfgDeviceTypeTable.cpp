@@ -6,6 +6,8 @@
 #include "CfgHubbo30ConfigData.h"
 #include "CfgHubbo31ConfigData.h"
 #include "CfgQuilby20ConfigData.h"
+#include "CfgQuilby300ConfigData.h"
+#include "CfgQuilby500ConfigData.h"
 #include "CfgQuilby80ConfigData.h"
 #include "CfgQuilby8ConfigData.h"
 #include "CfgQuilby90ConfigData.h"
@@ -81,18 +83,18 @@ const CfgDeviceType types[] = {
     {5056,  "Zirnet 200",      "CfgZirnetConfigData",    makeSet<CfgZirnetCmd>,         notBuilt, 88, 103, false},
     {6401,  "Gimsa 90 SSI",    "CfgGimsa90ConfigData",   makeSet<CfgTarnel3XCmd>,       makeData<CfgGimsa90ConfigData>, 894, 894, false},
     {6402,  "Gimsa 90 PB",     "CfgGimsa90ConfigData",   makeSet<CfgTarnel3XCmd>,       makeData<CfgGimsa90ConfigData>, 894, 894, false},
-    {12288, "Quilby 300",      "CfgQuilby300ConfigData", makeSet<CfgPexoBaseDeviceCmd>, notBuilt, 8192, 8192, false},
-    {12304, "Quilby 301",      "CfgQuilby300ConfigData", makeSet<CfgPexoBaseDeviceCmd>, notBuilt, 8192, 8192, false},
-    {12352, "Quilby 304",      "CfgQuilby300ConfigData", makeSet<CfgPexoBaseDeviceCmd>, notBuilt, 8192, 8192, true},
-    {12416, "Quilby 308",      "CfgQuilby300ConfigData", makeSet<CfgPexoBaseDeviceCmd>, notBuilt, 8192, 8192, true},
-    {13440, "Quilby 348",      "CfgQuilby300ConfigData", makeSet<CfgPexoBaseDeviceCmd>, notBuilt, 8192, 8192, true},
-    {13696, "Quilby 358",      "CfgQuilby300ConfigData", makeSet<CfgPexoBaseDeviceCmd>, notBuilt, 8192, 8192, true},
-    {20480, "Quilby 500",      "CfgQuilby500ConfigData", makeSet<CfgPexoBaseDeviceCmd>, notBuilt, 8192, 8192, false},
-    {20496, "Quilby 501",      "CfgQuilby500ConfigData", makeSet<CfgPexoBaseDeviceCmd>, notBuilt, 8192, 8192, false},
-    {20544, "Quilby 504",      "CfgQuilby500ConfigData", makeSet<CfgPexoBaseDeviceCmd>, notBuilt, 8192, 8192, true},
-    {20608, "Quilby 508",      "CfgQuilby500ConfigData", makeSet<CfgPexoBaseDeviceCmd>, notBuilt, 8192, 8192, true},
-    {21632, "Quilby 548",      "CfgQuilby500ConfigData", makeSet<CfgPexoBaseDeviceCmd>, notBuilt, 8192, 8192, true},
-    {21888, "Quilby 558",      "CfgQuilby500ConfigData", makeSet<CfgPexoBaseDeviceCmd>, notBuilt, 8192, 8192, true},
+    {12288, "Quilby 300",      "CfgQuilby300ConfigData", makeSet<CfgPexoBaseDeviceCmd>, makeData<CfgQuilby300ConfigData>, 8192, 8192, false},
+    {12304, "Quilby 301",      "CfgQuilby300ConfigData", makeSet<CfgPexoBaseDeviceCmd>, makeData<CfgQuilby300ConfigData>, 8192, 8192, false},
+    {12352, "Quilby 304",      "CfgQuilby300ConfigData", makeSet<CfgPexoBaseDeviceCmd>, makeData<CfgQuilby300ConfigData>, 8192, 8192, true},
+    {12416, "Quilby 308",      "CfgQuilby300ConfigData", makeSet<CfgPexoBaseDeviceCmd>, makeData<CfgQuilby300ConfigData>, 8192, 8192, true},
+    {13440, "Quilby 348",      "CfgQuilby300ConfigData", makeSet<CfgPexoBaseDeviceCmd>, makeData<CfgQuilby300ConfigData>, 8192, 8192, true},
+    {13696, "Quilby 358",      "CfgQuilby300ConfigData", makeSet<CfgPexoBaseDeviceCmd>, makeData<CfgQuilby300ConfigData>, 8192, 8192, true},
+    {20480, "Quilby 500",      "CfgQuilby500ConfigData", makeSet<CfgPexoBaseDeviceCmd>, makeData<CfgQuilby500ConfigData>, 8192, 8192, false},
+    {20496, "Quilby 501",      "CfgQuilby500ConfigData", makeSet<CfgPexoBaseDeviceCmd>, makeData<CfgQuilby500ConfigData>, 8192, 8192, false},
+    {20544, "Quilby 504",      "CfgQuilby500ConfigData", makeSet<CfgPexoBaseDeviceCmd>, makeData<CfgQuilby500ConfigData>, 8192, 8192, true},
+    {20608, "Quilby 508",      "CfgQuilby500ConfigData", makeSet<CfgPexoBaseDeviceCmd>, makeData<CfgQuilby500ConfigData>, 8192, 8192, true},
+    {21632, "Quilby 548",      "CfgQuilby500ConfigData", makeSet<CfgPexoBaseDeviceCmd>, makeData<CfgQuilby500ConfigData>, 8192, 8192, true},
+    {21888, "Quilby 558",      "CfgQuilby500ConfigData", makeSet<CfgPexoBaseDeviceCmd>, makeData<CfgQuilby500ConfigData>, 8192, 8192, true},
 };
 // clang-format on
 

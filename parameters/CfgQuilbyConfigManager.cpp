@@ -9,6 +9,8 @@
 #include "CfgHubbo31ConfigData.h"
 #include "CfgProtocolChannel.h"
 #include "CfgQuilby20ConfigData.h"
+#include "CfgQuilby300ConfigData.h"
+#include "CfgQuilby500ConfigData.h"
 #include "CfgQuilby80ConfigData.h"
 #include "CfgQuilby8ConfigData.h"
 #include "CfgQuilby90ConfigData.h"
@@ -59,8 +61,8 @@ const CopyClass copyClasses[] = {
     {{4370, 4402, 4450, 4658}, makeData<CfgZirnConfigData>},
     {{4482}, makeData<CfgZirn82ConfigData>},
     {{4961, 4993, 5040, 5056}, notBuilt},                         // CfgZirnetConfigData
-    {{12288, 12304, 12352, 12416, 13440, 13696}, notBuilt},       // CfgQuilby300ConfigData
-    {{20480, 20496, 20544, 20608, 21632, 21888}, notBuilt},       // CfgQuilby500ConfigData
+    {{12288, 12304, 12352, 12416, 13440, 13696}, makeData<CfgQuilby300ConfigData>},
+    {{20480, 20496, 20544, 20608, 21632, 21888}, makeData<CfgQuilby500ConfigData>},
 };
 // clang-format on
 

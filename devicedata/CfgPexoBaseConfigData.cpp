@@ -1,0 +1,642 @@
+#include "CfgPexoBaseConfigData.h"
+
+#include "CfgBlockTelegram.h"
+#include "CfgQuilbyCmdBase.h"
+#include "CfgQuilbyConfigManager.h"
+#include "CfgQuilbyDevice.h"
+#include "DataFolder.h"
+#include "KelSaveBasicIFStream.h"
+#include "KelSaveBasicOFStream.h"
+#include "KelSingleInstance.h"
+#include "PtkInterface.h"
+#include "PtkMsgQuilbyFrame.h"
+#include "PtkTelnetClient.h"
+
+#include <atomic>
+#include <cctype>
+#include <cstdio>
+#include <thread>
+
+namespace {
+
+std::atomic<CfgPexoBaseConfigData *> s_current{nullptr};
+std::atomic<std::int64_t> s_waitMs{10000};
+std::atomic<std::int64_t> s_closePauseMs{1000};
+std::atomic<std::int64_t> s_retryPauseMs{100};
+
+constexpr int serialMessageLimit = 500;
+constexpr int networkMessageLimit = 1024;
+constexpr int matchedFirst = 1;
+constexpr int matchedSecond = 2;
+constexpr int tooManyOthers = 254;
+constexpr int nothingCame = 255;
+constexpr std::uint32_t maxTelegramBytes = 100;
+constexpr std::uint32_t maxRawBytes = 120;
+
+bool contains(const std::string &text, const std::string &part)
+{
+    return !part.empty() && text.find(part) != std::string::npos;
+}
+
+std::string digits4(std::uint32_t value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%04u", value % 10000);
+    return text;
+}
+
+std::string textOf(const PtkMessage &message)
+{
+    const auto *text = dynamic_cast<const PtkMsgQuilbyBase *>(&message);
+    return text ? text->getText() : std::string();
+}
+
+// Takes messages until one holds an expected text; the others go back to
+// the channel. 1 or 2: which text matched (reply set), 254: too many others,
+// 255: nothing came in time.
+template <class Channel>
+int waitOn(Channel &channel, const std::string &expected1, const std::string &expected2, int limit,
+           std::string &reply)
+{
+    int others = 0;
+    for (;;) {
+        auto message = channel.getMessage();
+        if (!message)
+            return nothingCame;
+        const std::string text = textOf(*message);
+        if (contains(text, expected1)) {
+            reply = text;
+            return matchedFirst;
+        }
+        if (contains(text, expected2)) {
+            reply = text;
+            return matchedSecond;
+        }
+        channel.forwardMessage(std::move(message));
+        if (++others >= limit)
+            return tooManyOthers;
+    }
+}
+
+// The item's bytes as one unsigned number, little-endian; 0 for other sizes.
+std::uint32_t numberOf(const CfgPexoBaseConfigData::VirtualDataItem &item)
+{
+    if (item.size != 1 && item.size != 2 && item.size != 4)
+        return 0;
+    std::uint32_t value = 0;
+    for (std::uint32_t i = item.size; i-- > 0;)
+        value = (value << 8) | item.data[i];
+    return value;
+}
+
+std::uint32_t countedSize(const CfgPexoBaseConfigData::VirtualDataItem &item)
+{
+    return item.raw ? std::min(item.size, maxRawBytes) : item.size;
+}
+
+std::string dataOf(const CfgPexoBaseConfigData::VirtualDataItem &item)
+{
+    std::string text;
+    char pair[3];
+    if (item.raw) {
+        for (std::uint32_t i = 0; i < countedSize(item); ++i) {
+            std::snprintf(pair, sizeof pair, "%02x", item.data[i]);
+            text += pair;
+        }
+        return text;
+    }
+    char number[16];
+    std::snprintf(number, sizeof number, "%0*X", static_cast<int>(2 * item.size), numberOf(item));
+    return number;
+}
+
+bool hexNumber(const std::string &text, std::uint32_t &value)
+{
+    value = 0;
+    if (text.empty())
+        return false;
+    for (const char c : text) {
+        int digit;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else
+            return false;
+        value = (value << 4) | static_cast<std::uint32_t>(digit);
+    }
+    return true;
+}
+
+} // namespace
+
+// Items collected into one "PT" telegram.
+struct CfgPexoBaseConfigData::Telegram {
+    std::uint32_t address = 0;
+    std::string data;
+    std::vector<const VirtualDataItem *> items;
+    std::uint32_t bytes() const { return static_cast<std::uint32_t>(data.size() / 2); }
+};
+
+CfgPexoBaseConfigData::EX_DeviceIsNotConnected::EX_DeviceIsNotConnected()
+    : EX_Base("CfgPexoBaseConfigData::EX_DeviceIsNotConnected")
+{
+    stream() << "Device is not connected";
+}
+
+CfgPexoBaseConfigData::EX_CannotSendCommand::EX_CannotSendCommand()
+    : EX_Base("CfgPexoBaseConfigData::EX_CannotSendCommand")
+{
+    stream() << "Can not send command";
+}
+
+CfgPexoBaseConfigData::EX_ReceivedDataIsInvalid::EX_ReceivedDataIsInvalid()
+    : EX_Base("CfgPexoBaseConfigData::EX_ReceivedDataIsInvalid")
+{
+    stream() << "Received config-data is invalid";
+}
+
+CfgPexoBaseConfigData::EX_CantCreateStandardParameterFile::EX_CantCreateStandardParameterFile()
+    : EX_Base("CfgPexoBaseConfigData::EX_CantCreateStandardParameterFile")
+{
+    stream() << "Can not create standard parameter file";
+}
+
+CfgPexoBaseConfigData::CfgPexoBaseConfigData(CfgQuilbyCmdBase *commandSet, std::uint32_t imageSize,
+                                             std::int32_t configDataId, std::uint16_t typeCode)
+    : CfgFamilyConfigData(commandSet, imageSize, configDataId, typeCode)
+{
+    s_current = this;
+}
+
+CfgPexoBaseConfigData::CfgPexoBaseConfigData(const CfgPexoBaseConfigData &other)
+    : CfgFamilyConfigData(other), m_flag(other.m_flag), m_items(other.m_items),
+      m_familyName(other.m_familyName), m_modelName(other.m_modelName), m_folderName(other.m_folderName)
+{
+    s_current = this;
+}
+
+CfgPexoBaseConfigData::~CfgPexoBaseConfigData()
+{
+    CfgPexoBaseConfigData *self = this;
+    s_current.compare_exchange_strong(self, nullptr);
+}
+
+CfgPexoBaseConfigData *CfgPexoBaseConfigData::current()
+{
+    return s_current.load();
+}
+
+void CfgPexoBaseConfigData::setTimings(std::chrono::milliseconds wait, std::chrono::milliseconds closePause,
+                                       std::chrono::milliseconds retryPause)
+{
+    s_waitMs = wait.count();
+    s_closePauseMs = closePause.count();
+    s_retryPauseMs = retryPause.count();
+}
+
+std::chrono::milliseconds CfgPexoBaseConfigData::waitTime()
+{
+    return std::chrono::milliseconds(s_waitMs.load());
+}
+
+void CfgPexoBaseConfigData::raise(CfgFamilyError::Kind kind) const
+{
+    switch (kind) {
+    case CfgFamilyError::Kind::DeviceIsNotConnected:
+        throw EX_DeviceIsNotConnected();
+    case CfgFamilyError::Kind::CannotSendCommand:
+        throw EX_CannotSendCommand();
+    case CfgFamilyError::Kind::ReceivedDataIsInvalid:
+        throw EX_ReceivedDataIsInvalid();
+    case CfgFamilyError::Kind::CantCreateStandardParameterFile:
+        break;
+    }
+    throw EX_CantCreateStandardParameterFile();
+}
+
+void CfgPexoBaseConfigData::selectVariant(std::initializer_list<Variant> variants, const char *otherModel)
+{
+    const auto code = static_cast<std::int16_t>(getSystemId());
+    std::string model = otherModel;
+    for (const Variant &variant : variants)
+        if (static_cast<std::int16_t>(variant.code) == code)
+            model = variant.model;
+    std::string folder = m_familyName;
+    for (char &c : folder)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    setFolderName(folder + model);
+    setModelName(model);
+}
+
+void CfgPexoBaseConfigData::addVirtualDataItem(const VirtualDataItem &item)
+{
+    m_items.push_back(item);
+}
+
+std::uint8_t CfgPexoBaseConfigData::channelType() const
+{
+    try {
+        if (!KelSingleInstance<SkarnCfgConfigManager>::instanceExists())
+            return serialChannel;
+        KelSingleInstance<SkarnCfgConfigManager>::User user;
+        auto *manager = dynamic_cast<CfgQuilbyConfigManager *>(user.get());
+        const CfgQuilbyDevice *device = manager ? manager->currentDevice() : nullptr;
+        return device && device->getChannelType() == networkChannel ? networkChannel : serialChannel;
+    } catch (const EX_Base &) {
+        return serialChannel; // the manager went away meanwhile
+    }
+}
+
+std::string CfgPexoBaseConfigData::sendAndWait(const std::string &telegram, const std::string &expected1,
+                                               const std::string &expected2)
+{
+    const auto waitMs = static_cast<std::uint32_t>(waitTime().count());
+    std::string reply;
+    int result = nothingCame;
+    const PtkMsgQuilbyFrame message(telegram);
+
+    if (channelType() == networkChannel) {
+        KelSingleInstance<PtkTelnetClient>::User telnet;
+        telnet->lockSystem();
+        try {
+            telnet->setQueueMode();
+            telnet->SetReceiveTimeOut(waitMs);
+            telnet->send(message);
+            result = waitOn(*telnet.get(), expected1, expected2, networkMessageLimit, reply);
+            if (result == nothingCame) {
+                // Once more on a fresh connection to the same host (the host
+                // is kept: an empty text would connect nothing).
+                telnet->disconnect();
+                telnet->connect(telnet->hostIp(std::string()));
+                std::this_thread::sleep_for(std::chrono::milliseconds(s_retryPauseMs.load()));
+                telnet->send(message);
+                result = waitOn(*telnet.get(), expected1, expected2, networkMessageLimit, reply);
+            }
+        } catch (...) {
+            telnet->setCallbackMode();
+            telnet->unlockSystem();
+            throw;
+        }
+        telnet->setCallbackMode();
+        telnet->unlockSystem();
+    } else {
+        KelSingleInstance<PtkInterface>::User itf;
+        itf->lockSystem();
+        try {
+            itf->setQueueMode();
+            itf->setWaitTime(waitMs);
+            if (itf->send(message) != 0)
+                throw EX_CannotSendCommand();
+            result = waitOn(*itf.get(), expected1, expected2, serialMessageLimit, reply);
+        } catch (...) {
+            itf->deliverQueued();
+            itf->unlockSystem();
+            throw;
+        }
+        itf->deliverQueued();
+        itf->unlockSystem();
+    }
+    if (result != matchedFirst && result != matchedSecond)
+        throw EX_ErrorWhileStoring("received no result");
+    return reply;
+}
+
+int CfgPexoBaseConfigData::readDynamicMode()
+{
+    const std::string reply = sendAndWait("dym?", "DYM=");
+    const auto at = reply.find("DYM=");
+    if (at == std::string::npos || at + 4 >= reply.size())
+        return 0;
+    const std::string digits = reply.substr(at + 4, 2);
+    if (digits[0] < '0' || digits[0] > '9')
+        return 0;
+    int number = digits[0] - '0';
+    if (digits.size() > 1 && digits[1] >= '0' && digits[1] <= '9')
+        number = number * 10 + (digits[1] - '0');
+    if (number == 0)
+        return 0;
+    if (number >= 2 && number <= 7)
+        return number;
+    return number == 9 ? 8 : 1;
+}
+
+int CfgPexoBaseConfigData::setDynamicMode(int mode)
+{
+    static const char *const commands[] = {"DYM=011", "DYM=011", "DYM=100", "DYM=111",
+                                           "DYM=101", "DYM=110", "SOS"};
+    sendAndWait(mode >= 1 && mode <= 6 ? commands[mode] : "DYM=011", "DS=0");
+    return readDynamicMode();
+}
+
+bool CfgPexoBaseConfigData::leaveDynamicMode()
+{
+    sendAndWait("dym=100", "DS=00", "DS=");
+    return contains(sendAndWait("dym?", "DYM=02", "DS="), "DYM=02");
+}
+
+std::string CfgPexoBaseConfigData::readDeviceVersion()
+{
+    const std::string reply = sendAndWait(getCommandSet()->getVersionCmd(), m_familyName);
+    if (!contains(reply, m_modelName))
+        throw EX_ReceivedDataIsInvalid();
+    // "<family><model> V 01.23": the letter in front of the number, then
+    // major and minor; a number that cannot be read stays -1.
+    std::string letter;
+    int major = -1;
+    int minor = -1;
+    const auto dot = reply.find('.');
+    if (dot != std::string::npos) {
+        std::size_t pos = dot;
+        while (pos > 0 && std::isdigit(static_cast<unsigned char>(reply[pos - 1])))
+            --pos;
+        std::size_t front = pos;
+        while (front > 0 && reply[front - 1] == ' ')
+            --front;
+        if (front > 0)
+            letter = reply.substr(front - 1, 1);
+        if (std::sscanf(reply.c_str() + front, "%d.%d", &major, &minor) < 1)
+            major = -1;
+    }
+    auto twoDigits = [](int value) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%02d", value);
+        return std::string(text);
+    };
+    // The letter comes from the device: only a safe character may name the file.
+    return CfgBlockTelegram::fileBaseName(m_familyName + m_modelName + letter + twoDigits(major) +
+                                          twoDigits(minor));
+}
+
+std::string CfgPexoBaseConfigData::buildStandardFileName()
+{
+    try {
+        return readDeviceVersion();
+    } catch (...) {
+        return {};
+    }
+}
+
+std::string CfgPexoBaseConfigData::standardFilePath(const std::string &baseName) const
+{
+    if (m_folderName.empty() || baseName.empty())
+        return {};
+    return platform::resolveDataPath(".\\parastd\\" + m_folderName + "\\" + baseName + ".std").string();
+}
+
+bool CfgPexoBaseConfigData::readStandardParameterFile(const std::string &baseName)
+{
+    try {
+        const std::string path = standardFilePath(baseName);
+        if (path.empty())
+            return false;
+        KelSaveBasicIFStream<char> stream(path, std::ios::in, true);
+        if (!stream.is_open())
+            return false;
+        readFromStream(stream);
+        stream.close();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool CfgPexoBaseConfigData::createStandardParameterFile(bool flag)
+{
+    const std::string path = standardFilePath(readDeviceVersion());
+    if (path.empty())
+        throw EX_ReceivedDataIsInvalid();
+    if (flag)
+        setConfigDataId(fillingStandardId);
+    loadAll();
+    KelSaveBasicOFStream<char> stream(path, std::ios::out, true);
+    const bool opened = stream.is_open();
+    if (opened)
+        writeToStream(stream);
+    stream.close();
+    return opened && !stream.fail();
+}
+
+void CfgPexoBaseConfigData::loadStandardParameterFile(std::string &baseName, bool flag)
+{
+    if (getConfigDataId() != standardId)
+        return;
+    setValid();
+    try {
+        if (readStandardParameterFile(baseName))
+            return;
+        const std::string name = buildStandardFileName();
+        if (name.empty())
+            throw EX_DeviceIsNotConnected();
+        baseName = name;
+        if (!createStandardParameterFile(flag))
+            throw EX_CantCreateStandardParameterFile();
+    } catch (const EX_DeviceIsNotConnected &) {
+        throw;
+    } catch (...) {
+        throw EX_CantCreateStandardParameterFile();
+    }
+}
+
+void CfgPexoBaseConfigData::checkTransfer(std::uint32_t from, std::uint32_t to)
+{
+    if (!isValid())
+        throw EX_DataIsNotValid();
+    if (from >= getImageSize())
+        throw EX_InvalidAdress(from);
+    if (to >= getImageSize())
+        throw EX_InvalidAdress(to);
+    if (buildStandardFileName().empty())
+        throw EX_DeviceIsNotConnected();
+}
+
+std::string CfgPexoBaseConfigData::acknowledged() const
+{
+    return getCommandSet()->getStoreReply() + "=00";
+}
+
+std::string CfgPexoBaseConfigData::anyStoreReply() const
+{
+    return getCommandSet()->getStoreReply() + "=";
+}
+
+// True when the device acknowledged it. A reply "PS=07" or "PS=06" has each
+// item sent on its own; a locked session throws.
+bool CfgPexoBaseConfigData::sendTelegram(const std::string &kind, const Telegram &telegram)
+{
+    const std::string head = getCommandSet()->getStoreCmd() + kind;
+    const std::string reply =
+        sendAndWait(CfgBlockTelegram::appendBcc(head + digits4(telegram.address) + telegram.data),
+                    acknowledged(), anyStoreReply());
+    if (contains(reply, acknowledged()))
+        return true;
+    if (contains(reply, "PS=10"))
+        throw CfgQuilbyDevice::EX_ActiveSessionLocked();
+    bool any = false;
+    if (contains(reply, "PS=07") || contains(reply, "PS=06")) {
+        for (const VirtualDataItem *item : telegram.items) {
+            const std::string single =
+                sendAndWait(CfgBlockTelegram::appendBcc(head + digits4(item->address) + dataOf(*item)),
+                            acknowledged(), anyStoreReply());
+            any = contains(single, acknowledged()) || any;
+        }
+    }
+    return any;
+}
+
+int CfgPexoBaseConfigData::store(std::uint32_t from, std::uint32_t to, bool)
+{
+    checkTransfer(from, to);
+    const int kept = readDynamicMode();
+
+    std::string reply = sendAndWait("PC31", acknowledged(), anyStoreReply());
+    if (contains(reply, "PS=10")) {
+        if (!isDynamicModeActive(kept) && leaveDynamicMode())
+            reply = sendAndWait("PC31", acknowledged(), anyStoreReply());
+        if (contains(reply, "PS=10"))
+            throw CfgQuilbyDevice::EX_ActiveSessionLocked();
+    }
+
+    std::vector<Telegram> telegrams;
+    const VirtualDataItem *previous = nullptr;
+    for (const VirtualDataItem &item : m_items) {
+        const std::string data = dataOf(item);
+        const bool begins = !previous || item.address > previous->address + countedSize(*previous) ||
+                            telegrams.back().bytes() + data.size() / 2 > maxTelegramBytes;
+        if (begins) {
+            telegrams.emplace_back();
+            telegrams.back().address = item.address;
+        }
+        telegrams.back().data += data;
+        telegrams.back().items.push_back(&item);
+        previous = &item;
+    }
+    const Telegram *lastAcknowledged = nullptr;
+    for (std::size_t i = 0; i + 1 < telegrams.size(); ++i) {
+        if (sendTelegram("301", telegrams[i]))
+            lastAcknowledged = &telegrams[i];
+    }
+    finishStore(telegrams.empty() ? nullptr : &telegrams.back(), lastAcknowledged);
+
+    try {
+        setDynamicMode(kept);
+    } catch (...) {
+        // The store itself went through; a mode that did not come back is not its failure.
+    }
+    return 0;
+}
+
+void CfgPexoBaseConfigData::finishStore(const Telegram *last, const Telegram *lastAcknowledged)
+{
+    if (!last)
+        return;
+    bool acknowledgedOne = sendTelegram("302", *last);
+    if (!acknowledgedOne && lastAcknowledged)
+        acknowledgedOne = sendTelegram("302", *lastAcknowledged);
+    if (acknowledgedOne)
+        closeSession();
+}
+
+void CfgPexoBaseConfigData::closeSession()
+{
+    try {
+        const auto pause = std::chrono::milliseconds(s_closePauseMs.load());
+        std::this_thread::sleep_for(pause);
+        if (!contains(sendAndWait("PC13", acknowledged(), anyStoreReply()), acknowledged()))
+            return;
+        std::this_thread::sleep_for(pause);
+        if (!contains(sendAndWait("PC01", acknowledged(), anyStoreReply()), acknowledged()))
+            return;
+        sendAndWait("PC13", acknowledged(), anyStoreReply());
+    } catch (...) {
+        // The data are stored; the device ends the session itself.
+    }
+}
+
+void CfgPexoBaseConfigData::parseItemData(const std::string &data, std::uint32_t first,
+                                          const VirtualDataItem &item) const
+{
+    const std::size_t offset = 2 * static_cast<std::size_t>(item.address - first);
+    const std::uint32_t size = countedSize(item);
+    if (item.raw) {
+        for (std::uint32_t i = 0; i < size && offset + 2 * i + 2 <= data.size(); ++i) {
+            std::uint32_t byte = 0;
+            if (hexNumber(data.substr(offset + 2 * i, 2), byte))
+                item.data[i] = static_cast<unsigned char>(byte);
+        }
+        return;
+    }
+    std::uint32_t value = 0;
+    if ((size != 1 && size != 2 && size != 4) || offset + 2 * size > data.size() ||
+        !hexNumber(data.substr(offset, 2 * size), value))
+        return; // a short or broken reply leaves the item as it was
+    for (std::uint32_t i = 0; i < size; ++i)
+        item.data[i] = static_cast<unsigned char>(value >> (8 * i));
+}
+
+void CfgPexoBaseConfigData::requestItems(const std::vector<const VirtualDataItem *> &items)
+{
+    const std::uint32_t first = items.front()->address;
+    const VirtualDataItem &lastItem = *items.back();
+    const std::uint32_t length = lastItem.address + countedSize(lastItem) - first;
+    const std::string request =
+        CfgBlockTelegram::appendBcc(getCommandSet()->getLoadCmd() + "33" + digits4(first) + digits4(length));
+    std::string reply = sendAndWait(request, getCommandSet()->getStoreCmd(), anyStoreReply());
+    if (reply.empty())
+        throw EX_ErrorWhileStoring("received no result");
+    if (!contains(reply, getCommandSet()->getStoreCmd()) && contains(reply, "PS=07")) {
+        if (items.size() > 1)
+            for (const VirtualDataItem *item : items)
+                requestItems({item});
+        return;
+    }
+    if (const auto end = reply.find("\r\n"); end != std::string::npos)
+        reply.erase(end);
+    if (!CfgBlockTelegram::checkBcc(reply))
+        throw EX_ErrorWhileStoring("no correect bcc received");
+    const std::string data = reply.size() > 10 ? reply.substr(9, reply.size() - 10) : std::string();
+    for (const VirtualDataItem *item : items)
+        parseItemData(data, first, *item);
+}
+
+int CfgPexoBaseConfigData::load(std::uint32_t from, std::uint32_t to)
+{
+    checkTransfer(from, to);
+    const int kept = readDynamicMode();
+    auto restore = [&] {
+        if (getConfigDataId() == fillingStandardId)
+            setConfigDataId(standardId);
+        try {
+            setDynamicMode(kept);
+        } catch (...) {
+            // keeps the load's own result or failure
+        }
+    };
+    try {
+        // Contiguous number items share a request up to 100 bytes; a raw item
+        // is asked for on its own.
+        std::vector<const VirtualDataItem *> group;
+        std::uint32_t groupBytes = 0;
+        for (const VirtualDataItem &item : m_items) {
+            const bool joins = !group.empty() && !item.raw && !group.back()->raw &&
+                               item.address == group.back()->address + group.back()->size &&
+                               groupBytes + item.size <= maxTelegramBytes;
+            if (!joins && !group.empty()) {
+                requestItems(group);
+                group.clear();
+                groupBytes = 0;
+            }
+            group.push_back(&item);
+            groupBytes += countedSize(item);
+        }
+        if (!group.empty())
+            requestItems(group);
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+    return 0;
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "CfgPexoBaseConfigData.h"
+
+// Configuration data of the Quilby 300 network reader models: the network
+// image with the family "Quilby" and the model and standard-parameter folder
+// of its device-type code.
+class CfgQuilby300ConfigData : public CfgPexoBaseConfigData {
+public:
+    CfgQuilby300ConfigData(CfgQuilbyCmdBase *commandSet, std::uint32_t imageSize, std::int32_t configDataId,
+                           std::uint16_t typeCode);
+    CfgQuilby300ConfigData(const CfgQuilby300ConfigData &other) = default;
+
+    // Folder and model name by the device-type code.
+    void selectVariant();
+};
