@@ -86,6 +86,13 @@ std::string settingsText(const ComWinNTSerialParameter &settings)
     return text.str();
 }
 
+std::string parametersText(const ComSerialItf &port)
+{
+    std::ostringstream text;
+    port.writeParameters(text);
+    return text.str();
+}
+
 std::string framingTextOf(const PtkQuilbyFrame::FramingParameter &framing)
 {
     std::ostringstream text;
@@ -290,13 +297,24 @@ void CfgQuilbyDevice::readSectionHead(std::istream &stream)
 void CfgQuilbyDevice::readCommunication(std::istream &stream)
 {
     CfgProtocolChannel::teardown();
+    readChannelAndFraming(stream, false);
+}
 
+void CfgQuilbyDevice::readChannelAndFraming(std::istream &stream, bool strict)
+{
     if (m_channelType == serialChannel) {
         try {
-            ComWinNTSerialParameter settings(1, 57600, 0, 1, 8, true, true);
-            stream >> settings;
-            m_channelText = settingsText(settings);
+            if (strict) {
+                ComWinNTDirectSerialItf port(stream, true);
+                m_channelText = parametersText(port);
+            } else {
+                ComWinNTSerialParameter settings(1, 57600, 0, 1, 8, true, true);
+                stream >> settings;
+                m_channelText = settingsText(settings);
+            }
         } catch (...) {
+            if (strict)
+                throw EX_CanNotInitCommunicationChannel();
             // An unreadable settings text keeps the previous one; the framing
             // part is read on.
             if (!stream.eof())
@@ -309,12 +327,17 @@ void CfgQuilbyDevice::readCommunication(std::istream &stream)
     }
 
     if (m_protocolType == framedProtocol) {
+        bool read = false;
         try {
             PtkQuilbyFrame::FramingParameter framing;
-            if (framing.readFrom(stream))
+            read = framing.readFrom(stream);
+            if (read)
                 m_framingText = framingTextOf(framing);
         } catch (...) {
+            read = false;
         }
+        if (strict && !read)
+            throw EX_CanNotInitCommunicationProtocol();
     } else if (m_protocolType == networkProtocol) {
         readBraceBlock(stream);
     } else {
@@ -331,9 +354,7 @@ void CfgQuilbyDevice::setDefaultCommunication()
         const ComWinNTSerialParameter settings(1, baud, 0, 1, 8, true, true);
         if (ComWinNTSerialParameter::portAvailable(settings)) {
             ComWinNTDirectSerialItf port(settings, false);
-            std::ostringstream text;
-            port.writeParameters(text);
-            m_channelText = text.str();
+            m_channelText = parametersText(port);
         } else {
             m_channelText = settingsText(settings);
         }
@@ -397,36 +418,7 @@ void CfgQuilbyDevice::readFromStream(std::istream &stream)
 {
     CfgProtocolChannel::teardown();
     readSectionHead(stream);
-
-    if (m_channelType == serialChannel) {
-        try {
-            ComWinNTDirectSerialItf port(stream, true);
-            std::ostringstream text;
-            port.writeParameters(text);
-            m_channelText = text.str();
-        } catch (...) {
-            throw EX_CanNotInitCommunicationChannel();
-        }
-    } else if (m_channelType == networkChannel) {
-        m_channelText = readBraceBlock(stream);
-    } else {
-        throw EX_InvalidCommunicationChannelType();
-    }
-
-    if (m_protocolType == framedProtocol) {
-        try {
-            PtkQuilbyFrame::FramingParameter framing;
-            if (!framing.readFrom(stream))
-                throw EX_CanNotInitCommunicationProtocol();
-            m_framingText = framingTextOf(framing);
-        } catch (...) {
-            throw EX_CanNotInitCommunicationProtocol();
-        }
-    } else if (m_protocolType == networkProtocol) {
-        readBraceBlock(stream);
-    } else {
-        throw EX_InvalidCommunicationProtocolType();
-    }
+    readChannelAndFraming(stream, true);
 
     try {
         m_actualData->readFromStream(stream);

@@ -137,6 +137,11 @@ private:
     // Leaves initialised and standardLoaded as the result of the step says.
     void standardStepOnConstruction(bool assignActual);
     void readSectionHead(std::istream &stream);
+    // The channel and framing part of a section. strict (readFromStream):
+    // the serial settings open their port, and a part that does not read
+    // raises the "Can not init" exceptions; otherwise (readCommunication)
+    // such a part keeps the text it had.
+    void readChannelAndFraming(std::istream &stream, bool strict);
     CfgFamilyConfigData &standardFamilyData() const;
 
     std::int16_t m_typeCode;

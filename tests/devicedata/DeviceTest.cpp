@@ -90,6 +90,9 @@ TEST_F(Device, ATypeCodeOutsideTheTableIsRefusedByBothConstructors)
     }
     std::istringstream section(defaultFraming);
     EXPECT_THROW(CfgQuilbyDevice(-2, section), CfgQuilbyDevice::EX_InvalidDeviceType);
+
+    EXPECT_EQ(CfgQuilbyDevice::EX_ActiveSessionLocked().getText(),
+              "<CfgQuilbyDevice::EX_ActiveSessionLocked> Active Session is locked");
 }
 
 TEST_F(Device, ANewTarnel8WithoutStandardFileKeepsZeroImages)
