@@ -56,6 +56,7 @@ TEST_F(LangReaderTest, AnswersTextsDescriptionsAndHeadlinesOfSeveralPanels)
             type == 0 ? fixtures + "several_panels.txt" : packed(folder, "several_panels.txt");
         LangReader reader(file, type);
         EXPECT_EQ(reader.languageNumber(), 1);
+        EXPECT_EQ(std::use_facet<std::numpunct<char>>(reader.getLocale()).decimal_point(), '.');
 
         EXPECT_EQ(getLangText("exceptions", "error.x"), "Text\n2");
         EXPECT_EQ(getLangDescription("Exceptions", "ERROR.X"), "  with blanks  ");
@@ -107,6 +108,19 @@ TEST_F(LangReaderTest, BadFilesGiveTheirErrorsAndLeaveNoReader)
          badFormat("read array-size of id id")},
         {"an element missing", "\"e\" 1 { \"P\" \"H\" \"id\" \"t\" \"d\" 2 \"one\" }", "",
          badFormat("search for text-start-character for the array-element 2 of the id id")},
+        {"end after the language number", "\"e\" 1 ", "",
+         badFormat("search for text-start-character of the lang-id")},
+        {"a brace in the locale name", "\"e\" 1 \"de{\"", "", badFormat("read lang-id: de")},
+        {"no panel name", "\"e\" 1 { ", "", badFormat("search for text-start-character of the panel-name")},
+        {"a brace in the panel name", "\"e\" 1 { \"P}\" ", "", badFormat("read panel-name: P")},
+        {"a brace in the headline", "\"e\" 1 { \" p \" \"H}\" ", "", badFormat("read headline from panel P")},
+        {"a brace in the id", "\"e\" 1 { \"P\" \"H\" \"i}\" ", "", badFormat("read id from panel P")},
+        {"no text", "\"e\" 1 { \"P\" \"H\" \"id\" }", "",
+         badFormat("search text-start-character for text of the id: id")},
+        {"a brace in the description", "\"e\" 1 { \"P\" \"H\" \"id\" \"t\" \"d}\" ", "",
+         badFormat("read description of id id")},
+        {"a brace in an element", "\"e\" 1 { \"P\" \"H\" \"id\" \"t\" \"d\" 1 \"x}\" ", "",
+         badFormat("read array-element 1 of the id id")},
         {"the same id twice", "\"e\" 1 { \"P\" \"H\" \"id\" \"t\" \"d\" 0 \"ID\" \"t\" \"d\" 0 }", "",
          "<LangContainer::EX_SameID> same item-ID"},
     };
@@ -129,6 +143,14 @@ TEST_F(LangReaderTest, BadFilesGiveTheirErrorsAndLeaveNoReader)
     writeFileBytes(folder.file("damaged.cfg"), damaged);
     EXPECT_EQ(readError(folder.file("damaged.cfg"), 1), "invalid checksum in stream");
     EXPECT_FALSE(KelSingleInstance<LangReader>::instanceExists());
+}
+
+TEST(LangReaderErrors, FixedTexts)
+{
+    EXPECT_EQ(LangReader::EX_ReaderNotDeleted().getText(),
+              "<LangReader::EX_ReaderNotDeleted> LangReader-object cannot be deleted.");
+    EXPECT_EQ(LangContainer::LangItem::EX_NoItemCreated().getText(),
+              "<LangContainer::LangItem::EX_NoItemCreated> no language-item was created");
 }
 
 TEST_F(LangReaderTest, IsTheOneInstanceOfItsDeliverable)
