@@ -160,6 +160,13 @@ TEST_F(Device, DefaultCommunicationByType)
     fennik.setFramingText("");
     EXPECT_NE(sectionOf(fennik).find("{01 02 02 0d 0a 00000000 00000000 00000000 00000000 00000000} "),
               std::string::npos);
+
+    // A new network device starts on the network types and keeps empty texts.
+    CfgQuilbyDevice network(12352, "n", "v", 1, 1);
+    EXPECT_EQ(network.getChannelType(), 2);
+    EXPECT_EQ(network.getProtocolType(), 2);
+    EXPECT_EQ(network.getChannelText(), "");
+    EXPECT_EQ(network.getFramingText(), "");
 }
 
 TEST_F(Device, TheProjectDeviceSectionIsWrittenByteForByteAndReadsBack)
