@@ -84,7 +84,7 @@ void ComWinNTDirectSerialItf::open()
             return;
         }
         {
-            KelLockGuard access(portAccessLock());
+            Access access;
             if (!m_port.open(m_settings.getPortName(), portSettings(m_settings))) {
                 std::lock_guard guard(m_errorMutex);
                 m_error = m_port.errorText();
@@ -99,9 +99,13 @@ void ComWinNTDirectSerialItf::open()
         settle();
         setRunning(true);
         m_open = true;
-        // A reader idling on the closed port starts reading at once.
-        if (isReading())
+        if (m_resumeReading) {
+            m_resumeReading = false;
+            startReading();
+        } else if (isReading()) {
+            // A reader idling on the closed port starts reading at once.
             m_port.wake();
+        }
     } catch (...) {
         // The caller sees only that the port is not open.
     }
@@ -112,9 +116,11 @@ void ComWinNTDirectSerialItf::close()
     if (!m_open)
         return;
     try {
-        // Never close a descriptor another thread still polls.
+        // Never close a descriptor another thread still polls; the reader comes
+        // back with the next open, as it would have kept running.
+        m_resumeReading = isReading();
         stopReading();
-        KelLockGuard access(portAccessLock());
+        Access access;
         setRunning(false);
         m_port.close();
         m_open = false;
@@ -146,7 +152,8 @@ bool ComWinNTDirectSerialItf::waitForData()
     // poll() ends the wait as soon as bytes come or the reader is woken, so an
     // idle cycle may be longer than a short poll interval (the device object
     // sets 1 ms) without delaying anything: no thousand wake-ups a second.
-    const int wait = std::max(static_cast<int>(std::min<std::uint32_t>(getPollInterval(), 60000)), kIdleWaitMs);
+    const int wait =
+        std::max(static_cast<int>(std::min<std::uint32_t>(getPollInterval(), 60000)), kIdleWaitMs);
     switch (m_port.waitReadable(wait)) {
     case platform::SerialPort::Wait::Readable:
         return true;
@@ -209,7 +216,7 @@ bool ComWinNTDirectSerialItf::write(const std::vector<std::uint8_t> &data)
     const std::uint32_t delay = m_charDelay;
     if (delay != 0) {
         for (const std::uint8_t byte : data) {
-            KelLockGuard access(portAccessLock());
+            Access access;
             if (!writeBytes(&byte, 1))
                 return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(delay));
@@ -224,7 +231,7 @@ bool ComWinNTDirectSerialItf::write(const std::vector<std::uint8_t> &data)
     }
     if (data.empty())
         return true;
-    KelLockGuard access(portAccessLock());
+    Access access;
     return writeBytes(data.data(), data.size());
 }
 
@@ -232,7 +239,7 @@ bool ComWinNTDirectSerialItf::writeByte(std::uint8_t byte)
 {
     if (!m_open)
         return false;
-    KelLockGuard access(portAccessLock());
+    Access access;
     return writeBytes(&byte, 1);
 }
 
@@ -248,12 +255,16 @@ void ComWinNTDirectSerialItf::setReadTimeOut(std::uint32_t ms)
 
 void ComWinNTDirectSerialItf::setReadTimeOutChars(std::uint32_t count)
 {
-    setReadTimeOut(count * (10000000 / m_settings.getBaudRate()));
+    // A settings text is read without range checks: no rate, no character time.
+    const std::uint32_t baud = m_settings.getBaudRate();
+    if (baud == 0)
+        return;
+    setReadTimeOut(count * (10000000 / baud));
 }
 
 void ComWinNTDirectSerialItf::setCharDelay(std::uint32_t ms)
 {
-    KelLockGuard access(portAccessLock());
+    Access access;
     m_charDelay = ms;
 }
 

@@ -18,6 +18,15 @@
 // reads nothing and writes nowhere.
 class ComWinNTDirectSerialItf : public ComSerialItf {
 public:
+    // Holds the process-wide port access lock for its lifetime (no time-out).
+    class Access {
+    public:
+        Access() { portAccessLock().lock(0); }
+        ~Access() { portAccessLock().unlock(); }
+        Access(const Access &) = delete;
+        Access &operator=(const Access &) = delete;
+    };
+
     ComWinNTDirectSerialItf(const ComWinNTSerialParameter &settings, bool polling);
     // Reads the settings text (port 1, 57600 baud, 8N1, DTR and RTS on where
     // the text leaves them); ComWinNTSerialParameter::EX_ErrorWhileLoading
@@ -69,6 +78,8 @@ private:
     ComWinNTSerialParameter m_settings;
     std::atomic<bool> m_open{false};
     std::atomic<bool> m_gone{false};
+    // A reader stopped by close() starts again with the next open().
+    bool m_resumeReading = false;
     std::vector<std::uint8_t> m_receiveBuffer;
     std::chrono::milliseconds m_writeTimeout{2000};
     mutable std::mutex m_errorMutex;

@@ -24,13 +24,15 @@ void PtkBase::CheckConnectionThread::run()
     const auto period = static_cast<std::uint32_t>(m_protocol.getPollPeriod().count());
     const std::uint32_t polls = m_protocol.getPollCount();
     try {
+        // The flag is taken when it is looked at, not cleared as a cycle
+        // starts: data that comes just then (a single reply right after open)
+        // still counts.
         while (!isStopRequested()) {
-            m_dataSeen = false;
             bool seen = false;
             for (std::uint32_t i = 0; i < polls; ++i) {
                 if (!sleep(period))
                     break;
-                if (m_dataSeen) {
+                if (m_dataSeen.exchange(false)) {
                     seen = true;
                     m_secondDataFlag = true;
                     if (m_state.exchange(Connected) != Connected) {

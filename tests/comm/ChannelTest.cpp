@@ -346,4 +346,48 @@ TEST_F(ChannelTest, ClosedAndOpenedAgainTheChannelStillTalks)
     ASSERT_TRUE(eventually([&] {
         return channel.itf().getProtocol()->getConnectionState() == PtkBase::CheckConnectionThread::Connected;
     }));
+    // The port itself closed and opened again: its reader comes back with it.
+    channel.serial().close();
+    EXPECT_FALSE(channel.serial().isOpen());
+    EXPECT_NE(channel.itf().send(PtkMsgQuilbyFrame("lost")), 0);
+    channel.serial().open();
+    ASSERT_TRUE(channel.serial().isOpen()) << channel.serial().getErrorText();
+    EXPECT_TRUE(channel.serial().isReading());
+    EXPECT_EQ(channel.exchange("3"), "R3");
+}
+
+TEST_F(ChannelTest, ReadTimeOutInCharacterTimes)
+{
+    platform::setComPortPath(9, "/dev/no-such-port-here");
+    ComWinNTDirectSerialItf at9600(ComWinNTSerialParameter(9, 9600), true);
+    at9600.setReadTimeOutChars(3);
+    EXPECT_EQ(at9600.getPollInterval(), 3u * (10000000u / 9600u));
+    // A settings text is read without range checks: a rate of 0 must not
+    // divide by zero.
+    std::istringstream noRate("{ 9, 0, 0, 1, 8 }");
+    ComWinNTDirectSerialItf without(noRate, true);
+    without.setReadTimeOutChars(3);
+    EXPECT_EQ(without.getPollInterval(), 250u);
+    platform::setComPortPath(9, "");
+}
+
+TEST_F(ChannelTest, AReportedErrorReachesTheCallbackAndResetsTheReceiver)
+{
+    platform::setComPortPath(9, "/dev/no-such-port-here");
+    ComWinNTDirectSerialItf serial(ComWinNTSerialParameter(9), true);
+    platform::setComPortPath(9, "");
+    PtkItfQuilbyFrame itf(&serial, nullptr, &recordError, Framing());
+    itf.setQueueMode();
+    itf.setWaitTime(0);
+    auto feed = [&](const std::string &bytes) {
+        itf.getFrameProtocol()->receive(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    };
+    feed("\x02"
+         "AB");
+    itf.getFrameProtocol()->reportError(KelBase::Error("line noise", 7));
+    EXPECT_EQ(errors(), std::vector<std::string>{"7 line noise"});
+    feed("\r\n\x02"
+         "OK\r\n"); // the half frame is gone
+    EXPECT_EQ(textOf(itf.getMessage()), "OK");
+    EXPECT_EQ(itf.getMessage(), nullptr);
 }

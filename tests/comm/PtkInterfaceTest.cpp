@@ -1,6 +1,7 @@
 #include "PtkInterface.h"
 #include "KelSingleInstance.h"
 #include "PtkMsgQuilbyFrame.h"
+#include "PtkQuilbyFrame.h"
 
 #include <gtest/gtest.h>
 
@@ -43,11 +44,59 @@ void collect(std::unique_ptr<PtkMessage> m)
     g_delivered.push_back(textOf(m));
 }
 
+std::atomic<int> g_connections{0};
+std::atomic<int> g_disconnections{0};
+
+void countConnection(void *)
+{
+    ++g_connections;
+}
+
+void countDisconnection(void *)
+{
+    ++g_disconnections;
+}
+
+// An interface with connection callbacks over a framed protocol without a
+// port: only the connection watch runs.
+class WatchedInterface : public PtkInterface {
+public:
+    explicit WatchedInterface(std::chrono::milliseconds period, std::uint32_t polls)
+        : PtkInterface(nullptr, nullptr, &countConnection, &countDisconnection),
+          m_frame(nullptr, PtkQuilbyFrame::FramingParameter(), this)
+    {
+        setProtocol(&m_frame);
+        m_frame.setConnectionWatch(period, polls);
+    }
+    ~WatchedInterface() override
+    {
+        close();
+        setProtocol(nullptr);
+    }
+    PtkBase::CheckConnectionThread::State state() const { return m_frame.getConnectionState(); }
+
+private:
+    PtkQuilbyFrame m_frame;
+};
+
+template <typename Predicate> bool eventually(Predicate done, std::chrono::milliseconds timeout = 2000ms)
+{
+    const auto deadline = Clock::now() + timeout;
+    while (!done()) {
+        if (Clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(2ms);
+    }
+    return true;
+}
+
 class PtkInterfaceTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         g_alive = 0;
+        g_connections = 0;
+        g_disconnections = 0;
         std::lock_guard guard(g_deliveredMutex);
         g_delivered.clear();
     }
@@ -175,4 +224,31 @@ TEST_F(PtkInterfaceTest, SystemLockSerializesExchanges)
     itf.unlockSystem();
     other.join();
     EXPECT_TRUE(entered);
+}
+
+TEST_F(PtkInterfaceTest, TheConnectionWatchReportsOnlyChanges)
+{
+    WatchedInterface itf(5ms, 4);
+    EXPECT_EQ(itf.state(), PtkBase::CheckConnectionThread::Unknown);
+    itf.open();
+    ASSERT_TRUE(eventually([] { return g_disconnections == 1; }));
+    std::this_thread::sleep_for(100ms); // many silent cycles: nothing more
+    EXPECT_EQ(g_disconnections, 1);
+    EXPECT_EQ(g_connections, 0);
+    itf.putMessage(message("data"));
+    ASSERT_TRUE(eventually([] { return g_disconnections == 2; }));
+    EXPECT_EQ(g_connections, 1);
+}
+
+TEST_F(PtkInterfaceTest, DataRightAfterTheWatchStartsCountsAsConnected)
+{
+    for (int i = 0; i < 5; ++i) {
+        WatchedInterface itf(10ms, 30);
+        itf.open();
+        itf.putMessage(message("reply"));
+        ASSERT_TRUE(
+            eventually([&] { return itf.state() != PtkBase::CheckConnectionThread::Unknown; }, 3000ms));
+        EXPECT_EQ(itf.state(), PtkBase::CheckConnectionThread::Connected) << "round " << i;
+    }
+    EXPECT_EQ(g_disconnections, 0);
 }
