@@ -440,7 +440,8 @@ TEST_F(FamilyDialogue, StandardFilesAreCreatedFromTheDeviceAndReadBack)
     struct Case {
         const Member *member;
         std::vector<std::string> versionReplies;
-        std::string file; // below the data folder
+        std::string file;       // below the data folder
+        std::uint16_t code = 0; // another code of the member
     };
     const std::vector<Case> cases = {
         {&quilby8, {"Quilby 8 C V2.10"}, "parastd/quilby8/Quilby8CV210.std"},
@@ -452,11 +453,22 @@ TEST_F(FamilyDialogue, StandardFilesAreCreatedFromTheDeviceAndReadBack)
         {&hubbo30, {"Hubbo 30 V1"}, "parastd/hubbo30/Hubbo30V1.std"},
         {&zirnak12, {"Zirnak12 V1.05 x"}, "parastd/zirnak12/Zirnak12V105.std"},
         {&zirnak82, {"Zirnak82 V2.0"}, "parastd/zirnak82/Zirnak82V20.std"},
+        {&quilby80, {"Quilby 148.1 V3.0"}, "parastd/quilby148_1/Quilby1481V30.std", 5249},
+        {&hubbo31, {"Hubbo 31 V1"}, "parastd/hubbo31/Hubbo31V1.std"},
+        // A lower-case "v" spares the Quilby 8 the second query; its walk
+        // reacts to "V" only.
+        {&quilby8, {"Quilby 8 C v2.20"}, "parastd/quilby8/Quilby8Cv220.std"},
+        // Without "V" a second query completes the version.
+        {&quilby20,
+         {"Quilby 21 1.00", "V1.2", "Quilby 21 1.00", "V1.2"},
+         "parastd/quilby21/Quilby21100V12.std"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.member->name);
         Member m = *c.member;
         m.mode.versionReplies = c.versionReplies;
+        if (c.code != 0)
+            m.code = c.code;
         std::string baseName = "missing";
         std::filesystem::create_directories((m_data.path() / c.file).parent_path());
         {
