@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <sys/wait.h>
 
 namespace {
@@ -76,4 +77,10 @@ TEST_F(SaveStreamTool, RefusesWhatItCannotUse)
         EXPECT_EQ(run(c.arguments), c.status);
         EXPECT_NE(err().find(c.message), std::string::npos) << err();
     }
+
+    // An output that cannot be written is reported and left as it was.
+    std::filesystem::create_directory(folder.file("empty"));
+    EXPECT_EQ(run("unpack " + packed + " " + folder.file("empty")), 1);
+    EXPECT_NE(err().find("cannot write"), std::string::npos) << err();
+    EXPECT_TRUE(std::filesystem::is_directory(folder.file("empty")));
 }

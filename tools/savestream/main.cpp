@@ -107,9 +107,12 @@ int unpack(const std::string &in, const std::string &out, bool scramble)
     }
     errno = 0;
     std::ofstream file(out, std::ios::binary | std::ios::trunc);
+    if (!file.is_open())
+        return fail("cannot write " + out + ": " + reason());
     file.write(payload->data(), static_cast<std::streamsize>(payload->size()));
     file.close();
     if (file.fail()) {
+        // Only what this run wrote is removed, never what stood there before.
         const std::string why = reason();
         std::remove(out.c_str());
         return fail("cannot write " + out + ": " + why);
