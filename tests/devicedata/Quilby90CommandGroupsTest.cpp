@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <vector>
 
 namespace {
@@ -241,6 +242,51 @@ TEST(Quilby90ReplyValue, NoByteIsWrittenOrReadOutsideTheImage)
     ASSERT_TRUE(Groups::loadGroupValues(small, "PL", 0, 0x10, "L01 02 03 04 05",
                                         "#ATR#L#a=C#bs=5#dt=1#df=0#dsz=3#ds=0#dsp=2#sc=0#"));
     EXPECT_EQ(small[12], 0x11);
+}
+
+} // namespace
+
+namespace {
+
+// Arbitrary replies and entry keys: every walk ends, and no byte outside the
+// entries' image is touched (the image is a small window of a larger
+// buffer, so a stray write would show in the guard bytes).
+TEST(Quilby90Conversions, ArbitraryTextsStayInsideTheImage)
+{
+    std::mt19937 random(8);
+    const std::string alphabet = "0123456789ABCDEFabcdefLEIFGMSHTDCPX:;<-+., ";
+    const std::vector<std::string> groups = {"COa", "COn", "GN", "BT", "TF", "Sa", "GW", "ED",
+                                             "LK",  "RK",  "CV", "ES", "O1", "CQ", "PL"};
+    const std::vector<std::string> names = {"LM", "LE", "LI", "C", "D", "I", "G", "M", "s", "E",
+                                            "S",  "H",  "T",  "L", "F", "J", "P", "a", "X", ""};
+    const auto text = [&](std::size_t maxLength) {
+        std::string t(random() % (maxLength + 1), ' ');
+        for (char &c : t)
+            c = alphabet[random() % alphabet.size()];
+        return t;
+    };
+    const auto key = [&](const char *name) {
+        return random() % 5 == 0 ? std::string()
+                                 : std::string(name) + "=" + std::to_string(random() % 12) + "#";
+    };
+    std::vector<std::uint8_t> buffer(96, 0xA5);
+    const std::span<std::uint8_t> image(buffer.data() + 32, 32);
+    for (int round = 0; round < 3000; ++round) {
+        const std::string group = groups[random() % groups.size()];
+        std::string entries;
+        for (std::size_t e = 0, count = random() % 4; e <= count; ++e) {
+            entries += "#ATR#" + names[random() % names.size()] + "#" + key("a") + key("bs") + key("dt") +
+                       key("df") + key("dsz") + key("ds") + key("dsp") + key("sc");
+        }
+        const long start = static_cast<long>(random() % 40) - 4;
+        const long end = start + static_cast<long>(random() % 40);
+        Groups::loadGroupValues(image, group, start, end, text(40), entries);
+        Groups::buildGroupValues(image, group, start, end, entries);
+    }
+    for (std::size_t i = 0; i < 32; ++i) {
+        ASSERT_EQ(buffer[i], 0xA5) << i;
+        ASSERT_EQ(buffer[64 + i], 0xA5) << i;
+    }
 }
 
 } // namespace
