@@ -16,6 +16,7 @@
 #include "CfgTarnel8ConfigData.h"
 #include "CfgZirn82ConfigData.h"
 #include "CfgZirnConfigData.h"
+#include "CfgZirnetConfigData.h"
 
 #include <array>
 
@@ -77,10 +78,10 @@ const CfgDeviceType types[] = {
     {4450,  "Zirnak 62",       "CfgZirnConfigData",      makeSet<CfgZirnCmd>,           makeData<CfgZirnConfigData>, 88, 88, false},
     {4658,  "Zirnol 32",       "CfgZirnConfigData",      makeSet<CfgZirnCmd>,           makeData<CfgZirnConfigData>, 88, 88, false},
     {4482,  "Zirnak 82",       "CfgZirn82ConfigData",    makeSet<CfgZirnCmd>,           makeData<CfgZirn82ConfigData>, 103, 103, false},
-    {4961,  "Zirnet 61",       "CfgZirnetConfigData",    makeSet<CfgZirnetCmd>,         notBuilt, 88, 103, false},
-    {4993,  "Zirnet 81",       "CfgZirnetConfigData",    makeSet<CfgZirnetCmd>,         notBuilt, 88, 103, false},
-    {5040,  "Zirnet 100",      "CfgZirnetConfigData",    makeSet<CfgZirnetCmd>,         notBuilt, 88, 103, false},
-    {5056,  "Zirnet 200",      "CfgZirnetConfigData",    makeSet<CfgZirnetCmd>,         notBuilt, 88, 103, false},
+    {4961,  "Zirnet 61",       "CfgZirnetConfigData",    makeSet<CfgZirnetCmd>,         makeData<CfgZirnetConfigData>, 88, 103, false},
+    {4993,  "Zirnet 81",       "CfgZirnetConfigData",    makeSet<CfgZirnetCmd>,         makeData<CfgZirnetConfigData>, 88, 103, false},
+    {5040,  "Zirnet 100",      "CfgZirnetConfigData",    makeSet<CfgZirnetCmd>,         makeData<CfgZirnetConfigData>, 88, 103, false},
+    {5056,  "Zirnet 200",      "CfgZirnetConfigData",    makeSet<CfgZirnetCmd>,         makeData<CfgZirnetConfigData>, 88, 103, false},
     {6401,  "Gimsa 90 SSI",    "CfgGimsa90ConfigData",   makeSet<CfgTarnel3XCmd>,       makeData<CfgGimsa90ConfigData>, 894, 894, false},
     {6402,  "Gimsa 90 PB",     "CfgGimsa90ConfigData",   makeSet<CfgTarnel3XCmd>,       makeData<CfgGimsa90ConfigData>, 894, 894, false},
     {12288, "Quilby 300",      "CfgQuilby300ConfigData", makeSet<CfgPexoBaseDeviceCmd>, makeData<CfgQuilby300ConfigData>, 8192, 8192, false},

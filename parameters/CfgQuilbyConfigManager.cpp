@@ -18,6 +18,7 @@
 #include "CfgTarnel8ConfigData.h"
 #include "CfgZirn82ConfigData.h"
 #include "CfgZirnConfigData.h"
+#include "CfgZirnetConfigData.h"
 #include "ComWinNTDirectSerialItf.h"
 #include "ComWinNTSerialParameter.h"
 #include "NotificationBase.h"
@@ -60,7 +61,7 @@ const CopyClass copyClasses[] = {
     {{3328, 3336}, makeData<CfgHubbo200ConfigData>},
     {{4370, 4402, 4450, 4658}, makeData<CfgZirnConfigData>},
     {{4482}, makeData<CfgZirn82ConfigData>},
-    {{4961, 4993, 5040, 5056}, notBuilt},                         // CfgZirnetConfigData
+    {{4961, 4993, 5040, 5056}, makeData<CfgZirnetConfigData>},
     {{12288, 12304, 12352, 12416, 13440, 13696}, makeData<CfgQuilby300ConfigData>},
     {{20480, 20496, 20544, 20608, 21632, 21888}, makeData<CfgQuilby500ConfigData>},
 };

@@ -10,11 +10,11 @@
 #include "PtkTelnetTrace.h"
 #include "SimulatedDevice.h"
 #include "SimulatedNetworkReader.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <unistd.h>
 
 using namespace std::chrono_literals;
 
@@ -298,9 +298,9 @@ TEST_F(NetworkConfigDataTest, LoadReplyWithABadCheckFailsAndRestoresTheMode)
 
 TEST_F(NetworkConfigDataTest, StandardFileIsMadeFromTheDeviceOnceAndReadAfterwards)
 {
-    const auto folder = std::filesystem::temp_directory_path() / ("pexo-std-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder / "parastd" / "quilby500");
-    platform::setDataFolder(folder);
+    TempFolder folder;
+    std::filesystem::create_directories(folder.path() / "parastd" / "quilby500"); // shipped with the program
+    platform::setDataFolder(folder.path());
 
     CfgQuilby500ConfigData actual(&commandSet, 8192, 0, 0x5000);
     std::string name = "missing";
@@ -311,7 +311,7 @@ TEST_F(NetworkConfigDataTest, StandardFileIsMadeFromTheDeviceOnceAndReadAfterwar
     CfgQuilby500ConfigData standard(&commandSet, 8192, 2, 0x5000);
     standard.loadStandardParameterFile(name, true);
     EXPECT_EQ(name, "Quilby500V0123");
-    EXPECT_TRUE(std::filesystem::exists(folder / "parastd" / "quilby500" / "Quilby500V0123.std"));
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "parastd" / "quilby500" / "Quilby500V0123.std"));
     EXPECT_EQ(standard.getConfigDataId(), 2);
 
     reader.clearRecords();
@@ -328,7 +328,6 @@ TEST_F(NetworkConfigDataTest, StandardFileIsMadeFromTheDeviceOnceAndReadAfterwar
     EXPECT_TRUE(offline.isValid());
 
     platform::setDataFolder({});
-    std::filesystem::remove_all(folder);
 }
 
 namespace {
