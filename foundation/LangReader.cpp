@@ -6,6 +6,7 @@
 #include "germanNumpunct.h"
 
 #include <atomic>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <string_view>
@@ -111,7 +112,9 @@ std::istream &LangReader::FileType::open(const std::string &fileName)
         m_stream = std::make_unique<KelSaveIFStream>(fileName, std::ios::in, true);
     else
         m_stream = std::make_unique<std::ifstream>(fileName, std::ios::in | std::ios::binary);
-    if (m_stream->fail())
+    // A folder opens here but is no file to read.
+    std::error_code ignored;
+    if (m_stream->fail() || (m_type == 0 && std::filesystem::is_directory(fileName, ignored)))
         throw EX_InvalidFile(fileName);
     return *m_stream;
 }

@@ -137,7 +137,10 @@ TEST_F(LangReaderTest, BadFilesGiveTheirErrorsAndLeaveNoReader)
 
     EXPECT_EQ(readError(folder.file("missing.txt"), 0),
               "<LangReader::EX_InvalidFile> invalid file given: " + folder.file("missing.txt"));
+    EXPECT_EQ(readError(folder.path().string(), 0),
+              "<LangReader::EX_InvalidFile> invalid file given: " + folder.path().string());
     EXPECT_EQ(readError(folder.file("missing.cfg"), 1), "invalid checksum in stream");
+    EXPECT_EQ(readError(folder.path().string(), 1), "invalid checksum in stream");
     std::string damaged = readFileBytes(packed(folder, "several_panels.txt"));
     damaged[damaged.find("<data> ") + 20] ^= 0x04;
     writeFileBytes(folder.file("damaged.cfg"), damaged);
