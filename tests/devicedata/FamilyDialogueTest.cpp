@@ -803,3 +803,20 @@ TEST(ZirnLoadReply, IsTakenWholeOrRefused)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FamilyDialogue, ATelegramTheChannelRefusesIsReportedAsNotSent)
+{
+    for (const Member *m : {&quilby20, &zirnak12, &quilby90}) {
+        SCOPED_TRACE(m->name);
+        Setup s(*m);
+        fill(*s.data, imagePattern);
+        s.device.closeMaster(); // the device is gone: the port refuses every write
+        EXPECT_EQ(messageOf([&] { s.data->storeAll(); }), "Can not send command");
+        EXPECT_EQ(messageOf([&] { s.data->loadAll(); }), "Can not send command");
+        EXPECT_EQ(bytesOf(*s.data), patterned(m->size, imagePattern));
+    }
+}
+
+} // namespace
