@@ -141,27 +141,23 @@ struct CfgPexoBaseConfigData::Telegram {
 };
 
 CfgPexoBaseConfigData::EX_DeviceIsNotConnected::EX_DeviceIsNotConnected()
-    : EX_Base("CfgPexoBaseConfigData::EX_DeviceIsNotConnected")
+    : Error("CfgPexoBaseConfigData::EX_DeviceIsNotConnected")
 {
-    stream() << "Device is not connected";
 }
 
 CfgPexoBaseConfigData::EX_CannotSendCommand::EX_CannotSendCommand()
-    : EX_Base("CfgPexoBaseConfigData::EX_CannotSendCommand")
+    : Error("CfgPexoBaseConfigData::EX_CannotSendCommand")
 {
-    stream() << "Can not send command";
 }
 
 CfgPexoBaseConfigData::EX_ReceivedDataIsInvalid::EX_ReceivedDataIsInvalid()
-    : EX_Base("CfgPexoBaseConfigData::EX_ReceivedDataIsInvalid")
+    : Error("CfgPexoBaseConfigData::EX_ReceivedDataIsInvalid")
 {
-    stream() << "Received config-data is invalid";
 }
 
 CfgPexoBaseConfigData::EX_CantCreateStandardParameterFile::EX_CantCreateStandardParameterFile()
-    : EX_Base("CfgPexoBaseConfigData::EX_CantCreateStandardParameterFile")
+    : Error("CfgPexoBaseConfigData::EX_CantCreateStandardParameterFile")
 {
-    stream() << "Can not create standard parameter file";
 }
 
 CfgPexoBaseConfigData::CfgPexoBaseConfigData(CfgQuilbyCmdBase *commandSet, std::uint32_t imageSize,

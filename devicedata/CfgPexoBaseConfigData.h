@@ -22,19 +22,29 @@
 // on the calling thread.
 class CfgPexoBaseConfigData : public CfgFamilyConfigData {
 public:
-    class EX_DeviceIsNotConnected : public EX_Base {
+    // Derived from EX_Base, and from the family's error base too, so that
+    // code serving every family (the device object) knows them by kind.
+    template <CfgFamilyError::Kind K> class Error : public EX_Base, public CfgFamilyError {
+    public:
+        explicit Error(const std::string &name) : EX_Base(name), CfgFamilyError(K)
+        {
+            stream() << CfgFamilyError::textOf(K);
+        }
+    };
+    class EX_DeviceIsNotConnected : public Error<CfgFamilyError::Kind::DeviceIsNotConnected> {
     public:
         EX_DeviceIsNotConnected();
     };
-    class EX_CannotSendCommand : public EX_Base {
+    class EX_CannotSendCommand : public Error<CfgFamilyError::Kind::CannotSendCommand> {
     public:
         EX_CannotSendCommand();
     };
-    class EX_ReceivedDataIsInvalid : public EX_Base {
+    class EX_ReceivedDataIsInvalid : public Error<CfgFamilyError::Kind::ReceivedDataIsInvalid> {
     public:
         EX_ReceivedDataIsInvalid();
     };
-    class EX_CantCreateStandardParameterFile : public EX_Base {
+    class EX_CantCreateStandardParameterFile
+        : public Error<CfgFamilyError::Kind::CantCreateStandardParameterFile> {
     public:
         EX_CantCreateStandardParameterFile();
     };

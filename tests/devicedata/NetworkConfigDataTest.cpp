@@ -240,6 +240,17 @@ TEST_F(NetworkConfigDataTest, VersionGivesASafeBaseName)
     EXPECT_THROW(data.store(0, 0, true), CfgPexoBaseConfigData::EX_DeviceIsNotConnected);
 }
 
+TEST(NetworkErrors, AreLibraryErrorsKnownByTheirFamilyKind)
+{
+    const CfgPexoBaseConfigData::EX_DeviceIsNotConnected error;
+    EXPECT_EQ(error.getText(), "<CfgPexoBaseConfigData::EX_DeviceIsNotConnected> Device is not connected");
+    const CfgFamilyError &family = error;
+    EXPECT_EQ(family.kind(), CfgFamilyError::Kind::DeviceIsNotConnected);
+    EXPECT_EQ(
+        CfgPexoBaseConfigData::EX_CantCreateStandardParameterFile().getText(),
+        "<CfgPexoBaseConfigData::EX_CantCreateStandardParameterFile> Can not create standard parameter file");
+}
+
 TEST_F(NetworkConfigDataTest, TransferChecksComeFirst)
 {
     CfgQuilby500ConfigData invalid(&commandSet, 8192, 0, 0x5000);
