@@ -36,6 +36,8 @@ public:
 
     // "Com 3 [19200baud/7E2]".
     std::string getDescription() const override;
+    // The first read or wait that finds the device gone throws EX_DeviceGone
+    // (the read thread reports it once); later ones return 0 at once.
     std::uint32_t read(std::vector<std::uint8_t> &data) override;
     // Blocks of more than 65536 bytes are refused; with a character delay the
     // bytes go one by one, each under the port access lock with its pause.

@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -390,4 +391,52 @@ TEST_F(ChannelTest, AReportedErrorReachesTheCallbackAndResetsTheReceiver)
          "OK\r\n"); // the half frame is gone
     EXPECT_EQ(textOf(itf.getMessage()), "OK");
     EXPECT_EQ(itf.getMessage(), nullptr);
+}
+
+namespace {
+
+// A protocol that fails on every block it is given.
+class FailingProtocol : public PtkBase {
+public:
+    FailingProtocol(ComSerialItf *serial, bool typed) : PtkBase(serial, nullptr), m_typed(typed) {}
+    ~FailingProtocol() override { getSerialInterface()->stopReading(); }
+    void receive(const std::vector<std::uint8_t> &) override
+    {
+        if (m_typed)
+            throw ComSerialItf::EX_ItfInitFailed();
+        throw std::runtime_error("plain");
+    }
+    int send(const PtkMessage &) override { return 0; }
+    void reportError(const KelBase::Error &) override {}
+    void onConnect() override {}
+
+private:
+    bool m_typed;
+};
+
+} // namespace
+
+TEST_F(ChannelTest, ReadThreadFailuresGoToTheErrorCallbackAndReadingGoesOn)
+{
+    ComSerialItf::setErrorCallback(&recordError);
+    for (const bool typed : {true, false}) {
+        SCOPED_TRACE(typed ? "library exception" : "other exception");
+        {
+            std::lock_guard guard(g_errorMutex);
+            g_errors.clear();
+        }
+        SimulatedDevice device;
+        device.mapComPort(kPort);
+        ComWinNTDirectSerialItf serial(ComWinNTSerialParameter(kPort), true);
+        FailingProtocol protocol(&serial, typed);
+        serial.startReading();
+        device.send("a");
+        ASSERT_TRUE(eventually([] { return errors().size() == 1; }));
+        device.send("b");
+        ASSERT_TRUE(eventually([] { return errors().size() == 2; }));
+        const std::string expected =
+            typed ? "1 <ComSerialItf::EX_ItfInitFailed> ea-error" : "1 unknown Exception occured";
+        EXPECT_EQ(errors(), (std::vector<std::string>{expected, expected}));
+    }
+    ComSerialItf::setErrorCallback(nullptr);
 }

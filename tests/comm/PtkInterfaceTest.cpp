@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ComSerialItf.h"
+
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -251,4 +253,49 @@ TEST_F(PtkInterfaceTest, DataRightAfterTheWatchStartsCountsAsConnected)
         EXPECT_EQ(itf.state(), PtkBase::CheckConnectionThread::Connected) << "round " << i;
     }
     EXPECT_EQ(g_disconnections, 0);
+}
+
+namespace {
+
+std::mutex g_checkErrorMutex;
+std::vector<std::string> g_checkErrors;
+
+void recordCheckError(const KelBase::Error &error)
+{
+    std::lock_guard guard(g_checkErrorMutex);
+    g_checkErrors.push_back(std::to_string(error.code) + " " + error.text);
+}
+
+// A framed protocol whose reaction to a connection fails.
+class FailingOnConnect : public PtkQuilbyFrame {
+public:
+    explicit FailingOnConnect(PtkInterface *itf) : PtkQuilbyFrame(nullptr, FramingParameter(), itf) {}
+    void onConnect() override { throw ComSerialItf::EX_ItfInitFailed(); }
+};
+
+} // namespace
+
+TEST_F(PtkInterfaceTest, ALibraryErrorOfTheWatchIsReportedAndEndsTheWatching)
+{
+    PtkInterface itf(nullptr, nullptr, &countConnection, &countDisconnection);
+    FailingOnConnect protocol(&itf);
+    EXPECT_EQ(protocol.getPollPeriod(), 250ms); // 16 polls of 250 ms: 4 s of silence
+    EXPECT_EQ(protocol.getPollCount(), 16u);
+    protocol.setConnectionWatch(5ms, 2);
+    PtkBase::setCheckErrorCallback(&recordCheckError);
+    protocol.dataSeen();
+    protocol.startConnectionWatch();
+    ASSERT_TRUE(eventually([] {
+        std::lock_guard guard(g_checkErrorMutex);
+        return !g_checkErrors.empty();
+    }));
+    std::this_thread::sleep_for(50ms); // silence, but nobody watches any more
+    EXPECT_EQ(g_connections, 0);
+    EXPECT_EQ(g_disconnections, 0);
+    {
+        std::lock_guard guard(g_checkErrorMutex);
+        EXPECT_EQ(g_checkErrors, std::vector<std::string>{"1 <ComSerialItf::EX_ItfInitFailed> ea-error"});
+    }
+    protocol.stopConnectionWatch();
+    PtkBase::setCheckErrorCallback(nullptr);
 }
