@@ -3,8 +3,6 @@
 #include "CfgBlockTelegram.h"
 #include "CfgQuilbyCmdBase.h"
 #include "DataFolder.h"
-#include "KelSaveBasicIFStream.h"
-#include "KelSaveBasicOFStream.h"
 #include "KelSingleInstance.h"
 #include "PtkInterface.h"
 #include "PtkMsgQuilbyFrame.h"
@@ -193,14 +191,7 @@ bool CfgBlockConfigData::readStandardParameterFile(const std::string &baseName)
 {
     try {
         const std::string path = standardFilePath(baseName);
-        if (path.empty())
-            return false;
-        KelSaveBasicIFStream<char> stream(path, std::ios::in, true);
-        if (!stream.is_open())
-            return false;
-        readFromStream(stream);
-        stream.close();
-        return true;
+        return !path.empty() && readImageFile(path);
     } catch (...) {
         return false;
     }
@@ -216,12 +207,7 @@ bool CfgBlockConfigData::createStandardParameterFile(bool flag)
     if (flag)
         setConfigDataId(fillingStandardId);
     loadAll();
-    KelSaveBasicOFStream<char> stream(path, std::ios::out, true);
-    const bool opened = stream.is_open();
-    if (opened)
-        writeToStream(stream);
-    stream.close();
-    return opened && !stream.fail();
+    return writeImageFile(path);
 }
 
 void CfgBlockConfigData::loadStandardParameterFile(std::string &baseName, bool flag)

@@ -1,5 +1,8 @@
 #include "CfgFamilyConfigData.h"
 
+#include "KelSaveBasicIFStream.h"
+#include "KelSaveBasicOFStream.h"
+
 CfgFamilyConfigData::CfgFamilyConfigData(CfgQuilbyCmdBase *commandSet, std::uint32_t imageSize,
                                          std::int32_t configDataId, std::uint16_t typeCode)
     : SkarnCfgConfigData(imageSize, false), m_commandSet(commandSet), m_configDataId(configDataId),
@@ -41,4 +44,28 @@ void CfgFamilyConfigData::assign(const SkarnCfgConfigData &other)
     if (m_configDataId == standardId || &other == this)
         return;
     SkarnCfgConfigData::assign(other);
+}
+
+bool CfgFamilyConfigData::readImageFile(const std::string &path)
+{
+    try {
+        KelSaveBasicIFStream<char> stream(path, std::ios::in, true);
+        if (!stream.is_open())
+            return false;
+        readFromStream(stream);
+        stream.close();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool CfgFamilyConfigData::writeImageFile(const std::string &path)
+{
+    KelSaveBasicOFStream<char> stream(path, std::ios::out, true);
+    const bool opened = stream.is_open();
+    if (opened)
+        writeToStream(stream);
+    stream.close();
+    return opened && !stream.fail();
 }

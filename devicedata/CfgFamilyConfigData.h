@@ -53,6 +53,13 @@ public:
 
 protected:
     void setConfigDataId(std::int32_t id) { m_configDataId = id; }
+    // The image from the standard parameter file at path (a save-stream
+    // container, scrambled); false when it does not open or its text block
+    // is refused. Never throws.
+    bool readImageFile(const std::string &path);
+    // The image into the standard parameter file at path; false when the
+    // file could not be written (the previous file then stays).
+    bool writeImageFile(const std::string &path);
     // Throws the member's own exception class of that kind.
     [[noreturn]] virtual void raise(CfgFamilyError::Kind kind) const = 0;
     // Called by clear after the image was released; nothing here.

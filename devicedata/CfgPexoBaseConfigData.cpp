@@ -5,8 +5,6 @@
 #include "CfgQuilbyConfigManager.h"
 #include "CfgQuilbyDevice.h"
 #include "DataFolder.h"
-#include "KelSaveBasicIFStream.h"
-#include "KelSaveBasicOFStream.h"
 #include "KelSingleInstance.h"
 #include "PtkInterface.h"
 #include "PtkMsgQuilbyFrame.h"
@@ -386,16 +384,9 @@ bool CfgPexoBaseConfigData::readStandardParameterFile(const std::string &baseNam
 {
     try {
         const std::string path = standardFilePath(baseName);
-        if (path.empty())
-            return false;
-        KelSaveBasicIFStream<char> stream(path, std::ios::in, true);
-        if (!stream.is_open())
-            return false;
-        readFromStream(stream);
-        stream.close();
-        return true;
+        return !path.empty() && readImageFile(path);
     } catch (...) {
-        return false;
+        return false; // a base name that would leave the data folder
     }
 }
 
@@ -407,12 +398,7 @@ bool CfgPexoBaseConfigData::createStandardParameterFile(bool flag)
     if (flag)
         setConfigDataId(fillingStandardId);
     loadAll();
-    KelSaveBasicOFStream<char> stream(path, std::ios::out, true);
-    const bool opened = stream.is_open();
-    if (opened)
-        writeToStream(stream);
-    stream.close();
-    return opened && !stream.fail();
+    return writeImageFile(path);
 }
 
 void CfgPexoBaseConfigData::loadStandardParameterFile(std::string &baseName, bool flag)

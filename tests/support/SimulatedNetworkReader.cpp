@@ -1,5 +1,6 @@
 #include "SimulatedNetworkReader.h"
 
+#include <charconv>
 #include <cstdio>
 #include <poll.h>
 #include <stdexcept>
@@ -22,17 +23,6 @@ std::string lower(std::string text)
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
     return text;
-}
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 bool decimal(const std::string &text, std::size_t pos, std::size_t count, std::size_t &value)
@@ -232,11 +222,11 @@ std::string SimulatedNetworkReader::playLocked(const std::string &command)
         if (data.size() % 2 != 0 || address + data.size() / 2 > m_memory.size())
             return "PS=01";
         for (std::size_t i = 0; i < data.size(); i += 2) {
-            const int high = hexValue(data[i]);
-            const int low4 = hexValue(data[i + 1]);
-            if (high < 0 || low4 < 0)
+            unsigned byte = 0;
+            const auto [end, error] = std::from_chars(data.data() + i, data.data() + i + 2, byte, 16);
+            if (error != std::errc() || end != data.data() + i + 2)
                 return "PS=01";
-            m_memory[address + i / 2] = static_cast<std::uint8_t>(high * 16 + low4);
+            m_memory[address + i / 2] = static_cast<std::uint8_t>(byte);
         }
         return "PS=00";
     }
