@@ -6,12 +6,27 @@ KelSignal::KelSignal(const std::string &name) : m_name(makeUniqueName(name, seri
 
 KelSignal::~KelSignal()
 {
-    cancel();
+    // Cancel, then let the released waiters leave before the signal goes.
+    std::unique_lock guard(m_mutex);
+    m_cancelled = true;
+    ++m_cancels;
+    m_changed.notify_all();
+    m_changed.wait(guard, [this] { return m_waiters == 0; });
 }
 
 bool KelSignal::wait(std::uint32_t timeoutMs)
 {
     std::unique_lock guard(m_mutex);
+    // Counted while inside, so that the destructor waits for this call to end.
+    struct Inside {
+        KelSignal &signal;
+        explicit Inside(KelSignal &s) : signal(s) { ++signal.m_waiters; }
+        ~Inside()
+        {
+            if (--signal.m_waiters == 0)
+                signal.m_changed.notify_all();
+        }
+    } inside(*this);
     // A cancel lets through every thread waiting at that moment, even when a
     // reset follows before a woken waiter runs again.
     const std::uint64_t cancelsBefore = m_cancels;
@@ -55,4 +70,10 @@ bool KelSignal::isCancelled() const
 {
     std::lock_guard guard(m_mutex);
     return m_cancelled;
+}
+
+std::int32_t KelSignal::count() const
+{
+    std::lock_guard guard(m_mutex);
+    return 1 + static_cast<std::int32_t>(m_waiters);
 }

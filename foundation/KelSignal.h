@@ -9,7 +9,8 @@
 
 // An event one thread waits on and others release or cancel. It starts
 // closed. A release lets exactly one current or next waiter through (releases
-// do not add up); a cancel lets every waiter through until reset().
+// do not add up); a cancel lets every waiter through until reset(). The
+// destructor cancels and returns once every waiter has left wait().
 class KelSignal : public KelThreadBase {
 public:
     explicit KelSignal(const std::string &name);
@@ -27,6 +28,8 @@ public:
     virtual void reset();
 
     bool isCancelled() const;
+    // 1 for the signal itself plus one per thread inside wait().
+    std::int32_t count() const;
     const std::string &name() const { return m_name; }
 
 private:
@@ -36,4 +39,5 @@ private:
     bool m_open = false;
     bool m_cancelled = false;
     std::uint64_t m_cancels = 0; // every cancel so far
+    std::uint32_t m_waiters = 0; // threads inside wait()
 };

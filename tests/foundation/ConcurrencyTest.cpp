@@ -175,6 +175,22 @@ TEST(KelSignal, CancelReachesWaitersEvenWhenResetFollowsAtOnce)
     EXPECT_TRUE(signal.wait(10)); // closed again
 }
 
+TEST(KelSignal, DestroyingTheSignalReleasesItsWaitersFirst)
+{
+    // The destructor cancels: the waiter returns, and it must not touch the
+    // signal after it went.
+    for (int round = 0; round < 100; ++round) {
+        auto signal = std::make_unique<KelSignal>("going");
+        EXPECT_EQ(signal->count(), 1);
+        KelSignal *raw = signal.get();
+        auto waiter = std::async(std::launch::async, [raw] { return raw->wait(2000); });
+        while (signal->count() < 2)
+            std::this_thread::yield();
+        signal.reset();
+        EXPECT_FALSE(waiter.get());
+    }
+}
+
 namespace {
 // Sleeps in long steps; counts its rounds.
 class SleepyThread : public KelThread {
