@@ -166,10 +166,7 @@ std::string SimulatedNetworkReader::handleLocked(const std::string &line)
 {
     m_commands.push_back(line);
     m_changed.notify_all();
-    std::string command = line;
-    if (startsWith(command, m_prefix))
-        command.erase(0, m_prefix.size());
-    return playLocked(command);
+    return playLocked(line);
 }
 
 std::string SimulatedNetworkReader::answer(const std::string &command)
@@ -312,12 +309,6 @@ void SimulatedNetworkReader::dropConnectionOn(const std::string &commandStart)
 {
     std::lock_guard lock(m_mutex);
     m_dropOn = commandStart;
-}
-
-void SimulatedNetworkReader::setAddressPrefix(const std::string &prefix)
-{
-    std::lock_guard lock(m_mutex);
-    m_prefix = prefix;
 }
 
 std::vector<std::string> SimulatedNetworkReader::commands() const

@@ -55,8 +55,6 @@ public:
     void sendRaw(const std::string &bytes);
     // Closes the current connection.
     void hangUp();
-    // Strips this address prefix from commands before playing them ("S3").
-    void setAddressPrefix(const std::string &prefix);
 
     // Plays one command as if it came over TCP (recorded, answered): the
     // reply, empty for none. For the reader on a serial line.
@@ -113,7 +111,6 @@ private:
     };
     std::vector<std::pair<std::string, Override>> m_overrides;
     std::string m_dropOn;
-    std::string m_prefix;
     std::vector<std::string> m_commands;
     std::string m_bytes;
     int m_connections = 0;
