@@ -60,6 +60,9 @@ void SkarnCfgConfigLayout::load()
                                            : platform::resolveDataPath(m_fileName);
     const std::string name = path.string();
     SkarnCfgConfigLayout built;
+    // A text layout fails as XML on its first line; an XML error further
+    // down belongs to an XML layout that broke off before its first parameter.
+    std::string xmlError;
 
     {
         TConfigLayoutXML xml;
@@ -72,6 +75,8 @@ void SkarnCfgConfigLayout::load()
             adopt(built);
             return;
         }
+        if (xml.parseErrorLine() > 1)
+            xmlError = xml.parseError();
     }
 
     std::error_code ec;
@@ -84,6 +89,18 @@ void SkarnCfgConfigLayout::load()
     if (payload.fail())
         throw EX_InvalidSkarnCfgFile(name + " cannot be read");
     built.m_idCounter = 0;
-    CfgLayoutTextReader::read(payload, built, name);
+    try {
+        CfgLayoutTextReader::read(payload, built, name);
+    } catch (const EX_InvalidSkarnCfgFile &e) {
+        if (xmlError.empty())
+            throw;
+        // The text reader's detail without the fixed text and the file name.
+        std::string asText = e.getText();
+        const std::string prefix = EX_InvalidSkarnCfgFile(name).getText() + ", ";
+        if (asText.rfind(prefix, 0) == 0)
+            asText = asText.substr(prefix.size());
+        throw EX_InvalidSkarnCfgFile(name + ": no XML layout (" + xmlError + ") nor a text layout (" +
+                                     asText + ")");
+    }
     adopt(built);
 }

@@ -385,8 +385,10 @@ bool TConfigLayoutXML::read(std::istream &document)
         for (const auto &r : registrations)
             manager.registerInfo(r.name, std::make_unique<Info>(any, r.element, r.required, r.onStart,
                                                                 r.onEnd, nullptr, r.onText));
-        if (!manager.parse(document))
+        if (!manager.parse(document)) {
             m_parseError = manager.errorText();
+            m_parseErrorLine = manager.errorLine();
+        }
         for (const auto &r : registrations)
             manager.unregisterInfo(r.name);
         return m_root != nullptr;

@@ -37,6 +37,8 @@ public:
     // Why the document is not well formed, and where; empty when it is (or
     // when the file could not be read at all).
     const std::string &parseError() const { return m_parseError; }
+    // The line of that error; 0 without one.
+    std::uint64_t parseErrorLine() const { return m_parseErrorLine; }
 
 private:
     using Attributes = TXMLNotificationInfoBase::Attributes;
@@ -72,4 +74,5 @@ private:
     // only so that they are freed.
     std::vector<std::unique_ptr<Parameter>> m_strays;
     std::string m_parseError;
+    std::uint64_t m_parseErrorLine = 0;
 };

@@ -163,6 +163,7 @@ bool TXMLNotificationManager::parse(std::istream &input)
 {
     KelLockGuard guard(m_lock);
     m_errorText.clear();
+    m_errorLine = 0;
     m_open.clear();
     m_textDispatch = nullptr;
     try {
@@ -196,6 +197,7 @@ bool TXMLNotificationManager::parse(std::istream &input)
             const std::streamsize got = input.gcount();
             final = got < blockSize;
             if (XML_ParseBuffer(parser.get(), static_cast<int>(got), final ? 1 : 0) == XML_STATUS_ERROR) {
+                m_errorLine = XML_GetCurrentLineNumber(parser.get());
                 m_errorText = std::string(XML_ErrorString(XML_GetErrorCode(parser.get()))) + " at line " +
                               std::to_string(XML_GetCurrentLineNumber(parser.get())) + ", column " +
                               std::to_string(XML_GetCurrentColumnNumber(parser.get()) + 1);

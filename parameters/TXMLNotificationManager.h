@@ -42,6 +42,8 @@ public:
     // What ended the last parse and where ("mismatched tag at line 4, column
     // 2"); empty after a parse without error.
     const std::string &errorText() const { return m_errorText; }
+    // The line of that error; 0 without one.
+    std::uint64_t errorLine() const { return m_errorLine; }
 
 private:
     struct Context;
@@ -62,6 +64,7 @@ private:
     std::string m_currentElement;
     KelLockable m_lock;
     std::string m_errorText;
+    std::uint64_t m_errorLine = 0;
     // Handlers by element name and kind, worked out on first use; dropped on
     // every registration change.
     std::unordered_map<std::string, std::array<Handlers, 4>> m_dispatch;

@@ -179,6 +179,9 @@ TEST_F(LayoutLoadTest, BrokenFilesGiveTheirErrorAndNoLayout)
         {"broken/text_truncated.txt", "line 2: the file ends where the item value belongs"},
         {"broken/xml_wrong_nesting.xml", "mismatched tag at line 6"},
         {"broken/xml_truncated.xml", "at line 6"},
+        // Broken off before its first parameter: both readings are named.
+        {"broken/xml_truncated_early.xml",
+         "no XML layout (unclosed token at line 3, column 14) nor a text layout (line 1: "},
     };
     for (const auto &c : cases) {
         const std::string file = pack(c.fixture, "broken/layout.cfg");
@@ -255,7 +258,8 @@ TEST(OwnLayouts, StagedLayoutsOfBothFormatsLoad)
     Layout xml(hubbo30);
     ASSERT_EQ(xml.getParameters().size(), 1u);
     EXPECT_EQ(xml.findParameter("communication.serial_0.framing.bcc_mode")->GetSubParameters().size(), 4u);
-    EXPECT_EQ(xml.findParameter("communication.serial_0.acknowledge.delay_after_nak")->GetMinimum(), 0xFFFFFFFFu);
+    EXPECT_EQ(xml.findParameter("communication.serial_0.acknowledge.delay_after_nak")->GetMinimum(),
+              0xFFFFFFFFu);
     EXPECT_EQ(xml.findParameter("communication.serial_0.baudrate")->GetTexts().at(2).at(0), "Vitesse");
     platform::setDataFolder({});
 }
