@@ -6,16 +6,30 @@ KelLockable::KelLockable(const std::string &name) : m_name(makeUniqueName(name, 
 
 KelLockable::~KelLockable()
 {
-    std::lock_guard guard(m_mutex);
+    // Unlocks until no one holds or waits: every waiter is let through (its
+    // lock() returns true) and has left lock() before the lock goes.
+    std::unique_lock guard(m_mutex);
+    m_closing = true;
     m_count = 0;
     m_held = false;
+    m_freed.notify_all();
+    m_freed.wait(guard, [this] { return m_inside == 0; });
 }
 
 bool KelLockable::lock(std::uint32_t timeoutMs)
 {
     std::unique_lock guard(m_mutex);
     ++m_count;
-    auto isFree = [this] { return !m_held; };
+    struct Inside {
+        KelLockable &lock;
+        explicit Inside(KelLockable &l) : lock(l) { ++lock.m_inside; }
+        ~Inside()
+        {
+            if (--lock.m_inside == 0 && lock.m_closing)
+                lock.m_freed.notify_all();
+        }
+    } inside(*this);
+    auto isFree = [this] { return !m_held || m_closing; };
     if (timeoutMs == 0) {
         m_freed.wait(guard, isFree);
     } else {

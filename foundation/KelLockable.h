@@ -35,6 +35,8 @@ private:
     std::condition_variable m_freed;
     bool m_held = false;
     std::int32_t m_count = 0;
+    std::uint32_t m_inside = 0; // threads inside lock()
+    bool m_closing = false;     // the destructor runs
 };
 
 // Takes the lock without time-out for one scope.

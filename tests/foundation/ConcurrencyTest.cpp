@@ -105,6 +105,20 @@ TEST(KelLockable, TwoThreadsContendingWithTimeOutNeverHoldItTogether)
     EXPECT_EQ(lock.count(), 0);
 }
 
+TEST(KelLockable, DestroyingTheLockLetsItsWaitersThroughFirst)
+{
+    for (int round = 0; round < 100; ++round) {
+        auto lock = std::make_unique<KelLockable>("going");
+        ASSERT_TRUE(lock->lock());
+        KelLockable *raw = lock.get();
+        auto waiter = std::async(std::launch::async, [raw] { return raw->lock(2000); });
+        while (lock->count() < 2)
+            std::this_thread::yield();
+        lock.reset();
+        EXPECT_TRUE(waiter.get());
+    }
+}
+
 TEST(KelLockGuard, ReleasesAtTheEndOfTheScope)
 {
     KelLockable lock("guarded");
