@@ -154,39 +154,31 @@ TEST(KelSignal, ReleaseLetsOneWaitingThreadThrough)
 
 TEST(KelSignal, CancelReleasesAllWaitersAndLaterWaitsUntilReset)
 {
-    KelSignal signal("cancel");
-    std::vector<std::future<bool>> waiters;
-    for (int i = 0; i < 3; ++i)
-        waiters.push_back(std::async(std::launch::async, [&] { return signal.wait(5000); }));
-    std::this_thread::sleep_for(10ms);
-    const auto start = Clock::now();
-    signal.cancel();
-    for (auto &w : waiters)
-        EXPECT_FALSE(w.get());
-    EXPECT_FALSE(signal.wait(5000));
-    EXPECT_LT(since(start), 1000ms);
-    EXPECT_TRUE(signal.isCancelled());
-
-    signal.reset();
-    EXPECT_TRUE(signal.wait(10));
-}
-
-TEST(KelSignal, CancelReachesWaitersEvenWhenResetFollowsAtOnce)
-{
-    // A caller resets the signal right after cancelling it, before the woken
-    // waiters had a chance to run: they must still return.
-    KelSignal signal("cancel-reset");
-    std::vector<std::future<bool>> waiters;
-    for (int i = 0; i < 3; ++i)
-        waiters.push_back(std::async(std::launch::async, [&] { return signal.wait(2000); }));
-    std::this_thread::sleep_for(20ms);
-    const auto start = Clock::now();
-    signal.cancel();
-    signal.reset();
-    for (auto &w : waiters)
-        EXPECT_FALSE(w.get());
-    EXPECT_LT(since(start), 1000ms);
-    EXPECT_TRUE(signal.wait(10)); // closed again
+    // Also when the caller resets at once, before the woken waiters ran again.
+    for (const bool resetAtOnce : {false, true}) {
+        SCOPED_TRACE(resetAtOnce ? "reset at once" : "no reset");
+        KelSignal signal("cancel");
+        std::vector<std::future<bool>> waiters;
+        for (int i = 0; i < 3; ++i)
+            waiters.push_back(std::async(std::launch::async, [&] { return signal.wait(5000); }));
+        while (signal.count() < 4)
+            std::this_thread::yield();
+        const auto start = Clock::now();
+        signal.cancel();
+        if (resetAtOnce)
+            signal.reset();
+        for (auto &w : waiters)
+            EXPECT_FALSE(w.get());
+        EXPECT_LT(since(start), 1000ms);
+        EXPECT_EQ(signal.count(), 1);
+        if (!resetAtOnce) {
+            EXPECT_FALSE(signal.wait(5000));
+            EXPECT_LT(since(start), 1000ms);
+            EXPECT_TRUE(signal.isCancelled());
+            signal.reset();
+        }
+        EXPECT_TRUE(signal.wait(10)); // closed again
+    }
 }
 
 TEST(KelSignal, DestroyingTheSignalReleasesItsWaitersFirst)
