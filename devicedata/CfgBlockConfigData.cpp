@@ -210,29 +210,6 @@ bool CfgBlockConfigData::createStandardParameterFile(bool flag)
     return writeImageFile(path);
 }
 
-void CfgBlockConfigData::loadStandardParameterFile(std::string &baseName, bool flag)
-{
-    if (getConfigDataId() != standardId)
-        return;
-    setValid();
-    try {
-        if (readStandardParameterFile(baseName))
-            return;
-        const std::string name = buildStandardFileName();
-        if (name.empty())
-            raise(CfgFamilyError::Kind::DeviceIsNotConnected);
-        baseName = name;
-        if (!createStandardParameterFile(flag))
-            raise(CfgFamilyError::Kind::CantCreateStandardParameterFile);
-    } catch (const CfgFamilyError &error) {
-        if (error.kind() == CfgFamilyError::Kind::DeviceIsNotConnected)
-            throw;
-        raise(CfgFamilyError::Kind::CantCreateStandardParameterFile);
-    } catch (...) {
-        raise(CfgFamilyError::Kind::CantCreateStandardParameterFile);
-    }
-}
-
 void CfgBlockConfigData::checkTransfer(std::uint32_t from, std::uint32_t to)
 {
     const std::uint32_t size = getImageSize();

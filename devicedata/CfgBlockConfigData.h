@@ -66,7 +66,6 @@ public:
     // Reads every block into the image; the image must be valid already and
     // its valid flag is left as it is.
     int load(std::uint32_t from, std::uint32_t to) override;
-    void loadStandardParameterFile(std::string &baseName, bool flag) override;
 
     static char computeBcc(const std::string &text, int mode);
     static std::string appendBcc(const std::string &telegram);
@@ -86,9 +85,9 @@ public:
     virtual std::string readDeviceVersion(const std::string &expected, const std::string &required);
     // The base name of the standard parameter file from the device, empty
     // when the device does not answer as expected; also the connection test.
-    std::string buildStandardFileName();
-    bool readStandardParameterFile(const std::string &baseName);
-    bool createStandardParameterFile(bool flag);
+    std::string buildStandardFileName() override;
+    bool readStandardParameterFile(const std::string &baseName) override;
+    bool createStandardParameterFile(bool flag) override;
 
     // The family's wait per message, unless an override is set (0: none).
     // Process-wide, so that dialogue tests wait milliseconds.

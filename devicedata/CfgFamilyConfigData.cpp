@@ -69,3 +69,26 @@ bool CfgFamilyConfigData::writeImageFile(const std::string &path)
     stream.close();
     return opened && !stream.fail();
 }
+
+void CfgFamilyConfigData::loadStandardParameterFile(std::string &baseName, bool flag)
+{
+    if (getConfigDataId() != standardId)
+        return;
+    setValid();
+    try {
+        if (readStandardParameterFile(baseName))
+            return;
+        const std::string name = buildStandardFileName();
+        if (name.empty())
+            raise(CfgFamilyError::Kind::DeviceIsNotConnected);
+        baseName = name;
+        if (!createStandardParameterFile(flag))
+            raise(CfgFamilyError::Kind::CantCreateStandardParameterFile);
+    } catch (const CfgFamilyError &error) {
+        if (error.kind() == CfgFamilyError::Kind::DeviceIsNotConnected)
+            throw;
+        raise(CfgFamilyError::Kind::CantCreateStandardParameterFile);
+    } catch (...) {
+        raise(CfgFamilyError::Kind::CantCreateStandardParameterFile);
+    }
+}

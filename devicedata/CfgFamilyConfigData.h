@@ -45,7 +45,15 @@ public:
     // the image from the device and writes the file. Throws the member's
     // EX_DeviceIsNotConnected when the device gives no version, else its
     // EX_CantCreateStandardParameterFile when anything fails.
-    virtual void loadStandardParameterFile(std::string &baseName, bool flag) = 0;
+    virtual void loadStandardParameterFile(std::string &baseName, bool flag);
+
+    // The member's steps of the standard parameter file: read the file of a
+    // base name (false when there is none or it is refused), the base name
+    // from the device (empty when it does not answer as expected), and the
+    // file made from the device (false when it could not be written).
+    virtual bool readStandardParameterFile(const std::string &baseName) = 0;
+    virtual std::string buildStandardFileName() = 0;
+    virtual bool createStandardParameterFile(bool flag) = 0;
 
     CfgQuilbyCmdBase *getCommandSet() const { return m_commandSet; }
     std::int32_t getConfigDataId() const { return m_configDataId; }

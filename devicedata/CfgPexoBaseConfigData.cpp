@@ -401,27 +401,6 @@ bool CfgPexoBaseConfigData::createStandardParameterFile(bool flag)
     return writeImageFile(path);
 }
 
-void CfgPexoBaseConfigData::loadStandardParameterFile(std::string &baseName, bool flag)
-{
-    if (getConfigDataId() != standardId)
-        return;
-    setValid();
-    try {
-        if (readStandardParameterFile(baseName))
-            return;
-        const std::string name = buildStandardFileName();
-        if (name.empty())
-            throw EX_DeviceIsNotConnected();
-        baseName = name;
-        if (!createStandardParameterFile(flag))
-            throw EX_CantCreateStandardParameterFile();
-    } catch (const EX_DeviceIsNotConnected &) {
-        throw;
-    } catch (...) {
-        throw EX_CantCreateStandardParameterFile();
-    }
-}
-
 void CfgPexoBaseConfigData::checkTransfer(std::uint32_t from, std::uint32_t to)
 {
     if (!isValid())

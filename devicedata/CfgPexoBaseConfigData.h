@@ -85,9 +85,6 @@ public:
     // Throw on every failure; result 0. The image itself is not changed.
     int store(std::uint32_t from, std::uint32_t to, bool flag) override;
     int load(std::uint32_t from, std::uint32_t to) override;
-    // Standard image only: valid, then read from its file, else made from the
-    // device and written (EX_DeviceIsNotConnected / EX_CantCreateStandardParameterFile).
-    void loadStandardParameterFile(std::string &baseName, bool flag) override;
 
     // 2 is the network; everything else, and no manager or device, serial.
     std::uint8_t channelType() const;
@@ -108,9 +105,10 @@ public:
     // model name.
     std::string readDeviceVersion();
     // readDeviceVersion, empty on any failure: also the connection test.
-    std::string buildStandardFileName();
-    bool readStandardParameterFile(const std::string &baseName);
-    bool createStandardParameterFile(bool flag);
+    std::string buildStandardFileName() override;
+    // The file of the base name in the folder of the variant below parastd.
+    bool readStandardParameterFile(const std::string &baseName) override;
+    bool createStandardParameterFile(bool flag) override;
 
     // Process-wide, so that dialogue tests wait milliseconds: the wait per
     // message (10000 ms), the pause before each closing command (1000 ms)
