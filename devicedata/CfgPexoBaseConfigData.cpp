@@ -258,8 +258,9 @@ std::string CfgPexoBaseConfigData::sendAndWait(const std::string &telegram, cons
         try {
             telnet->setQueueMode();
             telnet->SetReceiveTimeOut(waitMs);
-            telnet->send(message);
-            result = waitOn(*telnet.get(), expected1, expected2, networkMessageLimit, reply);
+            // Nothing to wait for when the telegram did not go out.
+            if (telnet->send(message))
+                result = waitOn(*telnet.get(), expected1, expected2, networkMessageLimit, reply);
             if (result == nothingCame) {
                 // Once more on a fresh connection to the same host (the host
                 // is kept: an empty text would connect nothing).

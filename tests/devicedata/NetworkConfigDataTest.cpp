@@ -4,6 +4,7 @@
 #include "CfgQuilbyConfigManager.h"
 #include "CfgQuilbyDevice.h"
 #include "DataFolder.h"
+#include "Eventually.h"
 #include "FramedSerialChannel.h"
 #include "PtkMsgQuilbyFrame.h"
 #include "PtkTelnetClient.h"
@@ -273,6 +274,17 @@ TEST_F(NetworkConfigDataTest, LostConnectionMidDialogueIsResumedOnce)
     EXPECT_EQ(reader.connectionCount(), 2);
     EXPECT_EQ(reader.memory()[7], 0x42);
     EXPECT_TRUE(client.isConnected());
+}
+
+TEST_F(NetworkConfigDataTest, ConnectionLostBeforeTheTelegramIsRenewedAtOnce)
+{
+    CfgPexoBaseConfigData::setTimings(3000ms, 0ms, 0ms);
+    reader.hangUp();
+    ASSERT_TRUE(eventually([&] { return !client.isConnected(); }));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(data.readDynamicMode(), 2);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2000ms);
+    EXPECT_EQ(reader.connectionCount(), 2);
 }
 
 TEST_F(NetworkConfigDataTest, SilentDeviceFailsAndFreesTheChannel)
