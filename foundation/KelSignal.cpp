@@ -72,8 +72,8 @@ bool KelSignal::isCancelled() const
     return m_cancelled;
 }
 
-std::int32_t KelSignal::count() const
+std::uint32_t KelSignal::waiterCount() const
 {
     std::lock_guard guard(m_mutex);
-    return 1 + static_cast<std::int32_t>(m_waiters);
+    return m_waiters;
 }

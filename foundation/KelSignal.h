@@ -28,8 +28,8 @@ public:
     virtual void reset();
 
     bool isCancelled() const;
-    // 1 for the signal itself plus one per thread inside wait().
-    std::int32_t count() const;
+    // The threads inside wait().
+    std::uint32_t waiterCount() const;
     const std::string &name() const { return m_name; }
 
 private:

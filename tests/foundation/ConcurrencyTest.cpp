@@ -161,7 +161,7 @@ TEST(KelSignal, CancelReleasesAllWaitersAndLaterWaitsUntilReset)
         std::vector<std::future<bool>> waiters;
         for (int i = 0; i < 3; ++i)
             waiters.push_back(std::async(std::launch::async, [&] { return signal.wait(5000); }));
-        while (signal.count() < 4)
+        while (signal.waiterCount() < 3)
             std::this_thread::yield();
         const auto start = Clock::now();
         signal.cancel();
@@ -170,7 +170,7 @@ TEST(KelSignal, CancelReleasesAllWaitersAndLaterWaitsUntilReset)
         for (auto &w : waiters)
             EXPECT_FALSE(w.get());
         EXPECT_LT(since(start), 1000ms);
-        EXPECT_EQ(signal.count(), 1);
+        EXPECT_EQ(signal.waiterCount(), 0u);
         if (!resetAtOnce) {
             EXPECT_FALSE(signal.wait(5000));
             EXPECT_LT(since(start), 1000ms);
@@ -187,10 +187,10 @@ TEST(KelSignal, DestroyingTheSignalReleasesItsWaitersFirst)
     // signal after it went.
     for (int round = 0; round < 100; ++round) {
         auto signal = std::make_unique<KelSignal>("going");
-        EXPECT_EQ(signal->count(), 1);
+        EXPECT_EQ(signal->waiterCount(), 0u);
         KelSignal *raw = signal.get();
         auto waiter = std::async(std::launch::async, [raw] { return raw->wait(2000); });
-        while (signal->count() < 2)
+        while (signal->waiterCount() < 1)
             std::this_thread::yield();
         signal.reset();
         EXPECT_FALSE(waiter.get());
