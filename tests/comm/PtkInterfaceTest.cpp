@@ -282,6 +282,10 @@ TEST_F(PtkInterfaceTest, ALibraryErrorOfTheWatchIsReportedAndEndsTheWatching)
     EXPECT_EQ(protocol.getPollPeriod(), 250ms); // 16 polls of 250 ms: 4 s of silence
     EXPECT_EQ(protocol.getPollCount(), 16u);
     protocol.setConnectionWatch(5ms, 2);
+    {
+        std::lock_guard guard(g_checkErrorMutex);
+        g_checkErrors.clear();
+    }
     PtkBase::setCheckErrorCallback(&recordCheckError);
     protocol.dataSeen();
     protocol.startConnectionWatch();
