@@ -94,6 +94,24 @@ std::unique_ptr<SkarnCfgConfigData> copyOfActual(std::uint16_t code, const Skarn
 
 } // namespace
 
+// The device tools announce edits and transfers as notifications; the status
+// information stays as the other parts of the program left it.
+class CfgQuilbyConfigManager::WithoutStatus {
+public:
+    explicit WithoutStatus(CfgQuilbyConfigManager &manager)
+        : m_manager(manager), m_before(manager.m_reportsStatus)
+    {
+        m_manager.m_reportsStatus = false;
+    }
+    ~WithoutStatus() { m_manager.m_reportsStatus = m_before; }
+    WithoutStatus(const WithoutStatus &) = delete;
+    WithoutStatus &operator=(const WithoutStatus &) = delete;
+
+private:
+    CfgQuilbyConfigManager &m_manager;
+    bool m_before;
+};
+
 CfgQuilbyConfigManager::CfgQuilbyConfigManager(const std::string &layoutFileName, StoreCallback storeCallback,
                                                std::uint32_t maxChangedRanges)
     : SkarnCfgConfigManager(layoutFileName, std::move(storeCallback), maxChangedRanges)
@@ -246,7 +264,11 @@ bool CfgQuilbyConfigManager::setParameter(const std::string &key, const std::str
 {
     std::string before;
     getParameter(key, before, id);
-    const bool written = SkarnCfgConfigManager::setParameter(key, text, id);
+    bool written = false;
+    {
+        WithoutStatus noStatus(*this);
+        written = SkarnCfgConfigManager::setParameter(key, text, id);
+    }
     if (written && text != before)
         NotificationBase::post(false, NotificationMsgBase::KindParameterChanged, 0, key);
     return written;
@@ -261,7 +283,11 @@ void CfgQuilbyConfigManager::announce(std::uint32_t kind)
 
 bool CfgQuilbyConfigManager::storeToDevice(bool withHooks)
 {
-    const bool stored = SkarnCfgConfigManager::storeToDevice(withHooks);
+    bool stored = false;
+    {
+        WithoutStatus noStatus(*this);
+        stored = SkarnCfgConfigManager::storeToDevice(withHooks);
+    }
     if (stored)
         announce(NotificationMsgBase::KindStored);
     return stored;
@@ -269,7 +295,10 @@ bool CfgQuilbyConfigManager::storeToDevice(bool withHooks)
 
 void CfgQuilbyConfigManager::loadFromDevice()
 {
-    SkarnCfgConfigManager::loadFromDevice();
+    {
+        WithoutStatus noStatus(*this);
+        SkarnCfgConfigManager::loadFromDevice();
+    }
     announce(NotificationMsgBase::KindLoaded);
 }
 

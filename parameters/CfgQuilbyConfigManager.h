@@ -60,6 +60,8 @@ public:
     void loadStandard() override;
 
 private:
+    class WithoutStatus;
+
     int byteOrder() const;
     void releaseBorrowed();
     // Kind 32 or 64, then the result into the device's actual data set.

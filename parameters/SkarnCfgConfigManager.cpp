@@ -857,6 +857,8 @@ template <typename Action> void withStatus(Action action)
 
 void SkarnCfgConfigManager::reportTransfer(std::uint8_t transferState, bool parameterChanged)
 {
+    if (!m_reportsStatus)
+        return;
     withStatus([&](StsSkarnInfo &status) {
         status.transferState = transferState;
         status.parameterChanged = parameterChanged ? 1 : 0;
@@ -866,6 +868,8 @@ void SkarnCfgConfigManager::reportTransfer(std::uint8_t transferState, bool para
 
 void SkarnCfgConfigManager::markParameterChanged()
 {
+    if (!m_reportsStatus)
+        return;
     withStatus([](StsSkarnInfo &status) { status.parameterChanged = 1; });
 }
 

@@ -173,6 +173,9 @@ protected:
     void setFlagOnAll(std::uint32_t bit, bool on);
     // Copies source into target when both exist; false when one is missing.
     static bool copyDataSet(SkarnCfgConfigData *target, const SkarnCfgConfigData *source);
+    // While false, transfers and edits leave the status information alone
+    // (a subclass that keeps its own account of them).
+    bool m_reportsStatus = true;
 
 private:
     class ByteOrder;

@@ -5,6 +5,7 @@
 #include "NotificationCollector.h"
 #include "PtkInterface.h"
 #include "SkarnCfgConfigLayout.h"
+#include "StsSkarnInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -198,6 +199,29 @@ TEST_F(Manager, LoadStoreAndStandardResultsReachTheDeviceAndAreAnnounced)
     manager->loadStandard();
     EXPECT_EQ(bytesOf(*tarnel->getActualData()), std::vector<std::uint8_t>(894, 0));
     EXPECT_EQ(kinds(), (std::vector<std::uint32_t>{64, 16, 32, 64}));
+}
+
+TEST_F(Manager, EditsAndTransfersLeaveTheStatusInformationAlone)
+{
+    initializeAndOpen();
+    StsSkarnInfo status;
+    manager->setParameter("OFFSET", "7", 0);
+    manager->loadFromDevice();
+    EXPECT_TRUE(manager->storeToDevice(false));
+    manager->loadStandard();
+    EXPECT_EQ(status.transferState, StsSkarnInfo::TransferNone);
+    EXPECT_EQ(status.parameterChanged, 0);
+    // Saving the project tells it as before.
+    std::ostringstream project;
+    manager->saveToStream(project);
+    EXPECT_EQ(status.transferState, StsSkarnInfo::TransferStream);
+}
+
+TEST_F(Manager, AStandardLoadWithoutStandardDataSetIsStillAnnounced)
+{
+    NotificationCollector collector;
+    manager->loadStandard();
+    EXPECT_EQ(kinds(), (std::vector<std::uint32_t>{64}));
 }
 
 TEST_F(Manager, ResultsReachTheDeviceWithoutANotificationRegistry)
