@@ -249,4 +249,11 @@ TEST_F(Tarnel8Dialogue, VersionQueryWithoutVATAsksASecondTime)
     EXPECT_THROW(actual.readDeviceVersion("x", "8"), SkarnCfgConfigData::EX_ErrorWhileStoring);
     device.setVersionReply("8 Vx.1 z");
     EXPECT_EQ(actual.readDeviceVersion("8", "8"), "8Vx1");
+
+    // The second reply, blanks and dots dropped, completes the version.
+    device.clearReceived();
+    device.queueVersionReply("x8 1.2");
+    device.queueVersionReply("V2.0 b");
+    EXPECT_EQ(actual.readDeviceVersion("x", "8"), "x812V20b");
+    EXPECT_EQ(device.frames(), (std::vector<std::string>{"V", "V"}));
 }

@@ -26,6 +26,12 @@ void SimulatedTarnel8::setVersionReply(const std::string &reply)
     m_versionReply = reply;
 }
 
+void SimulatedTarnel8::queueVersionReply(const std::string &reply)
+{
+    std::lock_guard guard(m_memoryMutex);
+    m_queuedVersionReplies.push_back(reply);
+}
+
 void SimulatedTarnel8::setChatter(std::size_t count)
 {
     std::lock_guard guard(m_memoryMutex);
@@ -125,6 +131,10 @@ void SimulatedTarnel8::onFrame(const std::string &telegram)
         {
             std::lock_guard guard(m_memoryMutex);
             reply = m_versionReply;
+            if (!m_queuedVersionReplies.empty()) {
+                reply = m_queuedVersionReplies.front();
+                m_queuedVersionReplies.pop_front();
+            }
         }
         if (!reply.empty())
             answer(reply, false);

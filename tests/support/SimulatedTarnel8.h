@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -41,6 +42,8 @@ public:
                   std::chrono::milliseconds delay = std::chrono::milliseconds(0));
     // Empty: the version query stays unanswered.
     void setVersionReply(const std::string &reply);
+    // Answers the next version queries, one each, before the usual reply.
+    void queueVersionReply(const std::string &reply);
     // Unrelated messages sent before every answer.
     void setChatter(std::size_t count);
 
@@ -61,6 +64,7 @@ private:
     mutable std::mutex m_memoryMutex;
     std::array<std::uint8_t, memorySize> m_memory{};
     std::string m_versionReply = "Tarnel8-V1.05 2026";
+    std::deque<std::string> m_queuedVersionReplies;
     Fault m_fault = Fault::None;
     std::size_t m_firstFaultyBlock = 0;
     std::chrono::milliseconds m_delay{0};
