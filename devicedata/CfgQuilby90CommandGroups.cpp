@@ -695,7 +695,7 @@ std::string CfgQuilby90CommandGroups::formatCommandValue(std::span<const std::ui
             case 2:
                 return "LF";
             default:
-                return {};
+                break; // another mode is written as a plain value
             }
         }
         if (group == "GN") {

@@ -127,6 +127,7 @@ TEST_F(Quilby90CommandGroups, RepliesLoadIntoTheImageAndStoreBackUnchanged)
         {"COa", "LE01 02 03 04 05", {{0, {0, 1, 2, 3, 4, 5, 0, 0}}}},
         {"COa", "LI07 08", {{0, {1, 0, 0, 0, 0, 0, 7, 8}}}},
         {"COa", "LF", {{0, {2, 0, 0, 0, 0, 0, 0, 0}}}},
+        {"COa", "LM03", {{0, {3, 0, 0, 0, 0, 0, 0, 0}}}}, // another mode travels as a plain value
         {"PL",
          "L01 02 03 04 05V-0010W12345678XDEADBEEF",
          {{0x10, {1, 2, 3, 4, 5, 0xFF, 0xF6, 0x12, 0x34, 0x56, 0x78, 0xDE, 0xAD, 0xBE, 0xEF}}},
@@ -197,11 +198,6 @@ TEST_F(Quilby90CommandGroups, StoreFormatsTheSpecialGroups)
     image[0x6C] = 0x8A;
     image[0x70] = 1;
     EXPECT_EQ(Groups::buildGroupValues(image, "TF", start(), end(), entriesOf()), "H004100SIN00TTT00L0100");
-
-    // A mode byte without a meaning leaves the CO group without command text.
-    ASSERT_TRUE(read("COa"));
-    image[0] = 3;
-    EXPECT_EQ(Groups::buildGroupValues(image, "COa", start(), end(), entriesOf()), "");
 }
 
 TEST(Quilby90ReplyValue, PlainValuesConsumeTheirCharacters)
