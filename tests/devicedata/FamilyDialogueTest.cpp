@@ -374,6 +374,51 @@ TEST_F(FamilyDialogue, StoreTelegramsCarryTheMembersDetails)
     }
 }
 
+TEST_F(FamilyDialogue, EachMemberWaitsAsLongAsItsDeviceNeeds)
+{
+    CfgBlockConfigData::setWaitOverride(0ms);
+    CfgBlockConfigData::setPauseOverride(-1ms);
+    struct Case {
+        const Member *member;
+        std::chrono::milliseconds wait;
+        int messageLimit;
+    };
+    const std::vector<Case> cases = {
+        {&quilby8, 3000ms, 500},  {&quilby20, 10000ms, 500},  {&quilby80, 15000ms, 500},
+        {&gimsa90, 10000ms, 500}, {&tarnel30, 15000ms, 500},  {&hubbo200, 10000ms, 500},
+        {&hubbo21, 10000ms, 500}, {&hubbo30, 15000ms, 20000}, {&hubbo31, 10000ms, 500},
+        {&zirnak12, 5000ms, 500}, {&zirnak82, 15000ms, 500},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.member->name);
+        const std::unique_ptr<CfgQuilbyCmdBase> commands = c.member->commands();
+        const std::unique_ptr<CfgBlockConfigData> data =
+            c.member->make(commands.get(), c.member->size, 0, c.member->code);
+        EXPECT_EQ(data->waitPerMessage(), c.wait);
+        EXPECT_EQ(data->family().messageLimit, c.messageLimit);
+    }
+    for (const Member *m : {&quilby8, &hubbo200}) {
+        const std::unique_ptr<CfgQuilbyCmdBase> commands = m->commands();
+        EXPECT_EQ(m->make(commands.get(), m->size, 0, m->code)->pauseAfterReset(), 3000ms) << m->name;
+    }
+}
+
+// The Quilby 8 and the Hubbo 200 give the device time to restart before the
+// store returns.
+TEST_F(FamilyDialogue, StoreReturnsAfterThePauseForTheRestart)
+{
+    CfgBlockConfigData::setPauseOverride(500ms);
+    for (const Member *m : {&quilby8, &hubbo200}) {
+        SCOPED_TRACE(m->name);
+        Setup s(*m);
+        fill(*s.data, imagePattern);
+        const auto started = std::chrono::steady_clock::now();
+        ASSERT_EQ(s.data->storeAll(), 0);
+        EXPECT_GE(std::chrono::steady_clock::now() - started, 500ms);
+        EXPECT_EQ(lastTelegram(s.device), "H");
+    }
+}
+
 // How each member's store ends: the restart reply it accepts.
 TEST_F(FamilyDialogue, StoreEndsWithTheRestartTheMemberAccepts)
 {
@@ -682,7 +727,16 @@ TEST_F(Quilby90Dialogue, StoreWritesTheGroupsThenSavesAndRestarts)
     SkarnCfgConfigData::Iterator bytes(*s.data);
     for (std::uint32_t i = 0; i < image.size(); ++i)
         bytes.write(i, image[i]);
+    CfgBlockConfigData::setWaitOverride(0ms);
+    CfgBlockConfigData::setPauseOverride(-1ms);
+    EXPECT_EQ(s.data->waitPerMessage(), 10000ms);
+    EXPECT_EQ(s.data->pauseAfterReset(), 8000ms);
+    CfgBlockConfigData::setWaitOverride(400ms);
+    // The reader restarts; the store returns only after the pause for it.
+    CfgBlockConfigData::setPauseOverride(500ms);
+    const auto started = std::chrono::steady_clock::now();
     ASSERT_EQ(s.data->store(0, 2047, true), 0);
+    EXPECT_GE(std::chrono::steady_clock::now() - started, 500ms);
     for (const auto &[group, text] : groupTexts)
         EXPECT_EQ(s.device.groupText(group), text) << group;
     EXPECT_EQ(s.device.telegrams(), (std::vector<std::string>{"11", "13", "3?AP", "3COaLE01 02 03 04 05",
