@@ -608,6 +608,10 @@ TEST_F(FamilyDialogue, ZirnTelegramsAndReplies)
         EXPECT_EQ(telegrams[0].size(), 3U + 32U);
         EXPECT_EQ(telegrams[1].substr(0, 3), "C60");
         EXPECT_EQ(telegrams[1].size(), 3U + 14U);
+        // The bytes 16 to 95 are the module's own.
+        const std::vector<std::uint8_t> memory = s.device.memory();
+        for (std::uint32_t i = 0; i < 103; ++i)
+            ASSERT_EQ(memory[i], i < 16 || i >= 96 ? imagePattern(i) : 0) << "byte " << i;
     }
     {
         // A reply shorter than its head fails as no result, not out of range.
@@ -801,6 +805,27 @@ TEST_F(Quilby90Dialogue, GroupFailuresHaveTheirTexts)
         const std::vector<std::string> telegrams = s.device.telegrams();
         EXPECT_EQ(std::count(telegrams.begin(), telegrams.end(), "3?TF"), 0);
         EXPECT_EQ(std::count(telegrams.begin(), telegrams.end(), "3EEW"), 0);
+    }
+    {
+        // A reader that does not answer fails the first step.
+        Setup s(quilby90);
+        describe(s.device);
+        s.device.setFaults({.silent = true});
+        fill(*s.data, nullptr);
+        EXPECT_EQ(messageOf([&] { s.data->loadAll(); }), noResult);
+        EXPECT_EQ(s.device.telegrams(), std::vector<std::string>{"11"});
+    }
+    {
+        // No restart reply: the groups are saved, the store still fails.
+        Member m = quilby90;
+        m.mode.restartReply = "";
+        Setup s(m);
+        describe(s.device);
+        fill(*s.data, nullptr);
+        EXPECT_EQ(messageOf([&] { s.data->storeAll(); }), noResult);
+        const std::vector<std::string> telegrams = s.device.telegrams();
+        EXPECT_EQ(std::count(telegrams.begin(), telegrams.end(), "3EEW"), 1);
+        EXPECT_EQ(telegrams.back(), "H");
     }
     {
         // Without the command-group file no group can be read.
