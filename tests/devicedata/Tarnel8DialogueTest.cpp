@@ -106,6 +106,28 @@ TEST_F(Tarnel8Dialogue, EveryBlockIsStoredOnceWhateverRangeIsAsked)
     EXPECT_EQ(device.frames(), storeTelegrams(image));
 }
 
+TEST_F(Tarnel8Dialogue, AnImageOfWholeBlocksHasNoLastKindAndReadsFullBlocks)
+{
+    openLine();
+    CfgTarnel8ConfigData whole(&commands, 8 * 96, 0, 129);
+    whole.setValid();
+    const std::vector<std::uint8_t> image = randomBytes(8 * 96, 5);
+    fill(whole, image);
+    EXPECT_EQ(whole.storeAll(), 0);
+    ASSERT_TRUE(device.waitForFrames(10, std::chrono::seconds(2)));
+    const std::vector<std::string> stored = device.frames();
+    ASSERT_EQ(stored.size(), 10u);
+    for (std::size_t block = 0; block < 8; ++block)
+        EXPECT_EQ(stored[1 + block].substr(0, 8), "PT301" + address(block * 96)) << block;
+
+    device.clearReceived();
+    fill(whole, std::vector<std::uint8_t>(8 * 96, 0));
+    EXPECT_EQ(whole.loadAll(), 0);
+    ASSERT_EQ(device.frames().size(), 9u);
+    EXPECT_EQ(device.frames().back(), "PR30672096");
+    EXPECT_EQ(bytesOf(whole), image);
+}
+
 TEST_F(Tarnel8Dialogue, OnlyTheStandardAndActualImagesReadWithKind30)
 {
     openLine();
