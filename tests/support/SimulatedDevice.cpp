@@ -26,7 +26,17 @@ SimulatedDevice::SimulatedDevice()
     ::tcsetattr(m_slave, TCSANOW, &tio);
     ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
     m_wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    m_reader = std::thread(&SimulatedDevice::readLoop, this);
+}
+
+void SimulatedDevice::startReader() const
+{
+    std::lock_guard guard(m_readerMutex);
+    if (m_readerStarted || m_stopping)
+        return;
+    m_readerStarted = true;
+    // Not from the constructor: the reader calls the derived onFrame, which
+    // must not run (nor its object be read) before the derived part is built.
+    m_reader = std::thread([self = const_cast<SimulatedDevice *>(this)] { self->readLoop(); });
 }
 
 SimulatedDevice::~SimulatedDevice()
@@ -44,6 +54,7 @@ SimulatedDevice::~SimulatedDevice()
 
 void SimulatedDevice::mapComPort(unsigned number)
 {
+    startReader();
     platform::setComPortPath(number, m_path);
     m_mapped.push_back(number);
 }
@@ -54,8 +65,13 @@ void SimulatedDevice::stop()
         return;
     const std::uint64_t one = 1;
     [[maybe_unused]] const auto ignored = ::write(m_wake, &one, sizeof one);
-    if (m_reader.joinable())
-        m_reader.join();
+    std::thread reader;
+    {
+        std::lock_guard guard(m_readerMutex);
+        reader = std::move(m_reader);
+    }
+    if (reader.joinable())
+        reader.join();
 }
 
 void SimulatedDevice::setDelimiters(const std::string &prefix, const std::string &suffix)

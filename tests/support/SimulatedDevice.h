@@ -19,8 +19,9 @@
 // scripted reply, else with the responder's answer, else stays silent.
 //
 // Family devices derive and override onFrame to answer their telegrams. The
-// reader calls onFrame on its own thread: a derived class calls stop() first
-// in its destructor.
+// reader calls onFrame on its own thread. It starts when the tool is first led
+// to the device (portPath or mapComPort), so after every constructor has run;
+// a derived class calls stop() first in its destructor.
 class SimulatedDevice {
 public:
     // A reply: its pieces are written one by one with the pause between them
@@ -36,7 +37,11 @@ public:
     SimulatedDevice &operator=(const SimulatedDevice &) = delete;
 
     // The slave's device path, e.g. /dev/pts/7.
-    const std::string &portPath() const { return m_path; }
+    const std::string &portPath() const
+    {
+        startReader();
+        return m_path;
+    }
     // Leads "COMn" to this device until the device goes.
     void mapComPort(unsigned number);
 
@@ -75,6 +80,7 @@ protected:
     virtual void onFrame(const std::string &frame);
 
 private:
+    void startReader() const;
     void readLoop();
     void writeAll(const std::string &bytes);
 
@@ -83,7 +89,10 @@ private:
     int m_wake = -1;
     std::string m_path;
     std::vector<unsigned> m_mapped;
-    std::thread m_reader;
+    // Started once, from the const portPath() as well.
+    mutable std::mutex m_readerMutex;
+    mutable std::thread m_reader;
+    mutable bool m_readerStarted = false;
     std::atomic<bool> m_stopping{false};
     std::mutex m_writeMutex;
 
