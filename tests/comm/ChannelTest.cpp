@@ -1,4 +1,5 @@
 #include "ComWinNTDirectSerialItf.h"
+#include "Eventually.h"
 #include "KelSingleInstance.h"
 #include "PtkItfQuilbyFrame.h"
 #include "PtkMsgQuilbyFrame.h"
@@ -48,17 +49,6 @@ Framing framing(int bccMode, int addressMode, int addressFormat, int address)
 std::string textOf(const std::unique_ptr<PtkMessage> &m)
 {
     return m ? dynamic_cast<PtkMsgQuilbyFrame &>(*m).getText() : "<none>";
-}
-
-template <typename Predicate> bool eventually(Predicate done, std::chrono::milliseconds timeout = 2000ms)
-{
-    const auto deadline = Clock::now() + timeout;
-    while (!done()) {
-        if (Clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
 }
 
 // The channel as the device object builds it, on COM5 led to a simulated

@@ -1,4 +1,5 @@
 #include "PtkInterface.h"
+#include "Eventually.h"
 #include "KelSingleInstance.h"
 #include "PtkMsgQuilbyFrame.h"
 #include "PtkQuilbyFrame.h"
@@ -80,17 +81,6 @@ public:
 private:
     PtkQuilbyFrame m_frame;
 };
-
-template <typename Predicate> bool eventually(Predicate done, std::chrono::milliseconds timeout = 2000ms)
-{
-    const auto deadline = Clock::now() + timeout;
-    while (!done()) {
-        if (Clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
-}
 
 class PtkInterfaceTest : public ::testing::Test {
 protected:
