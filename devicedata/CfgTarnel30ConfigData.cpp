@@ -37,13 +37,12 @@ CfgTarnel30ConfigData::CfgTarnel30ConfigData(CfgQuilbyCmdBase *commandSet, std::
 {
 }
 
-void CfgTarnel30ConfigData::loadStandardParameterFile(std::string &baseName, bool flag)
+bool CfgTarnel30ConfigData::readStandardParameterFile(const std::string &baseName)
 {
-    if (withoutStandardFile(getTypeCode())) {
-        // Reading and creating the file both succeed at once.
-        if (getConfigDataId() == standardId)
-            setValid();
-        return;
-    }
-    CfgBlockMember::loadStandardParameterFile(baseName, flag);
+    return withoutStandardFile(getTypeCode()) || CfgBlockMember::readStandardParameterFile(baseName);
+}
+
+bool CfgTarnel30ConfigData::createStandardParameterFile(bool flag)
+{
+    return withoutStandardFile(getTypeCode()) || CfgBlockMember::createStandardParameterFile(flag);
 }

@@ -14,5 +14,8 @@ public:
     CfgTarnel30ConfigData(CfgQuilbyCmdBase *commandSet, std::uint32_t imageSize, std::int32_t configDataId,
                           std::uint16_t typeCode);
 
-    void loadStandardParameterFile(std::string &baseName, bool flag) override;
+    // The Dremo 200 and the Fennik 754: both succeed at once, without a
+    // file and without the device.
+    bool readStandardParameterFile(const std::string &baseName) override;
+    bool createStandardParameterFile(bool flag) override;
 };

@@ -540,14 +540,21 @@ TEST_F(FamilyDialogue, StandardFilesAreCreatedFromTheDeviceAndReadBack)
 
 TEST_F(FamilyDialogue, StandardFileFailuresAndDevicesWithoutFile)
 {
-    {
-        // The Dremo 200 keeps its bytes: no file, no exchange.
-        Member dremo = tarnel30;
-        dremo.code = 12800;
-        Setup s(dremo, CfgFamilyConfigData::standardId);
+    for (const std::uint16_t code : {12800, 30016}) {
+        // The Dremo 200 and the Fennik 754 keep their bytes: no file, no
+        // exchange, and reading or making the file succeeds at once.
+        SCOPED_TRACE(code);
+        Member m = tarnel30;
+        m.code = code;
+        Setup s(m, CfgFamilyConfigData::standardId);
         std::string baseName = "x";
-        s.data->loadStandardParameterFile(baseName, true);
+        ASSERT_EQ(messageOf([&] { s.data->loadStandardParameterFile(baseName, true); }), "no exception");
         EXPECT_TRUE(s.data->isValid());
+        fill(*s.data, imagePattern);
+        EXPECT_TRUE(s.data->readStandardParameterFile("x"));
+        EXPECT_TRUE(s.data->createStandardParameterFile(true));
+        EXPECT_EQ(s.data->getConfigDataId(), CfgFamilyConfigData::standardId);
+        EXPECT_EQ(bytesOf(*s.data), patterned(894, imagePattern));
         EXPECT_TRUE(s.device.telegrams().empty());
         EXPECT_FALSE(std::filesystem::exists(m_data.path() / "parastd"));
     }
