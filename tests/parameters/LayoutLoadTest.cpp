@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -242,24 +244,69 @@ TEST_F(LayoutLoadTest, DuplicatesEmptyPayloadAndReloadOfTheSameName)
     EXPECT_NE(layout.findParameter("baudrate"), nullptr);
 }
 
-TEST(OwnLayouts, StagedLayoutsOfBothFormatsLoad)
+TEST(OwnLayouts, StagedLayoutsHoldTheParametersTheFormsUse)
 {
     platform::setDataFolder(KEL_STAGE_DATA);
     const std::string tarnel8 = CfgLayoutFileChoice::chooseLayoutFile(129, "TARNEL8 V0100");
     ASSERT_EQ(tarnel8, ".\\cfg_data\\tarnel8\\tarnel8v0100.cfg");
-    Layout text(tarnel8);
-    EXPECT_EQ(text.findParameter("communication.serial_0.baudrate")->GetSubParameters().size(), 7u);
-    EXPECT_EQ(text.findParameter("sensor.sensor0.mode.output_is_input")->GetAddition(), 1u);
-    EXPECT_EQ(text.findParameter("switch.switch0.pulse_duration")->GetMinimum(), 1u);
-    EXPECT_EQ(text.findParameter("system.digital_io_mode")->GetReadLevel(), 1);
-
     const std::string hubbo30 = CfgLayoutFileChoice::chooseLayoutFile(2816, "HUBBO30V0113");
     ASSERT_EQ(hubbo30, ".\\cfg_data\\hubbo30\\hubbo30v0113.cfg");
-    Layout xml(hubbo30);
-    ASSERT_EQ(xml.getParameters().size(), 1u);
-    EXPECT_EQ(xml.findParameter("communication.serial_0.framing.bcc_mode")->GetSubParameters().size(), 4u);
-    EXPECT_EQ(xml.findParameter("communication.serial_0.acknowledge.delay_after_nak")->GetMinimum(),
-              0xFFFFFFFFu);
-    EXPECT_EQ(xml.findParameter("communication.serial_0.baudrate")->GetTexts().at(2).at(0), "Vitesse");
+    const Layout text(tarnel8);
+    const Layout xml(hubbo30);
     platform::setDataFolder({});
+    ASSERT_EQ(xml.getParameters().size(), 1u);
+
+    struct Case {
+        const Layout &layout;
+        const char *key;
+        std::uint32_t type, minimum, maximum;
+        std::vector<std::uint32_t> items; // the values of the selection items, in order
+    } cases[] = {
+        {text, "communication.serial_0.baudrate", Layout::BYTE_SELECTION, 0, 6, {0, 1, 2, 3, 4, 5, 6}},
+        // The framing protocols without and with acknowledge come first.
+        {text, "communication.serial_0.protocol", Layout::BYTE_SELECTION, 4, 5, {4, 5}},
+        {text, "communication.serial_0.ini_soft_address", Layout::BYTE, 0, 99, {}},
+        {text, "communication.serial_0.framing.addressformat", Layout::BYTE_SELECTION, 1, 5, {1, 2, 3, 4, 5}},
+        {text,
+         "communication.serial_0.framing.rx.bcc_mode",
+         Layout::BYTE_SELECTION,
+         0,
+         11,
+         {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+        {text, "communication.serial_0.framing.tx.postfix3", Layout::CHARACTER, 0, 127, {}},
+        {text, "communication.serial_0.acknowledge.delay_after_nak", Layout::WORD, 0, 1000, {}},
+        {text, "sensor.sensor0.inversion", Layout::BIT, 0, 0xFFFFFFFF, {}},
+        {text, "sensor.sensor0.mode", Layout::BYTE_SELECTION, 0, 1, {0, 1}},
+        {text, "sensor.sensor0.delay_off", Layout::WORD, 0, 60000, {}},
+        {text, "sensor.sensor0.function", Layout::BYTE_SELECTION, 0, 4, {0, 1, 2, 3, 4}},
+        {text, "switch.switch0.activation.mvs_tape_switch_event", Layout::BYTE, 0, 1, {}},
+        {text, "switch.switch0.deactivation.meas_area_err_false", Layout::BYTE, 0, 1, {}},
+        {text, "switch.switch0.pulse_duration", Layout::WORD, 1, 0xFFFF, {}},
+        {text, "system.digital_io_mode", Layout::BYTE_SELECTION, 0, 4, {0, 1, 2, 3, 4}},
+        {xml, "communication.serial_0.datamode", Layout::BYTE, 1, 13, {}},
+        {xml, "communication.serial_0.protocol", Layout::BYTE_SELECTION, 4, 5, {4, 5}},
+        {xml, "communication.serial_0.framing.bcc_mode", Layout::BYTE_SELECTION, 0, 3, {0, 1, 2, 3}},
+        {xml, "communication.serial_0.framing.addressformat", Layout::BYTE_SELECTION, 1, 4, {1, 2, 3, 4}},
+        {xml, "communication.serial_0.framing.prefix3", Layout::CHARACTER, 0, 127, {}},
+        {xml, "communication.serial_0.framing.postfix1", Layout::CHARACTER, 0, 127, {}},
+        // Signed limits are held as two's complement.
+        {xml, "communication.serial_0.acknowledge.delay_after_nak", Layout::WORD, 0xFFFFFFFF, 1000, {}},
+    };
+    for (const auto &c : cases) {
+        const Parameter *p = c.layout.findParameter(c.key);
+        ASSERT_NE(p, nullptr) << c.key;
+        EXPECT_EQ(p->GetType(), c.type) << c.key;
+        EXPECT_EQ(p->GetMinimum(), c.minimum) << c.key;
+        EXPECT_EQ(p->GetMaximum(), c.maximum) << c.key;
+        std::vector<std::uint32_t> items;
+        for (const auto &item : p->GetSubParameters())
+            items.push_back(item->GetAddition());
+        EXPECT_EQ(items, c.items) << c.key;
+    }
+    EXPECT_NE(text.findParameter("communication.serial_0.protocol.framing_with_ack"), nullptr);
+    EXPECT_NE(xml.findParameter("communication.serial_0.protocol.framing_without_ack"), nullptr);
+    EXPECT_NE(text.findParameter("sensor.sensor0.function.tarnel_start_stop_autocontrol"), nullptr);
+    EXPECT_EQ(text.findParameter("system.digital_io_mode")->GetReadLevel(), 1);
+    EXPECT_EQ(xml.findParameter("communication.serial_0.acknowledge.delay_after_nak")->GetWriteLevel(), 2);
+    EXPECT_EQ(xml.findParameter("communication.serial_0.baudrate")->GetTexts().at(2).at(0), "Vitesse");
 }
