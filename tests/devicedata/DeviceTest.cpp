@@ -264,6 +264,46 @@ TEST_F(Device, BrokenSectionsGiveTheirExceptions)
     EXPECT_THROW(tarnel.readFromStream(again), CfgQuilbyDevice::EX_BadProjectFileFormat);
 }
 
+TEST_F(Device, SectionsThatCannotBeReadIntoADeviceGiveTheirTexts)
+{
+    CfgQuilbyDevice tarnel(129, "n", "v", 1, 1);
+    const std::string good = sectionOf(tarnel);
+    const auto with = [&good](const std::string &from, const std::string &to) {
+        std::string section = good;
+        section.replace(section.find(from), from.size(), to);
+        return section;
+    };
+    struct Case {
+        std::string section;
+        const char *text;
+    };
+    const Case cases[] = {
+        {with("00000001 00000001", "00000003 00000001"), "Invalid communication channel type"},
+        {with("00000001 00000001", "00000001 00000003"), "Invalid communication protocol type"},
+        {with("{ 1, 2580", "{ x, 2580"), "Can not init communication channel"},
+        {with("{ 01 02 02", "{ zz"), "Can not init communication protocol"},
+        {with("{ 81 0 37d", "{ 81 0 zz"), "Can not read Config data from project file"},
+        {good.substr(0, good.find("\"v\"")), "The stream have a bad format"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        std::istringstream in(c.section);
+        try {
+            tarnel.readFromStream(in);
+            FAIL() << "read";
+        } catch (const std::logic_error &error) {
+            EXPECT_STREQ(error.what(), c.text);
+        }
+    }
+
+    // The default communication refuses the same types.
+    tarnel.setChannelType(3);
+    EXPECT_THROW(tarnel.setDefaultCommunication(), CfgQuilbyDevice::EX_InvalidCommunicationChannelType);
+    tarnel.setChannelType(1);
+    tarnel.setProtocolType(0);
+    EXPECT_THROW(tarnel.setDefaultCommunication(), CfgQuilbyDevice::EX_InvalidCommunicationProtocolType);
+}
+
 TEST_F(Device, AnUnreadableSerialTextKeepsTheOldOneAndTheFramingIsReadOn)
 {
     CfgQuilbyDevice tarnel(129, "n", "v", 1, 1);

@@ -252,7 +252,12 @@ TEST_F(Tarnel8Dialogue, ARefusedTelegramReleasesTheInterface)
 {
     openLine();
     device.closeMaster();
-    EXPECT_THROW(actual.sendAndWait("V", "Tarnel"), CfgTarnel8ConfigData::EX_CannotSendCommand);
+    try {
+        actual.sendAndWait("V", "Tarnel");
+        FAIL();
+    } catch (const CfgTarnel8ConfigData::EX_CannotSendCommand &error) {
+        EXPECT_STREQ(error.what(), "Can not send command");
+    }
     KelSingleInstance<PtkInterface>::User itf;
     EXPECT_TRUE(itf->isCallbackMode());
     // The system lock is free again.
@@ -266,7 +271,12 @@ TEST_F(Tarnel8Dialogue, VersionQueryWithoutVATAsksASecondTime)
     device.setVersionReply("x1.2 y");
     // The reply holds an "8" but none of V, A and T: the second reply, which
     // must contain "V", is appended. The simulated device gives the same.
-    EXPECT_THROW(actual.readDeviceVersion("x", "8"), CfgTarnel8ConfigData::EX_ReceivedDataIsInvalid);
+    try {
+        actual.readDeviceVersion("x", "8");
+        FAIL();
+    } catch (const CfgTarnel8ConfigData::EX_ReceivedDataIsInvalid &error) {
+        EXPECT_STREQ(error.what(), "Received config-data is invalid");
+    }
     device.setVersionReply("x8 1.2");
     EXPECT_THROW(actual.readDeviceVersion("x", "8"), SkarnCfgConfigData::EX_ErrorWhileStoring);
     device.setVersionReply("8 Vx.1 z");
