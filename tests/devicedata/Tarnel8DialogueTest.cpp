@@ -158,6 +158,11 @@ TEST_F(Tarnel8Dialogue, RepliesPassedOverGoOnToTheInterfaceUpToTheLimit)
     KelSingleInstance<PtkInterface>::User itf;
     EXPECT_TRUE(itf->isCallbackMode());
     EXPECT_EQ(itf->queuedCount(), 0u);
+
+    // Without the tests' setting a Tarnel 8 waits 3 s for each message.
+    CfgBlockConfigData::setWaitOverride(std::chrono::milliseconds(0));
+    EXPECT_EQ(actual.waitPerMessage(), std::chrono::milliseconds(3000));
+    CfgBlockConfigData::setWaitOverride(wait);
 }
 
 TEST_F(Tarnel8Dialogue, ChecksComeBeforeAnythingIsSent)
