@@ -26,6 +26,7 @@ void TelnetLineSplitter::reset()
     m_sub.clear();
     m_state = State::Text;
     m_afterCr = false;
+    m_overlong = false;
 }
 
 std::string TelnetLineSplitter::takeReply()
@@ -45,21 +46,23 @@ std::vector<std::string> TelnetLineSplitter::feed(std::string_view bytes)
             if (b == IAC) {
                 m_state = State::Iac;
             } else if (c == LF && m_afterCr) {
-                m_line.pop_back(); // the CR
-                lines.push_back(std::move(m_line));
+                if (m_overlong) {
+                    m_overlong = false; // the end of the dropped line
+                } else {
+                    m_line.pop_back(); // the CR
+                    lines.push_back(std::move(m_line));
+                }
                 m_line.clear();
                 m_afterCr = false;
             } else if (c == '\0' && m_afterCr) {
                 m_afterCr = false; // CR NUL is a bare CR on a telnet line
             } else {
-                m_line.push_back(c);
-                m_afterCr = c == CR;
+                text(c);
             }
             break;
         case State::Iac:
             if (b == IAC) { // escaped data byte 255
-                m_line.push_back(c);
-                m_afterCr = false;
+                text(c);
                 m_state = State::Text;
             } else if (b >= WILL) {
                 m_verb = b;
@@ -78,7 +81,7 @@ std::vector<std::string> TelnetLineSplitter::feed(std::string_view bytes)
         case State::Sub:
             if (b == IAC)
                 m_state = State::SubIac;
-            else
+            else if (m_sub.size() < maxSubnegotiationLength)
                 m_sub.push_back(c);
             break;
         case State::SubIac:
@@ -86,13 +89,30 @@ std::vector<std::string> TelnetLineSplitter::feed(std::string_view bytes)
                 subnegotiation();
                 m_state = State::Text;
             } else {
-                m_sub.push_back(c);
+                if (m_sub.size() < maxSubnegotiationLength)
+                    m_sub.push_back(c);
                 m_state = State::Sub;
             }
             break;
         }
     }
     return lines;
+}
+
+// One text byte of the current line. The line may hold one byte more than
+// maxLineLength only while that byte is a CR that may end it.
+void TelnetLineSplitter::text(char c)
+{
+    m_afterCr = c == CR;
+    if (m_overlong)
+        return;
+    if (m_line.size() >= maxLineLength && !(m_afterCr && m_line.size() == maxLineLength)) {
+        m_line.clear();
+        m_line.shrink_to_fit();
+        m_overlong = true;
+        return;
+    }
+    m_line.push_back(c);
 }
 
 void TelnetLineSplitter::command(std::uint8_t verb, std::uint8_t option)

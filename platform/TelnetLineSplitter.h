@@ -13,8 +13,17 @@ namespace platform {
 // refuses every option the peer offers or asks for, except the terminal type,
 // which it answers with the configured name. The answers to send back are
 // collected in reply().
+//
+// The text kept for an unfinished line is bounded: a line longer than
+// maxLineLength bytes is no device reply. It is dropped whole: what was kept
+// goes at once, the rest is skipped up to its CR LF, and no line is handed
+// out for it (the line after it is). A subnegotiation keeps at most its first
+// maxSubnegotiationLength bytes.
 class TelnetLineSplitter {
 public:
+    static constexpr std::size_t maxLineLength = 64 * 1024;
+    static constexpr std::size_t maxSubnegotiationLength = 256;
+
     explicit TelnetLineSplitter(std::string terminalType = "dump");
 
     // Splits the bytes; returns every line completed by them, in order.
@@ -32,6 +41,7 @@ public:
 private:
     enum class State : std::uint8_t { Text, Iac, Option, Sub, SubIac };
 
+    void text(char c);
     void command(std::uint8_t verb, std::uint8_t option);
     void subnegotiation();
 
@@ -42,6 +52,7 @@ private:
     State m_state = State::Text;
     std::uint8_t m_verb = 0;
     bool m_afterCr = false;
+    bool m_overlong = false; // skipping the rest of a line that grew too long
 };
 
 } // namespace platform

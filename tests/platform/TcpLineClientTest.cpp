@@ -65,6 +65,15 @@ TEST(TcpLineClient, HandsOutEveryLineInOrderAcrossAndWithinReads)
     EXPECT_EQ(c.log.waitFor(3).back(), "GHI");
 }
 
+TEST(TcpLineClient, DropsALineThatNeverEndsInTime)
+{
+    Connected c;
+    ASSERT_TRUE(c.device);
+    c.device->write(std::string(3 * platform::TelnetLineSplitter::maxLineLength, 'x'));
+    c.device->write("\r\nOK\r\n");
+    EXPECT_EQ(c.log.waitFor(1), std::vector<std::string>{"OK"});
+}
+
 TEST(TcpLineClient, WritesBytesUnchangedButDoubles255)
 {
     Connected c;

@@ -15,6 +15,7 @@ struct SplitCase {
 
 TEST(TelnetLineSplitter, DeliversEveryCompleteLineInOrder)
 {
+    const std::string longest(TelnetLineSplitter::maxLineLength, 'L');
     const std::vector<SplitCase> cases = {
         {"several lines in one feed", {"ABC\r\nDEF\r\nGH"}, {"ABC", "DEF"}, "GH"},
         {"line across feeds", {"GH", "I\r", "\nJ"}, {"GHI"}, "J"},
@@ -25,6 +26,11 @@ TEST(TelnetLineSplitter, DeliversEveryCompleteLineInOrder)
         {"commands vanish from the text", {"O\xff\xf1K\xff\xfb\x01\r\n"}, {"OK"}, ""},
         {"subnegotiation vanishes", {"A\xff\xfa\x18\x01\xff\xf0", "B\r\n"}, {"AB"}, ""},
         {"CR of CR LF split from command", {"A\r\xff\xf1\n"}, {"A"}, ""},
+        {"longest line passes", {longest + "\r", "\n"}, {longest}, ""},
+        {"overlong line is dropped to its end", {longest, "x", "yz\r", "\nOK\r\n"}, {"OK"}, ""},
+        {"overlong by a CR without LF", {longest + "\rA\r\nB"}, {}, "B"},
+        {"overlong by an escaped 255", {longest + "\xff\xff\r\n"}, {}, ""},
+        {"endless text keeps nothing", {longest, longest, longest}, {}, ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
