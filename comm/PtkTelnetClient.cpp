@@ -262,7 +262,19 @@ void PtkTelnetClient::telnetDataAvailable(std::string line)
 
 std::unique_ptr<PtkMsgQuilbyFrame> PtkTelnetClient::getMessage()
 {
-    KelLockGuard telnet(m_telnetLock);
+    // "telnet-lock" is held until the first wait only. Taking it again after
+    // the wait, while "telnet-wait-lock" is held, would invert the lock order:
+    // a second reader holding "telnet-lock" and waiting for "telnet-wait-lock"
+    // would block both for good. The ring is guarded by its own lock.
+    struct TelnetHold {
+        KelLockable *lock;
+        ~TelnetHold()
+        {
+            if (lock)
+                lock->unlock();
+        }
+    } telnet{&m_telnetLock};
+    m_telnetLock.lock();
     KelLockGuard waiting(m_waitLock);
     if (m_callbackMode)
         return nullptr;
@@ -278,11 +290,13 @@ std::unique_ptr<PtkMsgQuilbyFrame> PtkTelnetClient::getMessage()
         // release keeps until the next wait: it cannot be missed.
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0 || m_callbackMode)
-            return nullptr;
-        m_telnetLock.unlock();
+        if (left.count() <= 0 || m_callbackMode || m_messageSignal.isCancelled())
+            return nullptr; // cancelled: the client is going away
+        if (telnet.lock) {
+            m_telnetLock.unlock(); // sendCmd and the other users go on meanwhile
+            telnet.lock = nullptr;
+        }
         m_messageSignal.wait(static_cast<std::uint32_t>(left.count()));
-        m_telnetLock.lock();
     }
 }
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -312,6 +313,28 @@ TEST_F(TelnetClientTest, WaitingReaderWakesAtOnce)
         EXPECT_LT(std::chrono::steady_clock::now() - start, 1000ms);
         late.join();
     }
+}
+
+TEST_F(TelnetClientTest, TwoReadersAtOnceBothGetTheirTurn)
+{
+    connectAndSettle();
+    client.setQueueMode();
+    client.SetReceiveTimeOut(40);
+    auto first = std::async(std::launch::async, [&] { return client.getMessage(); });
+    auto second = std::async(std::launch::async, [&] { return client.getMessage(); });
+    ASSERT_EQ(first.wait_for(3s), std::future_status::ready);
+    ASSERT_EQ(second.wait_for(3s), std::future_status::ready);
+    EXPECT_EQ(first.get(), nullptr);
+    EXPECT_EQ(second.get(), nullptr);
+
+    // While one reader waits, commands still go out and the line reaches it.
+    client.SetReceiveTimeOut(3000);
+    auto waiting = std::async(std::launch::async, [&] { return client.getMessage(); });
+    ASSERT_TRUE(eventually([&] { return client.sendCmd("V"); }));
+    ASSERT_EQ(waiting.wait_for(3s), std::future_status::ready);
+    const auto reply = waiting.get();
+    ASSERT_NE(reply, nullptr);
+    EXPECT_EQ(reply->getText(), "Quilby500 V 01.23");
 }
 
 TEST_F(TelnetClientTest, IsTheModulesSingleInstance)
