@@ -350,9 +350,13 @@ std::string CfgPexoBaseConfigData::readDeviceVersion()
         std::size_t front = pos;
         while (front > 0 && reply[front - 1] == ' ')
             --front;
+        const std::size_t numbers = front;
+        while (front > 0 &&
+               (reply[front - 1] == ' ' || std::isdigit(static_cast<unsigned char>(reply[front - 1]))))
+            --front;
         if (front > 0)
             letter = reply.substr(front - 1, 1);
-        if (std::sscanf(reply.c_str() + front, "%d.%d", &major, &minor) < 1)
+        if (std::sscanf(reply.c_str() + numbers, "%d.%d", &major, &minor) < 1)
             major = -1;
     }
     auto twoDigits = [](int value) {
@@ -424,28 +428,41 @@ std::string CfgPexoBaseConfigData::anyStoreReply() const
     return getCommandSet()->getStoreReply() + "=";
 }
 
-// True when the device acknowledged it. A reply "PS=07" or "PS=06" has each
-// item sent on its own; a locked session throws.
-bool CfgPexoBaseConfigData::sendTelegram(const std::string &kind, const Telegram &telegram)
+// The reply to the telegram of the kind ("301", "302") with its check character.
+std::string CfgPexoBaseConfigData::sendTelegram(const std::string &kind, const Telegram &telegram)
 {
-    const std::string head = getCommandSet()->getStoreCmd() + kind;
-    const std::string reply =
-        sendAndWait(CfgBlockTelegram::appendBcc(head + digits4(telegram.address) + telegram.data),
-                    acknowledged(), anyStoreReply());
-    if (contains(reply, acknowledged()))
-        return true;
+    return sendAndWait(CfgBlockTelegram::appendBcc(getCommandSet()->getStoreCmd() + kind +
+                                                   digits4(telegram.address) + telegram.data),
+                       acknowledged(), anyStoreReply());
+}
+
+// A telegram before the last one. An acknowledged telegram becomes the last
+// acknowledged one; "PS=07" or "PS=06" has each item sent on its own, and
+// each item acknowledged then becomes the last acknowledged telegram; a
+// locked session throws; any other reply is let pass.
+void CfgPexoBaseConfigData::storeTelegram(const Telegram &telegram, Telegram &lastAcknowledged,
+                                          bool &anyAcknowledged)
+{
+    const std::string reply = sendTelegram("301", telegram);
+    if (contains(reply, acknowledged())) {
+        lastAcknowledged = telegram;
+        anyAcknowledged = true;
+        return;
+    }
     if (contains(reply, "PS=10"))
         throw CfgQuilbyDevice::EX_ActiveSessionLocked();
-    bool any = false;
-    if (contains(reply, "PS=07") || contains(reply, "PS=06")) {
-        for (const VirtualDataItem *item : telegram.items) {
-            const std::string single =
-                sendAndWait(CfgBlockTelegram::appendBcc(head + digits4(item->address) + dataOf(*item)),
-                            acknowledged(), anyStoreReply());
-            any = contains(single, acknowledged()) || any;
+    if (!contains(reply, "PS=07") && !contains(reply, "PS=06"))
+        return;
+    for (const VirtualDataItem *item : telegram.items) {
+        Telegram single;
+        single.address = item->address;
+        single.data = dataOf(*item);
+        single.items.push_back(item);
+        if (contains(sendTelegram("301", single), acknowledged())) {
+            lastAcknowledged = std::move(single);
+            anyAcknowledged = true;
         }
     }
-    return any;
 }
 
 int CfgPexoBaseConfigData::store(std::uint32_t from, std::uint32_t to, bool)
@@ -475,12 +492,12 @@ int CfgPexoBaseConfigData::store(std::uint32_t from, std::uint32_t to, bool)
         telegrams.back().items.push_back(&item);
         previous = &item;
     }
-    const Telegram *lastAcknowledged = nullptr;
-    for (std::size_t i = 0; i + 1 < telegrams.size(); ++i) {
-        if (sendTelegram("301", telegrams[i]))
-            lastAcknowledged = &telegrams[i];
-    }
-    finishStore(telegrams.empty() ? nullptr : &telegrams.back(), lastAcknowledged);
+    Telegram lastAcknowledged;
+    bool anyAcknowledged = false;
+    for (std::size_t i = 0; i + 1 < telegrams.size(); ++i)
+        storeTelegram(telegrams[i], lastAcknowledged, anyAcknowledged);
+    finishStore(telegrams.empty() ? nullptr : &telegrams.back(),
+                anyAcknowledged ? &lastAcknowledged : nullptr);
 
     try {
         setDynamicMode(kept);
@@ -494,9 +511,11 @@ void CfgPexoBaseConfigData::finishStore(const Telegram *last, const Telegram *la
 {
     if (!last)
         return;
-    bool acknowledgedOne = sendTelegram("302", *last);
+    // The last telegram closes the transfer; when the device takes it not,
+    // the last one it took closes it instead.
+    bool acknowledgedOne = contains(sendTelegram("302", *last), acknowledged());
     if (!acknowledgedOne && lastAcknowledged)
-        acknowledgedOne = sendTelegram("302", *lastAcknowledged);
+        acknowledgedOne = contains(sendTelegram("302", *lastAcknowledged), acknowledged());
     if (acknowledgedOne)
         closeSession();
 }

@@ -136,7 +136,8 @@ private:
     // The acknowledgement texts of the store: "PS=00" and "PS=".
     std::string acknowledged() const;
     std::string anyStoreReply() const;
-    bool sendTelegram(const std::string &kind, const Telegram &telegram);
+    std::string sendTelegram(const std::string &kind, const Telegram &telegram);
+    void storeTelegram(const Telegram &telegram, Telegram &lastAcknowledged, bool &anyAcknowledged);
     void finishStore(const Telegram *last, const Telegram *lastAcknowledged);
     void closeSession();
     void requestItems(const std::vector<const VirtualDataItem *> &items);

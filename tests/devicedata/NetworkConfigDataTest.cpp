@@ -203,6 +203,49 @@ TEST_F(NetworkConfigDataTest, RefusedTelegramIsSentItemByItem)
     EXPECT_EQ(std::vector<std::string>(at, at + 4), expected);
 }
 
+TEST_F(NetworkConfigDataTest, RefusedLastTelegramIsReplacedByTheLastAcknowledgedOne)
+{
+    unsigned char one[1] = {0x01};
+    unsigned char two[1] = {0x02};
+    unsigned char three[1] = {0x03};
+    struct Case {
+        const char *name;
+        std::vector<std::pair<std::uint32_t, unsigned char *>> items;
+        std::vector<std::pair<std::string, std::string>> refusals; // command start, reply (once)
+        std::vector<std::string> telegrams;
+    };
+    const std::vector<Case> cases = {
+        {"locked at the last telegram",
+         {{0, one}, {9, three}},
+         {{"PT302", "PS=10"}},
+         {"PT301000001", "PT302000903", "PT302000001"}},
+        {"refused at the last telegram, after items sent one by one",
+         {{0, one}, {1, two}, {9, three}},
+         {{"PT3010000", "PS=07"}, {"PT302", "PS=06"}},
+         {"PT30100000102", "PT301000001", "PT301000102", "PT302000903", "PT302000102"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        CfgQuilby500ConfigData d(&commandSet, 8192, 0, 0x5000);
+        d.setValid();
+        for (const auto &[address, bytes] : c.items)
+            d.addVirtualDataItem({bytes, address, 1, 0});
+        for (const auto &[start, reply] : c.refusals)
+            reader.overrideReply(start, reply, true);
+        reader.clearRecords();
+        EXPECT_EQ(d.store(0, 0, true), 0);
+        std::vector<std::string> expected;
+        for (const auto &t : c.telegrams)
+            expected.push_back(withBcc(t));
+        for (const char *closing : {"PC13", "PC01", "PC13"})
+            expected.push_back(closing);
+        const auto commands = reader.commands();
+        auto at = std::find(commands.begin(), commands.end(), expected.front());
+        ASSERT_LE(expected.size(), static_cast<std::size_t>(commands.end() - at));
+        EXPECT_EQ(std::vector<std::string>(at, at + static_cast<std::ptrdiff_t>(expected.size())), expected);
+    }
+}
+
 TEST_F(NetworkConfigDataTest, DynamicModeReplies)
 {
     const std::vector<std::pair<std::string, int>> cases = {{"DYM=09", 8}, {"DYM=01", 1}, {"DYM=08", 1},
@@ -229,7 +272,8 @@ TEST_F(NetworkConfigDataTest, VersionGivesASafeBaseName)
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"Quilby500 V 01.23", "Quilby500V0123"},
         {"Quilby 500 T3.4 x", "Quilby500T0304"},
-        {"Quilby500 / 1.2", "Quilby5000102"}, // the letter would leave the folder
+        {"Quilby500 / 1.2", "Quilby5000102"},  // the letter would leave the folder
+        {"Quilby500 01.23", "Quilby500y0123"}, // the letter is no blank and no digit
         {"Quilby500 no number", "Quilby500-1-1"}};
     for (const auto &[reply, name] : cases) {
         reader.setVersionReply(reply);
