@@ -1,5 +1,7 @@
 #include "CfgBlockTelegram.h"
 
+#include "KelAsciiTable.h"
+
 #include <charconv>
 #include <cstdio>
 
@@ -59,16 +61,7 @@ bool isAsciiAlnum(char c)
 }
 } // namespace
 
-int CfgBlockTelegram::hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
+int CfgBlockTelegram::hexDigit(char c) { return hexDigitValue(c); }
 
 std::string CfgBlockTelegram::storeTelegram(const std::string &head, const std::string &kind,
                                             std::uint32_t address, std::span<const std::uint8_t> bytes,

@@ -38,6 +38,17 @@ KelAsciiTable::KelAsciiTable()
     }
 }
 
+int hexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 void upperCase(std::string &text)
 {
     const KelAsciiTable &table = sharedTable();

@@ -25,6 +25,9 @@ private:
     std::array<Entry, 256> m_entries{};
 };
 
+// The value of a hexadecimal digit (either case), -1 for any other character.
+int hexDigitValue(char c);
+
 void upperCase(std::string &text);
 std::string upperCaseCopy(const std::string &text);
 // Blanks and tabs only; carriage return and line feed stay.

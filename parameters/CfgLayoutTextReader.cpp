@@ -1,5 +1,7 @@
 #include "CfgLayoutTextReader.h"
 
+#include "KelAsciiTable.h"
+
 #include <algorithm>
 #include <cctype>
 #include <iterator>
@@ -44,17 +46,6 @@ bool isSelection(std::uint32_t type)
 {
     return type == Layout::WORD_SELECTION || type == Layout::BYTE_SELECTION ||
            type == Layout::THREE_BYTE_SELECTION;
-}
-
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 // Bytes of the value of a leaf in the image.
@@ -105,11 +96,11 @@ private:
     std::uint32_t hex(std::uint32_t limit, const char *what)
     {
         skipSpace();
-        if (atEnd() || hexDigit(m_text[m_pos]) < 0)
+        if (atEnd() || hexDigitValue(m_text[m_pos]) < 0)
             fail(std::string(atEnd() ? "the file ends where " : "no hexadecimal number for ") + what +
                  (atEnd() ? " belongs" : ""));
         std::uint64_t value = 0;
-        for (int d; !atEnd() && (d = hexDigit(m_text[m_pos])) >= 0; ++m_pos) {
+        for (int d; !atEnd() && (d = hexDigitValue(m_text[m_pos])) >= 0; ++m_pos) {
             value = value * 16 + static_cast<std::uint64_t>(d);
             if (value > limit)
                 fail(std::string(what) + " is too large");

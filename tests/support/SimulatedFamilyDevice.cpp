@@ -1,19 +1,10 @@
 #include "SimulatedFamilyDevice.h"
 
+#include "KelAsciiTable.h"
+
 #include <cstdio>
 
 namespace {
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 std::string hexBytes(const std::vector<std::uint8_t> &memory, std::size_t from, std::size_t count, bool upper)
 {
@@ -49,8 +40,8 @@ std::size_t readDecimal(const std::string &text)
 void writeHex(std::vector<std::uint8_t> &memory, std::size_t address, const std::string &hex)
 {
     for (std::size_t i = 0; i + 1 < hex.size(); i += 2, ++address) {
-        const int high = hexValue(hex[i]);
-        const int low = hexValue(hex[i + 1]);
+        const int high = hexDigitValue(hex[i]);
+        const int low = hexDigitValue(hex[i + 1]);
         if (high < 0 || low < 0 || address >= memory.size())
             return;
         memory[address] = static_cast<std::uint8_t>(high * 16 + low);
@@ -216,8 +207,8 @@ std::vector<std::string> SimulatedFamilyDevice::answerZirn(const std::string &te
     if (telegram == "V")
         return {versionReply()};
     if (telegram.rfind("C", 0) == 0 && telegram.size() >= 3) {
-        const int high = hexValue(telegram[1]);
-        const int low = hexValue(telegram[2]);
+        const int high = hexDigitValue(telegram[1]);
+        const int low = hexDigitValue(telegram[2]);
         if (high < 0 || low < 0)
             return {"ER"};
         writeHex(m_memory, static_cast<std::size_t>(high * 16 + low), telegram.substr(3));
