@@ -220,7 +220,8 @@ void TcpLineClient::writeRaw(int fd, std::string_view bytes, std::chrono::millis
             continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             pollfd p{fd, POLLOUT, 0};
-            if (::poll(&p, 1, remainingMs(deadline)) > 0 || errno == EINTR)
+            const int ready = ::poll(&p, 1, remainingMs(deadline));
+            if (ready > 0 || (ready < 0 && errno == EINTR))
                 continue;
             m_alive = false;
             throw Error("the peer takes no data");
