@@ -2,6 +2,7 @@
 #include "Eventually.h"
 #include "FramedSerialChannel.h"
 #include "KelSingleInstance.h"
+#include "LoopbackTcpListener.h"
 #include "NotificationMsgBase.h"
 #include "PtkMsgQuilbyFrame.h"
 #include "PtkTelnetTrace.h"
@@ -134,6 +135,21 @@ TEST_F(TelnetClientTest, ProbeWithoutTheRightAnswerNeverConnects)
     EXPECT_EQ(reader.probeCount(), 2);
     EXPECT_EQ(reader.connectionCount(), 0);
     EXPECT_EQ(trace.client().back(), "not connected");
+}
+
+TEST_F(TelnetClientTest, RefusedConnectionIsTracedAndCountsAsNotConnected)
+{
+    std::uint16_t closedPort = 0;
+    {
+        LoopbackTcpListener gone;
+        closedPort = gone.port();
+    }
+    client.setPort(closedPort); // the device answers the probe but takes no telnet connection
+    EXPECT_FALSE(client.connect("127.0.0.1"));
+    EXPECT_EQ(reader.probeCount(), 1);
+    EXPECT_TRUE(trace.clientHas("EXCEPTION caught in telnet.Connect()"));
+    EXPECT_EQ(trace.client().back(), "not connected");
+    EXPECT_FALSE(client.sendCmd("V"));
 }
 
 TEST_F(TelnetClientTest, EmptyHostConnectsNothingAndSendCmdNeedsAConnection)
