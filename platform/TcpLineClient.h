@@ -16,7 +16,8 @@ namespace platform {
 
 // A telnet line connection to one IPv4 host over a TCP socket. A reader thread
 // splits the received bytes into lines (TelnetLineSplitter) and hands each
-// complete line, in order, to the line handler. The handler runs on the reader
+// complete line, in order, to the line handler; a line longer than
+// TelnetLineSplitter::maxLineLength is dropped whole. The handler runs on the reader
 // thread; it may call write() and isConnected(), and disconnect() (which then
 // leaves the join to the next connect or the destructor).
 class TcpLineClient {
