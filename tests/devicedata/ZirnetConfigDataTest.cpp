@@ -43,9 +43,10 @@ public:
     }
     ~ZirnetUnit() { m_channel.device().stop(); }
 
-    std::string loadHead = "G000";
-    std::string version = "Zirnet61 V1.05 x";
-    std::string storeReply = "Q1";
+    // The unit's replies; its reader thread reads them while a test changes them.
+    void setLoadHead(const std::string &text) { setReply(m_loadHead, text); }
+    void setVersion(const std::string &text) { setReply(m_version, text); }
+    void setStoreReply(const std::string &text) { setReply(m_storeReply, text); }
 
     std::vector<std::string> telegrams() { return m_channel.device().frames(); }
     std::vector<std::uint8_t> memory() const
@@ -55,24 +56,33 @@ public:
     }
 
 private:
+    void setReply(std::string &reply, const std::string &text)
+    {
+        std::lock_guard lock(m_mutex);
+        reply = text;
+    }
+
     std::string answer(const std::string &telegram)
     {
         std::lock_guard lock(m_mutex);
         if (telegram == "V")
-            return SimulatedDevice::frame(version);
+            return SimulatedDevice::frame(m_version);
         if (telegram == "GFF00")
-            return SimulatedDevice::frame(loadHead + hexOf(m_memory));
+            return SimulatedDevice::frame(m_loadHead + hexOf(m_memory));
         if (telegram.size() >= 5 && telegram[0] == 'C') {
             const std::size_t start = std::stoul(telegram.substr(3, 2), nullptr, 16);
             for (std::size_t i = 5; i + 1 < telegram.size() && start + (i - 5) / 2 < m_memory.size(); i += 2)
                 m_memory[start + (i - 5) / 2] =
                     static_cast<std::uint8_t>(std::stoul(telegram.substr(i, 2), nullptr, 16));
-            return SimulatedDevice::frame(storeReply);
+            return SimulatedDevice::frame(m_storeReply);
         }
         return {};
     }
 
     mutable std::mutex m_mutex;
+    std::string m_loadHead = "G000";
+    std::string m_version = "Zirnet61 V1.05 x";
+    std::string m_storeReply = "Q1";
     std::vector<std::uint8_t> m_memory;
     FramedSerialChannel m_channel;
 };
@@ -149,7 +159,7 @@ TEST_F(ZirnetTest, LoadAndLoadAllReadTheWholeImage)
         return expected.getCrc();
     }());
 
-    unit.loadHead = "G031"; // loadAll waits for the unit's count head
+    unit.setLoadHead("G031"); // loadAll waits for the unit's count head
     auto standard = image(4961, CfgFamilyConfigData::fillingStandardId);
     EXPECT_EQ(standard->loadAll(), 0);
     EXPECT_EQ(standard->getConfigDataId(), CfgFamilyConfigData::standardId);
@@ -162,7 +172,7 @@ TEST_F(ZirnetTest, AnotherReplyEndsTheWaitWithAUserMessage)
 {
     TrafficLog messages;
     ZirnetUnit unit(88);
-    unit.storeReply = "ER";
+    unit.setStoreReply("ER");
     const auto start = std::chrono::steady_clock::now();
     EXPECT_THROW(image(4961)->storeAll(), SkarnCfgConfigData::EX_ErrorWhileStoring);
     EXPECT_LT(std::chrono::steady_clock::now() - start, 250ms);
@@ -192,7 +202,7 @@ TEST_F(ZirnetTest, StandardFilesOnlyForTheFourUnits)
     EXPECT_THROW(other->loadStandardParameterFile(otherName, true),
                  CfgZirnetConfigData::EX_CantCreateStandardParameterFile);
 
-    unit.version = "Zirnet61 V../../1.0"; // stays inside its folder
+    unit.setVersion("Zirnet61 V../../1.0"); // stays inside its folder
     auto again = image(4961, CfgFamilyConfigData::standardId);
     std::string fresh = "none";
     again->loadStandardParameterFile(fresh, true);
