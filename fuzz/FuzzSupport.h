@@ -1,0 +1,53 @@
+#pragma once
+
+#include "DataFolder.h"
+
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+// The folder for the files of this process: in memory where the machine has
+// it, as every input is written to a file.
+inline std::filesystem::path fuzzBase()
+{
+    std::error_code ignored;
+    return std::filesystem::is_directory("/dev/shm", ignored) ? std::filesystem::path("/dev/shm")
+                                                              : std::filesystem::temp_directory_path();
+}
+
+// A data folder of this process, made on first use and set as the data
+// folder of the library; gone when the process ends.
+inline const std::filesystem::path &fuzzFolder()
+{
+    static const std::filesystem::path folder = [] {
+        const auto path = fuzzBase() / ("kel-fuzz-" + std::to_string(getpid()));
+        std::filesystem::create_directories(path);
+        platform::setDataFolder(path);
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(
+                std::filesystem::temp_directory_path() / ("kel-fuzz-" + std::to_string(getpid())), ignored);
+        });
+        return path;
+    }();
+    return folder;
+}
+
+// The bytes as the file name below the fuzz folder; returns its path.
+inline std::string fuzzFile(const std::string &name, const std::uint8_t *data, std::size_t size)
+{
+    const std::string path = (fuzzFolder() / name).string();
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char *>(data), static_cast<std::streamsize>(size));
+    return path;
+}
+
+inline std::string asText(const std::uint8_t *data, std::size_t size)
+{
+    return std::string(reinterpret_cast<const char *>(data), size);
+}

@@ -1,0 +1,84 @@
+// The project device section: the stream constructor, readFromStream and
+// readCommunication of a device, for every type of the table.
+#include "CfgBlockConfigData.h"
+#include "CfgDeviceTypeTable.h"
+#include "CfgProtocolChannel.h"
+#include "CfgQuilbyDevice.h"
+#include "ComWinNTDirectSerialItf.h"
+#include "FuzzSupport.h"
+#include "SerialPort.h"
+
+#include <chrono>
+#include <sstream>
+#include <stdexcept>
+
+namespace {
+
+// One type of each configuration-data class, and one code the table lacks.
+const std::int16_t typeCodes[] = {128,  129,  528,  833,  1024, 2304,  2560,  2816,  3072,  3328,
+                                  4370, 4658, 4482, 4961, 6401, 12288, 20480, 12800, 30016, 4711};
+
+void setUp()
+{
+    static const bool done = [] {
+        // No port of the machine is ever opened: every COM name leads nowhere.
+        const std::string nowhere = (fuzzFolder() / "no-such-port").string();
+        for (unsigned n = 1; n < 1000; ++n)
+            platform::setComPortPath(n, nowhere);
+        ComWinNTDirectSerialItf::setSettleTime(std::chrono::milliseconds(0));
+        CfgBlockConfigData::setWaitOverride(std::chrono::milliseconds(1));
+        return true;
+    }();
+    (void)done;
+}
+
+std::string sectionOf(CfgQuilbyDevice &device)
+{
+    std::ostringstream out;
+    device.writeToStream(out);
+    return out.str();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    if (size < 2)
+        return 0;
+    setUp();
+    const std::int16_t typeCode = typeCodes[data[0] % std::size(typeCodes)];
+    const int mode = data[1] % 3;
+    const std::string section = asText(data + 2, size - 2);
+    try {
+        if (mode == 0) {
+            std::istringstream in(section);
+            CfgQuilbyDevice device(typeCode, in);
+            // What was read is written so that it reads back the same.
+            const std::string written = sectionOf(device);
+            std::istringstream again(written);
+            CfgQuilbyDevice back(typeCode, again);
+            if (sectionOf(back) != written)
+                std::abort();
+        } else {
+            CfgQuilbyDevice device(typeCode, "fuzz", "", 1, 1);
+            const std::string before = sectionOf(device);
+            std::istringstream in(section);
+            try {
+                if (mode == 1)
+                    device.readFromStream(in);
+                else
+                    device.readCommunication(in);
+            } catch (...) {
+                // A section that does not read leaves the device as it was.
+                if (mode == 1 && sectionOf(device) != before)
+                    std::abort();
+                throw;
+            }
+            (void)sectionOf(device);
+        }
+    } catch (const std::logic_error &) {
+    } catch (const EX_Base &) {
+    }
+    CfgProtocolChannel::teardown();
+    return 0;
+}

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Makes the start corpus of every fuzz target from the project's own fixtures
+# and data: fuzz/seed.sh <build folder>; the corpora land in <build>/corpus/.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="$(cd "${1:?build folder}" && pwd)"
+corpus="$build/corpus"
+mkdir -p "$corpus"
+seed() { # seed <target> <name> <prefix bytes, printf format> [file]
+    mkdir -p "$corpus/$1"
+    if [[ $# -ge 4 ]]; then
+        { printf "$3"; cat "$4"; } >"$corpus/$1/$2"
+    else
+        printf "$3" >"$corpus/$1/$2"
+    fi
+}
+i=0
+for f in "$build"/stage/share/*/cfg_data/*/*; do
+    seed savestream "packed$((i++))" '\x01' "$f"
+done
+for f in "$root"/tests/fixtures/lang/* "$root"/data/cfg_data/*/*; do
+    seed savestream "payload$((i++))" '\x03' "$f"
+done
+for f in "$root"/tests/fixtures/lang/*; do seed langreader "$(basename "$f")" '' "$f"; done
+for f in "$root"/tests/fixtures/layouts/*/* "$root"/data/cfg_data/*/*; do
+    case "$f" in
+    *.xml) seed layoutxml "$(basename "$f")" '' "$f" ;;
+    *.txt) seed layouttext "$(basename "$f")" '' "$f" ;;
+    esac
+    seed layoutload "$(basename "$f")" '' "$f"
+done
+seed configdata plain '\x01{ 81 0 7 \n00 ff 10 01 02 03 04 05 \n}\n'
+seed configdata level '\x02{ 81 3 0 2 \n00 ff 10 \n}\n'
+seed configdata reversed '\x00{ 81 5 2 \n00 ff 10 01 \n}\n'
+section='{ 00000001 00000001 "Halle 2" "Tarnel8-V105" {1, 2580, 0, 1, 8, 1, 1} {01 02 02 0d 0a 00000000 00000000 00000000 00000000 00000000} { 81 0 3 \n00 01 02 03 \n}\n} \n'
+network='{ 00000002 00000002 "n" "v" {0A000102}{01 02 02 0d 0a 00000000 00000000 00000000 00000000 00000000} { 81 0 3 \n00 01 02 03 \n}\n} \n'
+for mode in 0 1 2; do
+    seed devicesection "serial$mode" "\\x01\\x0$mode$section"
+    seed devicesection "network$mode" "\\x01\\x0$mode$network"
+done
+seed framingtext serial '\x01{ 1, 2580, 0, 1, 8, 1, 1 }'
+seed framingtext short '\x01{ 1, 2580, 0, 1, 8 }'
+seed framingtext framing '\x00{ 01 02 02 0d 0a 00000000 00000000 00000000 00000000 00000000 } '
+seed unframe plain '\x09\x00\x00\x02\x0d\x0a\x02PT3010960ab\x0d\x0a'
+seed unframe address '\x09\x15\x03\x02\x0d\x0a\x0205OK7\x0d\x0a\x02S1\x0d\x0a'
+seed unframe station '\x09\x12\x02\x02\x0d\x0axxS5OKr\x0d\x0a'
+seed replies block '\x18\x04\x00PT30109600ab0fFF:'
+seed replies version '\x00\x00\x02 Tarnel 8 V1.05 T2 build 7'
+seed replies zirn '\x00\x00\x08RDA0001020304050607080910111213141516171819'
+seed replies groups '\x00\x00\x00 3AP COa,PL,COn,GN,,BT'
+seed quilby90groups fixture '' "$root/tests/fixtures/cfg_data/quilby90/quilby90.xml"
+{ cat "$root/tests/fixtures/cfg_data/quilby90/quilby90.xml"; printf '\0L01 02 03 04 05V-1234W00FFX0000ABCD'; } \
+    >"$corpus/quilby90groups/with-reply"
+seed telnetlines plain '\x03OK\r\nREADY\r\n> '
+seed telnetlines negotiation '\x00\xff\xfd\x18\xff\xfb\x01A\xff\xfa\x18\x01\xff\xf0B\r\n\xff\xff\r\n'
+seed telnetlines split '\x01A\r\xff\xf1\nB\rC\r\n'
+echo "$corpus"
