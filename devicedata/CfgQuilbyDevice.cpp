@@ -417,17 +417,38 @@ void CfgQuilbyDevice::writeToStream(std::ostream &stream)
 void CfgQuilbyDevice::readFromStream(std::istream &stream)
 {
     CfgProtocolChannel::teardown();
-    readSectionHead(stream);
-    readChannelAndFraming(stream, true);
-
+    // A section that does not read leaves the device as it was: the image is
+    // read into a fresh one and the texts come back on a failure.
+    const std::uint8_t channelType = m_channelType;
+    const std::uint8_t protocolType = m_protocolType;
+    std::string name = m_name;
+    std::string versionText = m_versionText;
+    std::string channelText = m_channelText;
+    std::string framingText = m_framingText;
     try {
-        m_actualData->readFromStream(stream);
+        readSectionHead(stream);
+        readChannelAndFraming(stream, true);
+
+        const std::unique_ptr<SkarnCfgConfigData> image = m_type->makeData(
+            m_commandSet.get(), m_actualData->getImageSize(), 0, static_cast<std::uint16_t>(m_typeCode));
+        try {
+            image->readFromStream(stream);
+        } catch (...) {
+            throw EX_BadProjectFileFormat();
+        }
+        skipPast(stream, '}');
+        stream >> std::dec;
+        checkStream(stream);
+        m_actualData->assign(*image);
     } catch (...) {
-        throw EX_BadProjectFileFormat();
+        m_channelType = channelType;
+        m_protocolType = protocolType;
+        m_name = std::move(name);
+        m_versionText = std::move(versionText);
+        m_channelText = std::move(channelText);
+        m_framingText = std::move(framingText);
+        throw;
     }
-    skipPast(stream, '}');
-    stream >> std::dec;
-    checkStream(stream);
 }
 
 void CfgQuilbyDevice::reopenProtocol()

@@ -32,10 +32,15 @@ void setUp()
     (void)done;
 }
 
+// The section the device writes; a device that cannot write one is broken.
 std::string sectionOf(CfgQuilbyDevice &device)
 {
     std::ostringstream out;
-    device.writeToStream(out);
+    try {
+        device.writeToStream(out);
+    } catch (...) {
+        std::abort();
+    }
     return out.str();
 }
 

@@ -284,6 +284,9 @@ TEST_F(Device, SectionsThatCannotBeReadIntoADeviceGiveTheirTexts)
         {with("{ 01 02 02", "{ zz"), "Can not init communication protocol"},
         {with("{ 81 0 37d", "{ 81 0 zz"), "Can not read Config data from project file"},
         {good.substr(0, good.find("\"v\"")), "The stream have a bad format"},
+        // Name and channel read, then the image breaks off.
+        {with("\"n\"", "\"renamed\"").substr(0, good.find("{ 81 0 37d") + 20),
+         "Can not read Config data from project file"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
@@ -294,6 +297,9 @@ TEST_F(Device, SectionsThatCannotBeReadIntoADeviceGiveTheirTexts)
         } catch (const std::logic_error &error) {
             EXPECT_STREQ(error.what(), c.text);
         }
+        // Nothing of a section that does not read is kept: the device still
+        // has its image and texts and writes the section it had.
+        EXPECT_EQ(sectionOf(tarnel), good);
     }
 
     // The default communication refuses the same types.
