@@ -2,6 +2,40 @@
 
 #include <chrono>
 
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+namespace {
+// Shown to the thread sanitizer as a lock, so that it checks the order in
+// which threads take the named locks. Told as a shared lock: any thread may
+// unlock it, which an exclusive lock would be reported for. Announced before
+// the wait and withdrawn on a time-out, so that the sanitizer still orders
+// memory by the inner mutex; a timed lock counts as a try, as it cannot block
+// for good.
+constexpr unsigned kShared = __tsan_mutex_read_lock;
+void tsanTaking(void *lock, bool timed)
+{
+    const unsigned flags = kShared | (timed ? __tsan_mutex_try_lock : 0u);
+    __tsan_mutex_pre_lock(lock, flags);
+    __tsan_mutex_post_lock(lock, flags, 0);
+}
+void tsanLeft(void *lock)
+{
+    __tsan_mutex_pre_unlock(lock, kShared);
+    __tsan_mutex_post_unlock(lock, kShared);
+}
+void tsanGone(void *lock)
+{
+    __tsan_mutex_destroy(lock, 0);
+}
+} // namespace
+#else
+namespace {
+void tsanTaking(void *, bool) {}
+void tsanLeft(void *) {}
+void tsanGone(void *) {}
+} // namespace
+#endif
+
 KelLockable::KelLockable(const std::string &name) : m_name(makeUniqueName(name, serialNumber())) {}
 
 KelLockable::~KelLockable()
@@ -10,14 +44,18 @@ KelLockable::~KelLockable()
     // lock() returns true) and has left lock() before the lock goes.
     std::unique_lock guard(m_mutex);
     m_closing = true;
+    if (m_held)
+        tsanLeft(this); // mostly destroyed by its holder
     m_count = 0;
     m_held = false;
     m_freed.notify_all();
     m_freed.wait(guard, [this] { return m_inside == 0; });
+    tsanGone(this);
 }
 
 bool KelLockable::lock(std::uint32_t timeoutMs)
 {
+    tsanTaking(this, timeoutMs != 0);
     std::unique_lock guard(m_mutex);
     ++m_count;
     struct Inside {
@@ -36,9 +74,12 @@ bool KelLockable::lock(std::uint32_t timeoutMs)
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         if (!m_freed.wait_until(guard, deadline, isFree)) {
             --m_count;
+            tsanLeft(this);
             return false;
         }
     }
+    if (m_closing)
+        tsanLeft(this); // let through by the destructor: nothing is held
     m_held = true;
     return true;
 }
@@ -52,6 +93,7 @@ bool KelLockable::unlock()
 {
     std::lock_guard guard(m_mutex);
     if (m_count > 0) {
+        tsanLeft(this);
         --m_count;
         m_held = false;
         m_freed.notify_one();
