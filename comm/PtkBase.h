@@ -47,7 +47,8 @@ public:
     };
 
     PtkBase(ComSerialItf *serial, PtkInterface *protocolInterface);
-    // Stops the serial reading and the connection watch.
+    // Stops the serial reading and the connection watch. Both call virtual
+    // operations: a derived protocol stops them in its own destructor.
     ~PtkBase() override;
     PtkBase(const PtkBase &) = delete;
     PtkBase &operator=(const PtkBase &) = delete;

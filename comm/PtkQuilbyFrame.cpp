@@ -155,9 +155,12 @@ PtkQuilbyFrame::PtkQuilbyFrame(ComSerialItf *serial, const FramingParameter &fra
 
 PtkQuilbyFrame::~PtkQuilbyFrame()
 {
-    // The read thread calls receive(): it ends before the framing goes.
+    // The read thread calls receive(): it ends before the framing goes. The
+    // connection watch calls onConnect(): it ends while this object is still
+    // whole, not in the base destructor, where the call would reach the base.
     if (ComSerialItf *serial = getSerialInterface())
         serial->stopReading();
+    stopConnectionWatch();
 }
 
 void PtkQuilbyFrame::setSendPause(std::chrono::microseconds pause)
