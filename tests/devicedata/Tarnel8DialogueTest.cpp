@@ -1,6 +1,7 @@
 #include "CfgQuilbyCmdBase.h"
 #include "CfgTarnel8ConfigData.h"
 #include "DeviceLine.h"
+#include "Eventually.h"
 #include "KelSingleInstance.h"
 #include "PtkInterface.h"
 
@@ -84,7 +85,8 @@ TEST_F(Tarnel8Dialogue, StoreAllSendsTheTelegramsOfTheImageAndLoadAllReadsItBack
     ASSERT_TRUE(device.waitForFrames(12, std::chrono::seconds(2)));
     EXPECT_EQ(device.frames(), storeTelegrams(image));
     EXPECT_EQ(device.memory(), image);
-    EXPECT_EQ(device.resets(), 1u);
+    // The reset has no reply: the device may still be counting it when its frame shows.
+    EXPECT_TRUE(eventually([&] { return device.resets() == 1u; })) << device.resets();
     EXPECT_TRUE(actual.isValid());
 
     device.clearReceived();
