@@ -22,6 +22,10 @@ constexpr std::size_t kEntryMarkLength = 5;
 // More values than bytes in any image can never be stored; a larger count in
 // the file is treated as an entry without values.
 constexpr long kMaxValues = 4096;
+// No value of eight bytes or fewer needs more than 20 digits; an entry with a
+// far wider field is broken, and its group is not stored (rather than filled
+// with up to 2^31 zeros).
+constexpr long kMaxDigits = 64;
 
 bool isCoGroup(const std::string &group)
 {
@@ -663,7 +667,7 @@ std::string CfgQuilby90CommandGroups::formatCommandValue(std::span<const std::ui
                                                          long sc)
 {
     const Shape shape = shapeOf(dt, bs);
-    if (shape.count > kMaxValues || bs > kMaxValues) {
+    if (shape.count > kMaxValues || bs > kMaxValues || dsp - ds > kMaxDigits) {
         return {};
     }
     try {

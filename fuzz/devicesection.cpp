@@ -9,6 +9,7 @@
 #include "SerialPort.h"
 
 #include <chrono>
+#include <cstdio>
 #include <sstream>
 #include <stdexcept>
 
@@ -58,12 +59,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (mode == 0) {
             std::istringstream in(section);
             CfgQuilbyDevice device(typeCode, in);
-            // What was read is written so that it reads back the same.
-            const std::string written = sectionOf(device);
-            std::istringstream again(written);
-            CfgQuilbyDevice back(typeCode, again);
-            if (sectionOf(back) != written)
+            // What was read is written so that it reads back: after one
+            // round (which writes the defaults of missing texts in their
+            // read form) the section stays the same.
+            const auto reread = [typeCode](const std::string &text) {
+                std::istringstream again(text);
+                try {
+                    CfgQuilbyDevice back(typeCode, again);
+                    return sectionOf(back);
+                } catch (...) {
+                    std::fprintf(stderr, "does not read back:\n%s\n", text.c_str());
+                    std::abort();
+                }
+            };
+            const std::string once = reread(sectionOf(device));
+            if (const std::string twice = reread(once); twice != once) {
+                std::fprintf(stderr, "written:\n%s\nread back:\n%s\n", once.c_str(), twice.c_str());
                 std::abort();
+            }
         } else {
             CfgQuilbyDevice device(typeCode, "fuzz", "", 1, 1);
             const std::string before = sectionOf(device);

@@ -238,6 +238,16 @@ TEST(Quilby90ReplyValue, NoByteIsWrittenOrReadOutsideTheImage)
     ASSERT_TRUE(Groups::loadGroupValues(small, "PL", 0, 0x10, "L01 02 03 04 05",
                                         "#ATR#L#a=C#bs=5#dt=1#df=0#dsz=3#ds=0#dsp=2#sc=0#"));
     EXPECT_EQ(small[12], 0x11);
+
+    // A field wider than any value needs fails its group at once.
+    for (const char *const group : {"PL", "ED"}) {
+        SCOPED_TRACE(group);
+        EXPECT_EQ(
+            Groups::buildGroupValues(small, group, 0, 0x10,
+                                     std::string("#ATR#E#a=0#bs=1#dt=1#df=0#dsz=2#ds=0#dsp=7FFFFFFF#sc=") +
+                                         (group[0] == 'E' ? "1#" : "0#")),
+            "");
+    }
 }
 
 } // namespace
