@@ -2,7 +2,15 @@
 
 #include <chrono>
 
-#if defined(__SANITIZE_THREAD__)
+#if defined(__SANITIZE_THREAD__) // gcc
+#define KEL_THREAD_SANITIZER 1
+#elif defined(__has_feature) // clang
+#if __has_feature(thread_sanitizer)
+#define KEL_THREAD_SANITIZER 1
+#endif
+#endif
+
+#if defined(KEL_THREAD_SANITIZER)
 #include <sanitizer/tsan_interface.h>
 namespace {
 // Shown to the thread sanitizer as a lock, so that it checks the order in
