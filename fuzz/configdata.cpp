@@ -37,5 +37,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     if (!image.isValid() || image.getSize() > image.getImageSize())
         std::abort();
+    // What was read is written as a block that reads back the same (the
+    // level written is the user's, from the access-level service).
+    if (image.isWithAuthorityLevel())
+        return 0;
+    std::stringstream block;
+    image.writeToStream(block);
+    FuzzConfigData back(image.getImageSize(), image.isWithAuthorityLevel());
+    back.readFromStream(block);
+    if (back.getStart() != image.getStart() || back.getStop() != image.getStop() ||
+        back.getCrc() != image.getCrc())
+        std::abort();
     return 0;
 }
