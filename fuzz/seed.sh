@@ -28,6 +28,7 @@ for f in "$root"/tests/fixtures/layouts/*/* "$root"/data/cfg_data/*/*; do
     *.txt) seed layouttext "$(basename "$f")" '' "$f" ;;
     esac
     seed layoutload "$(basename "$f")" '' "$f"
+    seed layoutvalues "$(basename "$f")" '' "$f"
 done
 seed configdata plain '\x01{ 81 0 7 \n00 ff 10 01 02 03 04 05 \n}\n'
 seed configdata level '\x02{ 81 3 0 2 \n00 ff 10 \n}\n'

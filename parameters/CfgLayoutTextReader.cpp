@@ -54,6 +54,18 @@ std::uint32_t leafSize(const Parameter &p)
     return p.GetType() == Layout::STRING ? p.GetAddition() : Layout::getTypeSize(p.GetType());
 }
 
+// The parameter and all below it.
+std::uint64_t parameterCount(const Parameter &p)
+{
+    std::uint64_t count = 1;
+    for (const auto &sub : p.GetSubParameters())
+        count += parameterCount(*sub);
+    return count;
+}
+
+// Parameters one array of structures may expand to.
+constexpr std::uint64_t maxArrayParameters = 1u << 20;
+
 class Parser {
 public:
     Parser(std::string text, Layout &layout, const std::string &source)
@@ -290,6 +302,13 @@ private:
             last = last->GetSubParameters().back().get();
         const std::uint32_t end = last->GetAddress() + leafSize(*last);
         const std::uint32_t size = end - start;
+        // The count comes from the file: elements whose addresses would wrap,
+        // or more copies than any image has values for, are refused before
+        // the first one is made.
+        if (static_cast<std::uint64_t>(start) + static_cast<std::uint64_t>(count) * size > 0x100000000ULL)
+            fail("the array " + array.GetName() + " does not fit the address space");
+        if (static_cast<std::uint64_t>(count) * parameterCount(array) > maxArrayParameters)
+            fail("the array " + array.GetName() + " has too many elements");
         for (std::uint32_t i = 0; i < count; ++i)
             m_layout.addParameter(std::make_unique<Parameter>(array, i, i * size));
     }
