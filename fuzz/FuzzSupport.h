@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DataFolder.h"
+#include "KelSaveBasicOFStream.h"
 
 #include <unistd.h>
 
@@ -50,4 +51,18 @@ inline std::string fuzzFile(const std::string &name, const std::uint8_t *data, s
 inline std::string asText(const std::uint8_t *data, std::size_t size)
 {
     return std::string(reinterpret_cast<const char *>(data), size);
+}
+
+// The bytes as the payload of a save-stream container of that name below the
+// fuzz folder, as the writer makes it; returns its path.
+inline std::string packedFile(const std::string &name, const std::uint8_t *data, std::size_t size,
+                              bool scramble)
+{
+    const std::string path = (fuzzFolder() / name).string();
+    KelSaveOFStream out(path, std::ios::out, scramble);
+    out.write(reinterpret_cast<const char *>(data), static_cast<std::streamsize>(size));
+    out.close();
+    if (out.fail())
+        std::abort();
+    return path;
 }

@@ -3,7 +3,6 @@
 // images of a Tarnel 8's size. Whatever addresses, types and sizes the file
 // gives, no byte outside an image is touched.
 #include "FuzzSupport.h"
-#include "KelSaveBasicOFStream.h"
 #include "SkarnCfgConfigData.h"
 #include "SkarnCfgConfigLayout.h"
 #include "SkarnCfgConfigManager.h"
@@ -38,12 +37,7 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const std::string path = (fuzzFolder() / "values.cfg").string();
-    {
-        KelSaveOFStream out(path, std::ios::out, true);
-        out.write(reinterpret_cast<const char *>(data), static_cast<std::streamsize>(size));
-        out.close();
-    }
+    const std::string path = packedFile("values.cfg", data, size, true);
     SkarnCfgConfigLayout layout;
     try {
         layout.reload(path);

@@ -2,7 +2,6 @@
 // writer can produce must read back byte for byte.
 #include "FuzzSupport.h"
 #include "KelSaveBasicIStream.h"
-#include "KelSaveBasicOFStream.h"
 
 #include <cstdlib>
 #include <iterator>
@@ -17,14 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const bool roundTrip = data[0] & 2;
     const std::string rest = asText(data + 1, size - 1);
     if (roundTrip) {
-        const std::string path = (fuzzFolder() / "payload.sav").string();
-        {
-            KelSaveOFStream out(path, std::ios::out, scramble);
-            out.write(rest.data(), static_cast<std::streamsize>(rest.size()));
-            out.close();
-            if (out.fail())
-                std::abort();
-        }
+        const std::string path = packedFile("payload.sav", data + 1, size - 1, scramble);
         std::ifstream file(path, std::ios::binary);
         KelSaveIStream in(file, scramble);
         const std::string back(std::istreambuf_iterator<char>(in), {});
