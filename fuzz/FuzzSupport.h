@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 
 // The folder for the files of this process: in memory where the machine has
 // it, as every input is written to a file.
@@ -22,18 +23,22 @@ inline std::filesystem::path fuzzBase()
 }
 
 // A data folder of this process, made on first use and set as the data
-// folder of the library; gone when the process ends.
+// folder of the library. libFuzzer ends without running exit handlers, so
+// each process removes the folders of processes that are gone instead.
 inline const std::filesystem::path &fuzzFolder()
 {
     static const std::filesystem::path folder = [] {
-        const auto path = fuzzBase() / ("kel-fuzz-" + std::to_string(getpid()));
+        const std::string prefix = "kel-fuzz-";
+        std::error_code ignored;
+        for (const auto &entry : std::filesystem::directory_iterator(fuzzBase(), ignored)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind(prefix, 0) == 0 &&
+                !std::filesystem::exists("/proc/" + name.substr(prefix.size()), ignored))
+                std::filesystem::remove_all(entry.path(), ignored);
+        }
+        const auto path = fuzzBase() / (prefix + std::to_string(getpid()));
         std::filesystem::create_directories(path);
         platform::setDataFolder(path);
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(
-                std::filesystem::temp_directory_path() / ("kel-fuzz-" + std::to_string(getpid())), ignored);
-        });
         return path;
     }();
     return folder;
