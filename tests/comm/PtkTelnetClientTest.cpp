@@ -132,7 +132,8 @@ TEST_F(TelnetClientTest, ProbeWithoutTheRightAnswerNeverConnects)
         EXPECT_GE(std::chrono::steady_clock::now() - start, 55ms);
         EXPECT_FALSE(client.isConnected());
     }
-    EXPECT_EQ(reader.probeCount(), 2);
+    // Neither probe is answered to the client: the reader may still be counting the last one.
+    EXPECT_TRUE(eventually([&] { return reader.probeCount() == 2; })) << reader.probeCount();
     EXPECT_EQ(reader.connectionCount(), 0);
     EXPECT_EQ(trace.client().back(), "not connected");
 }
