@@ -23,6 +23,23 @@ private:
     Kind m_kind;
 };
 
+// Throws the exception class of kind that Errors declares (a member's
+// EX_DeviceIsNotConnected, ...).
+template <class Errors> [[noreturn]] void throwFamilyError(CfgFamilyError::Kind kind)
+{
+    switch (kind) {
+    case CfgFamilyError::Kind::DeviceIsNotConnected:
+        throw typename Errors::EX_DeviceIsNotConnected();
+    case CfgFamilyError::Kind::CannotSendCommand:
+        throw typename Errors::EX_CannotSendCommand();
+    case CfgFamilyError::Kind::ReceivedDataIsInvalid:
+        throw typename Errors::EX_ReceivedDataIsInvalid();
+    case CfgFamilyError::Kind::CantCreateStandardParameterFile:
+        break;
+    }
+    throw typename Errors::EX_CantCreateStandardParameterFile();
+}
+
 // The member's own exception classes: distinct types per member, all
 // derived from CfgFamilyError.
 template <class Member> class CfgFamilyErrors {
@@ -38,16 +55,6 @@ public:
 
     [[noreturn]] static void raiseError(CfgFamilyError::Kind kind)
     {
-        switch (kind) {
-        case CfgFamilyError::Kind::DeviceIsNotConnected:
-            throw EX_DeviceIsNotConnected();
-        case CfgFamilyError::Kind::CannotSendCommand:
-            throw EX_CannotSendCommand();
-        case CfgFamilyError::Kind::ReceivedDataIsInvalid:
-            throw EX_ReceivedDataIsInvalid();
-        case CfgFamilyError::Kind::CantCreateStandardParameterFile:
-            break;
-        }
-        throw EX_CantCreateStandardParameterFile();
+        throwFamilyError<CfgFamilyErrors>(kind);
     }
 };

@@ -198,17 +198,7 @@ std::chrono::milliseconds CfgPexoBaseConfigData::waitTime()
 
 void CfgPexoBaseConfigData::raise(CfgFamilyError::Kind kind) const
 {
-    switch (kind) {
-    case CfgFamilyError::Kind::DeviceIsNotConnected:
-        throw EX_DeviceIsNotConnected();
-    case CfgFamilyError::Kind::CannotSendCommand:
-        throw EX_CannotSendCommand();
-    case CfgFamilyError::Kind::ReceivedDataIsInvalid:
-        throw EX_ReceivedDataIsInvalid();
-    case CfgFamilyError::Kind::CantCreateStandardParameterFile:
-        break;
-    }
-    throw EX_CantCreateStandardParameterFile();
+    throwFamilyError<CfgPexoBaseConfigData>(kind);
 }
 
 void CfgPexoBaseConfigData::selectVariant(std::initializer_list<Variant> variants, const char *otherModel)

@@ -1,5 +1,7 @@
 #include "SimulatedTarnel8.h"
 
+#include "SimulatedFamilyDevice.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
@@ -59,14 +61,7 @@ std::size_t SimulatedTarnel8::resets() const
 
 char SimulatedTarnel8::telegramBcc(const std::string &body)
 {
-    unsigned x = 0;
-    for (char c : body)
-        x ^= static_cast<unsigned char>(c);
-    if (x < 0x20)
-        x += 0x20;
-    else if (x == 0x7F)
-        x = 0x20;
-    return static_cast<char>(x);
+    return SimulatedFamilyDevice::telegramBcc(body);
 }
 
 void SimulatedTarnel8::answer(const std::string &body, bool late)
