@@ -104,36 +104,30 @@ private:
             ++m_pos;
     }
 
-    // Read as far as hexadecimal digits go, after optional white space.
-    std::uint32_t hex(std::uint32_t limit, const char *what)
+    // Read as far as digits of the base go, after optional white space.
+    std::uint32_t number(int base, std::uint32_t limit, const char *what)
     {
+        const auto digit = [base](char c) {
+            const int d = hexDigitValue(c);
+            return d < base ? d : -1;
+        };
         skipSpace();
-        if (atEnd() || hexDigitValue(m_text[m_pos]) < 0)
-            fail(std::string(atEnd() ? "the file ends where " : "no hexadecimal number for ") + what +
-                 (atEnd() ? " belongs" : ""));
+        if (atEnd() || digit(m_text[m_pos]) < 0)
+            fail(std::string(atEnd()      ? "the file ends where "
+                             : base == 16 ? "no hexadecimal number for "
+                                          : "no decimal number for ") +
+                 what + (atEnd() ? " belongs" : ""));
         std::uint64_t value = 0;
-        for (int d; !atEnd() && (d = hexDigitValue(m_text[m_pos])) >= 0; ++m_pos) {
-            value = value * 16 + static_cast<std::uint64_t>(d);
+        for (int d; !atEnd() && (d = digit(m_text[m_pos])) >= 0; ++m_pos) {
+            value = value * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(d);
             if (value > limit)
                 fail(std::string(what) + " is too large");
         }
         return static_cast<std::uint32_t>(value);
     }
 
-    std::uint32_t decimal(std::uint32_t limit, const char *what)
-    {
-        skipSpace();
-        if (atEnd() || m_text[m_pos] < '0' || m_text[m_pos] > '9')
-            fail(std::string(atEnd() ? "the file ends where " : "no decimal number for ") + what +
-                 (atEnd() ? " belongs" : ""));
-        std::uint64_t value = 0;
-        for (; !atEnd() && m_text[m_pos] >= '0' && m_text[m_pos] <= '9'; ++m_pos) {
-            value = value * 10 + static_cast<std::uint64_t>(m_text[m_pos] - '0');
-            if (value > limit)
-                fail(std::string(what) + " is too large");
-        }
-        return static_cast<std::uint32_t>(value);
-    }
+    std::uint32_t hex(std::uint32_t limit, const char *what) { return number(16, limit, what); }
+    std::uint32_t decimal(std::uint32_t limit, const char *what) { return number(10, limit, what); }
 
     // The characters up to the next double quote, which is consumed.
     std::string upToQuote(const char *what)

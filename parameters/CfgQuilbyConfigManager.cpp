@@ -40,8 +40,6 @@ std::unique_ptr<CfgFamilyConfigData> makeData(CfgQuilbyCmdBase *commandSet, std:
     return std::make_unique<Data>(commandSet, imageSize, configDataId, typeCode);
 }
 
-constexpr CfgDeviceType::DataMaker notBuilt = nullptr;
-
 struct CopyClass {
     std::initializer_list<std::uint16_t> codes;
     CfgDeviceType::DataMaker make;
@@ -80,8 +78,6 @@ std::unique_ptr<SkarnCfgConfigData> copyOfActual(std::uint16_t code, const Skarn
         for (std::uint16_t c : entry.codes) {
             if (c != code)
                 continue;
-            if (!entry.make)
-                return nullptr;
             const auto &source = static_cast<const CfgFamilyConfigData &>(*actual);
             std::unique_ptr<SkarnCfgConfigData> copy =
                 entry.make(source.getCommandSet(), source.getImageSize(), source.getConfigDataId(), code);

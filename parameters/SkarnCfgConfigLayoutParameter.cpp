@@ -31,8 +31,7 @@ constexpr std::array<const char *, 13> kTypeNames = {"NO_TYPE",
 std::string normalisedName(const std::string &name)
 {
     std::string text = name;
-    trimLeft(text);
-    trimRight(text);
+    trim(text);
     upperCase(text);
     return text;
 }
