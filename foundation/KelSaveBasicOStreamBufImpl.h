@@ -32,9 +32,6 @@ public:
     // when the file failed (the block then counts for nothing).
     bool writeBlock(std::size_t n);
 
-    std::uint32_t byteTotal() const { return m_byteTotal; }
-    std::uint16_t crc() const { return m_crc; }
-
 protected:
     char *buffer() { return m_buffer.data(); }
 

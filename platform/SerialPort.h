@@ -56,7 +56,6 @@ public:
     bool isOpen() const { return m_fd >= 0; }
     // The last failure: "<name> (<path>): <reason>", empty when none.
     std::string errorText() const;
-    const std::string &devicePath() const { return m_path; }
 
     // Waits up to timeoutMs (negative: without limit) for bytes to read, a
     // wake() or the end of the device. A wake-up is used up by the wait that
