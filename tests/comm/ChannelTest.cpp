@@ -5,7 +5,7 @@
 #include "PtkMsgQuilbyFrame.h"
 #include "SimulatedDevice.h"
 #include "TestFraming.h"
-#include "TrafficRecorder.h"
+#include "TrafficLog.h"
 
 #include <gtest/gtest.h>
 
@@ -101,7 +101,7 @@ protected:
         EXPECT_FALSE(KelSingleInstance<PtkInterface>::instanceExists());
     }
 
-    TrafficRecorder m_traffic;
+    TrafficLog m_traffic;
 };
 
 } // namespace
@@ -133,7 +133,7 @@ TEST_F(ChannelTest, FramesGoOutByteForByteWithEachBlockCheckAndAddressMode)
         ASSERT_TRUE(device.waitForBytes(c.wire.size(), 1000ms));
         EXPECT_EQ(device.received(), c.wire);
     }
-    const auto sent = TrafficRecorder::taken();
+    const auto sent = m_traffic.entries();
     ASSERT_EQ(sent.size(), std::size(cases));
     for (std::size_t i = 0; i < sent.size(); ++i) {
         EXPECT_EQ(sent[i].kind, 5u);
@@ -169,7 +169,7 @@ TEST_F(ChannelTest, WrongBlockCheckAndOtherStationsAreNotDelivered)
                       SimulatedDevice::frame(SimulatedDevice::withBcc("R4NO", 1)) +
                       SimulatedDevice::frame(SimulatedDevice::withBcc("R3OK", 1)));
     EXPECT_EQ(channel.exchange("V"), "OK");
-    const auto traffic = TrafficRecorder::taken();
+    const auto traffic = m_traffic.entries();
     ASSERT_EQ(traffic.size(), 4u);
     EXPECT_EQ(traffic[1].kind, 3u);
     EXPECT_FALSE(traffic[1].ok);
@@ -187,7 +187,7 @@ TEST_F(ChannelTest, ABurstOfMoreThanTheRingKeepsTheNewest)
     for (int i = 0; i < 1100; ++i)
         burst += SimulatedDevice::frame(std::to_string(i));
     device.send(burst);
-    ASSERT_TRUE(eventually([] { return TrafficRecorder::taken().size() == 1100; }, 5000ms));
+    ASSERT_TRUE(eventually([this] { return m_traffic.entries().size() == 1100; }, 5000ms));
     EXPECT_EQ(channel.itf().queuedCount(), 1000u);
     channel.itf().setWaitTime(0);
     for (int i = 100; i < 1100; ++i)

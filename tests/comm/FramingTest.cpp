@@ -2,7 +2,7 @@
 #include "PtkMsgQuilbyFrame.h"
 #include "PtkQuilbyFrame.h"
 #include "TestFraming.h"
-#include "TrafficRecorder.h"
+#include "TrafficLog.h"
 
 #include <gtest/gtest.h>
 
@@ -126,7 +126,7 @@ TEST(PtkQuilbyFrameFraming, FramesByAddressAndBlockCheck)
 
 TEST(PtkQuilbyFrameFraming, UnframingChecksAndStrips)
 {
-    TrafficRecorder traffic;
+    TrafficLog traffic;
     struct Case {
         Framing framing;
         std::string received;
@@ -158,7 +158,7 @@ TEST(PtkQuilbyFrameFraming, UnframingChecksAndStrips)
             EXPECT_EQ(text, c.payload);
         }
     }
-    const auto entries = TrafficRecorder::taken();
+    const auto entries = traffic.entries();
     ASSERT_EQ(entries.size(), std::size(cases));
     for (std::size_t i = 0; i < entries.size(); ++i) {
         EXPECT_EQ(entries[i].kind, 3u);
@@ -236,14 +236,14 @@ TEST(PtkQuilbyFrameReceiver, EmptySuffixMakesEveryByteAFrameAndBadFramesAreDropp
                   (Texts{"a", "c"}));
     }
 
-    TrafficRecorder traffic;
+    TrafficLog traffic;
     Receiver checked(framing(1, 0, 0, 0));
     const std::string ok = "OK" + std::string(1, char(Framing::computeBcc(framing(1, 0, 0, 0), "OK")));
     EXPECT_EQ(checked.feed("\x02"
                            "OKx\r\n\x02" +
                            ok + "\r\n"),
               Texts{"OK"});
-    const auto entries = TrafficRecorder::taken();
+    const auto entries = traffic.entries();
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_FALSE(entries[0].ok);
     EXPECT_EQ(entries[0].text, "OKx");

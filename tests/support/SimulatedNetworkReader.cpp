@@ -1,5 +1,7 @@
 #include "SimulatedNetworkReader.h"
 
+#include "SimulatedFamilyDevice.h"
+
 #include <charconv>
 #include <cstdio>
 #include <poll.h>
@@ -41,15 +43,7 @@ bool decimal(const std::string &text, std::size_t pos, std::size_t count, std::s
 
 char SimulatedNetworkReader::bcc(const std::string &text)
 {
-    unsigned x = 0;
-    for (const char c : text)
-        x ^= static_cast<unsigned char>(c);
-    x &= 0xFF;
-    if (x < 0x20)
-        x += 0x20;
-    else if (x == 0x7F)
-        x = 0x20;
-    return static_cast<char>(x);
+    return SimulatedFamilyDevice::telegramBcc(text);
 }
 
 SimulatedNetworkReader::SimulatedNetworkReader()

@@ -1,7 +1,7 @@
 #include "TrafficLog.h"
 
 #include "NotificationItem.h"
-#include "NotificationMsgBase.h"
+#include "NotificationMsgQuilby.h"
 
 #include <condition_variable>
 #include <mutex>
@@ -13,8 +13,9 @@ std::vector<TrafficLog::Entry> s_entries;
 
 void record(NotificationMsgBase *message)
 {
+    const auto *quilby = dynamic_cast<const NotificationMsgQuilby *>(message);
     std::lock_guard lock(s_mutex);
-    s_entries.push_back({message->getKind(), message->getMessageText()});
+    s_entries.push_back({message->getKind(), message->getMessageText(), !quilby || quilby->isOk()});
     s_changed.notify_all();
 }
 } // namespace

@@ -9,12 +9,14 @@
 #include <vector>
 
 // Makes the module's notification registry for one test and records every
-// message posted to it (kind and text), from any thread.
+// message posted to it (kind, text and, for a frame, whether it was sound),
+// from any thread.
 class TrafficLog {
 public:
     struct Entry {
         std::uint32_t kind;
         std::string text;
+        bool ok = true;
         bool operator==(const Entry &) const = default;
     };
 
