@@ -34,8 +34,6 @@ std::unique_ptr<CfgFamilyConfigData> makeData(CfgQuilbyCmdBase *commandSet, std:
     return std::make_unique<Data>(commandSet, imageSize, configDataId, typeCode);
 }
 
-constexpr CfgDeviceType::DataMaker notBuilt = nullptr;
-
 // clang-format off
 const CfgDeviceType types[] = {
     {128,   "Quilby 8",        "CfgQuilby8ConfigData",   makeSet<CfgQuilby20Cmd>,       makeData<CfgQuilby8ConfigData>, 894, 894, false},
