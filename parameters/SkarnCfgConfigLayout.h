@@ -135,11 +135,12 @@ public:
         // Non-zero: the parameter is not printed (the "print level" of the files).
         std::uint8_t GetPrintLevel() const { return m_printLevel; }
         std::uint8_t GetEFlag() const { return m_eFlag; }
-        std::uint32_t GetMinimum() const { return m_minimum; }
-        std::uint32_t GetMaximum() const { return m_maximum; }
+        // The limits are signed 32-bit numbers (for a STRING the length limits).
+        std::int32_t GetMinValue() const { return static_cast<std::int32_t>(m_minimum); }
+        std::int32_t GetMaxValue() const { return static_cast<std::int32_t>(m_maximum); }
         std::uint32_t GetBitMask() const { return m_bitMask; }
         // Colour value 0x00BBGGRR of the parameter's row; 0 is the default.
-        std::uint32_t GetColour() const { return m_colour; }
+        std::uint32_t GetColor() const { return m_colour; }
         bool IsSigned() const { return m_signed; }
         const std::string &GetStandardValue() const { return m_standardValue; }
         const Texts &GetTexts() const { return m_texts; }

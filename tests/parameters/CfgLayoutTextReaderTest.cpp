@@ -45,7 +45,7 @@ TEST(CfgLayoutTextReader, OptionsAndNumbers)
     EXPECT_EQ(layout.findParameter("lower")->GetReadLevel(), 1);
     EXPECT_EQ(layout.findParameter("lower")->GetWriteLevel(), 2);
     EXPECT_EQ(layout.findParameter("masked")->GetBitMask(), 0x0Fu);
-    EXPECT_EQ(layout.findParameter("masked")->GetColour(), 0x00FF00u);
+    EXPECT_EQ(layout.findParameter("masked")->GetColor(), 0x00FF00u);
     // Text between name and type name is skipped; the type name is trimmed.
     const Parameter &tail = *layout.findParameter("tail");
     EXPECT_EQ(tail.GetType(), Layout::BITFIELD);

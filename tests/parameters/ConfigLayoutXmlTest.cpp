@@ -52,13 +52,13 @@ TEST(TConfigLayoutXML, PropertiesOfOneParameter)
     EXPECT_EQ(p.GetName(), "BAUD RATE");
     EXPECT_EQ(p.GetType(), Layout::WORD);
     EXPECT_TRUE(p.IsSigned());
-    EXPECT_EQ(p.GetMinimum(), 0xFFFFFF9Cu);
-    EXPECT_EQ(p.GetMaximum(), 100u);
+    EXPECT_EQ(p.GetMinValue(), -100);
+    EXPECT_EQ(p.GetMaxValue(), 100);
     EXPECT_EQ(p.GetStandardValue(), "0");
     EXPECT_EQ(p.GetAddress(), 16u);
     EXPECT_EQ(p.GetBitMask(), 255u);
     EXPECT_EQ(p.GetAddition(), 3u);
-    EXPECT_EQ(p.GetColour(), 0xEEE095u);
+    EXPECT_EQ(p.GetColor(), 0xEEE095u);
     EXPECT_EQ(p.GetReadLevel(), 1);
     EXPECT_EQ(p.GetWriteLevel(), 2);
     EXPECT_TRUE(p.IsVisible());
@@ -72,27 +72,28 @@ TEST(TConfigLayoutXML, ValuesAndTheirDefaults)
 {
     struct Case {
         const char *body;
-        std::uint32_t type, minimum, maximum;
+        std::uint32_t type;
+        std::int32_t minimum, maximum;
         bool isSigned;
         const char *standard;
     } cases[] = {
         // Limits placed directly in PARAMETER, not in a wrapper: no effect.
         {R"(<DataType Value="DT_SINT16"/><ValidationSInt16 Min="-100" Max="100"/>)", Layout::WORD, 0,
-         0xFFFFFFFF, true, ""},
+         -1, true, ""},
         {R"(<DataType Value="DT_UINT8"/><V><ValidationUInt8 Max="200"/></V>)", Layout::BYTE, 0, 200, false,
          ""},
         // Min alone, or ValidationString without Standard, fail the attribute
         // filter: the defaults stay.
         {R"(<DataType Value="DT_UINT8"/><V><ValidationUInt8Str ValidationString="[v1]1;2;"/></V>)",
-         Layout::BYTE, 0, 0xFFFFFFFF, false, ""},
-        {R"(<DataType Value="DT_UINT8"/><V><ValidationUInt8 Min="5"/></V>)", Layout::BYTE, 0, 0xFFFFFFFF,
+         Layout::BYTE, 0, -1, false, ""},
+        {R"(<DataType Value="DT_UINT8"/><V><ValidationUInt8 Min="5"/></V>)", Layout::BYTE, 0, -1,
          false, ""},
         {R"(<DataType Value="DT_SINT8"/><V><ValidationSInt8 Standard="1" Min="-128" Max="127"/></V>)",
-         Layout::BYTE, 0xFFFFFF80, 127, true, "1"},
+         Layout::BYTE, -128, 127, true, "1"},
         {R"(<DataType Value="DT_UINT32"/><V><ValidationUInt32Str Standard="7" ValidationString="[v1]0;255;"/></V>)",
          Layout::DWORD, 0, 255, false, "7"},
         {R"(<DataType Value="DT_SINT32"/><V><ValidationSInt32Str Standard="" ValidationString="[v1]-5 100;"/></V>)",
-         Layout::DWORD, 0xFFFFFFFB, 100, true, ""},
+         Layout::DWORD, -5, 100, true, ""},
         {R"(<DataType Value="DT_UINT16"/><V><ValidationUInt16Str Standard="" ValidationString="0;255;"/></V>)",
          Layout::WORD, 0, 0, false, ""},
         {R"(<DataType Value="DT_UINT16"/><V><ValidationUInt16Str Standard="" ValidationString="[v1]10;20"/></V>)",
@@ -102,17 +103,17 @@ TEST(TConfigLayoutXML, ValuesAndTheirDefaults)
         // Numbers are decimal only; blanks and a sign may lead.
         {R"(<DataType Value="DT_UINT16"/><V><ValidationUInt16 Min="0x10" Max="  +42abc"/></V>)", Layout::WORD,
          0, 42, false, ""},
-        {R"(<DataType Value="DT_CHARACTER"/>)", Layout::CHARACTER, 0, 0xFFFFFFFF, false, ""},
-        {R"(<DataType Value="DT_ITEM_UINT8"/>)", Layout::NO_TYPE, 0, 0xFFFFFFFF, false, ""},
-        {R"(<DataType Value="dt_uint8"/>)", Layout::NO_TYPE, 0, 0xFFFFFFFF, false, ""},
-        {"", Layout::NO_TYPE, 0, 0xFFFFFFFF, false, ""},
+        {R"(<DataType Value="DT_CHARACTER"/>)", Layout::CHARACTER, 0, -1, false, ""},
+        {R"(<DataType Value="DT_ITEM_UINT8"/>)", Layout::NO_TYPE, 0, -1, false, ""},
+        {R"(<DataType Value="dt_uint8"/>)", Layout::NO_TYPE, 0, -1, false, ""},
+        {"", Layout::NO_TYPE, 0, -1, false, ""},
     };
     for (const auto &c : cases) {
         Read r(std::string("<PARAMETER><Name>x</Name>") + c.body + "</PARAMETER>");
         ASSERT_TRUE(r.ok) << c.body;
         EXPECT_EQ(r.root().GetType(), c.type) << c.body;
-        EXPECT_EQ(r.root().GetMinimum(), c.minimum) << c.body;
-        EXPECT_EQ(r.root().GetMaximum(), c.maximum) << c.body;
+        EXPECT_EQ(r.root().GetMinValue(), c.minimum) << c.body;
+        EXPECT_EQ(r.root().GetMaxValue(), c.maximum) << c.body;
         EXPECT_EQ(r.root().IsSigned(), c.isSigned) << c.body;
         EXPECT_EQ(r.root().GetStandardValue(), c.standard) << c.body;
     }
@@ -121,7 +122,7 @@ TEST(TConfigLayoutXML, ValuesAndTheirDefaults)
                    <Presentation Color="TCT_Standard"/><Traverse><TraversePTPR Address="-2"/></Traverse></PARAMETER>)");
     EXPECT_EQ(levels.root().GetReadLevel(), 2);
     EXPECT_EQ(levels.root().GetWriteLevel(), 0);
-    EXPECT_EQ(levels.root().GetColour(), 0u);
+    EXPECT_EQ(levels.root().GetColor(), 0u);
     EXPECT_EQ(levels.root().GetAddress(), 0xFFFFFFFEu);
 }
 

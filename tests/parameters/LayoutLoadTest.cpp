@@ -86,15 +86,15 @@ TEST_F(LayoutLoadTest, ChosenXmlLayoutGivesOneRootWithItsTree)
     const Parameter &timeout = find(layout, "Communication.Serial_0.Timeout");
     EXPECT_EQ(timeout.GetType(), Layout::WORD);
     EXPECT_TRUE(timeout.IsSigned());
-    EXPECT_EQ(timeout.GetMinimum(), 0xFFFFFF9Cu);
-    EXPECT_EQ(timeout.GetMaximum(), 100u);
+    EXPECT_EQ(timeout.GetMinValue(), -100);
+    EXPECT_EQ(timeout.GetMaxValue(), 100);
     EXPECT_EQ(timeout.GetReadLevel(), 1);
     EXPECT_EQ(timeout.GetWriteLevel(), 2);
-    EXPECT_EQ(timeout.GetColour(), 0xEEE095u);
+    EXPECT_EQ(timeout.GetColor(), 0xEEE095u);
 
     const Parameter &name = find(layout, "communication.device_name");
     EXPECT_EQ(name.GetType(), Layout::STRING);
-    EXPECT_EQ(name.GetMaximum(), 16u);
+    EXPECT_EQ(name.GetMaxValue(), 16);
     EXPECT_EQ(name.GetStandardValue(), "HUBBO30");
     EXPECT_EQ(find(layout, "communication").GetTexts().at(1).at(0), "Communication");
 }
@@ -108,8 +108,8 @@ TEST_F(LayoutLoadTest, TextLayoutEntriesOptionsAndArrays)
     EXPECT_EQ(baud.GetAddress(), 0x10u);
     EXPECT_EQ(baud.GetReadLevel(), 1);
     EXPECT_EQ(baud.GetWriteLevel(), 2);
-    EXPECT_EQ(baud.GetMinimum(), 0u);
-    EXPECT_EQ(baud.GetMaximum(), 0xFFFFFFFFu);
+    EXPECT_EQ(baud.GetMinValue(), 0);
+    EXPECT_EQ(baud.GetMaxValue(), -1);
     EXPECT_TRUE(baud.IsVisible());
 
     const Parameter &serial = find(layout, "serial");
@@ -118,8 +118,8 @@ TEST_F(LayoutLoadTest, TextLayoutEntriesOptionsAndArrays)
     EXPECT_EQ(serial.GetType(), Layout::WORD);
 
     const Parameter &level = find(layout, "level");
-    EXPECT_EQ(level.GetMinimum(), 5u);
-    EXPECT_EQ(level.GetMaximum(), 0x64u);
+    EXPECT_EQ(level.GetMinValue(), 5);
+    EXPECT_EQ(level.GetMaxValue(), 0x64);
     EXPECT_TRUE(level.IsSigned());
 
     const Parameter &mode = find(layout, "mode");
@@ -259,7 +259,8 @@ TEST(OwnLayouts, StagedLayoutsHoldTheParametersTheFormsUse)
     struct Case {
         const Layout &layout;
         const char *key;
-        std::uint32_t type, minimum, maximum;
+        std::uint32_t type;
+        std::int32_t minimum, maximum;
         std::vector<std::uint32_t> items; // the values of the selection items, in order
     } cases[] = {
         {text, "communication.serial_0.baudrate", Layout::BYTE_SELECTION, 0, 6, {0, 1, 2, 3, 4, 5, 6}},
@@ -275,7 +276,7 @@ TEST(OwnLayouts, StagedLayoutsHoldTheParametersTheFormsUse)
          {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
         {text, "communication.serial_0.framing.tx.postfix3", Layout::CHARACTER, 0, 127, {}},
         {text, "communication.serial_0.acknowledge.delay_after_nak", Layout::WORD, 0, 1000, {}},
-        {text, "sensor.sensor0.inversion", Layout::BIT, 0, 0xFFFFFFFF, {}},
+        {text, "sensor.sensor0.inversion", Layout::BIT, 0, -1, {}},
         {text, "sensor.sensor0.mode", Layout::BYTE_SELECTION, 0, 1, {0, 1}},
         {text, "sensor.sensor0.delay_off", Layout::WORD, 0, 60000, {}},
         {text, "sensor.sensor0.function", Layout::BYTE_SELECTION, 0, 4, {0, 1, 2, 3, 4}},
@@ -289,15 +290,15 @@ TEST(OwnLayouts, StagedLayoutsHoldTheParametersTheFormsUse)
         {xml, "communication.serial_0.framing.addressformat", Layout::BYTE_SELECTION, 1, 4, {1, 2, 3, 4}},
         {xml, "communication.serial_0.framing.prefix3", Layout::CHARACTER, 0, 127, {}},
         {xml, "communication.serial_0.framing.postfix1", Layout::CHARACTER, 0, 127, {}},
-        // Signed limits are held as two's complement.
-        {xml, "communication.serial_0.acknowledge.delay_after_nak", Layout::WORD, 0xFFFFFFFF, 1000, {}},
+        // A signed lower limit reads back negative.
+        {xml, "communication.serial_0.acknowledge.delay_after_nak", Layout::WORD, -1, 1000, {}},
     };
     for (const auto &c : cases) {
         const Parameter *p = c.layout.findParameter(c.key);
         ASSERT_NE(p, nullptr) << c.key;
         EXPECT_EQ(p->GetType(), c.type) << c.key;
-        EXPECT_EQ(p->GetMinimum(), c.minimum) << c.key;
-        EXPECT_EQ(p->GetMaximum(), c.maximum) << c.key;
+        EXPECT_EQ(p->GetMinValue(), c.minimum) << c.key;
+        EXPECT_EQ(p->GetMaxValue(), c.maximum) << c.key;
         std::vector<std::uint32_t> items;
         for (const auto &item : p->GetSubParameters())
             items.push_back(item->GetAddition());

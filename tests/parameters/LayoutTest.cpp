@@ -86,7 +86,7 @@ TEST(ParameterInit, StoresNormalisedNameFlagsAndDeepCopiesMembers)
     EXPECT_EQ(p.GetReadLevel(), 1);
     EXPECT_EQ(p.GetWriteLevel(), 2);
     EXPECT_EQ(p.GetId(), 9);
-    EXPECT_EQ(p.GetMaximum(), 0xFFFFFFFFu);
+    EXPECT_EQ(p.GetMaxValue(), -1);
     EXPECT_EQ(p.GetBitMask(), 0xFFFFFFFFu);
     ASSERT_EQ(p.GetSubParameters().size(), 2u);
     EXPECT_NE(p.GetSubParameters()[0].get(), members[0].get());
@@ -110,8 +110,8 @@ TEST(ParameterCopy, ArrayElementCopyMovesLeavesAndKeepsFields)
     EXPECT_EQ(copy.GetSubParameters()[1]->GetAddress(), 0x1Au);
     EXPECT_EQ(copy.GetSubParameters()[0]->GetParent(), &copy);
     EXPECT_EQ(templ->GetSubParameters()[0]->GetAddress(), 0x10u);
-    EXPECT_EQ(copy.GetMinimum(), static_cast<std::uint32_t>(-5));
-    EXPECT_EQ(copy.GetColour(), 0x00FF00u);
+    EXPECT_EQ(copy.GetMinValue(), -5);
+    EXPECT_EQ(copy.GetColor(), 0x00FF00u);
     EXPECT_TRUE(copy.IsSigned());
     EXPECT_EQ(copy.GetStandardValue(), "7");
     EXPECT_EQ(copy.GetTexts().at(1).at(0), "Port");
