@@ -61,19 +61,13 @@ bool isAsciiAlnum(char c)
 }
 } // namespace
 
-int CfgBlockTelegram::hexDigit(char c) { return hexDigitValue(c); }
-
 std::string CfgBlockTelegram::storeTelegram(const std::string &head, const std::string &kind,
                                             std::uint32_t address, std::span<const std::uint8_t> bytes,
                                             int digits)
 {
-    static const char hex[] = "0123456789abcdef";
     std::string telegram = head + kind + decimal(address, digits);
     telegram.reserve(telegram.size() + 2 * bytes.size() + 1);
-    for (std::uint8_t b : bytes) {
-        telegram += hex[b >> 4];
-        telegram += hex[b & 0x0F];
-    }
+    appendHex(telegram, bytes, HexCase::lower);
     return telegram;
 }
 
@@ -103,8 +97,8 @@ std::string CfgBlockTelegram::parseLoadReply(const std::string &reply, std::uint
     bytes.clear();
     bytes.reserve(count);
     for (std::size_t i = dataStart; i + 1 < reply.size(); i += 2) {
-        const int high = hexDigit(reply[i]);
-        const int low = hexDigit(reply[i + 1]);
+        const int high = hexDigitValue(reply[i]);
+        const int low = hexDigitValue(reply[i + 1]);
         if (high < 0 || low < 0)
             return "received invalid data";
         bytes.push_back(static_cast<std::uint8_t>(high << 4 | low));

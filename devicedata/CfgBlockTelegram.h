@@ -19,8 +19,6 @@ public:
     static std::string appendBcc(const std::string &telegram);
     // True when the last character is the mode-3 block check of the rest.
     static bool checkBcc(const std::string &reply);
-    // The value of a hexadecimal digit of either case, -1 for another character.
-    static int hexDigit(char c);
 
     // head, kind, address (decimal, zero-filled to digits), the bytes as
     // lower-case hexadecimal pairs; no block check.

@@ -1,6 +1,7 @@
 #include "CfgPexoBaseConfigData.h"
 
 #include "CfgBlockTelegram.h"
+#include "KelAsciiTable.h"
 #include "CfgQuilbyCmdBase.h"
 #include "CfgQuilbyConfigManager.h"
 #include "CfgQuilbyDevice.h"
@@ -94,18 +95,9 @@ std::uint32_t countedSize(const CfgPexoBaseConfigData::VirtualDataItem &item)
 
 std::string dataOf(const CfgPexoBaseConfigData::VirtualDataItem &item)
 {
-    std::string text;
-    char pair[3];
-    if (item.raw) {
-        for (std::uint32_t i = 0; i < countedSize(item); ++i) {
-            std::snprintf(pair, sizeof pair, "%02x", item.data[i]);
-            text += pair;
-        }
-        return text;
-    }
-    char number[16];
-    std::snprintf(number, sizeof number, "%0*X", static_cast<int>(2 * item.size), numberOf(item));
-    return number;
+    if (item.raw)
+        return hexText(std::span(item.data, countedSize(item)), HexCase::lower);
+    return hexNumber(numberOf(item), static_cast<int>(2 * item.size));
 }
 
 bool hexNumber(const std::string &text, std::uint32_t &value)
@@ -114,14 +106,8 @@ bool hexNumber(const std::string &text, std::uint32_t &value)
     if (text.empty())
         return false;
     for (const char c : text) {
-        int digit;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        else
+        const int digit = hexDigitValue(c);
+        if (digit < 0)
             return false;
         value = (value << 4) | static_cast<std::uint32_t>(digit);
     }

@@ -1,6 +1,7 @@
 #include "CfgQuilby90CommandGroups.h"
 
 #include "DataFolder.h"
+#include "KelAsciiTable.h"
 
 #include <expat.h>
 
@@ -78,14 +79,7 @@ Shape shapeOf(long dt, long bs)
 
 int digitValue(char c, int base)
 {
-    int v = -1;
-    if (c >= '0' && c <= '9') {
-        v = c - '0';
-    } else if (c >= 'a' && c <= 'f') {
-        v = c - 'a' + 10;
-    } else if (c >= 'A' && c <= 'F') {
-        v = c - 'A' + 10;
-    }
+    const int v = hexDigitValue(c);
     return v < base ? v : -1;
 }
 
@@ -134,16 +128,7 @@ void consume(std::string &values, long count)
 
 std::string hexDigits(std::uint64_t value, long digits)
 {
-    static const char *const hex = "0123456789ABCDEF";
-    std::string text;
-    do {
-        text.insert(text.begin(), hex[value & 0xF]);
-        value >>= 4;
-    } while (value != 0);
-    while (static_cast<long>(text.size()) < digits) {
-        text.insert(text.begin(), '0');
-    }
-    return text;
+    return hexNumber(value, static_cast<int>(digits));
 }
 
 std::string decimalDigits(std::uint64_t value, long digits)

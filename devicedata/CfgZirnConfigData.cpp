@@ -1,6 +1,7 @@
 #include "CfgZirnConfigData.h"
 
 #include "CfgBlockTelegram.h"
+#include "KelAsciiTable.h"
 #include "CfgQuilbyCmdBase.h"
 #include "NotificationBase.h"
 #include "NotificationMsgBase.h"
@@ -47,15 +48,9 @@ CfgZirnConfigData::CfgZirnConfigData(CfgQuilbyCmdBase *commandSet, std::uint32_t
 std::string CfgZirnConfigData::storeTelegram(const std::string &storeCmd, std::uint8_t address,
                                              std::span<const std::uint8_t> bytes)
 {
-    static const char *const digits = "0123456789ABCDEF";
     std::string telegram = storeCmd;
-    const auto append = [&](std::uint8_t b) {
-        telegram += digits[b >> 4];
-        telegram += digits[b & 0xF];
-    };
-    append(address);
-    for (std::uint8_t b : bytes)
-        append(b);
+    appendHex(telegram, std::span(&address, 1));
+    appendHex(telegram, bytes);
     return telegram;
 }
 
@@ -71,8 +66,8 @@ std::vector<std::uint8_t> CfgZirnConfigData::parseLoadReply(const std::string &r
         throw EX_ErrorWhileStoring("received wrong number of bytes");
     std::vector<std::uint8_t> bytes(imageSize);
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const int high = CfgBlockTelegram::hexDigit(data[2 * i]);
-        const int low = CfgBlockTelegram::hexDigit(data[2 * i + 1]);
+        const int high = hexDigitValue(data[2 * i]);
+        const int low = hexDigitValue(data[2 * i + 1]);
         if (high < 0 || low < 0)
             throw EX_ErrorWhileStoring("received invalid data");
         bytes[i] = static_cast<std::uint8_t>(high * 16 + low);

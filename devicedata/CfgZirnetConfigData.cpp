@@ -2,8 +2,11 @@
 
 #include "CfgQuilbyCmdBase.h"
 #include "CfgZirnConfigData.h"
+#include "KelAsciiTable.h"
 #include "NotificationBase.h"
 #include "NotificationMsgBase.h"
+
+#include <array>
 
 namespace {
 
@@ -14,10 +17,10 @@ const CfgBlockFamily::StandardFile zirnetFiles[] = {
     {5056, "zirnet200\\", "Zirn", "Zirn", "et200"},
 };
 
+// The address byte of a telegram: its low eight bits.
 std::string hex2(std::uint32_t value)
 {
-    static const char *const digits = "0123456789ABCDEF";
-    return {digits[(value >> 4) & 0xF], digits[value & 0xF]};
+    return hexText(std::array{static_cast<std::uint8_t>(value)});
 }
 
 } // namespace

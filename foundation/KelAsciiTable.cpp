@@ -1,6 +1,7 @@
 #include "KelAsciiTable.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 unsigned char asciiLower(int c)
@@ -47,6 +48,38 @@ int hexDigitValue(char c)
     if (c >= 'A' && c <= 'F')
         return c - 'A' + 10;
     return -1;
+}
+
+void appendHex(std::string &text, std::span<const std::uint8_t> bytes, HexCase letters)
+{
+    const std::size_t start = text.size();
+    text.resize(start + 2 * bytes.size());
+    char *out = text.data() + start;
+    for (const std::uint8_t b : bytes) {
+        writeHexByte(b, out, letters);
+        out += 2;
+    }
+}
+
+std::string hexText(std::span<const std::uint8_t> bytes, HexCase letters)
+{
+    std::string text;
+    appendHex(text, bytes, letters);
+    return text;
+}
+
+std::string hexNumber(std::uint64_t value, int digits, HexCase letters)
+{
+    char buffer[16];
+    char *first = std::end(buffer);
+    do {
+        *--first = hexDigitChar(static_cast<unsigned>(value & 0x0F), letters);
+        value >>= 4;
+    } while (value != 0);
+    std::string text(first, std::end(buffer));
+    if (static_cast<int>(text.size()) < digits)
+        text.insert(0, static_cast<std::size_t>(digits) - text.size(), '0');
+    return text;
 }
 
 void upperCase(std::string &text)

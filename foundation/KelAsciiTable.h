@@ -3,6 +3,8 @@
 #include "KelBase.h"
 
 #include <array>
+#include <cstdint>
+#include <span>
 #include <string>
 
 // Case partners of all 256 character codes: the ASCII letters plus the
@@ -27,6 +29,28 @@ private:
 
 // The value of a hexadecimal digit (either case), -1 for any other character.
 int hexDigitValue(char c);
+
+// Hexadecimal text. Device telegrams mostly want upper-case letters; the
+// block telegrams and the stored text forms write lower case.
+enum class HexCase { upper, lower };
+// The digit of a value 0 to 15.
+inline char hexDigitChar(unsigned value, HexCase letters = HexCase::upper)
+{
+    static constexpr char upperDigits[] = "0123456789ABCDEF";
+    static constexpr char lowerDigits[] = "0123456789abcdef";
+    return (letters == HexCase::upper ? upperDigits : lowerDigits)[value & 0x0F];
+}
+// The two digits of a byte, written to out[0] and out[1].
+inline void writeHexByte(std::uint8_t byte, char *out, HexCase letters = HexCase::upper)
+{
+    out[0] = hexDigitChar(byte >> 4, letters);
+    out[1] = hexDigitChar(byte, letters);
+}
+// Appends two digits per byte.
+void appendHex(std::string &text, std::span<const std::uint8_t> bytes, HexCase letters = HexCase::upper);
+std::string hexText(std::span<const std::uint8_t> bytes, HexCase letters = HexCase::upper);
+// A number in hexadecimal, zero-filled to at least digits characters.
+std::string hexNumber(std::uint64_t value, int digits, HexCase letters = HexCase::upper);
 
 void upperCase(std::string &text);
 std::string upperCaseCopy(const std::string &text);

@@ -148,3 +148,31 @@ TEST(KelAsciiTable, TrimRemovesBlanksAndTabsOnly)
         EXPECT_EQ(b, c.both);
     }
 }
+
+TEST(KelAsciiTable, HexTextRoundTripsThroughTheDigitValue)
+{
+    const std::uint8_t bytes[] = {0x00, 0x09, 0x0A, 0x5F, 0xA0, 0xFF};
+    EXPECT_EQ(hexText(bytes), "00090A5FA0FF");
+    EXPECT_EQ(hexText(bytes, HexCase::lower), "00090a5fa0ff");
+    std::string text = "PT";
+    appendHex(text, std::span(bytes, 2));
+    EXPECT_EQ(text, "PT0009");
+    EXPECT_EQ(hexText({}), "");
+    for (int b = 0; b < 256; ++b) {
+        char pair[2];
+        writeHexByte(static_cast<std::uint8_t>(b), pair, b % 2 ? HexCase::lower : HexCase::upper);
+        EXPECT_EQ(hexDigitValue(pair[0]) * 16 + hexDigitValue(pair[1]), b);
+    }
+    EXPECT_EQ(hexDigitValue('g'), -1);
+    EXPECT_EQ(hexDigitValue(' '), -1);
+
+    struct Case {
+        std::uint64_t value;
+        int digits;
+        const char *upper;
+    } numbers[] = {{0, 0, "0"}, {0, 4, "0000"}, {0xA, 1, "A"}, {0x1ab, 2, "1AB"},
+                   {0xe100, 8, "0000E100"}, {0xFFFFFFFFFFFFFFFFull, 2, "FFFFFFFFFFFFFFFF"}};
+    for (const auto &c : numbers)
+        EXPECT_EQ(hexNumber(c.value, c.digits), c.upper) << c.value;
+    EXPECT_EQ(hexNumber(0xe100, 6, HexCase::lower), "00e100");
+}
