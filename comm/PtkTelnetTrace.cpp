@@ -1,5 +1,7 @@
 #include "PtkTelnetTrace.h"
 
+#include "TraceFolder.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <mutex>
@@ -36,9 +38,12 @@ int openFile(TraceState &s, PtkTelnetTrace::File file)
 {
     int &fd = s.fds[index(file)];
     if (fd < 0) {
-        const auto path = s.folder.empty() ? std::filesystem::path(PtkTelnetTrace::fileName(file))
-                                           : s.folder / PtkTelnetTrace::fileName(file);
-        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        // Never through a symbolic link: another user could plant one.
+        if (s.folder.empty())
+            fd = platform::openTraceFile(PtkTelnetTrace::fileName(file), platform::TraceOpen::Append);
+        else
+            fd = ::open((s.folder / PtkTelnetTrace::fileName(file)).c_str(),
+                        O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
     }
     return fd;
 }

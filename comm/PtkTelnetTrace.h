@@ -10,7 +10,7 @@
 //
 // One owner per file and module, never a truncation: the main program and
 // every device-tool package link their own copy of this unit and write to the
-// same two files in the working folder, so each module opens them in append
+// same two files in the trace folder (platform/TraceFolder.h), so each module opens them in append
 // mode (once, at openTelnetLogs or at its first line) and writes every line
 // with one write call. A module that starts thus never wipes the trace of
 // another one that is running, and lines of two modules do not tear.
@@ -25,7 +25,7 @@ public:
     static void write(File file, const std::string &line);
 
     static void setSink(Sink sink);
-    // Folder of the two files; the working folder unless set (tests).
+    // Folder of the two files; the trace folder unless set (tests).
     static void setFolder(const std::filesystem::path &folder);
     static const char *fileName(File file);
 

@@ -1,7 +1,11 @@
 #include "PtkTelnetTrace.h"
 
+#include "TempFolder.h"
+#include "TraceFolder.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -33,4 +37,25 @@ TEST(PtkTelnetTrace, AppendsAndNeverTruncates)
     std::getline(client, line);
     EXPECT_EQ(line, "connected");
     std::filesystem::remove_all(folder);
+}
+
+TEST(PtkTelnetTrace, WritesToTheTraceFolderByDefault)
+{
+    TempFolder temp;
+    const char *old = std::getenv("XDG_STATE_HOME");
+    const std::string saved = old ? old : "";
+    ::setenv("XDG_STATE_HOME", temp.path().c_str(), 1);
+    platform::setTraceFolder({});
+    PtkTelnetTrace::setFolder({});
+    PtkTelnetTrace::write(PtkTelnetTrace::File::Client, "connected");
+    closeTelnetLogs();
+    if (saved.empty())
+        ::unsetenv("XDG_STATE_HOME");
+    else
+        ::setenv("XDG_STATE_HOME", saved.c_str(), 1);
+
+    std::ifstream client(temp.path() / "tarnelconfigurationtool" / "telnet_client.log");
+    std::string line;
+    std::getline(client, line);
+    EXPECT_EQ(line, "connected");
 }

@@ -1,0 +1,228 @@
+#include "KelRegistry.h"
+
+#include "SerialPort.h"
+
+#include <QSettings>
+#include <QStringList>
+
+#include <charconv>
+#include <cstdlib>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace {
+
+std::filesystem::path configHome()
+{
+    // The XDG rules ignore a relative value.
+    if (const char *config = std::getenv("XDG_CONFIG_HOME"); config != nullptr && config[0] == '/')
+        return config;
+    if (const char *home = std::getenv("HOME"); home != nullptr && *home != '\0')
+        return std::filesystem::path(home) / ".config";
+    if (const passwd *user = ::getpwuid(::geteuid()); user != nullptr && user->pw_dir != nullptr)
+        return std::filesystem::path(user->pw_dir) / ".config";
+    return ".config";
+}
+
+std::vector<std::string> components(const std::string &keyPath)
+{
+    std::vector<std::string> parts;
+    std::string current;
+    for (const char c : keyPath) {
+        if (c == '\\' || c == '/') {
+            if (!current.empty())
+                parts.push_back(current);
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    if (!current.empty())
+        parts.push_back(current);
+    return parts;
+}
+
+QString key(const std::string &name)
+{
+    return QString::fromStdString(name);
+}
+
+bool parseInteger(const QString &text, std::int32_t &value)
+{
+    const std::string digits = text.trimmed().toStdString();
+    const char *begin = digits.data();
+    const char *end = begin + digits.size();
+    const auto result = std::from_chars(begin, end, value);
+    return !digits.empty() && result.ec == std::errc() && result.ptr == end;
+}
+
+} // namespace
+
+KelRegistry::EX_RegistryError::EX_RegistryError(const std::string &text)
+    : EX_Base("KelRegistry::EX_RegistryError")
+{
+    stream() << text;
+}
+
+KelRegistry::KelRegistry() = default;
+
+KelRegistry::~KelRegistry()
+{
+    closeKey();
+}
+
+KelRegistry::Location KelRegistry::locate(const std::string &keyPath)
+{
+    const auto parts = components(keyPath);
+    if (parts.size() < 3)
+        throw EX_RegistryError("the key \"" + keyPath +
+                               "\" names no edition (\\Software\\<maker>\\<edition>)");
+    Location location;
+    location.file = configHome() / parts[1] / (parts[2] + ".ini");
+    for (std::size_t i = 3; i < parts.size(); ++i) {
+        if (!location.group.empty())
+            location.group += '/';
+        location.group += parts[i];
+    }
+    return location;
+}
+
+bool KelRegistry::openKey(const std::string &keyPath, bool canCreate)
+{
+    closeKey();
+    const Location location = locate(keyPath);
+    auto settings =
+        std::make_unique<QSettings>(QString::fromStdString(location.file.string()), QSettings::IniFormat);
+    if (!location.group.empty())
+        settings->beginGroup(QString::fromStdString(location.group));
+    if (!canCreate && settings->childKeys().isEmpty() && settings->childGroups().isEmpty())
+        return false;
+    m_settings = std::move(settings);
+    return true;
+}
+
+void KelRegistry::closeKey()
+{
+    if (!m_settings)
+        return;
+    m_settings->sync();
+    m_settings.reset();
+}
+
+bool KelRegistry::keyExists(const std::string &keyPath) const
+{
+    const Location location = locate(keyPath);
+    QSettings settings(QString::fromStdString(location.file.string()), QSettings::IniFormat);
+    if (!location.group.empty())
+        settings.beginGroup(QString::fromStdString(location.group));
+    return !settings.childKeys().isEmpty() || !settings.childGroups().isEmpty();
+}
+
+QSettings &KelRegistry::open() const
+{
+    if (!m_settings)
+        throw EX_RegistryError("no key is open");
+    return *m_settings;
+}
+
+bool KelRegistry::valueExists(const std::string &name) const
+{
+    return open().childKeys().contains(key(name));
+}
+
+std::vector<std::string> KelRegistry::valueNames() const
+{
+    std::vector<std::string> names;
+    for (const QString &name : open().childKeys())
+        names.push_back(name.toStdString());
+    return names;
+}
+
+std::int32_t KelRegistry::readInteger(const std::string &name) const
+{
+    if (!valueExists(name))
+        throw EX_RegistryError("the value \"" + name + "\" does not exist");
+    const QVariant stored = open().value(key(name));
+    std::int32_t value = 0;
+    if (!parseInteger(stored.toString(), value))
+        throw EX_RegistryError("the value \"" + name + "\" is not an integer");
+    return value;
+}
+
+void KelRegistry::writeInteger(const std::string &name, std::int32_t value)
+{
+    open().setValue(key(name), QString::number(value));
+}
+
+bool KelRegistry::readBool(const std::string &name) const
+{
+    return readInteger(name) != 0;
+}
+
+void KelRegistry::writeBool(const std::string &name, bool value)
+{
+    writeInteger(name, value ? 1 : 0);
+}
+
+std::string KelRegistry::readString(const std::string &name) const
+{
+    if (!valueExists(name))
+        throw EX_RegistryError("the value \"" + name + "\" does not exist");
+    const QVariant stored = open().value(key(name));
+    // An unquoted text with commas, written by hand, reads as a list.
+    if (stored.typeId() == QMetaType::QStringList)
+        return stored.toStringList().join(QLatin1Char(',')).toStdString();
+    return stored.toString().toStdString();
+}
+
+void KelRegistry::writeString(const std::string &name, const std::string &value)
+{
+    open().setValue(key(name), QString::fromStdString(value));
+}
+
+void KelRegistry::deleteValue(const std::string &name)
+{
+    open().remove(key(name));
+}
+
+std::int32_t KelRegistry::integerOr(const std::string &name, std::int32_t defaultValue)
+{
+    if (valueExists(name))
+        return readInteger(name);
+    writeInteger(name, defaultValue);
+    return defaultValue;
+}
+
+bool KelRegistry::boolOr(const std::string &name, bool defaultValue)
+{
+    return integerOr(name, defaultValue ? 1 : 0) != 0;
+}
+
+std::string KelRegistry::stringOr(const std::string &name, const std::string &defaultValue)
+{
+    if (valueExists(name))
+        return readString(name);
+    writeString(name, defaultValue);
+    return defaultValue;
+}
+
+void applySerialPortSettings(const std::string &rootKeyPath)
+{
+    KelRegistry registry;
+    std::string path = rootKeyPath;
+    if (!path.empty() && path.back() != '\\' && path.back() != '/')
+        path += '\\';
+    if (!registry.openKey(path + "SerialPorts", false))
+        return;
+    for (const std::string &name : registry.valueNames()) {
+        if (name.size() < 4 || (name.compare(0, 3, "COM") != 0 && name.compare(0, 3, "com") != 0))
+            continue;
+        unsigned number = 0;
+        const char *begin = name.data() + 3;
+        const char *end = name.data() + name.size();
+        const auto result = std::from_chars(begin, end, number);
+        if (result.ec != std::errc() || result.ptr != end || number == 0)
+            continue;
+        platform::setComPortPath(number, registry.readString(name));
+    }
+}

@@ -1,0 +1,53 @@
+#include "MessageBoxAnswerer.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QPointer>
+
+MessageBoxAnswerer::MessageBoxAnswerer(QList<QMessageBox::StandardButton> answers)
+    : m_answers(std::move(answers))
+{
+    connect(&m_timer, &QTimer::timeout, this, &MessageBoxAnswerer::poll);
+    m_timer.start(5);
+}
+
+QStringList MessageBoxAnswerer::texts() const
+{
+    QStringList all;
+    for (const Seen &s : m_seen)
+        all << s.text;
+    return all;
+}
+
+void MessageBoxAnswerer::poll()
+{
+    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    // A box that was answered hides at once, before its loop returns.
+    if (!box || !box->isVisible())
+        return;
+    m_seen.append({box->windowTitle(), box->text(), box->icon(), box->standardButtons()});
+    const QMessageBox::StandardButton answer = m_answers.isEmpty() ? QMessageBox::Ok
+                                               : m_answers.size() >= m_seen.size()
+                                                   ? m_answers[m_seen.size() - 1]
+                                                   : m_answers.last();
+    QAbstractButton *button = box->button(answer);
+    if (!button)
+        button = box->escapeButton();
+    if (button)
+        button->click();
+    else
+        box->reject();
+}
+
+void whenModalShownImpl(const std::function<bool(QWidget *)> &tryAction)
+{
+    auto *timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, tryAction] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal && modal->isVisible() && tryAction(modal)) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start(5);
+}
