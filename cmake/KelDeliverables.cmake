@@ -26,7 +26,6 @@ if(KEL_SANITIZE)
   target_link_options(kel_options INTERFACE -fsanitize=address,undefined)
 endif()
 # Thread sanitizer: a build of its own, since it cannot share a binary with the address sanitizer.
-option(KEL_TSAN "Build with the thread sanitizer (not together with KEL_SANITIZE)" OFF)
 if(KEL_TSAN)
   if(KEL_SANITIZE)
     message(FATAL_ERROR "KEL_TSAN and KEL_SANITIZE exclude each other: use a build folder for each")

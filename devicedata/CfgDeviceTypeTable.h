@@ -2,13 +2,17 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 
 class CfgQuilbyCmdBase;
 class CfgFamilyConfigData;
 
-// What a device object makes for its 16-bit device-type code: the command
-// set of the family, the configuration-data class of its images and their
-// size, and whether a new device of the type talks over the network.
+// Everything the core knows of a 16-bit device-type code, in one row: what a
+// device object makes for it (the command set of the family, the
+// configuration-data class of its images and their size, whether a new
+// device of the type talks over the network), the class a device tool's
+// configuration manager copies the actual image into, and where its
+// parameter layouts lie.
 struct CfgDeviceType {
     using CommandSetMaker = std::unique_ptr<CfgQuilbyCmdBase> (*)();
     // (command set, image size, config-data id, type code)
@@ -24,6 +28,27 @@ struct CfgDeviceType {
     std::uint32_t imageSize;           // for a device made from its type code
     std::uint32_t imageSizeFromStream; // for a device read from a project file
     bool network;                      // a new device starts on channel and protocol type 2
+    // The class of a device tool's own copy of the actual image; null when
+    // a package keeps no actual data set for the type. Smaller than makeData
+    // on purpose: the Tarnel 34 and 37 copy as Quilby 20 data.
+    DataMaker makeCopy;
+
+    // The default layout file from a firmware version on.
+    struct VersionedLayout {
+        std::int32_t fromVersion;
+        const char *fileName;
+    };
+    struct LayoutFiles {
+        const char *folder = nullptr; // below cfg_data; null: the type has no layouts
+        const char *filePrefix = nullptr;
+        const char *defaultName = nullptr;
+        // When not empty, the default by version (highest first) instead of defaultName.
+        std::span<const VersionedLayout> defaultsByVersion{};
+    };
+    LayoutFiles layout;
+    // The version number is the last versionChars characters of the version
+    // text; only with 4 may a newer file replace the default.
+    int versionChars = 4;
 };
 
 class CfgDeviceTypeTable {

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class CfgQuilbyDevice;
 class PtkItfQuilbyFrame;
 
 // The module's one open device channel: a serial interface with the framed
@@ -20,4 +21,10 @@ public:
     static PtkItfQuilbyFrame *install(std::unique_ptr<ComSerialItf> serial,
                                       ComSerialItf::ErrorCallback onError,
                                       const PtkQuilbyFrame::FramingParameter &framing);
+    // The device's own channel: for a serial channel with a framed protocol,
+    // the port of its channel text (when it is there and free) with the
+    // framing of its framing text, installed and delivering. A network
+    // device gets nothing here. Raises the four communication exceptions of
+    // CfgQuilbyDevice; a port that cannot be opened is no error.
+    static void openForDevice(const CfgQuilbyDevice &device, ComSerialItf::ErrorCallback onError);
 };

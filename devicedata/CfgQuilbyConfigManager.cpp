@@ -1,69 +1,16 @@
 #include "CfgQuilbyConfigManager.h"
 
-// The one unit of the parameter layer that works on device objects.
 #include "CfgDeviceTypeTable.h"
 #include "CfgFamilyConfigData.h"
-#include "CfgHubbo200ConfigData.h"
-#include "CfgHubbo21ConfigData.h"
-#include "CfgHubbo30ConfigData.h"
-#include "CfgHubbo31ConfigData.h"
 #include "CfgProtocolChannel.h"
-#include "CfgQuilby20ConfigData.h"
-#include "CfgQuilby300ConfigData.h"
-#include "CfgQuilby500ConfigData.h"
-#include "CfgQuilby80ConfigData.h"
-#include "CfgQuilby8ConfigData.h"
-#include "CfgQuilby90ConfigData.h"
 #include "CfgQuilbyDevice.h"
-#include "CfgTarnel8ConfigData.h"
-#include "CfgZirn82ConfigData.h"
-#include "CfgZirnConfigData.h"
-#include "CfgZirnetConfigData.h"
-#include "ComWinNTDirectSerialItf.h"
-#include "ComWinNTSerialParameter.h"
 #include "NotificationBase.h"
 #include "NotificationMsgBase.h"
-#include "PtkItfQuilbyFrame.h"
-#include "PtkQuilbyFrame.h"
 
-#include <initializer_list>
 #include <memory>
-#include <sstream>
 #include <utility>
 
 namespace {
-
-template <class Data>
-std::unique_ptr<CfgFamilyConfigData> makeData(CfgQuilbyCmdBase *commandSet, std::uint32_t imageSize,
-                                              std::int32_t configDataId, std::uint16_t typeCode)
-{
-    return std::make_unique<Data>(commandSet, imageSize, configDataId, typeCode);
-}
-
-struct CopyClass {
-    std::initializer_list<std::uint16_t> codes;
-    CfgDeviceType::DataMaker make;
-};
-
-// The class of the manager's own actual copy by device-type code.
-// clang-format off
-const CopyClass copyClasses[] = {
-    {{128, 8304}, makeData<CfgQuilby8ConfigData>},
-    {{129}, makeData<CfgTarnel8ConfigData>},
-    {{528, 544, 784, 800, 832, 833, 881}, makeData<CfgQuilby20ConfigData>},
-    {{1024, 1040, 2048, 5248}, makeData<CfgQuilby80ConfigData>},
-    {{2304, 2305}, makeData<CfgQuilby90ConfigData>},
-    {{2560, 2561}, makeData<CfgHubbo21ConfigData>},
-    {{2816}, makeData<CfgHubbo30ConfigData>},
-    {{3072}, makeData<CfgHubbo31ConfigData>},
-    {{3328, 3336}, makeData<CfgHubbo200ConfigData>},
-    {{4370, 4402, 4450, 4658}, makeData<CfgZirnConfigData>},
-    {{4482}, makeData<CfgZirn82ConfigData>},
-    {{4961, 4993, 5040, 5056}, makeData<CfgZirnetConfigData>},
-    {{12288, 12304, 12352, 12416, 13440, 13696}, makeData<CfgQuilby300ConfigData>},
-    {{20480, 20496, 20544, 20608, 21632, 21888}, makeData<CfgQuilby500ConfigData>},
-};
-// clang-format on
 
 // A copy of the device's actual data set made here, by this module's own
 // code: the device object may come from another deliverable, whose virtual
@@ -72,20 +19,14 @@ const CopyClass copyClasses[] = {
 // object has.
 std::unique_ptr<SkarnCfgConfigData> copyOfActual(std::uint16_t code, const SkarnCfgConfigData *actual)
 {
-    if (!actual)
+    const CfgDeviceType *type = CfgDeviceTypeTable::find(static_cast<std::int16_t>(code));
+    if (!actual || !type || !type->makeCopy)
         return nullptr;
-    for (const CopyClass &entry : copyClasses) {
-        for (std::uint16_t c : entry.codes) {
-            if (c != code)
-                continue;
-            const auto &source = static_cast<const CfgFamilyConfigData &>(*actual);
-            std::unique_ptr<SkarnCfgConfigData> copy =
-                entry.make(source.getCommandSet(), source.getImageSize(), source.getConfigDataId(), code);
-            copy->SkarnCfgConfigData::assign(*actual);
-            return copy;
-        }
-    }
-    return nullptr;
+    const auto &source = static_cast<const CfgFamilyConfigData &>(*actual);
+    std::unique_ptr<SkarnCfgConfigData> copy =
+        type->makeCopy(source.getCommandSet(), source.getImageSize(), source.getConfigDataId(), code);
+    copy->SkarnCfgConfigData::assign(*actual);
+    return copy;
 }
 
 } // namespace
@@ -166,56 +107,7 @@ void CfgQuilbyConfigManager::initialize(const std::string &layoutFileName, CfgQu
     if (!device)
         return;
 
-    std::unique_ptr<ComSerialItf> serial;
-    switch (device->getChannelType()) {
-    case CfgQuilbyDevice::serialChannel:
-        try {
-            const std::string channelText = device->getChannelText();
-            if (!channelText.empty()) {
-                ComWinNTSerialParameter read(1, 57600, 0, 1, 8, true, true);
-                std::istringstream text(channelText);
-                text >> read;
-                // The value constructor checks the ranges.
-                const ComWinNTSerialParameter settings(read.getPort(), read.getBaudRate(), read.getParity(),
-                                                       read.getStopBits(), read.getDataBits(), read.getDtr(),
-                                                       read.getRts());
-                if (ComWinNTSerialParameter::portAvailable(settings)) {
-                    auto port = std::make_unique<ComWinNTDirectSerialItf>(settings, true);
-                    if (port->isOpen())
-                        serial = std::move(port);
-                }
-            }
-        } catch (...) {
-            throw CfgQuilbyDevice::EX_CanNotInitCommunicationChannel();
-        }
-        break;
-    case CfgQuilbyDevice::networkChannel:
-        // The telnet client serves network devices.
-        break;
-    default:
-        throw CfgQuilbyDevice::EX_InvalidCommunicationChannelType();
-    }
-
-    switch (device->getProtocolType()) {
-    case CfgQuilbyDevice::framedProtocol:
-        try {
-            PtkQuilbyFrame::FramingParameter framing;
-            std::istringstream text(device->getFramingText());
-            framing.readFrom(text);
-            if (serial) {
-                PtkItfQuilbyFrame *itf =
-                    CfgProtocolChannel::install(std::move(serial), onProtocolError, framing);
-                itf->deliverQueued();
-            }
-        } catch (...) {
-            throw CfgQuilbyDevice::EX_CanNotInitCommunicationProtocol();
-        }
-        break;
-    case CfgQuilbyDevice::networkProtocol:
-        break;
-    default:
-        throw CfgQuilbyDevice::EX_InvalidCommunicationProtocolType();
-    }
+    CfgProtocolChannel::openForDevice(*device, onProtocolError);
 }
 
 int CfgQuilbyConfigManager::byteOrder() const
