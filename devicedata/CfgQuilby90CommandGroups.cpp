@@ -10,7 +10,6 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
-#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -174,9 +173,6 @@ const std::vector<std::string> &tokenTable(const std::string &entry)
     return tableA;
 }
 
-// Letters of the CV groups' I and J entries, for the values 0 to 10.
-constexpr const char *kChannelLetters = "abcdefijnqx";
-
 // "while the field is not 00 and fewer than bs values: one value, consume
 // dsz", then "00" for each missing value. Returns the number of values read.
 long readValueList(std::string &values, std::string &hex, long bs, long width, long df, long dsz, long ds,
@@ -198,173 +194,392 @@ long readValueList(std::string &values, std::string &hex, long bs, long width, l
     return read;
 }
 
-std::optional<std::string> specialReplyValue(const std::string &group, const std::string &entry,
-                                             std::string &values, long bs, long width, long df, long dsz,
-                                             long ds, long dsp)
+// The special conversions (entries with sc set): one row per group and entry
+// pattern, each with the reading of its reply text and the writing of its
+// command text.
+using Entry = CfgQuilby90CommandGroups::Entry;
+
+// What a conversion sees of its entry: the entry's keys and the width in
+// bytes of one value.
+struct Special {
+    const Entry &entry;
+    long width;
+};
+
+std::uint32_t byteAt(std::span<const std::uint8_t> image, long at)
+{
+    return CfgQuilby90CommandGroups::readImageValue(image, at, 1);
+}
+
+// The values of an entry for the special conversions of the store: up to bs
+// values of the entry's width, ending at the first zero value.
+std::vector<std::uint32_t> entryValues(std::span<const std::uint8_t> image, const Special &s)
+{
+    std::vector<std::uint32_t> list;
+    if (s.width <= 0) {
+        return list;
+    }
+    for (long i = 0; i < s.entry.bs; ++i) {
+        const std::uint32_t v =
+            CfgQuilby90CommandGroups::readImageValue(image, s.entry.offset + i * s.width, s.width);
+        if (v == 0) {
+            break;
+        }
+        list.push_back(v);
+    }
+    return list;
+}
+
+// The values of the entry, then one value 0 when fewer than bs were set; a
+// token table names the values whose high byte is 0x80 + row.
+std::string listCommand(std::span<const std::uint8_t> image, const Special &s,
+                        const std::vector<std::string> *tokens)
+{
+    const Entry &e = s.entry;
+    const long digits = e.dsp - e.ds;
+    std::string text = e.name;
+    const std::vector<std::uint32_t> list = entryValues(image, s);
+    for (std::uint32_t v : list) {
+        const std::uint32_t high = (v >> 8) & 0xFF;
+        if (tokens != nullptr && high >= 0x80 && high - 0x80 < tokens->size()) {
+            text += (*tokens)[high - 0x80];
+        } else if (tokens != nullptr && high != 0) {
+            text += baseDigits(0, e.df, digits);
+        } else {
+            text += baseDigits(v, e.df, digits);
+        }
+    }
+    if (static_cast<long>(list.size()) < e.bs) {
+        text += baseDigits(0, e.df, digits);
+    }
+    return text;
+}
+
+// Sa..Se D: bytes as decimal pairs up to the first "00"; values stay for the
+// entries that follow.
+std::string decimalPairsReply(const Special &s, std::string &values)
 {
     std::string hex;
-    if (isOneOf(group, {"Sa", "Sb", "Sc", "Sd", "Se"}) && entry == "D") {
-        // Bytes as decimal pairs up to the first "00"; values stay for the
-        // entries that follow.
-        for (long i = 0; i < bs && static_cast<std::size_t>(2 * i + 1) < values.size(); ++i) {
-            const std::string pair = values.substr(static_cast<std::size_t>(2 * i), 2);
-            if (pair == "00" || digitValue(pair[0], 10) < 0 || digitValue(pair[1], 10) < 0) {
+    for (long i = 0; i < s.entry.bs && static_cast<std::size_t>(2 * i + 1) < values.size(); ++i) {
+        const std::string pair = values.substr(static_cast<std::size_t>(2 * i), 2);
+        if (pair == "00" || digitValue(pair[0], 10) < 0 || digitValue(pair[1], 10) < 0) {
+            break;
+        }
+        hex += hexDigits(readNumber(pair, 0), 2);
+    }
+    return hex;
+}
+
+std::string decimalPairsCommand(std::span<const std::uint8_t> image, const Special &s)
+{
+    std::string text = s.entry.name;
+    for (long i = 0; i < 5; ++i) {
+        const std::uint32_t b = byteAt(image, s.entry.offset + i);
+        text += decimalDigits(b, 2);
+        if (b == 0) {
+            break;
+        }
+    }
+    return text;
+}
+
+// GW I, G, M, s: four dotted decimal numbers; the next entry's letter ends
+// the last.
+std::string dottedAddressReply(const Special &, std::string &values)
+{
+    std::string hex;
+    std::size_t pos = 0;
+    for (int i = 0; i < 4; ++i) {
+        std::string part = pos < values.size() ? values.substr(pos, 3) : std::string();
+        const std::size_t dot = part.find('.');
+        if (dot != std::string::npos) {
+            part.resize(dot);
+        }
+        for (std::size_t k = 0; k < part.size(); ++k) {
+            if (part[k] >= 'G' && part[k] <= 'Z') {
+                part.resize(k);
                 break;
             }
-            hex += hexDigits(readNumber(pair, 0), 2);
         }
-        return hex;
+        hex += hexDigits(readNumber(part, 0) & 0xFF, 2);
+        pos += part.size() + 1;
     }
-    if (group == "GW" && isOneOf(entry, {"I", "G", "M", "s"})) {
-        // Four dotted decimal numbers; the next entry's letter ends the last.
-        std::size_t pos = 0;
-        for (int i = 0; i < 4; ++i) {
-            std::string part = pos < values.size() ? values.substr(pos, 3) : std::string();
-            const std::size_t dot = part.find('.');
-            if (dot != std::string::npos) {
-                part.resize(dot);
+    return hex;
+}
+
+std::string dottedAddressCommand(std::span<const std::uint8_t> image, const Special &s)
+{
+    std::string text = s.entry.name;
+    for (long i = 0; i < 4; ++i) {
+        text += (i == 0 ? "" : ".") + std::to_string(byteAt(image, s.entry.offset + i));
+    }
+    return text;
+}
+
+// ED E, ES/TS/SX S: a list of values up to "00".
+std::string valueListReply(const Special &s, std::string &values)
+{
+    const Entry &e = s.entry;
+    std::string hex;
+    readValueList(values, hex, e.bs, s.width, e.df, e.dsz, e.ds, e.dsp);
+    return hex;
+}
+
+// TF L, M and O1..O7 P: the same list, then its separator.
+std::string separatedListReply(const Special &s, std::string &values)
+{
+    std::string hex = valueListReply(s, values);
+    consume(values, s.entry.ds + s.entry.dsp);
+    return hex;
+}
+
+std::string valueListCommand(std::span<const std::uint8_t> image, const Special &s)
+{
+    return listCommand(image, s, nullptr);
+}
+
+// TF H, S, T: a list whose values may be device tokens.
+std::string tokenListReply(const Special &s, std::string &values)
+{
+    const Entry &e = s.entry;
+    const std::vector<std::string> &tokens = tokenTable(e.name);
+    std::string hex;
+    long read = 0;
+    while (read < e.bs && !values.empty()) {
+        const std::string field = fieldOf(values, e.ds, e.dsp);
+        if (field == "00") {
+            break;
+        }
+        bool token = false;
+        for (std::size_t row = 0; row < tokens.size(); ++row) {
+            if (field == tokens[row]) {
+                hex += hexDigits(0x80 + row, 2) + "00";
+                token = true;
+                break;
             }
-            for (std::size_t k = 0; k < part.size(); ++k) {
-                if (part[k] >= 'G' && part[k] <= 'Z') {
-                    part.resize(k);
-                    break;
-                }
+        }
+        if (!token) {
+            hex += hexDigits(readNumber(field, e.df) & widthMask(s.width), 2 * s.width);
+        }
+        consume(values, e.dsz);
+        ++read;
+    }
+    if (read < e.bs) {
+        consume(values, e.ds + e.dsp);
+        for (long i = read; i < e.bs; ++i) {
+            hex += "0000";
+        }
+    }
+    return hex;
+}
+
+std::string tokenListCommand(std::span<const std::uint8_t> image, const Special &s)
+{
+    return listCommand(image, s, &tokenTable(s.entry.name));
+}
+
+// LK S: a digit, or ":", ";" and "<" for 10 to 12.
+std::string linkMarkReply(const Special &, std::string &values)
+{
+    if (values.empty()) {
+        return {};
+    }
+    switch (values[0]) {
+    case ':':
+        return "0A";
+    case ';':
+        return "0B";
+    case '<':
+        return "0C";
+    default: {
+        std::string hex = hexDigits(readNumber(values.substr(0, 1), 0), 2);
+        consume(values, 1);
+        return hex;
+    }
+    }
+}
+
+std::string linkMarkCommand(std::span<const std::uint8_t> image, const Special &s)
+{
+    static const char *const marks = "6789:;<";
+    const std::uint32_t b = byteAt(image, s.entry.offset);
+    return b >= 6 && b <= 12 ? s.entry.name + marks[b - 6] : s.entry.name;
+}
+
+// LK M: two decimal digits, "aa" for 3.
+std::string linkModeReply(const Special &, std::string &values)
+{
+    if (values.compare(0, 2, "aa") == 0) {
+        return "03";
+    }
+    std::string hex = hexDigits(readNumber(values.substr(0, 2), 0) & 0xFF, 2);
+    consume(values, 2);
+    return hex;
+}
+
+std::string linkModeCommand(std::span<const std::uint8_t> image, const Special &s)
+{
+    const std::uint32_t b = byteAt(image, s.entry.offset);
+    return s.entry.name + (b == 3 ? std::string("aa") : decimalDigits(b, 2));
+}
+
+// COn C: one hexadecimal digit, then six hexadecimal bytes.
+std::string hexBytesReply(const Special &, std::string &values)
+{
+    std::string hex = hexDigits(readNumber(values.substr(0, 1), 1), 2);
+    for (std::size_t i = 0; i < 6; ++i) {
+        hex += hexDigits(readNumber(substrSafe(values, static_cast<long>(1 + 2 * i), 2), 1), 2);
+    }
+    consume(values, 13);
+    return hex;
+}
+
+std::string hexBytesCommand(std::span<const std::uint8_t> image, const Special &s)
+{
+    std::string text = s.entry.name + hexDigits(byteAt(image, s.entry.offset) & 0xF, 1);
+    for (long i = 1; i <= 6; ++i) {
+        text += hexDigits(byteAt(image, s.entry.offset + i), 2);
+    }
+    return text;
+}
+
+// RK H: a mode letter, a 16-bit word and two bytes.
+constexpr const char *kRkModes = "DAXM";
+
+std::string rkModeReply(const Special &s, std::string &values)
+{
+    const std::string modes = kRkModes;
+    const std::size_t mode = values.empty() ? std::string::npos : modes.find(values[0]);
+    if (mode == std::string::npos) {
+        return {};
+    }
+    std::string hex = hexDigits(mode, 2 * s.width);
+    // Each number keeps at least the digits it was written with, so the
+    // 16-bit word stays two bytes.
+    hex += hexDigits(readNumber(substrSafe(values, 1, 4), 1), std::max(2 * s.width, 4L));
+    hex += hexDigits(readNumber(substrSafe(values, 5, 2), 1), std::max(2 * s.width, 2L));
+    hex += hexDigits(readNumber(substrSafe(values, 7, 2), 1), std::max(2 * s.width, 2L));
+    consume(values, 9);
+    return hex;
+}
+
+std::string rkModeCommand(std::span<const std::uint8_t> image, const Special &s)
+{
+    const long offset = s.entry.offset;
+    const std::uint32_t mode = byteAt(image, offset);
+    if (mode > 3) {
+        return {};
+    }
+    return s.entry.name + kRkModes[mode] +
+           hexDigits(CfgQuilby90CommandGroups::readImageValue(image, offset + 1, 2), 4) +
+           hexDigits(byteAt(image, offset + 3), 2) + hexDigits(byteAt(image, offset + 4), 2);
+}
+
+// RK F: a digit and a hexadecimal byte.
+std::string rkFormatReply(const Special &s, std::string &values)
+{
+    std::string hex = hexDigits(readNumber(substrSafe(values, 0, 1), 1), std::max(2 * s.width, 2L));
+    hex += hexDigits(readNumber(substrSafe(values, 1, 2), 1), std::max(2 * s.width, 2L));
+    consume(values, 3);
+    return hex;
+}
+
+std::string rkFormatCommand(std::span<const std::uint8_t> image, const Special &s)
+{
+    return s.entry.name + std::to_string(byteAt(image, s.entry.offset)) +
+           hexDigits(byteAt(image, s.entry.offset + 1), 2);
+}
+
+// CV/Cc/Cd/Ce C, D: a two-digit length, then that many characters.
+std::string countedTextReply(const Special &s, std::string &values)
+{
+    const Entry &e = s.entry;
+    std::string hex;
+    const std::string length = substrSafe(values, e.ds, 2);
+    long count = 0;
+    if (!length.empty() && length != "00") {
+        count = std::min(static_cast<long>(readNumber(length, 0)), e.bs);
+        consume(values, (e.ds < 0 ? 0 : e.ds) + 2);
+        for (long i = 0; i < count; ++i) {
+            if (values.empty()) {
+                count = i;
+                break;
             }
-            hex += hexDigits(readNumber(part, 0) & 0xFF, 2);
-            pos += part.size() + 1;
-        }
-        return hex;
-    }
-    if (group == "ED" && entry == "E") {
-        readValueList(values, hex, bs, width, df, dsz, ds, dsp);
-        return hex;
-    }
-    if (group == "LK" && entry == "S") {
-        if (values.empty()) {
-            return std::string();
-        }
-        switch (values[0]) {
-        case ':':
-            return std::string("0A");
-        case ';':
-            return std::string("0B");
-        case '<':
-            return std::string("0C");
-        default:
-            hex = hexDigits(readNumber(values.substr(0, 1), 0), 2);
+            hex += hexDigits(static_cast<unsigned char>(values[0]), 2);
             consume(values, 1);
-            return hex;
         }
     }
-    if (group == "LK" && entry == "M") {
-        if (values.compare(0, 2, "aa") == 0) {
-            return std::string("03");
+    for (long i = count; i < e.bs; ++i) {
+        hex += "00";
+    }
+    return hex;
+}
+
+std::string countedTextCommand(std::span<const std::uint8_t> image, const Special &s)
+{
+    const std::vector<std::uint32_t> list = entryValues(image, s);
+    std::string text = s.entry.name + decimalDigits(list.size(), 2);
+    for (std::uint32_t v : list) {
+        text += static_cast<char>(v & 0xFF);
+    }
+    return text;
+}
+
+// CV/Cc/Cd/Ce I, J: a channel letter for the values 0 to 10.
+constexpr const char *kChannelLetters = "abcdefijnqx";
+
+std::string channelLetterReply(const Special &s, std::string &values)
+{
+    const char *letter = values.empty() ? nullptr : std::strchr(kChannelLetters, values[0]);
+    if (letter == nullptr || *letter == '\0') {
+        return {};
+    }
+    return hexDigits(static_cast<std::uint64_t>(letter - kChannelLetters), 2 * (s.width < 1 ? 1 : s.width));
+}
+
+std::string channelLetterCommand(std::span<const std::uint8_t> image, const Special &s)
+{
+    const std::uint32_t v = CfgQuilby90CommandGroups::readImageValue(image, s.entry.offset, s.width);
+    return v <= 10 ? s.entry.name + kChannelLetters[v] : s.entry.name;
+}
+
+struct SpecialConversion {
+    std::initializer_list<const char *> groups;
+    std::initializer_list<const char *> entries;
+    // The image bytes as hexadecimal text, taken from the front of values.
+    std::string (*reply)(const Special &, std::string &values);
+    // The command text of the entry.
+    std::string (*command)(std::span<const std::uint8_t> image, const Special &);
+};
+
+// clang-format off
+const SpecialConversion specialConversions[] = {
+    {{"Sa", "Sb", "Sc", "Sd", "Se"},                   {"D"},                decimalPairsReply,  decimalPairsCommand},
+    {{"GW"},                                           {"I", "G", "M", "s"}, dottedAddressReply, dottedAddressCommand},
+    {{"ED"},                                           {"E"},                valueListReply,     valueListCommand},
+    {{"ES", "TS", "SX"},                               {"S"},                valueListReply,     valueListCommand},
+    {{"O1", "O2", "O3", "O4", "O5", "O6", "O7"},       {"P"},                separatedListReply, valueListCommand},
+    {{"TF"},                                           {"L", "M"},           separatedListReply, valueListCommand},
+    {{"TF"},                                           {"H", "S", "T"},      tokenListReply,     tokenListCommand},
+    {{"LK"},                                           {"S"},                linkMarkReply,      linkMarkCommand},
+    {{"LK"},                                           {"M"},                linkModeReply,      linkModeCommand},
+    {{"COn"},                                          {"C"},                hexBytesReply,      hexBytesCommand},
+    {{"RK"},                                           {"H"},                rkModeReply,        rkModeCommand},
+    {{"RK"},                                           {"F"},                rkFormatReply,      rkFormatCommand},
+    {{"CV", "Cc", "Cd", "Ce"},                         {"C", "D"},           countedTextReply,   countedTextCommand},
+    {{"CV", "Cc", "Cd", "Ce"},                         {"I", "J"},           channelLetterReply, channelLetterCommand},
+};
+// clang-format on
+
+// Null for an entry without a special conversion: it gives no value then.
+const SpecialConversion *specialConversion(const std::string &group, const std::string &entry)
+{
+    for (const SpecialConversion &row : specialConversions) {
+        if (isOneOf(group, row.groups) && isOneOf(entry, row.entries)) {
+            return &row;
         }
-        hex = hexDigits(readNumber(values.substr(0, 2), 0) & 0xFF, 2);
-        consume(values, 2);
-        return hex;
     }
-    if (group == "COn" && entry == "C") {
-        hex = hexDigits(readNumber(values.substr(0, 1), 1), 2);
-        for (std::size_t i = 0; i < 6; ++i) {
-            hex += hexDigits(readNumber(substrSafe(values, static_cast<long>(1 + 2 * i), 2), 1), 2);
-        }
-        consume(values, 13);
-        return hex;
-    }
-    if (group == "TF" && isOneOf(entry, {"H", "S", "T"})) {
-        const std::vector<std::string> &tokens = tokenTable(entry);
-        long read = 0;
-        while (read < bs && !values.empty()) {
-            const std::string field = fieldOf(values, ds, dsp);
-            if (field == "00") {
-                break;
-            }
-            bool token = false;
-            for (std::size_t row = 0; row < tokens.size(); ++row) {
-                if (field == tokens[row]) {
-                    hex += hexDigits(0x80 + row, 2) + "00";
-                    token = true;
-                    break;
-                }
-            }
-            if (!token) {
-                hex += hexDigits(readNumber(field, df) & widthMask(width), 2 * width);
-            }
-            consume(values, dsz);
-            ++read;
-        }
-        if (read < bs) {
-            consume(values, ds + dsp);
-            for (long i = read; i < bs; ++i) {
-                hex += "0000";
-            }
-        }
-        return hex;
-    }
-    if (group == "TF" && isOneOf(entry, {"L", "M"})) {
-        readValueList(values, hex, bs, width, df, dsz, ds, dsp);
-        consume(values, ds + dsp);
-        return hex;
-    }
-    if (group == "RK" && entry == "H") {
-        static const std::string modes = "DAXM";
-        const std::size_t mode = values.empty() ? std::string::npos : modes.find(values[0]);
-        if (mode == std::string::npos) {
-            return std::string();
-        }
-        hex = hexDigits(mode, 2 * width);
-        // Each number keeps at least the digits it was written with, so the
-        // 16-bit word stays two bytes.
-        hex += hexDigits(readNumber(substrSafe(values, 1, 4), 1), std::max(2 * width, 4L));
-        hex += hexDigits(readNumber(substrSafe(values, 5, 2), 1), std::max(2 * width, 2L));
-        hex += hexDigits(readNumber(substrSafe(values, 7, 2), 1), std::max(2 * width, 2L));
-        consume(values, 9);
-        return hex;
-    }
-    if (group == "RK" && entry == "F") {
-        hex = hexDigits(readNumber(substrSafe(values, 0, 1), 1), std::max(2 * width, 2L));
-        hex += hexDigits(readNumber(substrSafe(values, 1, 2), 1), std::max(2 * width, 2L));
-        consume(values, 3);
-        return hex;
-    }
-    if (isOneOf(group, {"CV", "Cc", "Cd", "Ce"}) && isOneOf(entry, {"C", "D"})) {
-        const std::string length = substrSafe(values, ds, 2);
-        long count = 0;
-        if (!length.empty() && length != "00") {
-            count = std::min(static_cast<long>(readNumber(length, 0)), bs);
-            consume(values, (ds < 0 ? 0 : ds) + 2);
-            for (long i = 0; i < count; ++i) {
-                if (values.empty()) {
-                    count = i;
-                    break;
-                }
-                hex += hexDigits(static_cast<unsigned char>(values[0]), 2);
-                consume(values, 1);
-            }
-        }
-        for (long i = count; i < bs; ++i) {
-            hex += "00";
-        }
-        return hex;
-    }
-    if (isOneOf(group, {"CV", "Cc", "Cd", "Ce"}) && isOneOf(entry, {"I", "J"})) {
-        const char *letter = values.empty() ? nullptr : std::strchr(kChannelLetters, values[0]);
-        if (letter == nullptr || *letter == '\0') {
-            return std::string();
-        }
-        return hexDigits(static_cast<std::uint64_t>(letter - kChannelLetters), 2 * (width < 1 ? 1 : width));
-    }
-    if (isOneOf(group, {"ES", "TS", "SX"}) && entry == "S") {
-        readValueList(values, hex, bs, width, df, dsz, ds, dsp);
-        return hex;
-    }
-    if (isOneOf(group, {"O1", "O2", "O3", "O4", "O5", "O6", "O7"}) && entry == "P") {
-        readValueList(values, hex, bs, width, df, dsz, ds, dsp);
-        consume(values, ds + dsp);
-        return hex;
-    }
-    return std::nullopt;
+    return nullptr;
 }
 
 } // namespace
@@ -464,8 +679,9 @@ std::string CfgQuilby90CommandGroups::convertReplyValue(const std::string &group
     values.erase(0, pos + entryName.size());
 
     if (sc != 0) {
-        return specialReplyValue(group, entryName, values, bs, shape.width, df, dsz, ds, dsp)
-            .value_or(std::string());
+        const SpecialConversion *special = specialConversion(group, entryName);
+        const Entry entry{entryName, -1, bs, dt, df, dsz, ds, dsp, sc};
+        return special ? special->reply(Special{entry, shape.width}, values) : std::string();
     }
 
     std::string hex;
@@ -527,124 +743,6 @@ std::uint32_t CfgQuilby90CommandGroups::readImageValue(std::span<const std::uint
     return value;
 }
 
-namespace {
-
-// The values of an entry for the special conversions of the store: up to bs
-// values of the entry's width, ending at the first zero value.
-std::vector<std::uint32_t> entryValues(std::span<const std::uint8_t> image, long offset, long bs, long width)
-{
-    std::vector<std::uint32_t> list;
-    if (width <= 0) {
-        return list;
-    }
-    for (long i = 0; i < bs; ++i) {
-        const std::uint32_t v = CfgQuilby90CommandGroups::readImageValue(image, offset + i * width, width);
-        if (v == 0) {
-            break;
-        }
-        list.push_back(v);
-    }
-    return list;
-}
-
-std::optional<std::string> specialCommandValue(std::span<const std::uint8_t> image, const std::string &group,
-                                               const std::string &entry, long offset, long bs, long width,
-                                               long df, long ds, long dsp)
-{
-    const long digits = dsp - ds;
-    const auto byteAt = [&](long at) { return CfgQuilby90CommandGroups::readImageValue(image, at, 1); };
-    // Values, then one value 0 when fewer than bs were set.
-    const auto listText = [&](const std::vector<std::string> *tokens) {
-        std::string text = entry;
-        const std::vector<std::uint32_t> list = entryValues(image, offset, bs, width);
-        for (std::uint32_t v : list) {
-            const std::uint32_t high = (v >> 8) & 0xFF;
-            if (tokens != nullptr && high >= 0x80 && high - 0x80 < tokens->size()) {
-                text += (*tokens)[high - 0x80];
-            } else if (tokens != nullptr && high != 0) {
-                text += baseDigits(0, df, digits);
-            } else {
-                text += baseDigits(v, df, digits);
-            }
-        }
-        if (static_cast<long>(list.size()) < bs) {
-            text += baseDigits(0, df, digits);
-        }
-        return text;
-    };
-
-    if (isOneOf(group, {"Sa", "Sb", "Sc", "Sd", "Se"}) && entry == "D") {
-        std::string text = entry;
-        for (long i = 0; i < 5; ++i) {
-            const std::uint32_t b = byteAt(offset + i);
-            text += decimalDigits(b, 2);
-            if (b == 0) {
-                break;
-            }
-        }
-        return text;
-    }
-    if (group == "GW" && isOneOf(entry, {"I", "G", "M", "s"})) {
-        std::string text = entry;
-        for (long i = 0; i < 4; ++i) {
-            text += (i == 0 ? "" : ".") + std::to_string(byteAt(offset + i));
-        }
-        return text;
-    }
-    if ((group == "ED" && entry == "E") || (isOneOf(group, {"ES", "TS", "SX"}) && entry == "S") ||
-        (isOneOf(group, {"O1", "O2", "O3", "O4", "O5", "O6", "O7"}) && entry == "P") ||
-        (group == "TF" && isOneOf(entry, {"L", "M"}))) {
-        return listText(nullptr);
-    }
-    if (group == "TF" && isOneOf(entry, {"H", "S", "T"})) {
-        return listText(&tokenTable(entry));
-    }
-    if (group == "LK" && entry == "S") {
-        static const char *const marks = "6789:;<";
-        const std::uint32_t b = byteAt(offset);
-        return b >= 6 && b <= 12 ? entry + marks[b - 6] : entry;
-    }
-    if (group == "LK" && entry == "M") {
-        const std::uint32_t b = byteAt(offset);
-        return entry + (b == 3 ? std::string("aa") : decimalDigits(b, 2));
-    }
-    if (group == "COn" && entry == "C") {
-        std::string text = entry + hexDigits(byteAt(offset) & 0xF, 1);
-        for (long i = 1; i <= 6; ++i) {
-            text += hexDigits(byteAt(offset + i), 2);
-        }
-        return text;
-    }
-    if (group == "RK" && entry == "H") {
-        static const char *const modes = "DAXM";
-        const std::uint32_t mode = byteAt(offset);
-        if (mode > 3) {
-            return std::string();
-        }
-        return entry + modes[mode] +
-               hexDigits(CfgQuilby90CommandGroups::readImageValue(image, offset + 1, 2), 4) +
-               hexDigits(byteAt(offset + 3), 2) + hexDigits(byteAt(offset + 4), 2);
-    }
-    if (group == "RK" && entry == "F") {
-        return entry + std::to_string(byteAt(offset)) + hexDigits(byteAt(offset + 1), 2);
-    }
-    if (isOneOf(group, {"CV", "Cc", "Cd", "Ce"}) && isOneOf(entry, {"C", "D"})) {
-        const std::vector<std::uint32_t> list = entryValues(image, offset, bs, width);
-        std::string text = entry + decimalDigits(list.size(), 2);
-        for (std::uint32_t v : list) {
-            text += static_cast<char>(v & 0xFF);
-        }
-        return text;
-    }
-    if (isOneOf(group, {"CV", "Cc", "Cd", "Ce"}) && isOneOf(entry, {"I", "J"})) {
-        const std::uint32_t v = CfgQuilby90CommandGroups::readImageValue(image, offset, width);
-        return v <= 10 ? entry + kChannelLetters[v] : entry;
-    }
-    return std::nullopt;
-}
-
-} // namespace
-
 std::string CfgQuilby90CommandGroups::formatCommandValue(std::span<const std::uint8_t> image,
                                                          const std::string &group,
                                                          const std::string &entryName, long offset, long bs,
@@ -657,8 +755,9 @@ std::string CfgQuilby90CommandGroups::formatCommandValue(std::span<const std::ui
     }
     try {
         if (sc != 0) {
-            return specialCommandValue(image, group, entryName, offset, bs, shape.width, df, ds, dsp)
-                .value_or(std::string());
+            const SpecialConversion *special = specialConversion(group, entryName);
+            const Entry entry{entryName, offset, bs, dt, df, dsz, ds, dsp, sc};
+            return special ? special->command(image, Special{entry, shape.width}) : std::string();
         }
         if (group == "CQ") {
             const char first = entryName.empty() ? '\0' : entryName[0];
