@@ -74,8 +74,10 @@ std::string ComWinNTDirectSerialItf::getErrorText() const
 
 void ComWinNTDirectSerialItf::open()
 {
-    if (m_open)
+    if (m_open && !m_gone)
         return;
+    if (m_open)
+        close(); // the device went: the port is opened anew
     try {
         std::string reason;
         if (!ComWinNTSerialParameter::portAvailable(m_settings, &reason)) {

@@ -50,7 +50,8 @@ public:
     void setCharDelay(std::uint32_t ms) override;
     bool dataAvailable() override;
     bool waitForData() override;
-    bool isOpen() const override { return m_open; }
+    // False from the moment the device is found gone until the next open().
+    bool isOpen() const override { return m_open && !m_gone; }
     void readParameters(std::istream &in) override;
     void writeParameters(std::ostream &out) const override;
     std::string getErrorText() const override;

@@ -1,5 +1,23 @@
 #include "PtkItfQuilbyFrame.h"
 
+#include <mutex>
+
+namespace {
+
+struct Installed {
+    std::mutex mutex;
+    const PtkItfQuilbyFrame *owner = nullptr;
+    PtkQuilbyFrame::FramingParameter framing;
+};
+
+Installed &installed()
+{
+    static Installed s;
+    return s;
+}
+
+} // namespace
+
 PtkItfQuilbyFrame::PtkItfQuilbyFrame(ComSerialItf *serial, MessageCallback messageCallback,
                                      ErrorCallback errorCallback,
                                      const PtkQuilbyFrame::FramingParameter &framing)
@@ -13,10 +31,20 @@ PtkItfQuilbyFrame::PtkItfQuilbyFrame(ComSerialItf *serial, MessageCallback messa
     ComSerialItf::setErrorCallback(errorCallback);
     PtkBase::setCheckErrorCallback(errorCallback);
     m_created = true;
+    Installed &s = installed();
+    std::lock_guard guard(s.mutex);
+    s.owner = this;
+    s.framing = framing;
 }
 
 PtkItfQuilbyFrame::~PtkItfQuilbyFrame()
 {
+    {
+        Installed &s = installed();
+        std::lock_guard guard(s.mutex);
+        if (s.owner == this)
+            s.owner = nullptr;
+    }
     interfaceLock().lock(0);
     interfaceLock().unlock();
     setClosing();
@@ -41,4 +69,14 @@ void PtkItfQuilbyFrame::reportError(const KelBase::Error &error)
         m_errorCallback(error);
     if (m_frame)
         m_frame->resetReceiver();
+}
+
+bool PtkItfQuilbyFrame::installedFraming(PtkQuilbyFrame::FramingParameter &framing)
+{
+    Installed &s = installed();
+    std::lock_guard guard(s.mutex);
+    if (!s.owner)
+        return false;
+    framing = s.framing;
+    return true;
 }

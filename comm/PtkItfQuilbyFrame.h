@@ -34,6 +34,12 @@ public:
 
     PtkQuilbyFrame *getFrameProtocol() const { return m_frame.get(); }
 
+    // A copy of the framing of the installed interface; false when none is
+    // installed. The telnet client's reader asks this instead of reaching
+    // into an interface that another thread may be destroying: the framing
+    // is published when an interface is made and withdrawn first when it goes.
+    static bool installedFraming(PtkQuilbyFrame::FramingParameter &framing);
+
 private:
     bool m_created = false;
     ComSerialItf *m_serial;

@@ -239,6 +239,7 @@ void PtkQuilbyFrame::resetReceiver()
     m_payload.clear();
     m_prefixMatched = 0;
     m_suffixMatched = 0;
+    m_overlong = false;
 }
 
 void PtkQuilbyFrame::receive(const std::vector<std::uint8_t> &bytes)
@@ -255,10 +256,23 @@ void PtkQuilbyFrame::receive(const std::vector<std::uint8_t> &bytes)
                     ++m_prefixMatched;
                 continue;
             }
-            if (m_suffixMatched < suffix.size() && matches(b, suffix[m_suffixMatched]))
+            if (m_suffixMatched < suffix.size() && matches(b, suffix[m_suffixMatched])) {
                 ++m_suffixMatched;
-            else
+            } else if (m_overlong) {
+                // skipped up to the frame's suffix
+            } else if (m_payload.size() < maxFrameLength) {
                 m_payload.push_back(static_cast<char>(b));
+            } else {
+                // A peer without frame end must not take the memory.
+                m_overlong = true;
+                const std::string kept = std::move(m_payload);
+                m_payload = std::string();
+                notifyTraffic(false, NotificationMsgBase::KindReceivedTraffic, kept);
+            }
+            if (m_suffixMatched == suffix.size() && m_overlong) {
+                resetReceiver();
+                continue;
+            }
             if (m_suffixMatched == suffix.size()) {
                 std::string text = std::move(m_payload);
                 resetReceiver();

@@ -18,6 +18,9 @@ class PtkMessage;
 // Every frame sent and received is posted as a traffic notification.
 class PtkQuilbyFrame : public PtkQuilbyBase {
 public:
+    // The longest payload a frame may carry (as the telnet line limit).
+    static constexpr std::size_t maxFrameLength = 64 * 1024;
+
     // The framing settings; the text form is kept in project files.
     class FramingParameter {
     public:
@@ -72,7 +75,10 @@ public:
     ~PtkQuilbyFrame() override;
 
     // Each received byte in order; complete valid frames go to
-    // PtkInterface::putMessage. An exception resets the receiver and passes on.
+    // PtkInterface::putMessage. A frame that grows past maxFrameLength bytes
+    // is no device frame: it is reported at once as a failed frame with what
+    // was kept, the rest of it is skipped up to its suffix and the next frame
+    // is read normally. An exception resets the receiver and passes on.
     void receive(const std::vector<std::uint8_t> &bytes) override;
     // Frames the text of a PtkMsgQuilbyBase and writes it under "send-lock":
     // 0 when it went out, 1 when it did not (no text message, write failed
@@ -104,4 +110,5 @@ private:
     std::size_t m_prefixMatched = 0;
     std::size_t m_suffixMatched = 0;
     std::string m_payload;
+    bool m_overlong = false; // skipping the rest of a frame that grew too long
 };

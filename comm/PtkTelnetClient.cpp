@@ -1,7 +1,7 @@
 #include "PtkTelnetClient.h"
 
 #include "NotificationBase.h"
-#include "PtkInterface.h"
+#include "PtkItfQuilbyFrame.h"
 #include "PtkMsgQuilbyFrame.h"
 #include "PtkQuilbyFrame.h"
 #include "PtkTelnetTrace.h"
@@ -43,21 +43,12 @@ bool isDottedAddress(const std::string &host)
     return parts == 4;
 }
 
-// The framing of the current framed protocol, when a protocol interface exists.
+// The framing of the current framed protocol, when a protocol interface
+// exists. A copy: the reader thread never touches the interface itself, which
+// another thread may be destroying.
 bool currentFraming(PtkQuilbyFrame::FramingParameter &framing)
 {
-    if (!KelSingleInstance<PtkInterface>::instanceExists())
-        return false;
-    try {
-        KelSingleInstance<PtkInterface>::User itf;
-        const auto *frame = dynamic_cast<const PtkQuilbyFrame *>(itf->getProtocol());
-        if (!frame)
-            return false;
-        framing = frame->getFramingParameter();
-        return true;
-    } catch (const EX_Base &) {
-        return false; // the interface went away meanwhile
-    }
+    return PtkItfQuilbyFrame::installedFraming(framing);
 }
 
 std::vector<std::uint8_t> probeDatagram()

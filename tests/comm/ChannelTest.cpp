@@ -230,6 +230,26 @@ TEST_F(ChannelTest, AVanishedDeviceIsReportedOnceAndSendsFail)
     EXPECT_NE(reported[0].find("device gone"), std::string::npos);
     EXPECT_NE(channel.itf().send(PtkMsgQuilbyFrame("V")), 0);
     EXPECT_NE(channel.serial().getErrorText().find("device gone"), std::string::npos);
+    EXPECT_FALSE(channel.serial().isOpen());
+}
+
+TEST_F(ChannelTest, AFrameWithoutEndIsDroppedAtTheLimitAndTheNextOneIsRead)
+{
+    SimulatedDevice device;
+    Channel channel(device);
+    const std::size_t limit = PtkQuilbyFrame::maxFrameLength;
+    device.send(SimulatedDevice::frame(std::string(limit, 'y'))); // exactly the limit: still a frame
+    device.send("\x02" + std::string(2 * limit, 'x'));            // no end in sight
+    device.send("\r\n" + SimulatedDevice::frame("after"));
+    ASSERT_TRUE(m_traffic.waitFor(3, 5000ms));
+    std::this_thread::sleep_for(20ms);
+    const auto traffic = m_traffic.entries();
+    ASSERT_EQ(traffic.size(), 3u);
+    EXPECT_TRUE(traffic[0].ok);
+    EXPECT_EQ(traffic[0].text, std::string(limit, 'y'));
+    EXPECT_FALSE(traffic[1].ok); // dropped whole, reported as a failed frame
+    EXPECT_EQ(traffic[1].text, std::string(limit, 'x'));
+    EXPECT_EQ(traffic[2], (TrafficLog::Entry{3u, "after", true}));
 }
 
 TEST_F(ChannelTest, OversizeFramesAreRefusedAndReportedAsNotSent)

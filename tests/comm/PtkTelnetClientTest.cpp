@@ -1,4 +1,6 @@
 #include "PtkTelnetClient.h"
+#include "ComWinNTDirectSerialItf.h"
+#include "ComWinNTSerialParameter.h"
 #include "Eventually.h"
 #include "FramedSerialChannel.h"
 #include "KelSingleInstance.h"
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -412,4 +415,36 @@ TEST_F(TelnetClientTest, ReceivedLinesKeepTheDevicesAddressAndLoseThePrompt)
     EXPECT_EQ(text, "OK");
     text = "XOK";
     EXPECT_FALSE(client.checkAddress(text));
+}
+
+TEST_F(TelnetClientTest, LinesArrivingWhileTheInterfaceIsRebuiltNeverReachAGoneOne)
+{
+    connectAndSettle();
+    // A port that does not open: the interface is made and freed without a reader of its own.
+    platform::setComPortPath(9, "/dev/no-such-port-here");
+    ComWinNTDirectSerialItf serial(ComWinNTSerialParameter(9, 57600), true);
+    platform::setComPortPath(9, "");
+    const auto framing = FramedSerialChannel::addressed(2, 0, 3);
+    std::atomic<bool> done{false};
+    std::thread sender([&] {
+        std::string burst;
+        for (int i = 0; i < 20; ++i)
+            burst += ">R3OK\r\n";
+        while (!done) {
+            reader.sendRaw(burst);
+            std::this_thread::sleep_for(100us);
+        }
+    });
+    for (int round = 0; round < 4000; ++round) {
+        PtkItfQuilbyFrame itf(&serial, nullptr, nullptr, framing);
+        if (round % 100 == 0)
+            std::this_thread::yield();
+    }
+    done = true;
+    sender.join();
+    EXPECT_TRUE(client.isConnected());
+    // Without an interface the address is no longer put in front.
+    std::string text = "R3OK";
+    EXPECT_TRUE(client.checkAddress(text));
+    EXPECT_EQ(text, "R3OK");
 }

@@ -59,3 +59,33 @@ TEST(PtkTelnetTrace, WritesToTheTraceFolderByDefault)
     std::getline(client, line);
     EXPECT_EQ(line, "connected");
 }
+
+TEST(PtkTelnetTrace, AFullFileBecomesDotOneAndANewOneStarts)
+{
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("telnet-trace-limit-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    PtkTelnetTrace::setFolder(folder);
+    PtkTelnetTrace::setSizeLimit(100);
+    // 30 bytes each with the line end.
+    const auto line = [](int i) { return std::string(28, 'a') + std::to_string(i); };
+    for (int i = 0; i < 10; ++i)
+        PtkTelnetTrace::write(PtkTelnetTrace::File::Traffic, line(i));
+    PtkTelnetTrace::write(PtkTelnetTrace::File::Traffic, "newest");
+    closeTelnetLogs();
+    PtkTelnetTrace::setSizeLimit(PtkTelnetTrace::defaultSizeLimit);
+    PtkTelnetTrace::setFolder({});
+
+    const auto read = [&](const char *name) {
+        std::ifstream in(folder / name);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    // Three lines fit below the limit: line 9 and the newest in the file,
+    // lines 6 to 8 in ".1"; everything older is gone.
+    EXPECT_EQ(read("telnet.log"), line(9) + "\n" + "newest\n");
+    EXPECT_EQ(read("telnet.log.1"), line(6) + "\n" + line(7) + "\n" + line(8) + "\n");
+    EXPECT_FALSE(std::filesystem::exists(folder / "telnet.log.1.1"));
+    EXPECT_LE(std::filesystem::file_size(folder / "telnet.log"), 100u);
+    std::filesystem::remove_all(folder);
+}
