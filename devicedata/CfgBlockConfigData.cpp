@@ -289,7 +289,9 @@ int CfgBlockConfigData::load(std::uint32_t from, std::uint32_t to)
     const std::int32_t id = getConfigDataId();
     const std::string readKind = (id == standardId || id == fillingStandardId || id == actualId) ? "30" : "";
     const std::uint32_t size = getImageSize();
-    Iterator bytes(*this);
+    // The blocks gather in a scratch copy: a load that fails part way leaves
+    // the image as it was, never device bytes in some blocks and edits in others.
+    std::vector<std::uint8_t> scratch(size);
     std::vector<std::uint8_t> received;
     for (std::uint32_t k = m_family.transferStart; k < size; k += m_family.block) {
         const std::uint32_t count = k + m_family.block < size ? m_family.block : size - k;
@@ -306,8 +308,10 @@ int CfgBlockConfigData::load(std::uint32_t from, std::uint32_t to)
             CfgBlockTelegram::parseLoadReply(reply, k, count, received, m_family.addressDigits);
         if (!refusal.empty())
             throw EX_ErrorWhileStoring(refusal);
-        for (std::uint32_t i = 0; i < count; ++i)
-            bytes.write(k + i, received[i]);
+        std::copy(received.begin(), received.begin() + count, scratch.begin() + k);
     }
+    Iterator bytes(*this);
+    for (std::uint32_t i = m_family.transferStart; i < size; ++i)
+        bytes.write(i, scratch[i]);
     return 0;
 }

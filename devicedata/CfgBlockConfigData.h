@@ -63,8 +63,9 @@ public:
     // Throws on every failure, returns 0 otherwise. from and to are only
     // checked against the image size: every block is sent, in address order.
     int store(std::uint32_t from, std::uint32_t to, bool lastBlock) override;
-    // Reads every block into the image; the image must be valid already and
-    // its valid flag is left as it is.
+    // Reads every block, then puts them into the image; a failure leaves the
+    // image as it was. The image must be valid already and its valid flag is
+    // left as it is.
     int load(std::uint32_t from, std::uint32_t to) override;
 
     static char computeBcc(const std::string &text, int mode);

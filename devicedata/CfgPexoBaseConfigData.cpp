@@ -356,9 +356,12 @@ std::string CfgPexoBaseConfigData::buildStandardFileName()
 
 std::string CfgPexoBaseConfigData::standardFilePath(const std::string &baseName) const
 {
-    if (m_folderName.empty() || baseName.empty())
+    // The base name comes from a project file or the device: the block
+    // families' safe-name rule keeps it inside the variant's folder.
+    const std::string name = CfgBlockTelegram::fileBaseName(baseName);
+    if (m_folderName.empty() || name.empty())
         return {};
-    return platform::resolveDataPath(".\\parastd\\" + m_folderName + "\\" + baseName + ".std").string();
+    return platform::resolveDataPath(".\\parastd\\" + m_folderName + "\\" + name + ".std").string();
 }
 
 bool CfgPexoBaseConfigData::readStandardParameterFile(const std::string &baseName)
@@ -571,12 +574,21 @@ int CfgPexoBaseConfigData::load(std::uint32_t from, std::uint32_t to)
             // keeps the load's own result or failure
         }
     };
+    // The replies fill a scratch copy of the items' bytes, which replaces
+    // them only when every request was answered.
+    std::vector<VirtualDataItem> staged = m_items;
+    std::vector<std::vector<unsigned char>> scratch(m_items.size());
+    for (std::size_t i = 0; i < m_items.size(); ++i) {
+        if (m_items[i].data)
+            scratch[i].assign(m_items[i].data, m_items[i].data + m_items[i].size);
+        staged[i].data = scratch[i].data();
+    }
     try {
         // Contiguous number items share a request up to 100 bytes; a raw item
         // is asked for on its own.
         std::vector<const VirtualDataItem *> group;
         std::uint32_t groupBytes = 0;
-        for (const VirtualDataItem &item : m_items) {
+        for (const VirtualDataItem &item : staged) {
             const bool joins = !group.empty() && !item.raw && !group.back()->raw &&
                                item.address == group.back()->address + group.back()->size &&
                                groupBytes + item.size <= maxTelegramBytes;
@@ -594,6 +606,8 @@ int CfgPexoBaseConfigData::load(std::uint32_t from, std::uint32_t to)
         restore();
         throw;
     }
+    for (std::size_t i = 0; i < m_items.size(); ++i)
+        std::copy(scratch[i].begin(), scratch[i].end(), m_items[i].data);
     restore();
     return 0;
 }

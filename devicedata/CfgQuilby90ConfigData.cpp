@@ -100,6 +100,15 @@ bool CfgQuilby90ConfigData::wantsExternalWrite(const std::string &reply)
 
 bool CfgQuilby90ConfigData::loadCommandGroup(const std::string &group)
 {
+    std::vector<std::uint8_t> image = imageBytes();
+    if (!loadCommandGroup(group, image))
+        return false;
+    writeImageBytes(image);
+    return true;
+}
+
+bool CfgQuilby90ConfigData::loadCommandGroup(const std::string &group, std::vector<std::uint8_t> &image)
+{
     m_groups.wantedGroup = group;
     const std::string reply = sendAndWait("3?" + group, group);
     if (!m_groups.readCommandGroupFile(groupFile))
@@ -111,11 +120,9 @@ bool CfgQuilby90ConfigData::loadCommandGroup(const std::string &group)
     const long start = CfgQuilby90CommandGroups::readAttributeNumber(text, "a=");
     const long end = start + CfgQuilby90CommandGroups::readAttributeNumber(text, "bs=");
     const std::size_t entries = text.find("#ATR#");
-    std::vector<std::uint8_t> image = imageBytes();
     CfgQuilby90CommandGroups::loadGroupValues(image, group, start, end, reply.substr(name + group.size()),
                                               entries == std::string::npos ? std::string()
                                                                            : text.substr(entries));
-    writeImageBytes(image);
     return true;
 }
 
@@ -167,16 +174,18 @@ void CfgQuilby90ConfigData::transferCommandGroups(int mode)
     const std::vector<std::string> groups = splitGroupList(queryCommandGroups());
     if (groups.empty())
         throw EX_ErrorWhileLoading("no command group receive");
+    std::vector<std::uint8_t> loaded = mode == 1 ? imageBytes() : std::vector<std::uint8_t>();
     for (const std::string &group : groups) {
         if (group == "BG")
             continue;
-        if (mode == 1 && !loadCommandGroup(group))
+        if (mode == 1 && !loadCommandGroup(group, loaded))
             throw EX_ErrorWhileLoading("error in command group");
         if (mode == 0 && !storeCommandGroup(group))
             throw EX_ErrorWhileStoring("error in command group");
     }
     if (mode == 1) {
         sendModeCommand("11");
+        writeImageBytes(loaded);
         return;
     }
     sendAndWait("3EEW", "3EEW");

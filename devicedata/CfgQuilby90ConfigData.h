@@ -30,9 +30,12 @@ public:
     bool sendModeCommand(const std::string &text);
     // The reply to "3?AP": the list of command groups.
     std::string queryCommandGroups();
-    // 0 store, 1 load: the whole group transfer with its fixed steps.
+    // 0 store, 1 load: the whole group transfer with its fixed steps. A load
+    // puts the groups into the image only when the whole transfer went through.
     void transferCommandGroups(int mode);
     bool loadCommandGroup(const std::string &group);
+    // The group's values into image (a copy of the image bytes).
+    bool loadCommandGroup(const std::string &group, std::vector<std::uint8_t> &image);
     bool storeCommandGroup(const std::string &group);
     // "8?PS": whether the external parameter memory is to be written.
     bool queryExternalParameters();

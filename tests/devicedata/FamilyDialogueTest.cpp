@@ -466,6 +466,10 @@ TEST_F(FamilyDialogue, FailuresOfTheExchangeHaveTheirTexts)
         {&tarnel30, {.answerCount = 3}, false, noResult},
         {&zirnak12, {.missingBytes = 1}, true, loading + "received wrong number of bytes"},
         {&zirnak12, {.silent = true}, false, noResult},
+        // The device stops answering part way through a load.
+        {&quilby20, {.answerCount = 3}, true, noResult},
+        {&quilby8, {.answerCount = 4}, true, noResult},
+        {&hubbo31, {.answerCount = 2}, true, noResult},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.member->name + (c.load ? " load " : " store ") + c.text);
@@ -473,8 +477,9 @@ TEST_F(FamilyDialogue, FailuresOfTheExchangeHaveTheirTexts)
         fill(*s.data, imagePattern);
         s.device.setFaults(c.faults);
         EXPECT_EQ(messageOf([&] { c.load ? s.data->loadAll() : s.data->storeAll(); }), c.text);
-        if (c.load && c.text != noResult) {
-            // A refused reply never reaches the image.
+        if (c.load) {
+            // A failed load leaves the image as it was: neither a refused
+            // reply nor the blocks read before the failure reach it.
             EXPECT_EQ(bytesOf(*s.data), patterned(c.member->size, imagePattern));
         }
     }
@@ -644,6 +649,10 @@ void recordNotice(NotificationMsgBase *message)
 
 TEST_F(FamilyDialogue, ZirnRefusesAtTheFirstOtherReplyWhenTheUserCanBeTold)
 {
+    {
+        std::lock_guard guard(g_noticeMutex);
+        g_notices.clear(); // a repeated run starts afresh
+    }
     NotificationQuilby registry;
     registry.registerItem(NotificationItem("zirn-test", &recordNotice));
     {
@@ -807,8 +816,10 @@ TEST_F(Quilby90Dialogue, GroupFailuresHaveTheirTexts)
         SCOPED_TRACE(c.list + (c.load ? " load" : " store"));
         Setup s(quilby90);
         describe(s.device, c.list);
-        fill(*s.data, nullptr);
+        fill(*s.data, c.load ? imagePattern : nullptr);
         EXPECT_EQ(messageOf([&] { c.load ? s.data->loadAll() : s.data->storeAll(); }), c.text);
+        if (c.load) // the group read before the failing one does not reach the image
+            EXPECT_EQ(bytesOf(*s.data), patterned(2048, imagePattern));
         const std::vector<std::string> telegrams = s.device.telegrams();
         EXPECT_EQ(std::count(telegrams.begin(), telegrams.end(), "3?TF"), 0);
         EXPECT_EQ(std::count(telegrams.begin(), telegrams.end(), "3EEW"), 0);
@@ -821,6 +832,16 @@ TEST_F(Quilby90Dialogue, GroupFailuresHaveTheirTexts)
         fill(*s.data, nullptr);
         EXPECT_EQ(messageOf([&] { s.data->loadAll(); }), noResult);
         EXPECT_EQ(s.device.telegrams(), std::vector<std::string>{"11"});
+    }
+    {
+        // Every group read, then the reader falls silent: the load fails whole.
+        Setup s(quilby90);
+        describe(s.device);
+        s.device.setFaults({.answerCount = 6});
+        fill(*s.data, imagePattern);
+        EXPECT_EQ(messageOf([&] { s.data->loadAll(); }), noResult);
+        EXPECT_EQ(s.device.telegrams().back(), "11");
+        EXPECT_EQ(bytesOf(*s.data), patterned(2048, imagePattern));
     }
     {
         // No restart reply: the groups are saved, the store still fails.

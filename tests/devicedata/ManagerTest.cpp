@@ -201,6 +201,28 @@ TEST_F(Manager, LoadStoreAndStandardResultsReachTheDeviceAndAreAnnounced)
     EXPECT_EQ(kinds(), (std::vector<std::uint32_t>{64, 16, 32, 64}));
 }
 
+TEST_F(Manager, ALoadThatFailsPartWayLeavesEveryDataSetAsItWas)
+{
+    initializeAndOpen();
+    const std::vector<std::uint8_t> memory = randomBytes(894, 33);
+    device.setMemory(memory);
+    manager->loadFromDevice();
+    manager->setParameter("OFFSET", "513", 0); // the user's edit
+    const std::vector<std::uint8_t> edited = bytesOf(*manager->getActual());
+    ASSERT_NE(edited, memory);
+
+    device.setMemory(randomBytes(894, 34));
+    device.setFault(SimulatedTarnel8::Fault::Silent, 3); // the version query and three blocks answered
+    EXPECT_THROW(manager->loadFromDevice(), SkarnCfgConfigData::EX_ErrorWhileStoring);
+    EXPECT_TRUE(manager->getActual()->isValid());
+    EXPECT_EQ(bytesOf(*manager->getActual()), edited);
+    EXPECT_EQ(bytesOf(*tarnel->getOldData()), memory);
+    EXPECT_EQ(bytesOf(*tarnel->getDeviceData()), memory);
+    std::string offset;
+    ASSERT_TRUE(manager->getParameter("OFFSET", offset, 0));
+    EXPECT_EQ(offset, "513");
+}
+
 TEST_F(Manager, EditsAndTransfersLeaveTheStatusInformationAlone)
 {
     initializeAndOpen();

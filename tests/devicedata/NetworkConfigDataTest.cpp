@@ -394,7 +394,33 @@ TEST_F(NetworkConfigDataTest, StandardFileIsMadeFromTheDeviceOnceAndReadAfterwar
                  CfgPexoBaseConfigData::EX_DeviceIsNotConnected);
     EXPECT_TRUE(offline.isValid());
 
+    // A base name from a project file cannot reach a subfolder: it is made
+    // fit as the block families make theirs.
+    const auto folderOfVariant = folder.path() / "parastd" / "quilby500";
+    std::filesystem::create_directories(folderOfVariant / "a");
+    std::filesystem::copy_file(folderOfVariant / "Quilby500V0123.std", folderOfVariant / "a" / "b.std");
+    CfgQuilby500ConfigData crafted(&commandSet, 8192, 2, 0x5000);
+    EXPECT_FALSE(crafted.readStandardParameterFile("a/b"));
+    EXPECT_FALSE(crafted.readStandardParameterFile("../quilby500/Quilby500V0123"));
+    EXPECT_TRUE(crafted.readStandardParameterFile("Quilby500V0123"));
+
     platform::setDataFolder({});
+}
+
+TEST_F(NetworkConfigDataTest, AFailedLoadLeavesEveryItemAsItWas)
+{
+    reader.setMemory(0, {0x11, 0x22});
+    reader.setMemory(20, {0x33});
+    unsigned char a[2] = {0xA1, 0xA2};
+    unsigned char c[1] = {0xC1};
+    addItem(0, 2, false, a);
+    addItem(20, 1, false, c);
+    // The first request is answered, the second never (not on the fresh connection either).
+    reader.overrideReply(withBcc("PR3300200001"), "");
+    EXPECT_THROW(data.load(0, 8191), SkarnCfgConfigData::EX_ErrorWhileStoring);
+    EXPECT_EQ(std::vector<unsigned char>(a, a + 2), (std::vector<unsigned char>{0xA1, 0xA2}));
+    EXPECT_EQ(c[0], 0xC1);
+    EXPECT_TRUE(data.isValid());
 }
 
 namespace {

@@ -206,7 +206,7 @@ TEST_F(Tarnel8Dialogue, ADeviceThatGivesNoVersionIsNotConnected)
     EXPECT_EQ(device.frames(), (std::vector<std::string>{"V", "V"}));
 }
 
-TEST_F(Tarnel8Dialogue, FailedExchangesNameTheirReasonAndWriteNothingOutsideTheBlocksRead)
+TEST_F(Tarnel8Dialogue, FailedExchangesNameTheirReasonAndAFailedLoadWritesNothing)
 {
     struct Case {
         SimulatedTarnel8::Fault fault;
@@ -243,12 +243,10 @@ TEST_F(Tarnel8Dialogue, FailedExchangesNameTheirReasonAndWriteNothingOutsideTheB
                           c.reason);
         }
         EXPECT_TRUE(actual.isValid());
-        if (c.load) {
-            // The three blocks before the faulty one are read, nothing else.
-            std::vector<std::uint8_t> expected = before;
-            std::copy(memory.begin(), memory.begin() + 3 * 96, expected.begin());
-            EXPECT_EQ(bytesOf(actual), expected);
-        }
+        // A failed load leaves the image as it was, the blocks read before the
+        // fault included.
+        if (c.load)
+            EXPECT_EQ(bytesOf(actual), before);
         // Let a late reply pass before the next case.
         if (c.fault == SimulatedTarnel8::Fault::Late)
             std::this_thread::sleep_for(wait * 3);
