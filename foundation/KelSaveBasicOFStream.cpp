@@ -1,5 +1,7 @@
 #include "KelSaveBasicOFStream.h"
 
+#include "SystemError.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -98,7 +100,7 @@ KelSaveBasicOFStream<char>::~KelSaveBasicOFStream()
 void KelSaveBasicOFStream<char>::reportFailure(const std::string &what, int err)
 {
     if (m_errorText.empty())
-        m_errorText = what + " " + m_fileName + ": " + std::strerror(err != 0 ? err : EIO);
+        m_errorText = what + " " + m_fileName + ": " + platform::errorText(err != 0 ? err : EIO);
     setstate(std::ios::badbit);
 }
 

@@ -233,7 +233,7 @@ bool SerialPort::open(const std::string &name, const Settings &settings)
         m_error.clear();
     }
     if (m_path.empty()) {
-        setError(platform::errorText(ENOENT));
+        setError(platform::portErrorText(ENOENT));
         return false;
     }
     const auto speed = baudRateConstant(settings.baudRate);
@@ -249,34 +249,34 @@ bool SerialPort::open(const std::string &name, const Settings &settings)
 
     FdOwner fd(openDevice(m_path));
     if (fd.get() < 0) {
-        setError(platform::errorText(errno));
+        setError(platform::portErrorText(errno));
         return false;
     }
     if (const int err = lockExclusive(fd.get())) {
-        setError(platform::errorText(err));
+        setError(platform::portErrorText(err));
         return false;
     }
     if (::ioctl(fd.get(), TIOCEXCL) == 0)
         fd.setExclusive();
     else if (errno != ENOTTY && errno != EINVAL) {
-        setError(platform::errorText(errno));
+        setError(platform::portErrorText(errno));
         return false;
     }
 
     termios tio{};
     if (::tcgetattr(fd.get(), &tio) != 0) {
-        setError(errno == ENOTTY ? "not a serial port" : platform::errorText(errno));
+        setError(errno == ENOTTY ? "not a serial port" : platform::portErrorText(errno));
         return false;
     }
     applySettings(tio, settings);
     if (::tcsetattr(fd.get(), TCSANOW, &tio) != 0) {
-        setError(platform::errorText(errno));
+        setError(platform::portErrorText(errno));
         return false;
     }
     // tcsetattr succeeds when any one change applied: compare what the driver kept.
     termios back{};
     if (::tcgetattr(fd.get(), &back) != 0) {
-        setError(platform::errorText(errno));
+        setError(platform::portErrorText(errno));
         return false;
     }
     // A pseudo-terminal always carries 8 bits without parity: its format
@@ -290,11 +290,11 @@ bool SerialPort::open(const std::string &name, const Settings &settings)
     }
     // The driver raises both lines on open.
     if (const int err = setModemLine(fd.get(), TIOCM_DTR, settings.dtr)) {
-        setError(platform::errorText(err));
+        setError(platform::portErrorText(err));
         return false;
     }
     if (const int err = setModemLine(fd.get(), TIOCM_RTS, settings.rts)) {
-        setError(platform::errorText(err));
+        setError(platform::portErrorText(err));
         return false;
     }
     ::tcflush(fd.get(), TCIOFLUSH);
@@ -330,7 +330,7 @@ SerialPort::Wait SerialPort::waitReadable(int timeoutMs)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            setError(platform::errorText(errno));
+            setError(platform::portErrorText(errno));
             return Wait::Gone;
         }
         if (n == 0)
@@ -344,7 +344,7 @@ SerialPort::Wait SerialPort::waitReadable(int timeoutMs)
         if (fds[0].revents & POLLIN)
             return Wait::Readable;
         if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
-            setError(platform::errorText(EIO));
+            setError(platform::portErrorText(EIO));
             return Wait::Gone;
         }
     }
@@ -383,7 +383,7 @@ long SerialPort::read(std::uint8_t *data, std::size_t size)
             // only a hang-up means the other end is gone.
             pollfd fd{m_fd, POLLIN, 0};
             if (::poll(&fd, 1, 0) > 0 && (fd.revents & (POLLHUP | POLLERR | POLLNVAL))) {
-                setError(platform::errorText(EIO));
+                setError(platform::portErrorText(EIO));
                 return -1;
             }
             return 0;
@@ -392,7 +392,7 @@ long SerialPort::read(std::uint8_t *data, std::size_t size)
             continue;
         if (errno == EAGAIN)
             return 0;
-        setError(platform::errorText(errno));
+        setError(platform::portErrorText(errno));
         return -1;
     }
 }
@@ -414,7 +414,7 @@ std::size_t SerialPort::write(const std::uint8_t *data, std::size_t size, std::c
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && errno != EAGAIN) {
-            setError(platform::errorText(errno));
+            setError(platform::portErrorText(errno));
             return done;
         }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -426,7 +426,7 @@ std::size_t SerialPort::write(const std::uint8_t *data, std::size_t size, std::c
         pollfd fd{m_fd, POLLOUT, 0};
         const int ready = ::poll(&fd, 1, static_cast<int>(left.count()));
         if (ready > 0 && (fd.revents & (POLLHUP | POLLERR | POLLNVAL)) && !(fd.revents & POLLOUT)) {
-            setError(platform::errorText(EIO));
+            setError(platform::portErrorText(EIO));
             return done;
         }
     }
@@ -452,7 +452,7 @@ bool SerialPort::probe(const std::string &name, std::string *reason)
     const std::string path = serialDevicePath(name);
     auto fail = [&](int err) {
         if (reason)
-            *reason = describe(name, path) + ": " + platform::errorText(err);
+            *reason = describe(name, path) + ": " + platform::portErrorText(err);
         return false;
     };
     if (path.empty())

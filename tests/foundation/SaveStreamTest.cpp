@@ -248,7 +248,8 @@ TEST_F(SaveStream, FailedSaveLeavesTheOldFileIntact)
         KelSaveOFStream out(folder.file("no/such/folder/x.std"), std::ios::out, true);
         EXPECT_TRUE(out.fail());
         EXPECT_FALSE(out.is_open());
-        EXPECT_NE(out.errorText().find("no/such/folder/x.std"), std::string::npos) << out.errorText();
+        EXPECT_EQ(out.errorText(), "cannot create " + folder.file("no/such/folder/x.std") +
+                                       ": no such file or folder");
         out << "payload";
         out.close();
         EXPECT_TRUE(out.fail());

@@ -214,13 +214,16 @@ TEST_F(LayoutLoadTest, DamagedMissingAndFolderPaths)
     writeFileBytes(packed.string(), bytes);
     EXPECT_EQ(failure(file), "invalid checksum in stream");
 
-    EXPECT_NE(failure(".\\cfg_data\\hubbo30\\missing.cfg").find("cannot be opened"), std::string::npos);
+    const std::string invalid = "<SkarnCfgConfigLayout::EX_InvalidSkarnCfgFile> Configuration-file is not valid. ";
+    const fs::path hubbo30 = m_data.path() / "cfg_data" / "hubbo30";
+    EXPECT_EQ(failure(".\\cfg_data\\hubbo30\\missing.cfg"),
+              invalid + (hubbo30 / "missing.cfg").string() + " cannot be opened: no such file or folder");
     // The choice gives the bare folder when it holds no layout file.
     fs::remove(packed);
     const std::string folder = CfgLayoutFileChoice::chooseLayoutFile(2816, "HUBBO30V0113");
     EXPECT_EQ(folder, ".\\cfg_data\\hubbo30\\");
-    EXPECT_NE(failure(folder).find("is a folder"), std::string::npos);
-    EXPECT_NE(failure("..\\outside.cfg").find("leaves the data folder"), std::string::npos);
+    EXPECT_EQ(failure(folder), invalid + hubbo30.string() + " is a folder, not a layout file");
+    EXPECT_EQ(failure("..\\outside.cfg"), "data path \"..\\outside.cfg\" leaves the data folder");
 }
 
 TEST_F(LayoutLoadTest, DuplicatesEmptyPayloadAndReloadOfTheSameName)

@@ -131,7 +131,7 @@ TEST(SerialPortOpen, FailuresAreReportedInWordsAndLeaveThePortClosed)
     SerialPort::Settings odd;
     odd.baudRate = 14400;
     EXPECT_FALSE(port.open(device.portPath(), odd));
-    EXPECT_NE(port.errorText().find("baud rate 14400 is not supported"), std::string::npos);
+    EXPECT_EQ(port.errorText(), device.portPath() + ": the baud rate 14400 is not supported");
     EXPECT_FALSE(port.isOpen());
 }
 
@@ -196,7 +196,7 @@ TEST(SerialPortTransfer, TheEndOfTheDeviceIsSeen)
         EXPECT_EQ(port.read(buffer, sizeof buffer), -1);
     else
         EXPECT_EQ(wait, SerialPort::Wait::Gone);
-    EXPECT_NE(port.errorText().find("device gone"), std::string::npos);
+    EXPECT_EQ(port.errorText(), device.portPath() + ": device gone");
     const std::uint8_t byte = 'x';
     EXPECT_EQ(port.write(&byte, 1, 50ms), 0u);
 }

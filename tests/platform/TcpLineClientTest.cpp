@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <tuple>
 
 using namespace std::chrono_literals;
 using platform::TcpLineClient;
@@ -153,8 +154,11 @@ TEST(TcpLineClient, ConnectFailuresSayWhy)
         LoopbackTcpListener gone;
         closedPort = gone.port();
     }
-    const std::vector<std::pair<std::string, int>> cases = {{"192.168.61", 23}, {"127.0.0.1", closedPort}};
-    for (const auto &[host, port] : cases) {
+    const std::string refused = "127.0.0.1:" + std::to_string(closedPort);
+    const std::vector<std::tuple<std::string, int, std::string>> cases = {
+        {"192.168.61", 23, "no valid IPv4 address: \"192.168.61\""},
+        {"127.0.0.1", closedPort, "cannot connect to " + refused + ": connection refused"}};
+    for (const auto &[host, port, cause] : cases) {
         SCOPED_TRACE(host);
         client.setHost(host);
         client.setPort(static_cast<std::uint16_t>(port));
@@ -163,7 +167,7 @@ TEST(TcpLineClient, ConnectFailuresSayWhy)
             client.connect();
             ADD_FAILURE() << "connected";
         } catch (const TcpLineClient::Error &e) {
-            EXPECT_NE(std::string(e.what()).find(host), std::string::npos) << e.what();
+            EXPECT_EQ(std::string(e.what()), cause);
         }
         EXPECT_FALSE(client.isConnected());
     }
