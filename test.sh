@@ -33,3 +33,19 @@ export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 # Window tests need no display.
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build" -j"$(nproc)" --output-on-failure --no-tests=error "$@"
+
+# Root passes exclusive use and file permissions, so as root the serial and
+# channel tests run once more as an unprivileged user, when there is one.
+if [[ $(id -u) -eq 0 && $# -eq 0 ]] && command -v setpriv >/dev/null && id nobody >/dev/null 2>&1; then
+    scratch=$(mktemp -d)
+    trap 'rm -rf "$scratch"' EXIT
+    chown nobody "$scratch"
+    tests=$PWD/$build/tests
+    for run in "test_platform SerialPort*" "test_comm ChannelTest.*"; do
+        read -r program filter <<<"$run"
+        (cd "$scratch" && setpriv --reuid=nobody --regid=nogroup --clear-groups \
+            env HOME="$scratch" TMPDIR="$scratch" "$tests/$program" --gtest_filter="$filter" \
+            --gtest_brief=1) || { echo "unprivileged run of $program failed" >&2; exit 1; }
+    done
+    echo "serial and channel tests passed as user nobody"
+fi

@@ -1,5 +1,6 @@
 #include "CfgQuilby90CommandGroups.h"
 #include "DataFolder.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -71,8 +72,8 @@ TEST_F(Quilby90CommandGroups, ReaderFailuresKeepThePreviousGroupText)
 
 TEST_F(Quilby90CommandGroups, ParseErrorGivesFalseAfterWhatWasRead)
 {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "kel_q90_broken";
-    std::filesystem::create_directories(folder);
+    const TempFolder temp;
+    const std::filesystem::path &folder = temp.path();
     {
         std::ofstream out(folder / "broken.xml");
         out << "<r>\n<GN a=\"50\" bs=\"1\"><N a=\"0\"/></GN>\n<TF a=\"60\">\n<H a=\"0\"></X>\n</r>\n";
@@ -96,7 +97,6 @@ TEST_F(Quilby90CommandGroups, ParseErrorGivesFalseAfterWhatWasRead)
     reader.wantedGroup = "LAST";
     EXPECT_TRUE(reader.readCommandGroupFile("large.xml"));
     EXPECT_EQ(reader.groupText, "#CMD_GRP#LAST#a=7#bs=1##ATR#Q#a=0#");
-    std::filesystem::remove_all(folder);
 }
 
 TEST(Quilby90AttributeNumber, ReadsTheHexadecimalNumberAfterTheKey)

@@ -1,4 +1,5 @@
 #include "LangReader.h"
+#include "TempFolder.h"
 #include "TestManager.h"
 
 #include <gtest/gtest.h>
@@ -31,9 +32,12 @@ Layout displayLayout()
     return layout;
 }
 
+// Written to a folder of this run's own: a fixed name in the shared
+// temporary folder may belong to another user.
 std::string languageFile(int languageNumber)
 {
-    const auto path = std::filesystem::path(::testing::TempDir()) / "display_text.lng";
+    static const TempFolder folder;
+    const auto path = folder.path() / ("display_text_" + std::to_string(languageNumber) + ".lng");
     std::ofstream out(path);
     out << "\"de\" " << languageNumber << "\n{ \"CONFIGURATION\" \"Configuration\"\n"
         << "  \"PORT\" \"Port\" \"\" 0\n  \"SERIAL.BAUDRATE\" \"Speed\" \"\" 0\n}\n";

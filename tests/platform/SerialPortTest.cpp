@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
@@ -43,15 +45,6 @@ TEST(SerialPortNames, ComNumbersLeadThroughTheSettingToDevicePaths)
 }
 
 namespace {
-
-termios settingsOf(const std::string &path)
-{
-    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    termios tio{};
-    ::tcgetattr(fd, &tio);
-    ::close(fd);
-    return tio;
-}
 
 std::size_t openDescriptors()
 {
@@ -102,7 +95,7 @@ TEST(SerialPortOpen, SetsSpeedAndRawModeOnThePort)
         SerialPort port;
         ASSERT_TRUE(port.open(device.portPath(), {baud, 7, SerialPort::Parity::Even, 2, false, true}))
             << port.errorText();
-        const termios tio = settingsOf(device.portPath());
+        const termios tio = device.portSettings();
         EXPECT_EQ(::cfgetospeed(&tio), *platform::baudRateConstant(baud));
         EXPECT_TRUE(tio.c_cflag & CLOCAL);
         EXPECT_FALSE(tio.c_lflag & (ICANON | ECHO));
@@ -152,6 +145,30 @@ TEST(SerialPortOpen, ExclusiveUseUntilClosed)
     first.close();
     EXPECT_TRUE(SerialPort::probe(device.portPath(), &reason));
     EXPECT_TRUE(second.open(device.portPath(), {})) << second.errorText();
+}
+
+// Root passes both barriers, so the test command runs the serial tests once
+// more as an unprivileged user.
+TEST(SerialPortOpen, OtherProgramsAreKeptOutAndAPortWithoutAccessSaysWhy)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root passes exclusive use and file permissions";
+    SimulatedDevice device;
+    {
+        SerialPort port;
+        ASSERT_TRUE(port.open(device.portPath(), {})) << port.errorText();
+        // A program that takes no lock is kept out as well.
+        const int fd = ::open(device.portPath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        const int err = errno;
+        EXPECT_LT(fd, 0);
+        EXPECT_EQ(err, EBUSY);
+        if (fd >= 0)
+            ::close(fd);
+    }
+    ASSERT_EQ(::chmod(device.portPath().c_str(), 0), 0);
+    SerialPort port;
+    EXPECT_FALSE(port.open(device.portPath(), {}));
+    EXPECT_EQ(port.errorText(), device.portPath() + ": permission denied (is the user in group dialout?)");
 }
 
 TEST(SerialPortTransfer, BytesBothWaysAndAWakeUp)

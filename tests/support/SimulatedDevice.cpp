@@ -28,6 +28,14 @@ SimulatedDevice::SimulatedDevice()
     m_wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
 }
 
+termios SimulatedDevice::portSettings() const
+{
+    termios tio{};
+    if (::tcgetattr(m_slave, &tio) != 0)
+        throw std::runtime_error("cannot read the settings of " + m_path);
+    return tio;
+}
+
 void SimulatedDevice::startReader() const
 {
     std::lock_guard guard(m_readerMutex);

@@ -9,6 +9,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <termios.h>
 #include <thread>
 #include <vector>
 
@@ -42,6 +43,9 @@ public:
         startReader();
         return m_path;
     }
+    // The terminal settings of the port, read through the device's own hold
+    // on it: a port opened for exclusive use cannot be opened a second time.
+    termios portSettings() const;
     // Leads "COMn" to this device until the device goes.
     void mapComPort(unsigned number);
 
