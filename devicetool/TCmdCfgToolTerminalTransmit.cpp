@@ -1,0 +1,76 @@
+#include "TCmdCfgToolTerminalTransmit.h"
+
+#include "CfgQuilbyConfigManager.h"
+#include "CfgQuilbyDevice.h"
+#include "KelMessageBox.h"
+#include "KelSingleInstance.h"
+#include "LangReader.h"
+#include "PtkInterface.h"
+#include "PtkMsgQuilbyFrame.h"
+#include "PtkTelnetClient.h"
+#include "TPresentationBase.h"
+
+#include <QApplication>
+
+namespace {
+
+constexpr std::uint8_t networkChannel = 2;
+
+// The channel type of the configuration manager's current device; 1 (serial)
+// when there is no manager or device, or asking fails.
+std::uint8_t currentChannelType()
+{
+    try {
+        if (!KelSingleInstance<SkarnCfgConfigManager>::instanceExists())
+            return 1;
+        KelSingleInstance<SkarnCfgConfigManager>::User user;
+        auto *manager = dynamic_cast<CfgQuilbyConfigManager *>(user.get());
+        if (!manager)
+            return 1;
+        if (CfgQuilbyDevice *device = manager->currentDevice())
+            return device->getChannelType();
+    } catch (...) {
+    }
+    return 1;
+}
+
+} // namespace
+
+TCmdCfgToolTerminalTransmit::TCmdCfgToolTerminalTransmit(std::shared_ptr<TProtocolBase> protocol,
+                                                         std::unique_ptr<TPresentationBase> presentation,
+                                                         TCmdBase *nextOnSuccess, TCmdBase *nextOnFailure,
+                                                         bool enabled, std::int32_t active,
+                                                         std::uint32_t repeatCount, std::int32_t delayMs,
+                                                         std::string command, std::string infoKey)
+    : TCmdBase(std::move(protocol), std::move(presentation), nextOnSuccess, nextOnFailure, enabled, active,
+               repeatCount, delayMs),
+      m_command(std::move(command)), m_infoKey(std::move(infoKey))
+{
+}
+
+bool TCmdCfgToolTerminalTransmit::Execute()
+{
+    try {
+        if (!m_infoKey.empty()) {
+            constexpr int okInformation = 0x40;
+            gui::messageBox(QApplication::activeWindow(), getLangDescription("TERMINAL", m_infoKey),
+                            getLangText("TERMINAL", m_infoKey), okInformation);
+        }
+        return transmit(m_command) == 0;
+    } catch (...) {
+        return false;
+    }
+}
+
+int TCmdCfgToolTerminalTransmit::transmit(const std::string &command)
+{
+    if (currentChannelType() == networkChannel) {
+        KelSingleInstance<PtkTelnetClient>::User client;
+        return client->send(PtkMsgQuilbyFrame(command)) ? 0 : -1;
+    }
+    if (!KelSingleInstance<PtkInterface>::instanceExists())
+        return -1;
+    KelSingleInstance<PtkInterface>::User itf;
+    // The interface reports a command that never left the port: that is no success.
+    return itf->send(PtkMsgQuilbyFrame(command)) == 0 ? 0 : -1;
+}
