@@ -1,6 +1,7 @@
 #include "KelSystemInfo.h"
 
 #include <array>
+#include <atomic>
 #include <iomanip>
 #include <istream>
 #include <ostream>
@@ -8,9 +9,27 @@
 #include <thread>
 #include <unistd.h>
 
+namespace {
+
+std::atomic<bool> clockFixed{false};
+std::atomic<std::time_t> fixedTime{0};
+
+} // namespace
+
+std::time_t KelSystemInfo::calendarTime()
+{
+    return clockFixed ? fixedTime.load() : std::time(nullptr);
+}
+
+void KelSystemInfo::setFixedCalendarTime(std::optional<std::time_t> fixed)
+{
+    fixedTime = fixed.value_or(0);
+    clockFixed = fixed.has_value();
+}
+
 KelSystemInfo::Time KelSystemInfo::now()
 {
-    std::time_t t = std::time(nullptr);
+    std::time_t t = calendarTime();
     std::tm local{};
     localtime_r(&t, &local);
     return Time(static_cast<std::uint8_t>(local.tm_mday), static_cast<std::uint8_t>(local.tm_mon + 1),

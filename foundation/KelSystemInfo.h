@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <ctime>
 #include <iosfwd>
+#include <optional>
 #include <string>
 
 class KelSystemInfo {
@@ -29,6 +30,11 @@ public:
     };
 
     static Time now();
+    // The calendar time that now() and every other "now" of the program
+    // read. A fixed value replaces the system clock until it is cleared
+    // (std::nullopt), so tests can write dated texts byte for byte.
+    static std::time_t calendarTime();
+    static void setFixedCalendarTime(std::optional<std::time_t> fixed);
     // The user the process runs as; empty when the system does not say.
     static std::string getUserName();
     static long getProcessId();
