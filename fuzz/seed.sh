@@ -55,4 +55,8 @@ seed quilby90groups fixture '' "$root/tests/fixtures/cfg_data/quilby90/quilby90.
 seed telnetlines plain '\x03OK\r\nREADY\r\n> '
 seed telnetlines negotiation '\x00\xff\xfd\x18\xff\xfb\x01A\xff\xfa\x18\x01\xff\xf0B\r\n\xff\xff\r\n'
 seed telnetlines split '\x01A\r\xff\xf1\nB\rC\r\n'
+for f in "$root"/tests/fixtures/projects/*.txt "$root"/tests/fixtures/projects/broken/*; do
+    seed projectfile "$(basename "$f")" '\x00' "$f"
+done
+for f in "$root"/tests/fixtures/projects/history/*; do seed projecthistory "$(basename "$f")" '' "$f"; done
 echo "$corpus"

@@ -49,7 +49,8 @@ void AppEditionProject::readProjects(std::istream &stream)
     for (std::uint32_t i = 0; i < count; ++i) {
         std::string name = ProjectText::readQuoted(stream);
         auto node = std::make_unique<DeviceConfigProject>(stream);
-        m_projects.insertNewest({"project_" + std::to_string(m_projects.size()), std::move(name)}, std::move(node));
+        m_projects.insertNewest({"project_" + std::to_string(m_projects.size()), std::move(name)},
+                                std::move(node));
     }
     ProjectText::skipTo(stream, '}');
     check(stream);
@@ -89,9 +90,9 @@ bool AppEditionProject::addProject(std::uint32_t kind, const std::string &keyPat
     return false;
 }
 
-void AppEditionProject::addSingleDevice(std::uint32_t kind, const std::string &keyPath, std::uint32_t deviceClass,
-                                        std::int16_t typeCode, const std::string &name,
-                                        const std::string &versionText)
+void AppEditionProject::addSingleDevice(std::uint32_t kind, const std::string &keyPath,
+                                        std::uint32_t deviceClass, std::int16_t typeCode,
+                                        const std::string &name, const std::string &versionText)
 {
     for (auto &project : m_projects) {
         if (const auto rest = restAfter(project.id.key, keyPath))

@@ -65,12 +65,12 @@ void AppProjectBase::dateTimeNow(std::string &date, std::string &time)
     date = layout.substr(8, 2) + "." + layout.substr(4, 3) + "." + layout.substr(20, 4);
 }
 
-AppProjectBase::AppProjectBase(std::uint32_t projectId, std::uint32_t projectType, std::uint32_t projectVersion,
-                               std::uint32_t reserved1, std::uint32_t reserved2, std::uint32_t reserved3,
-                               std::string user, std::string description)
+AppProjectBase::AppProjectBase(std::uint32_t projectId, std::uint32_t projectType,
+                               std::uint32_t projectVersion, std::uint32_t reserved1, std::uint32_t reserved2,
+                               std::uint32_t reserved3, std::string user, std::string description)
     : m_projectId(projectId), m_projectType(projectType), m_projectVersion(projectVersion),
-      m_reserved1(reserved1), m_reserved2(reserved2), m_reserved3(reserved3), m_user(quotable(std::move(user))),
-      m_revision("01.00"), m_description(quotable(std::move(description)))
+      m_reserved1(reserved1), m_reserved2(reserved2), m_reserved3(reserved3),
+      m_user(quotable(std::move(user))), m_revision("01.00"), m_description(quotable(std::move(description)))
 {
     dateTimeNow(m_date, m_time);
     m_modifications.emplace_back(m_user, m_date, m_time, m_revision, m_description);
@@ -84,7 +84,8 @@ void AppProjectBase::writeToStream(std::ostream &stream)
     stream << std::hex;
     stream << "{ ";
     check(stream);
-    for (std::uint32_t value : {m_projectId, m_projectType, m_projectVersion, m_reserved1, m_reserved2, m_reserved3}) {
+    for (std::uint32_t value :
+         {m_projectId, m_projectType, m_projectVersion, m_reserved1, m_reserved2, m_reserved3}) {
         ProjectText::writeHex8(stream, value);
         stream << ' ';
         check(stream);

@@ -100,8 +100,8 @@ public:
 
 protected:
     AppProjectBase(std::uint32_t projectId, std::uint32_t projectType, std::uint32_t projectVersion,
-                   std::uint32_t reserved1, std::uint32_t reserved2, std::uint32_t reserved3, std::string user,
-                   std::string description);
+                   std::uint32_t reserved1, std::uint32_t reserved2, std::uint32_t reserved3,
+                   std::string user, std::string description);
 
 private:
     std::uint32_t m_projectId;

@@ -160,8 +160,8 @@ void DeviceConfigProject::readGroups(std::istream &stream, const char *tag, cons
     for (std::uint32_t j = 0; j < count; ++j) {
         stream >> std::hex;
         std::string name = ProjectText::readQuoted(stream);
-        TDeviceMap &group =
-            groups.insertNewest({keyPrefix + std::to_string(j), std::move(name)}, std::make_unique<TDeviceMap>());
+        TDeviceMap &group = groups.insertNewest({keyPrefix + std::to_string(j), std::move(name)},
+                                                std::make_unique<TDeviceMap>());
         const std::uint32_t devices = ProjectText::readNumber(stream);
         ProjectText::skipTo(stream, '{');
         readDevices(stream, group, devices);
@@ -221,14 +221,16 @@ bool DeviceConfigProject::addSection(std::uint32_t kind, const std::string &name
                                      std::make_unique<TDeviceMap>());
         return true;
     case DaisyChainItem:
-        m_daisyChainGroups.insertNewest({m_daisyChainGroups.newKey(daisyChainKey), ProjectText::quotable(name)},
-                                        std::make_unique<TDeviceMap>());
+        m_daisyChainGroups.insertNewest(
+            {m_daisyChainGroups.newKey(daisyChainKey), ProjectText::quotable(name)},
+            std::make_unique<TDeviceMap>());
         return true;
     case ProjectItem:
         if (m_level >= maxNestingLevels)
             return false;
-        m_subProjects.insertNewest({m_subProjects.newKey(projectKey), ProjectText::quotable(name)},
-                                   std::unique_ptr<DeviceConfigProject>(new DeviceConfigProject(m_level + 1)));
+        m_subProjects.insertNewest(
+            {m_subProjects.newKey(projectKey), ProjectText::quotable(name)},
+            std::unique_ptr<DeviceConfigProject>(new DeviceConfigProject(m_level + 1)));
         return true;
     default:
         return false;
@@ -291,9 +293,9 @@ void DeviceConfigProject::addGroupDevice(std::uint32_t kind, const std::string &
     }
 }
 
-bool DeviceConfigProject::addDeviceAt(std::uint32_t kind, const std::string &keyPath, std::uint32_t deviceClass,
-                                      std::int16_t typeCode, const std::string &name,
-                                      const std::string &versionText, bool atNode)
+bool DeviceConfigProject::addDeviceAt(std::uint32_t kind, const std::string &keyPath,
+                                      std::uint32_t deviceClass, std::int16_t typeCode,
+                                      const std::string &name, const std::string &versionText, bool atNode)
 {
     bool added = false;
     const auto intoSubProjects = [&] {

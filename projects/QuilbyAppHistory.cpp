@@ -190,7 +190,8 @@ bool QuilbyAppHistory::read()
                                                               std::fclose);
         if (!file)
             return true;
-        std::unique_ptr<XML_ParserStruct, void (*)(XML_Parser)> parser(XML_ParserCreate(nullptr), XML_ParserFree);
+        std::unique_ptr<XML_ParserStruct, void (*)(XML_Parser)> parser(XML_ParserCreate(nullptr),
+                                                                       XML_ParserFree);
         if (!parser)
             return false;
         m_elementStack.clear();
@@ -223,8 +224,10 @@ bool QuilbyAppHistory::write()
         text += std::string("<") + listElement + ">\r\n";
         for (const ProjectEntry &entry : m_entries) {
             text += std::string("  <") + entryElement + ">\r\n";
-            text += std::string("    <") + nameElement + ">" + escaped(entry.name) + "</" + nameElement + ">\r\n";
-            text += std::string("    <") + pathElement + ">" + escaped(entry.path) + "</" + pathElement + ">\r\n";
+            text +=
+                std::string("    <") + nameElement + ">" + escaped(entry.name) + "</" + nameElement + ">\r\n";
+            text +=
+                std::string("    <") + pathElement + ">" + escaped(entry.path) + "</" + pathElement + ">\r\n";
             text += std::string("  </") + entryElement + ">\r\n";
         }
         text += std::string("</") + listElement + ">\r\n";

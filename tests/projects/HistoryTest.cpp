@@ -116,8 +116,8 @@ TEST_F(History, NamesAndPathsKeepTheirBytesThroughWritesAndReads)
         ASSERT_TRUE(history.write());
     }
     EXPECT_EQ(readFileBytes(m_file), first);
-    EXPECT_EQ(expected, latin1 + "|/latin/\xe4.TCT\na & b <c> d|" + utf8Path + "\n" + std::string(1500, '\xe4') +
-                            "&|/long.TCT\n");
+    EXPECT_EQ(expected, latin1 + "|/latin/\xe4.TCT\na & b <c> d|" + utf8Path + "\n" +
+                            std::string(1500, '\xe4') + "&|/long.TCT\n");
 }
 
 TEST_F(History, ReadingKeepsTheLaterOfRepeatedPathsAndTheNewestTen)
@@ -125,8 +125,8 @@ TEST_F(History, ReadingKeepsTheLaterOfRepeatedPathsAndTheNewestTen)
     std::string text = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<PROJECT_LIST>\n";
     for (int i = 1; i <= 12; ++i) {
         const std::string path = i == 5 ? "/p/2" : "/p/" + std::to_string(i);
-        text += "<PROJECT_ENTRY><PROJECT_NAME>n" + std::to_string(i) + "</PROJECT_NAME><PROJECT_PATH>" + path +
-                "</PROJECT_PATH><OTHER>x</OTHER></PROJECT_ENTRY>\n";
+        text += "<PROJECT_ENTRY><PROJECT_NAME>n" + std::to_string(i) + "</PROJECT_NAME><PROJECT_PATH>" +
+                path + "</PROJECT_PATH><OTHER>x</OTHER></PROJECT_ENTRY>\n";
     }
     text += "</PROJECT_LIST>\n";
     std::string expected;
@@ -141,12 +141,14 @@ TEST_F(History, ReadingKeepsTheLaterOfRepeatedPathsAndTheNewestTen)
 
 TEST_F(History, AMalformedFileKeepsTheEntriesBeforeTheError)
 {
-    EXPECT_EQ(readBack("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<PROJECT_LIST>\n"
-                       "<PROJECT_ENTRY><PROJECT_NAME>a</PROJECT_NAME><PROJECT_PATH>/a</PROJECT_PATH></PROJECT_ENTRY>\n"
-                       "<PROJECT_ENTRY><PROJECT_NAME>b</PROJECT_NAME><PROJECT_PATH>/b</PROJECT_PATH></PROJECT_ENTRY>\n"
-                       "<PROJECT_ENTRY><PROJECT_NAME>c</PROJECT_NAME><PROJECT_PATH>/c</PROJECT_PATH>"
-                       "</PROJECT_ENTR>\n"),
-              "a|/a\nb|/b\n");
+    EXPECT_EQ(
+        readBack(
+            "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<PROJECT_LIST>\n"
+            "<PROJECT_ENTRY><PROJECT_NAME>a</PROJECT_NAME><PROJECT_PATH>/a</PROJECT_PATH></PROJECT_ENTRY>\n"
+            "<PROJECT_ENTRY><PROJECT_NAME>b</PROJECT_NAME><PROJECT_PATH>/b</PROJECT_PATH></PROJECT_ENTRY>\n"
+            "<PROJECT_ENTRY><PROJECT_NAME>c</PROJECT_NAME><PROJECT_PATH>/c</PROJECT_PATH>"
+            "</PROJECT_ENTR>\n"),
+        "a|/a\nb|/b\n");
     EXPECT_EQ(readBack("not xml at all"), "");
     EXPECT_EQ(readBack(""), "");
     // No file: an empty list, and read says nothing went wrong.
@@ -196,7 +198,7 @@ TEST_F(History, AWriteThatFailsReturnsFalseAndLeavesTheOldList)
     // A file-size limit holds for root too; the signal it raises is ignored
     // so that the write reports the error instead.
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old {};
+    rlimit old{};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
     rlimit limit = old;
     limit.rlim_cur = before.size() + 50;

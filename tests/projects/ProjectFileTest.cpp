@@ -4,8 +4,8 @@
 #include "ProjectFixture.h"
 
 #include <filesystem>
-#include <iostream>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <vector>
 
@@ -253,7 +253,6 @@ TEST_F(ProjectFile, AProjectGoesThroughTheScrambledContainer)
     EXPECT_EQ(first->getProjects().size(), 2u);
 }
 
-
 namespace {
 
 const std::string fixtures = std::string(KEL_FIXTURE_DIR) + "/projects/";
@@ -275,20 +274,13 @@ std::string failureOf(const std::string &text)
 TEST_F(ProjectFile, EveryBrokenFileGivesItsErrorAndLeavesNothing)
 {
     const std::map<std::string, std::string> expected = {
-        {"other-edition-id.txt", "invalid project id"},
-        {"type-zero.txt", "invalid project type"},
-        {"other-version.txt", "invalid project version"},
-        {"device-class-0.txt", "stream error"},
-        {"device-class-4.txt", "stream error"},
-        {"unknown-device-type.txt", "stream error"},
-        {"lower-case-tag.txt", "stream error"},
-        {"wrong-tag.txt", "stream error"},
-        {"sections-out-of-order.txt", "stream error"},
-        {"bad-device-section.txt", "stream error"},
-        {"device-image-cut.txt", "stream error"},
-        {"missing-main-project.txt", "stream error"},
-        {"revision-count-too-high.txt", "stream error"},
-        {"nested-too-deep.txt", "stream error"},
+        {"other-edition-id.txt", "invalid project id"},   {"type-zero.txt", "invalid project type"},
+        {"other-version.txt", "invalid project version"}, {"device-class-0.txt", "stream error"},
+        {"device-class-4.txt", "stream error"},           {"unknown-device-type.txt", "stream error"},
+        {"lower-case-tag.txt", "stream error"},           {"wrong-tag.txt", "stream error"},
+        {"sections-out-of-order.txt", "stream error"},    {"bad-device-section.txt", "stream error"},
+        {"device-image-cut.txt", "stream error"},         {"missing-main-project.txt", "stream error"},
+        {"revision-count-too-high.txt", "stream error"},  {"nested-too-deep.txt", "stream error"},
     };
     std::size_t seen = 0;
     for (const auto &file : std::filesystem::directory_iterator(fixtures + "broken")) {
