@@ -288,8 +288,11 @@ TEST_F(ProjectFile, EveryBrokenFileGivesItsErrorAndLeavesNothing)
         SCOPED_TRACE(name);
         const auto it = expected.find(name);
         ASSERT_NE(it, expected.end()) << "a broken file without its expected error";
+        const std::string text = readFileBytes(file.path().string());
+        // A first read may make what the device layers keep for all devices.
+        EXPECT_EQ(failureOf(text), it->second);
         const std::int32_t live = KelBase::liveCount();
-        EXPECT_EQ(failureOf(readFileBytes(file.path().string())), it->second);
+        EXPECT_EQ(failureOf(text), it->second);
         EXPECT_EQ(KelBase::liveCount(), live);
         ++seen;
     }
@@ -301,6 +304,7 @@ TEST_F(ProjectFile, AFileCutBeforeItsFinalBraceIsAStreamError)
     const std::string good = readFileBytes(fixtures + "tarnel8.txt");
     ASSERT_EQ(failureOf(good), "");
     const std::size_t finalBrace = good.rfind('}');
+    EXPECT_EQ(failureOf(good.substr(0, good.find("\n}\n") - 20)), "stream error");
     const std::int32_t live = KelBase::liveCount();
     for (std::size_t cut = 0; cut < finalBrace; cut += cut < 200 ? 1 : 37) {
         SCOPED_TRACE(cut);
