@@ -1,0 +1,13 @@
+#include "ComponentResources.h"
+
+#include <QString>
+
+namespace eigene {
+
+QPixmap resourceBitmap(int number)
+{
+    // The pictures are compiled into this library, so they travel with it.
+    return QPixmap(QStringLiteral(":/eigene/%1").arg(number), "XPM");
+}
+
+} // namespace eigene
