@@ -237,8 +237,7 @@ std::string TVUND_CfgNumeric::getRadixValue(std::int32_t value)
             count = row.bin;
             break;
         }
-        if (edit_)
-            edit_->setMaxLength(count > 0 ? count : 32767);
+        edit_max_length_ = count;
         const auto bits = static_cast<std::uint32_t>(value);
         char text[40] = {};
         switch (radix_) {
@@ -292,6 +291,10 @@ bool TVUND_CfgNumeric::filterKey(QKeyEvent *event)
     const char typed = key;
     guarded([&] { numericKeyPressed(edit_, key); });
     if (key == '\0')
+        return true;
+    // The edit's own limit would cut a longer text set from code.
+    if (key != '\b' && edit_max_length_ > 0 &&
+        edit_->text().size() - edit_->selectedText().size() >= edit_max_length_)
         return true;
     if (key != typed) {
         edit_->insert(QString(QChar::fromLatin1(key)));

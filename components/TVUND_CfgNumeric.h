@@ -46,6 +46,9 @@ public:
     bool CmpIncDecArrowsVisible() const { return arrows_visible_; }
     void SetCmpIncDecArrowsVisible(bool visible);
 
+    // How many characters the edit takes by typing (0 no limit). A text set
+    // from code may be longer: a number is never cut.
+    int EditMaxLength() const { return edit_max_length_; }
     // The value in the current radix; sets the edit's maximum length.
     std::string getRadixValue(std::int32_t value);
 
@@ -85,6 +88,7 @@ private:
     std::int32_t maximum_ = 1;
     std::int32_t increment_ = 1;
     bool arrows_visible_ = true;
+    int edit_max_length_ = 0;
 
     static QPixmap *arrow_image_up_;
     static QPixmap *arrow_image_down_;

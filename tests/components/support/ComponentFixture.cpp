@@ -97,7 +97,7 @@ ComponentFixture::ComponentFixture(const std::string &languageFile, bool withMan
         device = std::make_unique<CfgQuilbyDevice>(129, "Halle 2", "Tarnel8-V105", 1, 1);
         // No channel: these tests never talk to a device.
         device->setChannelText("");
-        manager = std::make_unique<CfgQuilbyConfigManager>(layout(), nullptr, 0);
+        manager = std::make_unique<Manager>(layout(), nullptr, 0);
         try {
             manager->initialize("", device.get(), &CfgQuilbyDevice::onProtocolError);
         } catch (...) {

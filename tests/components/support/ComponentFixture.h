@@ -28,6 +28,18 @@
 //   ARRAY#0.VALUE 20 / ARRAY#1.VALUE 21 BYTE 0..100 (a top-level array)
 class ComponentFixture {
 public:
+    // The real manager; refuse makes it turn writes down the way it turns
+    // down a text its type cannot take, for the paths every type shares.
+    class Manager : public CfgQuilbyConfigManager {
+    public:
+        using CfgQuilbyConfigManager::CfgQuilbyConfigManager;
+        bool setParameter(const std::string &key, const std::string &text, unsigned char id) override
+        {
+            return !refuse && CfgQuilbyConfigManager::setParameter(key, text, id);
+        }
+        bool refuse = false;
+    };
+
     struct Changed {
         std::uint32_t kind;
         std::string key;
@@ -50,7 +62,7 @@ public:
     static std::vector<Changed> &changes();
 
     std::unique_ptr<CfgQuilbyDevice> device;
-    std::unique_ptr<CfgQuilbyConfigManager> manager;
+    std::unique_ptr<Manager> manager;
     std::unique_ptr<LangReader> reader;
     std::unique_ptr<VUNDCfgManager> pair;
     QWidget form;
