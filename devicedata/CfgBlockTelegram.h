@@ -36,12 +36,13 @@ public:
     static std::string parseLoadReply(const std::string &reply, std::uint32_t address, std::uint32_t count,
                                       std::vector<std::uint8_t> &bytes, int digits = 3);
 
+    // True when text holds any of characters.
+    static bool hasAnyOf(const std::string &text, const std::string &characters);
+    static std::string withoutBlanksAndDots(const std::string &text);
     // The version part of a version reply. Without any of versionChars in
     // the reply: the reply without blanks and dots (the caller then asks
     // again). Otherwise the reply without blanks and dots, cut at the first
     // blank after a word that begins after the first of versionChars.
-    static bool hasAnyOf(const std::string &text, const std::string &characters);
-    static std::string withoutBlanksAndDots(const std::string &text);
     static std::string versionPart(const std::string &reply, const std::string &versionChars);
 
     // A version text made fit to name a standard parameter file: only

@@ -12,7 +12,7 @@ namespace platform {
 // next feed. Telnet commands (IAC ...) never reach the text: the splitter
 // refuses every option the peer offers or asks for, except the terminal type,
 // which it answers with the configured name. The answers to send back are
-// collected in reply().
+// collected for takeReply().
 //
 // The text kept for an unfinished line is bounded: a line longer than
 // maxLineLength bytes is no device reply. It is dropped whole: what was kept

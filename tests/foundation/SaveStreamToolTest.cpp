@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <sys/wait.h>
 
 namespace {
@@ -44,7 +45,54 @@ TEST_F(SaveStreamTool, PacksAndUnpacksPlainAndScrambled)
         EXPECT_EQ(run("unpack " + flag + packed + " -"), 0) << err();
         EXPECT_EQ(out(), payload);
         EXPECT_EQ(run("check " + packed), 0) << err();
-        EXPECT_NE(out().find("26 payload bytes"), std::string::npos) << out();
+        KelSaveIFStream stored(packed, std::ios::in, scramble);
+        std::ostringstream time;
+        time << stored.buffer().time();
+        EXPECT_EQ(out(), packed + ": valid container\nname: " + stored.buffer().userName() + "\ntime: " +
+                             time.str() + "\nsize: 26 payload bytes\n");
+    }
+}
+
+TEST_F(SaveStreamTool, HelpGoesToTheStandardOutput)
+{
+    EXPECT_EQ(run("--help"), 0);
+    EXPECT_EQ(out().rfind("usage: savestream pack", 0), 0u) << out();
+    EXPECT_EQ(err(), "");
+}
+
+TEST_F(SaveStreamTool, AScrambledFileUnpackedPlainIsRefused)
+{
+    writeFileBytes(source, "\"communication\" \"STRUCTURE\" 1 {\n  \"baudrate\" \"BYTE\" 2\n}\n");
+    ASSERT_EQ(run("pack --scramble " + source + " " + packed), 0) << err();
+    const std::string back = folder.file("back.txt");
+    EXPECT_EQ(run("unpack " + packed + " " + back), 1);
+    EXPECT_EQ(err(), "savestream: " + packed + " looks scrambled: unpack it with --scramble\n");
+    EXPECT_FALSE(std::filesystem::exists(back));
+    EXPECT_EQ(run("unpack --scramble " + packed + " " + back), 0) << err();
+    EXPECT_EQ(readFileBytes(back), readFileBytes(source));
+}
+
+TEST_F(SaveStreamTool, ATruncatedContainerNamesWhatIsMissing)
+{
+    writeFileBytes(source, payload);
+    ASSERT_EQ(run("pack " + source + " " + packed), 0);
+    const std::string whole = readFileBytes(packed);
+    const auto cutAt = [&](const std::string &text) { return whole.substr(0, whole.find(text)); };
+    struct Case {
+        std::string bytes;
+        std::string missing;
+    } cases[] = {
+        {cutAt("</time>"), "</time>, <data>, <size>, <checksum>"},
+        {cutAt("end "), "</data>, <size>, <checksum>"},
+        {cutAt("<checksum>"), "<checksum>"},
+        {whole.substr(0, whole.size() - 3), "</checksum>"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.missing);
+        const std::string cut = folder.file("cut.cfg");
+        writeFileBytes(cut, c.bytes);
+        EXPECT_EQ(run("check " + cut), 1);
+        EXPECT_EQ(err(), "savestream: " + cut + ": the container is cut short: missing " + c.missing + "\n");
     }
 }
 
