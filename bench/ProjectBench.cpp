@@ -3,6 +3,7 @@
 #include "DataFolder.h"
 #include "KelSaveBasicIFStream.h"
 #include "KelSaveBasicOFStream.h"
+#include "ProjectTreeModel.h"
 #include "SerialPort.h"
 
 #include <benchmark/benchmark.h>
@@ -88,5 +89,19 @@ void BM_OpenProjectOf1000Tarnel8(benchmark::State &state)
     CfgProtocolChannel::teardown();
 }
 BENCHMARK(BM_OpenProjectOf1000Tarnel8)->Unit(benchmark::kMillisecond);
+
+// The tree's items of the same project, as every project command rebuilds them.
+void BM_TreeItemsOf1000Tarnel8(benchmark::State &state)
+{
+    benchFolder();
+    auto project = plant();
+    ProjectTreeModel model;
+    for (auto _ : state) {
+        model.rebuild(project.get());
+        benchmark::DoNotOptimize(model.count());
+    }
+    CfgProtocolChannel::teardown();
+}
+BENCHMARK(BM_TreeItemsOf1000Tarnel8)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -35,6 +35,13 @@ public:
     void removeNode(std::uint32_t kind, const std::string &keyPath);
     CfgBaseDevice *findDevice(const std::string &keyPath) const;
     bool containsDevice(const std::string &keyPath) const;
+    // The name kept with the device's key and its version text
+    // (DeviceConfigProject::updateDeviceNameAndVersion).
+    bool updateDeviceNameAndVersion(const std::string &keyPath, const std::string &name,
+                                    const std::string &versionText)
+    {
+        return DeviceConfigProject::updateDeviceNameAndVersion(m_projects, keyPath, name, versionText);
+    }
 
 protected:
     // A new project: type, creator and description.

@@ -428,3 +428,37 @@ bool DeviceConfigProject::containsDevice(const std::string &keyPath) const
 {
     return findDevice(keyPath) != nullptr;
 }
+
+bool DeviceConfigProject::updateDeviceNameAndVersion(TDeviceConfigProjectMap &projects,
+                                                     const std::string &keyPath, const std::string &name,
+                                                     const std::string &versionText)
+{
+    const auto update = [&](TDeviceMap::Entry &device) {
+        device.id.name = ProjectText::quotable(name);
+        if (device.value->getVersionText() != versionText)
+            device.value->setVersionText(versionText);
+        return true;
+    };
+    for (auto &entry : projects) {
+        const auto found = restAfter(entry.id.key, keyPath);
+        if (!found || found->empty())
+            continue;
+        const std::string rest(*found);
+        DeviceConfigProject &node = *entry.value;
+        for (auto &device : node.m_singleDevices) {
+            if (device.id.key == rest)
+                return update(device);
+        }
+        for (TDeviceGroupMap *groups : {&node.m_loomnetGroups, &node.m_daisyChainGroups}) {
+            for (auto &group : *groups) {
+                for (auto &device : *group.value) {
+                    if (group.id.key + device.id.key == rest)
+                        return update(device);
+                }
+            }
+        }
+        if (updateDeviceNameAndVersion(node.m_subProjects, rest, name, versionText))
+            return true;
+    }
+    return false;
+}

@@ -84,6 +84,12 @@ public:
     CfgBaseDevice *findDevice(const std::string &keyPath) const;
     bool containsDevice(const std::string &keyPath) const;
 
+    // Gives the device at the key path below these projects the name kept
+    // with its key and the version text; the device object's own name is
+    // the caller's. False when the path names no device.
+    static bool updateDeviceNameAndVersion(TDeviceConfigProjectMap &projects, const std::string &keyPath,
+                                           const std::string &name, const std::string &versionText);
+
 private:
     explicit DeviceConfigProject(int level);
     DeviceConfigProject(std::istream &stream, int level);

@@ -21,11 +21,16 @@ class ProjectFixture : public ::testing::Test {
 protected:
     static constexpr std::time_t created = 1797588942; // 2026-12-18 10:15:42 UTC
 
-    void SetUp() override
+    // The clock is fixed before the members of a derived fixture are made.
+    ProjectFixture()
     {
         setenv("TZ", "UTC", 1);
         tzset();
         KelSystemInfo::setFixedCalendarTime(created);
+    }
+
+    void SetUp() override
+    {
         platform::setDataFolder(m_data.path());
         platform::setComPortPath(1, m_data.file("no-such-port"));
     }
