@@ -1,0 +1,170 @@
+#include "AppImages.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace AppImages {
+
+namespace {
+
+struct Drawn {
+    const char *symbol;
+    QColor color;
+};
+
+const QColor blue(40, 96, 168);
+const QColor green(46, 139, 87);
+const QColor red(196, 52, 48);
+const QColor grey(96, 104, 112);
+const QColor orange(214, 120, 24);
+const QColor violet(112, 72, 160);
+
+Drawn projectImage(int index)
+{
+    switch (index) {
+    case ImageProjectNew: return {"page", blue};
+    case ImageProjectOpen: return {"folder", orange};
+    case ImageProjectSave: return {"disk", blue};
+    case ImageProjectSaveAs: return {"...", blue};
+    case ImageProjectView: return {"info", grey};
+    case ImageHelpContents: return {"question", violet};
+    case ImageExit: return {"door", red};
+    case ImageLoadFromDevice: return {"arrow-down", green};
+    case ImageSaveToDevice: return {"arrow-up", green};
+    case ImageDeviceInfo: return {"info", green};
+    case ImageProductInfo: return {"page", violet};
+    case ImageStandardValues: return {"STD", green};
+    case ImageNewDevice: return {"device", blue};
+    case ImageNewLoomnet: return {"network", blue};
+    case ImageNewDaisyChain: return {"chain", blue};
+    case ImageNewSubProject: return {"tree", blue};
+    case ImageDelete: return {"cross", red};
+    case ImageCommunication: return {"lamp", orange};
+    case ImageTarnelNewDevice: return {"device", orange};
+    case ImageCopy: return {"C", grey};
+    case ImagePaste: return {"V", grey};
+    case ImageDataSheet: return {"page", grey};
+    case ImageImport: return {"arrow-right", grey};
+    case ImageExport: return {"arrow-left", grey};
+    case ImageLanguage: return {"Aa", violet};
+    case ImageToolbar: return {"TB", grey};
+    case ImageMinimize: return {"_", grey};
+    case ImageHelpIndex: return {"?", violet};
+    case ImageAbout: return {"info", violet};
+    case ImageTerminal: return {"terminal", grey};
+    case ImageViewer: return {"chart", blue};
+    case ImageLoadUnsafe: return {"arrow-down", red};
+    case ImageSaveUnsafe: return {"arrow-up", red};
+    case ImageZirnNewDevice: return {"device", violet};
+    case ImageZirnLoad: return {"arrow-down", violet};
+    case ImageZirnSave: return {"arrow-up", violet};
+    case ImageZirnInfo: return {"info", violet};
+    case ImageZirnLoadUnsafe: return {"arrow-down", red};
+    case ImageZirnSaveUnsafe: return {"arrow-up", red};
+    default: return {"", grey};
+    }
+}
+
+gui::ImageList listOf(const std::vector<Drawn> &images, int size)
+{
+    gui::ImageList list(size);
+    for (const Drawn &d : images)
+        list.add(gui::paintedIcon(QString::fromLatin1(d.symbol), d.color, size));
+    return list;
+}
+
+} // namespace
+
+gui::ImageList projectImages(int size)
+{
+    gui::ImageList list(size);
+    for (int i = 0; i < ProjectImageCount; ++i) {
+        const Drawn d = projectImage(i);
+        list.add(gui::paintedIcon(QString::fromLatin1(d.symbol), d.color, size));
+    }
+    return list;
+}
+
+gui::ImageList pageControlImages(int size)
+{
+    return listOf({{"terminal", grey}, {"tree", green}, {"device", blue}, {"chip", orange}, {"chart", blue}}, size);
+}
+
+gui::ImageList terminalImages(int size)
+{
+    return listOf({{"terminal", grey},
+                   {"arrow-up", green},
+                   {"arrow-down", green},
+                   {"page", blue},
+                   {"folder", orange},
+                   {"cross", red},
+                   {"U", violet}},
+                  size);
+}
+
+gui::ImageList treeConfigImages(int size)
+{
+    return listOf({{"tree", green}, {"page", blue}, {"arrow-down", green}, {"arrow-up", green}, {"STD", green}},
+                  size);
+}
+
+gui::ImageList assistantImages(int size)
+{
+    return listOf({{"device", blue}, {"arrow-down", green}, {"arrow-up", green}, {"info", violet}}, size);
+}
+
+gui::ImageList projectTreeImages()
+{
+    return listOf({{"P", blue}, {"device", blue}, {"network", blue}, {"chain", blue}, {"tree", blue}}, 16);
+}
+
+QPixmap backgroundTile()
+{
+    QPixmap tile(64, 64);
+    tile.fill(QColor(214, 220, 228));
+    QPainter p(&tile);
+    p.setPen(QColor(202, 209, 218));
+    for (int i = -64; i < 64; i += 16)
+        p.drawLine(i, 64, i + 64, 0);
+    return tile;
+}
+
+QPixmap editionLogo(const QString &name)
+{
+    QPixmap logo(420, 120);
+    logo.fill(Qt::transparent);
+    QPainter p(&logo);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor accent = name == QLatin1String("Tarnel") ? QColor(214, 120, 24) : QColor(40, 96, 168);
+    p.setBrush(accent);
+    p.setPen(Qt::NoPen);
+    p.drawRoundedRect(QRectF(4, 24, 72, 72), 14, 14);
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(20, 52, 40, 16));
+    QFont font = p.font();
+    font.setPixelSize(44);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(QColor(60, 68, 80));
+    p.drawText(QRectF(92, 10, 328, 60), Qt::AlignLeft | Qt::AlignVCenter, name);
+    font.setPixelSize(22);
+    font.setBold(false);
+    p.setFont(font);
+    p.drawText(QRectF(94, 66, 328, 40), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Configuration Tool"));
+    return logo;
+}
+
+QPixmap aboutBackground(const QString &name)
+{
+    QPixmap picture(802, 452);
+    QPainter p(&picture);
+    QLinearGradient gradient(0, 0, 0, 452);
+    gradient.setColorAt(0, QColor(250, 251, 253));
+    gradient.setColorAt(1, QColor(206, 214, 226));
+    p.fillRect(picture.rect(), gradient);
+    p.drawPixmap(40, 30, editionLogo(name));
+    return picture;
+}
+
+} // namespace AppImages
