@@ -23,46 +23,86 @@ const QColor violet(112, 72, 160);
 Drawn projectImage(int index)
 {
     switch (index) {
-    case ImageProjectNew: return {"page", blue};
-    case ImageProjectOpen: return {"folder", orange};
-    case ImageProjectSave: return {"disk", blue};
-    case ImageProjectSaveAs: return {"...", blue};
-    case ImageProjectView: return {"info", grey};
-    case ImageHelpContents: return {"question", violet};
-    case ImageExit: return {"door", red};
-    case ImageLoadFromDevice: return {"arrow-down", green};
-    case ImageSaveToDevice: return {"arrow-up", green};
-    case ImageDeviceInfo: return {"info", green};
-    case ImageProductInfo: return {"page", violet};
-    case ImageStandardValues: return {"STD", green};
-    case ImageNewDevice: return {"device", blue};
-    case ImageNewLoomnet: return {"network", blue};
-    case ImageNewDaisyChain: return {"chain", blue};
-    case ImageNewSubProject: return {"tree", blue};
-    case ImageDelete: return {"cross", red};
-    case ImageCommunication: return {"lamp", orange};
-    case ImageTarnelNewDevice: return {"device", orange};
-    case ImageCopy: return {"C", grey};
-    case ImagePaste: return {"V", grey};
-    case ImageDataSheet: return {"page", grey};
-    case ImageImport: return {"arrow-right", grey};
-    case ImageExport: return {"arrow-left", grey};
-    case ImageLanguage: return {"Aa", violet};
-    case ImageToolbar: return {"TB", grey};
-    case ImageMinimize: return {"_", grey};
-    case ImageHelpIndex: return {"?", violet};
-    case ImageAbout: return {"info", violet};
-    case ImageTerminal: return {"terminal", grey};
-    case ImageViewer: return {"chart", blue};
-    case ImageLoadUnsafe: return {"arrow-down", red};
-    case ImageSaveUnsafe: return {"arrow-up", red};
-    case ImageZirnNewDevice: return {"device", violet};
-    case ImageZirnLoad: return {"arrow-down", violet};
-    case ImageZirnSave: return {"arrow-up", violet};
-    case ImageZirnInfo: return {"info", violet};
-    case ImageZirnLoadUnsafe: return {"arrow-down", red};
-    case ImageZirnSaveUnsafe: return {"arrow-up", red};
-    default: return {"", grey};
+    case ImageProjectNew:
+        return {"page", blue};
+    case ImageProjectOpen:
+        return {"folder", orange};
+    case ImageProjectSave:
+        return {"disk", blue};
+    case ImageProjectSaveAs:
+        return {"...", blue};
+    case ImageProjectView:
+        return {"info", grey};
+    case ImageHelpContents:
+        return {"question", violet};
+    case ImageExit:
+        return {"door", red};
+    case ImageLoadFromDevice:
+        return {"arrow-down", green};
+    case ImageSaveToDevice:
+        return {"arrow-up", green};
+    case ImageDeviceInfo:
+        return {"info", green};
+    case ImageProductInfo:
+        return {"page", violet};
+    case ImageStandardValues:
+        return {"STD", green};
+    case ImageNewDevice:
+        return {"device", blue};
+    case ImageNewLoomnet:
+        return {"network", blue};
+    case ImageNewDaisyChain:
+        return {"chain", blue};
+    case ImageNewSubProject:
+        return {"tree", blue};
+    case ImageDelete:
+        return {"cross", red};
+    case ImageCommunication:
+        return {"lamp", orange};
+    case ImageTarnelNewDevice:
+        return {"device", orange};
+    case ImageCopy:
+        return {"C", grey};
+    case ImagePaste:
+        return {"V", grey};
+    case ImageDataSheet:
+        return {"page", grey};
+    case ImageImport:
+        return {"arrow-right", grey};
+    case ImageExport:
+        return {"arrow-left", grey};
+    case ImageLanguage:
+        return {"Aa", violet};
+    case ImageToolbar:
+        return {"TB", grey};
+    case ImageMinimize:
+        return {"_", grey};
+    case ImageHelpIndex:
+        return {"?", violet};
+    case ImageAbout:
+        return {"info", violet};
+    case ImageTerminal:
+        return {"terminal", grey};
+    case ImageViewer:
+        return {"chart", blue};
+    case ImageLoadUnsafe:
+        return {"arrow-down", red};
+    case ImageSaveUnsafe:
+        return {"arrow-up", red};
+    case ImageZirnNewDevice:
+        return {"device", violet};
+    case ImageZirnLoad:
+        return {"arrow-down", violet};
+    case ImageZirnSave:
+        return {"arrow-up", violet};
+    case ImageZirnInfo:
+        return {"info", violet};
+    case ImageZirnLoadUnsafe:
+        return {"arrow-down", red};
+    case ImageZirnSaveUnsafe:
+        return {"arrow-up", red};
+    default:
+        return {"", grey};
     }
 }
 
@@ -88,7 +128,8 @@ gui::ImageList projectImages(int size)
 
 gui::ImageList pageControlImages(int size)
 {
-    return listOf({{"terminal", grey}, {"tree", green}, {"device", blue}, {"chip", orange}, {"chart", blue}}, size);
+    return listOf({{"terminal", grey}, {"tree", green}, {"device", blue}, {"chip", orange}, {"chart", blue}},
+                  size);
 }
 
 gui::ImageList terminalImages(int size)
@@ -105,8 +146,8 @@ gui::ImageList terminalImages(int size)
 
 gui::ImageList treeConfigImages(int size)
 {
-    return listOf({{"tree", green}, {"page", blue}, {"arrow-down", green}, {"arrow-up", green}, {"STD", green}},
-                  size);
+    return listOf(
+        {{"tree", green}, {"page", blue}, {"arrow-down", green}, {"arrow-up", green}, {"STD", green}}, size);
 }
 
 gui::ImageList assistantImages(int size)
@@ -151,7 +192,8 @@ QPixmap editionLogo(const QString &name)
     font.setPixelSize(22);
     font.setBold(false);
     p.setFont(font);
-    p.drawText(QRectF(94, 66, 328, 40), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Configuration Tool"));
+    p.drawText(QRectF(94, 66, 328, 40), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("Configuration Tool"));
     return logo;
 }
 

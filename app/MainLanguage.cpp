@@ -24,7 +24,7 @@ MainLanguage::~MainLanguage() = default;
 
 std::string MainLanguage::fileOf(Language language) const
 {
-    const char *suffix = language == Language::English ? "_language_eng.cfg"
+    const char *suffix = language == Language::English  ? "_language_eng.cfg"
                          : language == Language::French ? "_language_fr.cfg"
                                                         : "_language_de.cfg";
     return ".\\language\\" + m_edition.languagePrefix + suffix;
@@ -69,7 +69,8 @@ MainLanguage::Language MainLanguage::create()
             const std::string stem = lower(m_edition.languagePrefix + "_language");
             std::error_code ec;
             const auto folder = platform::resolveDataPath("language");
-            for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+            for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+                 it.increment(ec)) {
                 const std::string name = it->path().filename().string();
                 const std::string l = lower(name);
                 if (l.size() >= stem.size() + 4 && l.compare(0, stem.size(), stem) == 0 &&

@@ -129,7 +129,8 @@ ToolbarLayout toolbarLayout(int mode, bool showCaptions)
     return l;
 }
 
-std::string captionPath(const std::string &path, int windowWidth, int headlineWidth, int pathWidth, int pointSize)
+std::string captionPath(const std::string &path, int windowWidth, int headlineWidth, int pathWidth,
+                        int pointSize)
 {
     const int room = windowWidth - (headlineWidth + 400);
     if (room >= pathWidth || pointSize <= 0)
@@ -161,7 +162,7 @@ std::vector<ControlState> nodeStateTable(NodeState state, const Edition &edition
     const bool single = state == NodeState::DeviceSelect;
     const bool group = !close && !single;
     const bool daisy = state == NodeState::DaisyChainSelect;
-    const bool loomnetEdition = !edition.isTarnel();               // L
+    const bool loomnetEdition = !edition.isTarnel();                    // L
     const bool daisyEdition = !edition.isTarnel() && !edition.isZirn(); // C
     std::vector<ControlState> t;
     auto both = [&t](const std::string &action, const std::string &item, bool on) {
@@ -182,7 +183,8 @@ std::vector<ControlState> nodeStateTable(NodeState state, const Edition &edition
     t.push_back({"N6", {}, close || single});
     t.push_back({"ProjectPopupMenuProjectOptions", {}, close});
     t.push_back({"QuilbyNew", !single, {}});
-    for (const char *action : {"SaveToDevice", "LoadFromDevice", "QuilbyInfo", "ProductInfo", "LoadStandardValues"})
+    for (const char *action :
+         {"SaveToDevice", "LoadFromDevice", "QuilbyInfo", "ProductInfo", "LoadStandardValues"})
         t.push_back({action, single, {}});
     if (close || daisy)
         t.push_back({"DataSheet", false, false});

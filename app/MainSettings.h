@@ -74,7 +74,8 @@ ToolbarLayout toolbarLayout(int mode, bool showCaptions);
 // The project path of the caption, shortened to "..." and its tail when the
 // window is too narrow: widths in pixels of the window, of the "MAIN_FORM"
 // headline and of the path.
-std::string captionPath(const std::string &path, int windowWidth, int headlineWidth, int pathWidth, int pointSize);
+std::string captionPath(const std::string &path, int windowWidth, int headlineWidth, int pathWidth,
+                        int pointSize);
 
 // One control's state in a button-state table: unset fields stay unchanged.
 struct ControlState {

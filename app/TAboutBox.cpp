@@ -169,7 +169,8 @@ void TAboutBox::FormShow()
         }
         const QString date = QString::fromLatin1(__DATE__).simplified();
         m_buildDate->setText(date);
-        m_copyright->setText(QStringLiteral("Copyright (c) %1 Varnholt Systemtechnik GmbH").arg(date.right(4)));
+        m_copyright->setText(
+            QStringLiteral("Copyright (c) %1 Varnholt Systemtechnik GmbH").arg(date.right(4)));
     });
 }
 

@@ -43,8 +43,10 @@ TDisplayModeForm::TDisplayModeForm(QWidget *parent) : QDialog(parent)
     layout->addWidget(FlatToolbarButtonsCheckBox);
     layout->addLayout(buttons);
 
-    connect(LargeToolbarButtonsCheckBox, &QCheckBox::clicked, this, [this] { LargeToolbarButtonsCheckBoxClick(); });
-    connect(FlatToolbarButtonsCheckBox, &QCheckBox::clicked, this, [this] { LargeToolbarButtonsCheckBoxClick(); });
+    connect(LargeToolbarButtonsCheckBox, &QCheckBox::clicked, this,
+            [this] { LargeToolbarButtonsCheckBoxClick(); });
+    connect(FlatToolbarButtonsCheckBox, &QCheckBox::clicked, this,
+            [this] { LargeToolbarButtonsCheckBoxClick(); });
     connect(ButtonOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -67,7 +69,8 @@ void TDisplayModeForm::FormShow()
         ButtonOK->setText(text("BUTTONS", "ok"));
         ButtonCancel->setText(text("BUTTONS", "cancel"));
         ButtonHelp->setText(text("BUTTONS", "help"));
-        for (QWidget *w : std::initializer_list<QWidget *>{LargeToolbarButtonsCheckBox, FlatToolbarButtonsCheckBox})
+        for (QWidget *w :
+             std::initializer_list<QWidget *>{LargeToolbarButtonsCheckBox, FlatToolbarButtonsCheckBox})
             w->setAccessibleName(static_cast<QCheckBox *>(w)->text());
     });
 }

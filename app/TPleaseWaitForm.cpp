@@ -13,12 +13,14 @@ TPleaseWaitForm::TPleaseWaitForm(QWidget *parent) : QDialog(parent)
     setFixedSize(400, 225);
     KelSingleInstance<LangReader>::User reader;
     setWindowTitle(QString::fromStdString(reader->getHeadline("PLEASE_WAIT_DIALOG")));
-    m_mainInfo = new QLabel(QString::fromStdString(reader->getText("PLEASE_WAIT_DIALOG", "loading_program_module")), this);
+    m_mainInfo = new QLabel(
+        QString::fromStdString(reader->getText("PLEASE_WAIT_DIALOG", "loading_program_module")), this);
     m_mainInfo->setObjectName(QStringLiteral("MainInfo"));
     QFont large = m_mainInfo->font();
     large.setPixelSize(21);
     m_mainInfo->setFont(large);
-    m_subInfo = new QLabel(QString::fromStdString(reader->getText("PLEASE_WAIT_DIALOG", "just_a_moment_please")), this);
+    m_subInfo = new QLabel(
+        QString::fromStdString(reader->getText("PLEASE_WAIT_DIALOG", "just_a_moment_please")), this);
     m_subInfo->setObjectName(QStringLiteral("SubInfo"));
     QFont small = m_subInfo->font();
     small.setPixelSize(16);

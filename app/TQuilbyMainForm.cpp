@@ -131,8 +131,8 @@ TQuilbyMainForm::TQuilbyMainForm(QWidget *parent)
     projectExtension_ = m_edition.projectExtension;
     projectFilter_ = m_edition.projectFilter;
     if (m_edition.isTarnel()) {
-        for (const char *name : {"MainMenuDeviceNewLoomnet", "MainMenuDeviceNewDaisyChain", "ProjectPopupMenuNewLoomnet",
-                                 "ProjectPopupMenuNewDaisyChain"})
+        for (const char *name : {"MainMenuDeviceNewLoomnet", "MainMenuDeviceNewDaisyChain",
+                                 "ProjectPopupMenuNewLoomnet", "ProjectPopupMenuNewDaisyChain"})
             setVisibleOf(name, false);
         action("HelpContents")->setEnabled(false);
     } else if (m_edition.isZirn()) {
@@ -146,8 +146,8 @@ TQuilbyMainForm::TQuilbyMainForm(QWidget *parent)
         setImageIndex(action("ProjectPopupMenuParameterSave"), AppImages::ImageZirnSave);
         setImageIndex(action("ProjectPopupMenuDeviceOptions"), AppImages::ImageZirnInfo);
     } else {
-        for (const char *name : {"MainMenuDeviceNewLoomnet", "MainMenuDeviceNewDaisyChain", "ProjectPopupMenuNewLoomnet",
-                                 "ProjectPopupMenuNewDaisyChain"})
+        for (const char *name : {"MainMenuDeviceNewLoomnet", "MainMenuDeviceNewDaisyChain",
+                                 "ProjectPopupMenuNewLoomnet", "ProjectPopupMenuNewDaisyChain"})
             setVisibleOf(name, true);
     }
 
@@ -284,8 +284,9 @@ void TQuilbyMainForm::buildClientArea()
     StatusBar->setLampPanel(gui::StatusPanelBar::mainWindowLampPanel);
     StatusBar->setLampColor(lampOff);
     setStatusBar(StatusBar);
-    connect(StatusBar, &gui::StatusPanelBar::panelClicked, this,
-            [this] { gui::guarded("MainForm::StatusBarClick", [this] { DeviceDisplayKommunicationDialogExecute(); }); });
+    connect(StatusBar, &gui::StatusPanelBar::panelClicked, this, [this] {
+        gui::guarded("MainForm::StatusBarClick", [this] { DeviceDisplayKommunicationDialogExecute(); });
+    });
 }
 
 QAction *TQuilbyMainForm::makeAction(const char *name, const QString &text, int image,
@@ -365,8 +366,10 @@ void TQuilbyMainForm::buildActions()
     makeAction("ClossePleaseWait", {}, -1, &F::ClosePleaseWaitExecute, false);
     makeAction("InitFormWithActualLanguage", {}, -1, &F::InitFormWithActualLanguageExecute, false);
     makeAction("SaveLastRegistryProject", {}, -1, &F::SaveLastRegistryProjectExecute, false);
-    makeAction("DeviceConfigurationChangedEnabled", {}, -1, &F::DeviceConfigurationChangedEnabledExecute, false);
-    makeAction("DeviceConfigurationChangedDisabled", {}, -1, &F::DeviceConfigurationChangedDisabledExecute, false);
+    makeAction("DeviceConfigurationChangedEnabled", {}, -1, &F::DeviceConfigurationChangedEnabledExecute,
+               false);
+    makeAction("DeviceConfigurationChangedDisabled", {}, -1, &F::DeviceConfigurationChangedDisabledExecute,
+               false);
     makeAction("DisplayProjectInTree", {}, -1, nullptr, false);
     makeAction("DeviceButtonEnabled", {}, -1, nullptr, false);
     makeAction("DeviceButtonDisabled", {}, -1, nullptr, false);
@@ -376,12 +379,15 @@ void TQuilbyMainForm::buildActions()
     auto forward = [this](const char *name, const QString &text, int image, auto body) {
         QAction *a = makeAction(name, text, image, nullptr);
         const std::string handlerName = std::string("MainForm::") + name + "Execute";
-        connect(a, &QAction::triggered, this, [body, handlerName] { gui::guarded(handlerName.c_str(), body); });
+        connect(a, &QAction::triggered, this,
+                [body, handlerName] { gui::guarded(handlerName.c_str(), body); });
         return a;
     };
     forward("ProjectNew", tr("New project"), I::ImageProjectNew, [this] { m_projectCommands->projectNew(); });
-    forward("ProjectOpen", tr("Open project"), I::ImageProjectOpen, [this] { m_projectCommands->projectOpen(); });
-    forward("ProjectSave", tr("Save project"), I::ImageProjectSave, [this] { m_projectCommands->projectSave(); });
+    forward("ProjectOpen", tr("Open project"), I::ImageProjectOpen,
+            [this] { m_projectCommands->projectOpen(); });
+    forward("ProjectSave", tr("Save project"), I::ImageProjectSave,
+            [this] { m_projectCommands->projectSave(); });
     forward("ProjectSaveAs", tr("Save project as"), I::ImageProjectSaveAs,
             [this] { m_projectCommands->projectSaveAs(); });
     forward("ProjectView", tr("Project properties"), I::ImageProjectView,
@@ -390,7 +396,8 @@ void TQuilbyMainForm::buildActions()
     forward("QuilbyNew", tr("New device"), I::ImageNewDevice, [this] { m_projectTree->newDevice(); });
     forward("LoadFromDevice", tr("Load from device"), I::ImageLoadFromDevice,
             [this] { m_packageHost->loadFromDevice(); });
-    forward("SaveToDevice", tr("Save to device"), I::ImageSaveToDevice, [this] { m_packageHost->saveToDevice(); });
+    forward("SaveToDevice", tr("Save to device"), I::ImageSaveToDevice,
+            [this] { m_packageHost->saveToDevice(); });
     forward("LoadStandardValues", tr("Load standard values"), I::ImageStandardValues,
             [this] { m_packageHost->setParameterStd(); });
     forward("QuilbyInfo", tr("Device properties"), I::ImageDeviceInfo, [] {});
@@ -431,7 +438,8 @@ void TQuilbyMainForm::buildActions()
             [this] { m_projectTree->newProject(); });
     forward("ProjectPopupMenuActionListDeleteDevice", tr("Delete"), I::ImageDelete,
             [this] { m_projectTree->deleteNode(); });
-    forward("ProjectPopupMenuActionListCopyDevice", tr("Copy"), I::ImageCopy, [this] { m_projectTree->copyDevice(); });
+    forward("ProjectPopupMenuActionListCopyDevice", tr("Copy"), I::ImageCopy,
+            [this] { m_projectTree->copyDevice(); });
     forward("ProjectPopupMenuActionListPasteDevice", tr("Paste"), I::ImagePaste,
             [this] { m_projectTree->pasteDevice(); });
 }
@@ -454,7 +462,8 @@ void TQuilbyMainForm::buildMenus()
         item->setObjectName(QStringLiteral("MainMenuProjectRecent_%1").arg(i));
         item->setVisible(false);
         connect(item, &QAction::triggered, this, [this, i] {
-            gui::guarded("MainForm::MainMenuProjectRecentClick", [this, i] { m_projectCommands->openRecent(i); });
+            gui::guarded("MainForm::MainMenuProjectRecentClick",
+                         [this, i] { m_projectCommands->openRecent(i); });
         });
     }
     makeSeparator("MainMenuProjectN3", project);
@@ -508,8 +517,9 @@ void TQuilbyMainForm::buildMenus()
     QAction *toolbar = options->addAction(tr("Toolbar"));
     toolbar->setObjectName(QStringLiteral("MainMenuOptionsToolbar"));
     setImageIndex(toolbar, AppImages::ImageToolbar);
-    connect(toolbar, &QAction::triggered, this,
-            [this] { gui::guarded("MainForm::MainMenuOptionsToolbarClick", [this] { MainMenuOptionsToolbarClick(); }); });
+    connect(toolbar, &QAction::triggered, this, [this] {
+        gui::guarded("MainForm::MainMenuOptionsToolbarClick", [this] { MainMenuOptionsToolbarClick(); });
+    });
     makeSeparator("N8", options);
     QMenu *mode = makeMenu("MainMenuOptionsMode", tr("Parameter mode"), options);
     QAction *unsafe = mode->addAction(tr("Unsafe"));
@@ -559,8 +569,9 @@ void TQuilbyMainForm::buildMenus()
     makeSeparator("N6", ProjectPopupMenu);
     makeItem("ProjectPopupMenuDeviceOptions", action("QuilbyInfo"), ProjectPopupMenu);
     makeItem("ProjectPopupMenuProjectOptions", action("ProjectView"), ProjectPopupMenu);
-    connect(ProjektTreeView, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &at) { ProjectPopupMenu->popup(ProjektTreeView->viewport()->mapToGlobal(at)); });
+    connect(ProjektTreeView, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        ProjectPopupMenu->popup(ProjektTreeView->viewport()->mapToGlobal(at));
+    });
 }
 
 void TQuilbyMainForm::buildToolBars()
@@ -835,10 +846,11 @@ void TQuilbyMainForm::LoadLastProjectFileExecute(QObject *)
 {
     try {
         const std::string candidate = m_settings.lastProjectCandidate();
-        const auto chosen = chooseProjectFile(candidate, getDefaultProjectPath(), [](const std::string &path) {
-            std::error_code ec;
-            return std::filesystem::is_regular_file(path, ec);
-        });
+        const auto chosen =
+            chooseProjectFile(candidate, getDefaultProjectPath(), [](const std::string &path) {
+                std::error_code ec;
+                return std::filesystem::is_regular_file(path, ec);
+            });
         if (chosen)
             loadProjectFile(*chosen);
     } catch (...) {
@@ -1023,8 +1035,8 @@ void TQuilbyMainForm::InitFormWithActualLanguageExecute(QObject *)
         }
         DeviceInitWithActualLanguageExecute();
     } catch (...) {
-        gui::messageBox(this, std::string("Cannot init application with the current language"), std::string("Error"),
-                        0);
+        gui::messageBox(this, std::string("Cannot init application with the current language"),
+                        std::string("Error"), 0);
     }
 }
 
@@ -1180,8 +1192,8 @@ void TQuilbyMainForm::FormResize(QObject *)
         const int headline = metrics.horizontalAdvance(qs(getLangHeadline("MAIN_FORM")));
         const int pathWidth = metrics.horizontalAdvance(qs(projectFilePath_));
         const int pointSize = font().pointSize() > 0 ? font().pointSize() : font().pixelSize();
-        setWindowTitle(
-            qs(applicationName_ + " [ " + captionPath(projectFilePath_, width(), headline, pathWidth, pointSize) + " ] "));
+        setWindowTitle(qs(applicationName_ + " [ " +
+                          captionPath(projectFilePath_, width(), headline, pathWidth, pointSize) + " ] "));
     }
     DeviceResizeToolsExecute();
     redrawCommunicationPanel();
@@ -1200,9 +1212,9 @@ void TQuilbyMainForm::FormPaint(QObject *)
 
 void TQuilbyMainForm::LoadApplicationImageExecute(QObject *)
 {
-    MdiClient->setBackground(AppImages::backgroundTile(),
-                             AppImages::editionLogo(m_edition.isTarnel() ? QStringLiteral("Tarnel")
-                                                                         : QStringLiteral("Quilby")));
+    MdiClient->setBackground(
+        AppImages::backgroundTile(),
+        AppImages::editionLogo(m_edition.isTarnel() ? QStringLiteral("Tarnel") : QStringLiteral("Quilby")));
 }
 
 void TQuilbyMainForm::redrawCommunicationPanel()
@@ -1327,7 +1339,8 @@ void TQuilbyMainForm::DeviceDisplayKommunicationDialogExecute(QObject *)
 {
     try {
         if (m_packageHost->displayCommunicationOptions()) {
-            if (ProjektTreeView->currentIndex().row() != 0 || ProjektTreeView->currentIndex().parent().isValid())
+            if (ProjektTreeView->currentIndex().row() != 0 ||
+                ProjektTreeView->currentIndex().parent().isValid())
                 SetButtonsProjectChangedExecute();
         }
         WaitCursor cursor;

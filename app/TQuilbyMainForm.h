@@ -192,8 +192,8 @@ private:
     void buildMenus();
     void buildToolBars();
     void buildClientArea();
-    QAction *makeAction(const char *name, const QString &text, int image, void (TQuilbyMainForm::*handler)(QObject *),
-                        bool visible = true);
+    QAction *makeAction(const char *name, const QString &text, int image,
+                        void (TQuilbyMainForm::*handler)(QObject *), bool visible = true);
     QAction *makeItem(const char *name, QAction *action, QMenu *menu);
     QAction *makeSeparator(const char *name, QMenu *menu);
     QMenu *makeMenu(const char *name, const QString &title, QMenu *parent, int groupIndex = -1);
