@@ -2,6 +2,7 @@
 
 #include "DataFolder.h"
 #include "KelSaveBasicOFStream.h"
+#include "KelSaveBasicOStreamBuf.h"
 
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <system_error>
 
@@ -70,4 +72,25 @@ inline std::string packedFile(const std::string &name, const std::uint8_t *data,
     if (out.fail())
         std::abort();
     return path;
+}
+
+// The same container as packedFile, built in memory by the writer's own
+// stream buffer and written with one plain write: no temporary file, no
+// fsync and no rename per input, which made the layout targets crawl.
+inline std::string packedInMemory(const std::string &name, const std::uint8_t *data, std::size_t size,
+                                  bool scramble)
+{
+    std::ostringstream container;
+    {
+        KelSaveOStreamBuf buffer(container, scramble);
+        buffer.writeHeader();
+        std::ostream payload(&buffer);
+        payload.write(reinterpret_cast<const char *>(data), static_cast<std::streamsize>(size));
+        buffer.pubsync();
+        buffer.writeTrailer();
+        if (buffer.isFailed())
+            std::abort();
+    }
+    const std::string bytes = container.str();
+    return fuzzFile(name, reinterpret_cast<const std::uint8_t *>(bytes.data()), bytes.size());
 }

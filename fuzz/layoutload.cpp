@@ -7,7 +7,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const std::string path = packedFile("layout.cfg", data, size, true);
+    const std::string path = packedInMemory("layout.cfg", data, size, true);
     SkarnCfgConfigLayout layout;
     try {
         layout.reload(path);

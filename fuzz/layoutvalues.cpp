@@ -37,7 +37,7 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const std::string path = packedFile("values.cfg", data, size, true);
+    const std::string path = packedInMemory("values.cfg", data, size, true);
     SkarnCfgConfigLayout layout;
     try {
         layout.reload(path);

@@ -59,4 +59,14 @@ for f in "$root"/tests/fixtures/projects/*.txt "$root"/tests/fixtures/projects/b
     seed projectfile "$(basename "$f")" '\x00' "$f"
 done
 for f in "$root"/tests/fixtures/projects/history/*; do seed projecthistory "$(basename "$f")" '' "$f"; done
+# Lines at and past the 64 KiB line limit, and frames at and past the frame
+# limit (libFuzzer's own inputs stay below 4 KB unless -max_len is given).
+long() { head -c "$1" /dev/zero | tr '\0' "$2"; }
+{ printf '\x05'; long 65536 a; printf '\r\nOK\r\n'; } >"$corpus/telnetlines/at-limit"
+{ printf '\x07'; long 70000 b; printf '\r\n\xff\xfd\x18NEXT\r\n'; } >"$corpus/telnetlines/past-limit"
+{ printf '\x02\xff\xfa\x18'; long 70000 c; printf '\xff\xf0D\r\n'; } >"$corpus/telnetlines/long-subnegotiation"
+mkdir -p "$corpus/telnetclient"
+cp "$corpus"/telnetlines/* "$corpus/telnetclient/"
+{ printf '\x09\x00\x00\x02\x0d\x0a\x02'; long 65536 x; printf '\x0d\x0a\x02OK\x0d\x0a'; } >"$corpus/unframe/at-limit"
+{ printf '\x09\x00\x00\x02\x0d\x0a\x02'; long 70000 y; printf '\x0d\x0a\x02OK\x0d\x0a'; } >"$corpus/unframe/past-limit"
 echo "$corpus"

@@ -148,6 +148,7 @@ void TcpLineClient::connect()
     }
     m_wakeFd = wake.release();
     m_alive = true;
+    m_stopping = false;
     m_reader = std::thread(&TcpLineClient::readLoop, this, m_fd, m_wakeFd);
 }
 
@@ -159,6 +160,7 @@ void TcpLineClient::disconnect()
 
 void TcpLineClient::closeLocked(std::unique_lock<std::mutex> &lock)
 {
+    m_stopping = true;
     m_alive = false;
     if (m_wakeFd >= 0) {
         const std::uint64_t one = 1;
@@ -236,6 +238,7 @@ void TcpLineClient::readLoop(int fd, int wakeFd)
 {
     char buffer[4096];
     pollfd fds[2] = {{fd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
+    bool replying = true; // until an answer cannot be sent; reading goes on to the end
     for (;;) {
         fds[0].revents = fds[1].revents = 0;
         const int ready = ::poll(fds, 2, -1);
@@ -252,19 +255,21 @@ void TcpLineClient::readLoop(int fd, int wakeFd)
         }
         const auto lines = m_splitter.feed(std::string_view(buffer, static_cast<std::size_t>(n)));
         const std::string reply = m_splitter.takeReply();
-        if (!reply.empty()) {
+        if (!reply.empty() && replying) {
             const auto timeout = writeTimeout();
             std::lock_guard writing(m_writeMutex);
             if (m_fd == fd) {
                 try {
                     writeRaw(fd, reply, timeout);
                 } catch (const Error &) {
-                    break; // writeRaw marked the connection dead
+                    // writeRaw marked the connection dead; the lines that came
+                    // before the peer went are still its last words.
+                    replying = false;
                 }
             }
         }
         for (const auto &line : lines) {
-            if (!m_alive)
+            if (m_stopping)
                 break; // disconnected meanwhile: the rest is no longer wanted
             if (m_onLine)
                 m_onLine(line);

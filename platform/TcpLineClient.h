@@ -17,7 +17,9 @@ namespace platform {
 // A telnet line connection to one IPv4 host over a TCP socket. A reader thread
 // splits the received bytes into lines (TelnetLineSplitter) and hands each
 // complete line, in order, to the line handler; a line longer than
-// TelnetLineSplitter::maxLineLength is dropped whole. The handler runs on the reader
+// TelnetLineSplitter::maxLineLength is dropped whole. What the peer sent
+// before it went away is handed out even when the answer to its negotiation
+// can no longer be sent. The handler runs on the reader
 // thread; it may call write() and isConnected(), and disconnect() (which then
 // leaves the join to the next connect or the destructor).
 class TcpLineClient {
@@ -73,6 +75,7 @@ private:
     int m_wakeFd = -1;
     std::thread m_reader;
     std::atomic<bool> m_alive{false};
+    std::atomic<bool> m_stopping{false}; // disconnect asked: no line is handed out any more
     TelnetLineSplitter m_splitter; // reader thread only
 };
 

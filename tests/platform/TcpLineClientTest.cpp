@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <sys/socket.h>
 #include <mutex>
 #include <thread>
 #include <tuple>
@@ -95,6 +96,29 @@ TEST(TcpLineClient, AnswersNegotiationOnTheWire)
     ASSERT_TRUE(c.device->readUntil(got, "\xff\xfc\x01", 2000ms));
     EXPECT_EQ(got, "\xff\xfb\x18\xff\xfc\x01");
     EXPECT_EQ(c.log.waitFor(1), std::vector<std::string>{">"});
+}
+
+TEST(TcpLineClient, LinesSentBeforeThePeerWentAreHandedOutWhenTheAnswerFails)
+{
+    // A peer that asks for options and hangs up at once: the answers cannot be
+    // sent, but what it sent before is still handed out, to the end.
+    for (int round = 0; round < 20; ++round) {
+        Connected c;
+        ASSERT_TRUE(c.device);
+        c.device->write("\xff\xfd\x01");
+        std::string got;
+        ASSERT_TRUE(c.device->readUntil(got, "\xff\xfc\x01", 2000ms));
+        std::string rest;
+        for (int i = 0; i < 50; ++i)
+            rest += "\xff\xfd\x03L" + std::to_string(i) + "\r\n";
+        c.device->write(rest);
+        const linger reset{1, 0};
+        ::setsockopt(c.device->fd(), SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+        c.device->close();
+        const auto lines = c.log.waitFor(50);
+        ASSERT_EQ(lines.size(), 50u) << "round " << round;
+        EXPECT_EQ(lines.back(), "L49");
+    }
 }
 
 TEST(TcpLineClient, NoticesALostConnectionAndConnectsAgain)

@@ -2,6 +2,8 @@
 
 #include "SimulatedFamilyDevice.h"
 
+#include <sys/socket.h>
+
 #include <charconv>
 #include <cstdio>
 #include <poll.h>
@@ -253,6 +255,13 @@ void SimulatedNetworkReader::hangUp()
     m_connection.reset();
     m_pending.clear();
     m_changed.notify_all();
+}
+
+void SimulatedNetworkReader::finishSending()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_connection)
+        ::shutdown(m_connection->fd(), SHUT_WR);
 }
 
 void SimulatedNetworkReader::setWelcome(const std::string &line)

@@ -55,6 +55,10 @@ public:
     void sendRaw(const std::string &bytes);
     // Closes the current connection.
     void hangUp();
+    // Sends nothing more on the current connection (the client sees its end)
+    // but goes on reading it: a close with unread bytes would reset the
+    // connection and drop what was still on its way to the client.
+    void finishSending();
 
     // Plays one command as if it came over TCP (recorded, answered): the
     // reply, empty for none. For the reader on a serial line.
