@@ -188,6 +188,8 @@ TEST_F(ChannelTest, ABurstOfMoreThanTheRingKeepsTheNewest)
         burst += SimulatedDevice::frame(std::to_string(i));
     device.send(burst);
     ASSERT_TRUE(eventually([this] { return m_traffic.entries().size() == 1100; }, 5000ms));
+    // A frame is posted as traffic just before it is queued: let the last one reach the ring.
+    std::this_thread::sleep_for(50ms);
     EXPECT_EQ(channel.itf().queuedCount(), 1000u);
     channel.itf().setWaitTime(0);
     for (int i = 100; i < 1100; ++i)
