@@ -1,3 +1,4 @@
+#include "BenchRatio.h"
 #include "KelSaveBasicOFStream.h"
 #include "SkarnCfgConfigLayout.h"
 #include "TConfigLayoutXML.h"
@@ -6,20 +7,22 @@
 #include <expat.h>
 
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <unistd.h>
 
 namespace {
 
-// An XML layout of 5,000 parameters: 100 folders of 49 members below one
-// root, every member with limits, address, access levels and two texts.
-std::string generatedLayout()
+// An XML layout of folders of 49 members below one root (50 parameters a
+// folder), every member with limits, address, access levels and two texts.
+std::string generatedLayout(int folders)
 {
     std::string xml = "<?xml version=\"1.0\"?>\n<ModulInit>\n<PARAMETER><Name>root</Name>"
                       "<DataType Value=\"DT_FOLDER\"/><NextLowLewelParameter>\n";
     int address = 0;
-    for (int folder = 0; folder < 100; ++folder) {
+    for (int folder = 0; folder < folders; ++folder) {
         xml += "<PARAMETER><Name>group_" + std::to_string(folder) +
                "</Name><DataType Value=\"DT_FOLDER\"/><NextLowLewelParameter>\n";
         for (int member = 0; member < 49; ++member, address += 2) {
@@ -42,10 +45,12 @@ std::string generatedLayout()
 }
 
 struct PackedLayout {
-    std::string xml = generatedLayout();
-    std::filesystem::path file =
-        std::filesystem::temp_directory_path() / ("kel-bench-layout-" + std::to_string(::getpid()) + ".cfg");
-    PackedLayout()
+    std::string xml;
+    std::filesystem::path file;
+    explicit PackedLayout(int parameters)
+        : xml(generatedLayout(parameters / 50)),
+          file(std::filesystem::temp_directory_path() /
+               ("kel-bench-layout-" + std::to_string(::getpid()) + "-" + std::to_string(parameters) + ".cfg"))
     {
         KelSaveOFStream out(file.string(), std::ios::out, true);
         out << xml;
@@ -54,10 +59,13 @@ struct PackedLayout {
     ~PackedLayout() { std::filesystem::remove(file); }
 };
 
-const PackedLayout &packed()
+const PackedLayout &packed(const benchmark::State &state)
 {
-    static const PackedLayout layout;
-    return layout;
+    static std::map<std::int64_t, std::unique_ptr<PackedLayout>> layouts;
+    auto &layout = layouts[state.range(0)];
+    if (!layout)
+        layout = std::make_unique<PackedLayout>(static_cast<int>(state.range(0)));
+    return *layout;
 }
 
 void XMLCALL noStart(void *, const XML_Char *, const XML_Char **) {}
@@ -67,21 +75,21 @@ void XMLCALL noText(void *, const XML_Char *, int) {}
 } // namespace
 
 // The whole load: container, checksum, unscrambling, parse and tree.
-static void BM_LayoutLoadXml5000(benchmark::State &state)
+static void BM_LayoutLoadXml(benchmark::State &state)
 {
-    const auto &layout = packed();
+    const auto &layout = packed(state);
     for (auto _ : state) {
         SkarnCfgConfigLayout loaded(layout.file.string());
         benchmark::DoNotOptimize(loaded.getParameters().data());
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(layout.xml.size()));
 }
-BENCHMARK(BM_LayoutLoadXml5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayoutLoadXml)->Unit(benchmark::kMillisecond)->Arg(500)->Arg(5000)->Arg(50000);
 
 // The share of the XML reader (events and tree) without the container.
-static void BM_LayoutXmlReader5000(benchmark::State &state)
+static void BM_LayoutXmlReader(benchmark::State &state)
 {
-    const auto &layout = packed();
+    const auto &layout = packed(state);
     for (auto _ : state) {
         std::istringstream document(layout.xml);
         TConfigLayoutXML reader;
@@ -89,12 +97,12 @@ static void BM_LayoutXmlReader5000(benchmark::State &state)
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(layout.xml.size()));
 }
-BENCHMARK(BM_LayoutXmlReader5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayoutXmlReader)->Unit(benchmark::kMillisecond)->Arg(500)->Arg(5000)->Arg(50000);
 
 // Expat alone over the same document, with empty callbacks.
-static void BM_ExpatBareParse5000(benchmark::State &state)
+static void BM_ExpatBareParse(benchmark::State &state)
 {
-    const auto &layout = packed();
+    const auto &layout = packed(state);
     for (auto _ : state) {
         XML_Parser parser = XML_ParserCreate(nullptr);
         XML_SetElementHandler(parser, noStart, noEnd);
@@ -105,4 +113,7 @@ static void BM_ExpatBareParse5000(benchmark::State &state)
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(layout.xml.size()));
 }
-BENCHMARK(BM_ExpatBareParse5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExpatBareParse)->Unit(benchmark::kMillisecond)->Arg(500)->Arg(5000)->Arg(50000);
+
+KEL_BENCH_RATIO("XML layout load / bare Expat", BM_LayoutLoadXml, BM_ExpatBareParse, 2.0);
+KEL_BENCH_RATIO("XML reader alone / bare Expat", BM_LayoutXmlReader, BM_ExpatBareParse, 0);

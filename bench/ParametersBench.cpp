@@ -1,3 +1,4 @@
+#include "BenchRatio.h"
 #include "SkarnCfgConfigData.h"
 #include "SkarnCfgConfigManager.h"
 
@@ -8,12 +9,20 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
 class BenchData : public SkarnCfgConfigData {
 public:
-    explicit BenchData(std::uint32_t size) : SkarnCfgConfigData(size, false) { setValid(); }
+    explicit BenchData(std::uint32_t size) : SkarnCfgConfigData(size, false)
+    {
+        // Bytes of every value, so that both hexadecimal digits vary.
+        Iterator bytes(*this);
+        setValid();
+        for (std::uint32_t i = 0; i < size; ++i)
+            bytes.write(i, static_cast<unsigned char>(i * 37 + 11));
+    }
     std::uint16_t getSystemId() const override { return 0x81; }
     bool hasData() const override { return hasBytes(); }
 };
@@ -29,25 +38,31 @@ public:
     void init() override {}
 };
 
-constexpr std::uint32_t kGroups = 50;
-constexpr std::uint32_t kMembers = 99; // 50 structures + 4950 members = 5000 parameters
+// Structures of 99 members: 100 parameters a structure.
+constexpr std::uint32_t kMembers = 99;
 
-// Keys in a shuffled order, so the lookups do not walk the layout in order.
-std::vector<std::string> benchKeys()
+std::uint32_t groupsOf(const benchmark::State &state)
+{
+    return static_cast<std::uint32_t>(state.range(0)) / (kMembers + 1);
+}
+
+// The keys of the members in a shuffled order, so the lookups do not walk the
+// layout in order; spelt in lower case as the editors pass them.
+std::vector<std::string> benchKeys(std::uint32_t groups)
 {
     std::vector<std::string> keys;
-    for (std::uint32_t g = 0; g < kGroups; ++g)
+    for (std::uint32_t g = 0; g < groups; ++g)
         for (std::uint32_t m = 0; m < kMembers; ++m)
             keys.push_back("group_" + std::to_string(g) + ".value_" + std::to_string(m));
     std::shuffle(keys.begin(), keys.end(), std::mt19937(42));
     return keys;
 }
 
-std::unique_ptr<BenchManager> benchManager()
+std::unique_ptr<BenchManager> benchManager(std::uint32_t groups)
 {
     using Parameter = SkarnCfgConfigLayout::Parameter;
     SkarnCfgConfigLayout layout;
-    for (std::uint32_t g = 0; g < kGroups; ++g) {
+    for (std::uint32_t g = 0; g < groups; ++g) {
         SkarnCfgConfigLayout::ParameterList members;
         for (std::uint32_t m = 0; m < kMembers; ++m)
             members.push_back(std::make_unique<Parameter>(
@@ -57,15 +72,15 @@ std::unique_ptr<BenchManager> benchManager()
                                                         SkarnCfgConfigLayout::STRUCTURE, 0, kMembers, 0,
                                                         members, nullptr, true, false, false, 0, 0, 0));
     }
-    return std::make_unique<BenchManager>(std::move(layout), 2 * kGroups * kMembers);
+    return std::make_unique<BenchManager>(std::move(layout), 2 * groups * kMembers);
 }
 } // namespace
 
 // The editors read values by key all the time.
 static void BM_GetParameterByKey(benchmark::State &state)
 {
-    auto manager = benchManager();
-    const std::vector<std::string> keys = benchKeys();
+    auto manager = benchManager(groupsOf(state));
+    const std::vector<std::string> keys = benchKeys(groupsOf(state));
     std::string text;
     std::size_t i = 0;
     for (auto _ : state) {
@@ -74,19 +89,37 @@ static void BM_GetParameterByKey(benchmark::State &state)
         i = (i + 1) % keys.size();
     }
 }
-BENCHMARK(BM_GetParameterByKey);
+BENCHMARK(BM_GetParameterByKey)->Arg(500)->Arg(5000)->Arg(50000);
 
 static void BM_SetParameterByKey(benchmark::State &state)
 {
-    auto manager = benchManager();
-    const std::vector<std::string> keys = benchKeys();
+    auto manager = benchManager(groupsOf(state));
+    const std::vector<std::string> keys = benchKeys(groupsOf(state));
     std::size_t i = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(manager->setParameter(keys[i], "4660", SkarnCfgConfigManager::ID_ACTUAL));
         i = (i + 1) % keys.size();
     }
 }
-BENCHMARK(BM_SetParameterByKey);
+BENCHMARK(BM_SetParameterByKey)->Arg(500)->Arg(5000)->Arg(50000);
+
+// Floor: a plain hash map from the same keys, looked up in the same order.
+static void BM_UnorderedMapLookupFloor(benchmark::State &state)
+{
+    const std::vector<std::string> keys = benchKeys(groupsOf(state));
+    std::unordered_map<std::string, std::uint32_t> map;
+    for (std::uint32_t n = 0; n < keys.size(); ++n)
+        map.emplace(keys[n], n);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(map.find(keys[i])->second);
+        i = (i + 1) % keys.size();
+    }
+}
+BENCHMARK(BM_UnorderedMapLookupFloor)->Arg(500)->Arg(5000)->Arg(50000);
+
+KEL_BENCH_RATIO("getParameter by key / unordered_map", BM_GetParameterByKey, BM_UnorderedMapLookupFloor, 3.0);
+KEL_BENCH_RATIO("setParameter by key / unordered_map", BM_SetParameterByKey, BM_UnorderedMapLookupFloor, 3.0);
 
 static void BM_WriteTextBlock(benchmark::State &state)
 {
@@ -94,11 +127,36 @@ static void BM_WriteTextBlock(benchmark::State &state)
     for (auto _ : state) {
         std::ostringstream out;
         data.writeToStream(out);
-        benchmark::DoNotOptimize(out.str().size());
+        benchmark::DoNotOptimize(out.view().size());
     }
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_WriteTextBlock)->Arg(8192);
+BENCHMARK(BM_WriteTextBlock)->Arg(1024)->Arg(8192)->Arg(65536);
+
+// Floor: two digits and a blank per byte into a fresh text.
+static void BM_HexEncodeFloor(benchmark::State &state)
+{
+    static const char digits[] = "0123456789abcdef";
+    BenchData data(static_cast<std::uint32_t>(state.range(0)));
+    SkarnCfgConfigData::Iterator bytes(data);
+    const std::uint32_t size = data.getSize();
+    std::vector<unsigned char> image(size);
+    for (std::uint32_t i = 0; i < size; ++i)
+        image[i] = bytes.read(i);
+    for (auto _ : state) {
+        std::string text;
+        text.resize(3 * std::size_t{size});
+        char *out = text.data();
+        for (const unsigned char byte : image) {
+            *out++ = digits[byte >> 4];
+            *out++ = digits[byte & 0xF];
+            *out++ = ' ';
+        }
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_HexEncodeFloor)->Arg(1024)->Arg(8192)->Arg(65536);
 
 static void BM_ReadTextBlock(benchmark::State &state)
 {
@@ -113,4 +171,29 @@ static void BM_ReadTextBlock(benchmark::State &state)
     }
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_ReadTextBlock)->Arg(8192);
+BENCHMARK(BM_ReadTextBlock)->Arg(1024)->Arg(8192)->Arg(65536);
+
+// Floor: the digit pairs of the same "xx " text back into bytes.
+static void BM_HexDecodeFloor(benchmark::State &state)
+{
+    const auto size = static_cast<std::size_t>(state.range(0));
+    std::string text;
+    for (std::size_t i = 0; i < size; ++i) {
+        static const char digits[] = "0123456789abcdef";
+        const auto byte = static_cast<unsigned char>(i * 37 + 11);
+        text += {digits[byte >> 4], digits[byte & 0xF], ' '};
+    }
+    const auto value = [](char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; };
+    std::vector<unsigned char> image(size);
+    for (auto _ : state) {
+        const char *in = text.data();
+        for (std::size_t i = 0; i < size; ++i, in += 3)
+            image[i] = static_cast<unsigned char>(value(in[0]) << 4 | value(in[1]));
+        benchmark::DoNotOptimize(image.data());
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_HexDecodeFloor)->Arg(1024)->Arg(8192)->Arg(65536);
+
+KEL_BENCH_RATIO("config-data text block write / hex encode", BM_WriteTextBlock, BM_HexEncodeFloor, 3.0);
+KEL_BENCH_RATIO("config-data text block read / hex decode", BM_ReadTextBlock, BM_HexDecodeFloor, 3.0);

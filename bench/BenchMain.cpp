@@ -1,0 +1,111 @@
+// Runs the benchmarks (five repetitions, medians, unless the command line says
+// otherwise) and then prints every benchmark's time over its floor's.
+#include "BenchRatio.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+std::vector<BenchRatio> &benchRatios()
+{
+    static std::vector<BenchRatio> ratios;
+    return ratios;
+}
+
+int addBenchRatio(BenchRatio ratio)
+{
+    benchRatios().push_back(std::move(ratio));
+    return 0;
+}
+
+namespace {
+
+// Shows the runs as usual and keeps each benchmark's time in seconds: the
+// median when there are repetitions, else the single run.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            if (run.error_occurred)
+                continue;
+            const double seconds =
+                run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            const std::string name = run.run_name.str();
+            if (run.run_type == Run::RT_Aggregate) {
+                if (run.aggregate_name == "median")
+                    m_medians[name] = seconds;
+            } else {
+                m_singles[name] = seconds;
+            }
+        }
+    }
+
+    void printRatios() const
+    {
+        std::printf("\n%-44s %12s %12s %8s %6s\n", "ours / floor (median real time)", "ours", "floor",
+                    "ratio", "goal");
+        for (const BenchRatio &ratio : benchRatios()) {
+            for (const auto &[name, ours] : times()) {
+                if (name.compare(0, ratio.ours.size(), ratio.ours) != 0)
+                    continue;
+                const std::string argument = name.substr(ratio.ours.size());
+                if (!argument.empty() && argument[0] != '/')
+                    continue;
+                const auto floor = times().find(ratio.floor + argument);
+                if (floor == times().end() || floor->second <= 0)
+                    continue;
+                const double value = ours / floor->second;
+                char goal[16] = "";
+                if (ratio.goal > 0)
+                    std::snprintf(goal, sizeof goal, "%.1fx", ratio.goal);
+                std::printf("%-44s %10.3fus %10.3fus %7.2fx %6s%s\n", (ratio.work + argument).c_str(),
+                            ours * 1e6, floor->second * 1e6, value, goal,
+                            ratio.goal > 0 && value > ratio.goal ? "  over" : "");
+            }
+        }
+    }
+
+private:
+    const std::map<std::string, double> &times() const { return m_medians.empty() ? m_singles : m_medians; }
+
+    std::map<std::string, double> m_medians;
+    std::map<std::string, double> m_singles;
+};
+
+bool given(int argc, char **argv, const char *flag)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], flag, std::strlen(flag)) == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    std::vector<char *> args(argv, argv + argc);
+    std::string repetitions = "--benchmark_repetitions=5";
+    std::string aggregatesOnly = "--benchmark_report_aggregates_only=true";
+    if (!given(argc, argv, "--benchmark_repetitions")) {
+        args.push_back(repetitions.data());
+        if (!given(argc, argv, "--benchmark_report_aggregates_only"))
+            args.push_back(aggregatesOnly.data());
+    }
+    int count = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios();
+    benchmark::Shutdown();
+    return 0;
+}
