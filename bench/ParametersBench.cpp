@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <memory>
 #include <random>
+#include <streambuf>
 #include <sstream>
 #include <string>
 #include <unordered_map>
@@ -36,6 +37,16 @@ public:
         m_temporary = std::make_unique<BenchData>(imageSize);
     }
     void init() override {}
+};
+
+// A stream buffer over a text it does not copy.
+class TextView : public std::streambuf {
+public:
+    explicit TextView(const std::string &text)
+    {
+        char *begin = const_cast<char *>(text.data());
+        setg(begin, begin, begin + text.size());
+    }
 };
 
 // Structures of 99 members: 100 parameters a structure.
@@ -124,10 +135,13 @@ KEL_BENCH_RATIO("setParameter by key / unordered_map", BM_SetParameterByKey, BM_
 static void BM_WriteTextBlock(benchmark::State &state)
 {
     BenchData data(static_cast<std::uint32_t>(state.range(0)));
+    // One stream for all rounds, as the floor keeps its text: the growth of
+    // a fresh string stream is no work of the writer.
+    std::ostringstream out;
     for (auto _ : state) {
-        std::ostringstream out;
+        out.seekp(0);
         data.writeToStream(out);
-        benchmark::DoNotOptimize(out.view().size());
+        benchmark::DoNotOptimize(out.view().data());
     }
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
@@ -143,9 +157,8 @@ static void BM_HexEncodeFloor(benchmark::State &state)
     std::vector<unsigned char> image(size);
     for (std::uint32_t i = 0; i < size; ++i)
         image[i] = bytes.read(i);
+    std::string text(3 * std::size_t{size}, ' ');
     for (auto _ : state) {
-        std::string text;
-        text.resize(3 * std::size_t{size});
         char *out = text.data();
         for (const unsigned char byte : image) {
             *out++ = digits[byte >> 4];
@@ -166,7 +179,10 @@ static void BM_ReadTextBlock(benchmark::State &state)
     const std::string text = out.str();
     BenchData target(static_cast<std::uint32_t>(state.range(0)));
     for (auto _ : state) {
-        std::istringstream in(text);
+        // A fresh stream over the same text, which is not copied: the floor
+        // reads it in place too.
+        TextView view(text);
+        std::istream in(&view);
         target.readFromStream(in);
     }
     state.SetBytesProcessed(state.iterations() * state.range(0));

@@ -2,15 +2,128 @@
 
 #include "AthControl.h"
 #include "AthInterface.h"
+#include "KelAsciiTable.h"
 #include "KelProgress.h"
 
 #include <algorithm>
+#include <array>
 #include <ios>
+#include <locale>
 #include <new>
 #include <utility>
 
 namespace {
-const char kHexDigits[] = "0123456789abcdef";
+
+constexpr std::uint32_t kBytesPerLine = 25;
+
+// The numbers of the data bytes. The form the writer gives, one to eight
+// digits between white space, is parsed from a piece copied out of the
+// stream's buffer, and what is not taken goes back into it; anything else (a
+// sign, "0x", a number at the very end, a locale that groups digits) goes
+// through the stream's own extraction, so every text reads as the stream
+// alone would read it.
+class DataNumbers {
+public:
+    explicit DataNumbers(std::istream &stream)
+        : m_stream(stream), m_buffer(*stream.rdbuf()),
+          m_ctype(std::use_facet<std::ctype<char>>(stream.getloc())),
+          m_direct((stream.flags() & std::ios::skipws) != 0 &&
+                   std::use_facet<std::numpunct<char>>(stream.getloc()).grouping().empty())
+    {
+        // What the extraction's sentry would do first.
+        if (stream.tie())
+            stream.tie()->flush();
+    }
+
+    // Reads up to max numbers and keeps their low 8 bits; how many, 0 when
+    // the next number could not be read or ended the stream.
+    std::uint32_t read(unsigned char *bytes, std::uint32_t max)
+    {
+        if (m_direct) {
+            try {
+                if (const std::uint32_t got = readDirect(bytes, max))
+                    return got;
+            } catch (...) {
+                // As the extraction reports a failing buffer.
+                m_stream.setstate(std::ios::badbit);
+                return 0;
+            }
+        }
+        std::uint32_t value = 0;
+        m_stream >> value;
+        if (m_stream.fail() || m_stream.eof())
+            return 0;
+        bytes[0] = static_cast<unsigned char>(value & 0xFF);
+        return 1;
+    }
+
+private:
+    static const std::array<signed char, 256> &digitValues()
+    {
+        static const std::array<signed char, 256> values = [] {
+            std::array<signed char, 256> table{};
+            for (int c = 0; c < 256; ++c)
+                table[static_cast<std::size_t>(c)] =
+                    static_cast<signed char>(hexDigitValue(static_cast<char>(c)));
+            return table;
+        }();
+        return values;
+    }
+
+    bool isSpace(char c) const { return m_ctype.is(std::ctype_base::space, c); }
+
+    std::uint32_t readDirect(unsigned char *bytes, std::uint32_t max)
+    {
+        // Only what lies in the buffer: that is what can be given back.
+        const std::streamsize available = m_buffer.in_avail();
+        if (available <= 0)
+            return 0;
+        const std::size_t wanted = std::min<std::size_t>(
+            {static_cast<std::size_t>(available), std::size_t{max} * 3 + 32, m_piece.size()});
+        const auto length =
+            static_cast<std::size_t>(m_buffer.sgetn(m_piece.data(), static_cast<std::streamsize>(wanted)));
+        const auto &values = digitValues();
+        const char *p = m_piece.data();
+        const char *const end = p + length;
+        std::uint32_t got = 0;
+        while (got < max) {
+            // A blank, two digits and a blank, as written: the common case.
+            // The blank after one number is the blank before the next.
+            while (got < max && end - p >= 4 && isSpace(p[0])) {
+                const int high = values[static_cast<unsigned char>(p[1])];
+                const int low = values[static_cast<unsigned char>(p[2])];
+                if ((high | low) < 0 || !isSpace(p[3]))
+                    break;
+                bytes[got++] = static_cast<unsigned char>(high << 4 | low);
+                p += 3;
+            }
+            if (got == max)
+                break;
+            while (p < end && isSpace(*p))
+                ++p;
+            const char *const token = p;
+            std::uint32_t number = 0;
+            for (int d; p < end && p - token <= 8 && (d = values[static_cast<unsigned char>(*p)]) >= 0; ++p)
+                number = number << 4 | static_cast<std::uint32_t>(d);
+            // Followed by white space inside the piece, or it is not the plain form.
+            if (p == token || p - token > 8 || p == end || !isSpace(*p)) {
+                p = token;
+                break;
+            }
+            bytes[got++] = static_cast<unsigned char>(number & 0xFF);
+        }
+        for (auto rest = end - p; rest > 0; --rest)
+            m_buffer.sungetc();
+        return got;
+    }
+
+    std::istream &m_stream;
+    std::streambuf &m_buffer;
+    const std::ctype<char> &m_ctype;
+    bool m_direct;
+    std::array<char, 4096> m_piece;
+};
+
 } // namespace
 
 SkarnCfgConfigData::EX_NoDataCreated::EX_NoDataCreated() : EX_Base("SkarnCfgConfigData::EX_NoDataCreated")
@@ -155,14 +268,23 @@ void SkarnCfgConfigData::writeToStream(std::ostream &stream)
 
     const std::uint32_t size = getSize();
     KelProgress::setTotal(size);
-    for (std::uint32_t i = 0; i < size; ++i) {
-        if (i % 25 == 0)
-            stream.put('\n');
-        const unsigned char byte = m_bytes[i];
-        const char text[3] = {kHexDigits[byte >> 4], kHexDigits[byte & 0xF], ' '};
-        stream.write(text, sizeof text);
+    // Whole lines at a time, each its line end, then two digits and a blank
+    // per byte.
+    constexpr std::uint32_t linesPerWrite = 32;
+    char text[linesPerWrite * (1 + 3 * kBytesPerLine)];
+    for (std::uint32_t first = 0; first < size;) {
+        const std::uint32_t end = first + std::min(linesPerWrite * kBytesPerLine, size - first);
+        char *out = text;
+        for (std::uint32_t i = first; i < end; ++i, out += 3) {
+            if (i % kBytesPerLine == 0)
+                *out++ = '\n';
+            writeHexByte(m_bytes[i], out, HexCase::lower);
+            out[2] = ' ';
+        }
+        stream.write(text, out - text);
         check("writing data to file");
-        KelProgress::setCurrent(i);
+        KelProgress::setCurrentEach(first, end - 1);
+        first = end;
     }
     KelProgress::setCurrent(size);
     stream << "\n}\n";
@@ -221,12 +343,17 @@ void SkarnCfgConfigData::readBlock(std::istream &stream)
 
     const std::uint32_t count = getSize();
     KelProgress::setTotal(count);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        std::uint32_t value = 0;
-        readNumber(value, "reading data from file");
-        if (isByteLoadable(i))
-            m_bytes[i] = static_cast<unsigned char>(value & 0xFF);
-        KelProgress::setCurrent(i);
+    DataNumbers numbers(stream);
+    unsigned char piece[1024];
+    for (std::uint32_t i = 0; i < count;) {
+        const std::uint32_t got = numbers.read(piece, std::min<std::uint32_t>(count - i, sizeof piece));
+        if (got == 0)
+            throw EX_ErrorWhileLoading("reading data from file");
+        for (std::uint32_t k = 0; k < got; ++k)
+            if (isByteLoadable(i + k))
+                m_bytes[i + k] = piece[k];
+        KelProgress::setCurrentEach(i, i + got - 1);
+        i += got;
     }
     KelProgress::setCurrent(count);
 

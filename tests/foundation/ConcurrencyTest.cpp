@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -375,6 +376,42 @@ TEST(KelProgress, PercentFollowsCurrentAndTotal)
     EXPECT_EQ(KelProgress::percent(), 75u);
     KelProgress::setProgressCallback(nullptr);
     EXPECT_EQ(seen, (std::vector<std::uint16_t>{0, 0, 0, 0, 25, 49, 100, 100, 0, 75}));
+}
+
+// Without an observer most steps take a shortcut; the counts must not notice.
+TEST(KelProgress, EveryStepGivesItsCountAndPercentWithoutAnObserver)
+{
+    for (std::uint32_t total : {1u, 3u, 7u, 99u, 100u, 101u, 1000u, 4000000000u}) {
+        KelProgress::setTotal(total);
+        std::vector<std::uint32_t> steps;
+        for (std::uint32_t v = 0; v <= std::min(total, 250u); ++v)
+            steps.push_back(v);
+        for (std::uint32_t v : {total / 3, total - 1, total, total + 1, total / 2, 0u, total / 100, total})
+            steps.push_back(v);
+        for (std::uint32_t value : steps) {
+            KelProgress::setCurrent(value);
+            const std::uint32_t now = std::min(value, total);
+            ASSERT_EQ(KelProgress::current(), now) << total << " " << value;
+            ASSERT_EQ(KelProgress::percent(), static_cast<std::uint32_t>(std::uint64_t{now} * 100 / total))
+                << total << " " << value;
+        }
+        KelProgress::setCurrentEach(0, total / 2);
+        EXPECT_EQ(KelProgress::current(), total / 2);
+        EXPECT_EQ(KelProgress::percent(), static_cast<std::uint32_t>(std::uint64_t{total / 2} * 100 / total));
+    }
+}
+
+TEST(KelProgress, SetCurrentEachTellsTheObserverOfEveryValue)
+{
+    static std::vector<std::uint16_t> seen;
+    seen.clear();
+    KelProgress::setTotal(4);
+    KelProgress::setProgressCallback([](std::uint16_t p) { seen.push_back(p); });
+    KelProgress::setCurrentEach(1, 3);
+    KelProgress::setCurrentEach(3, 2); // nothing
+    KelProgress::setProgressCallback(nullptr);
+    EXPECT_EQ(seen, (std::vector<std::uint16_t>{25, 50, 75}));
+    EXPECT_EQ(KelProgress::current(), 3u);
 }
 
 TEST(KelProgress, AdvanceFromSeveralThreadsLosesNoStep)

@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <sstream>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -290,6 +293,124 @@ TEST(ConfigDataText, ReversedRangeIsSwappedAndSkippedBytesStayZero)
     EXPECT_EQ(oddIt.read(1), 0x22);
     EXPECT_EQ(oddIt.read(2), 0);
     EXPECT_EQ(oddIt.read(3), 0x44);
+}
+
+// The data bytes of four-byte blocks in every spelling a stream reads: each
+// must give exactly what the stream's own hexadecimal extraction gives.
+TEST(ConfigDataText, DataReadAsTheStreamItselfReadsThem)
+{
+    const std::string cases[] = {
+        "11 22 33 44 }",
+        "\t00\r\n ff\v\f10   7 }",
+        "0A 0b FF 1 }",
+        "0x1f 0X20 +3 -1 }",
+        "000000001 0000000ab 1ff fffffff0 }",
+        "11 22 33 44}",
+        "11 22 33 4g }",
+        "11\n\n\n      22\n33\n44\n}",
+        "11 22 33 123456789 }",
+        "11 22 33 fffffffff }",
+        "11 22 33 - }",
+        "11 22 33 44",
+        "11 22 33",
+    };
+    for (const std::string &bytes : cases) {
+        std::istringstream reference(bytes);
+        reference >> std::hex;
+        std::vector<int> expected;
+        for (int i = 0; i < 4; ++i) {
+            std::uint32_t value = 0;
+            reference >> value;
+            if (reference.fail() || reference.eof())
+                break;
+            expected.push_back(static_cast<int>(value & 0xFF));
+        }
+
+        TestConfigData data(4);
+        std::istringstream in("{ 81 0 3 " + bytes);
+        const std::string error = errorText([&] { data.readFromStream(in); });
+        if (expected.size() < 4) {
+            EXPECT_EQ(error,
+                      "<SkarnCfgConfigData::EX_ErrorWhileLoading> error while loading the config-data: "
+                      "reading data from file")
+                << bytes;
+            continue;
+        }
+        ASSERT_EQ(error, "") << bytes;
+        Data::Iterator it(data);
+        EXPECT_EQ((std::vector<int>{it.read(0), it.read(1), it.read(2), it.read(3)}), expected) << bytes;
+    }
+}
+
+// Hands out one character at a time: every number crosses a buffer's end.
+class OneCharBuffer : public std::streambuf {
+public:
+    explicit OneCharBuffer(std::string text) : m_text(std::move(text)) {}
+
+protected:
+    int_type underflow() override
+    {
+        if (m_next >= m_text.size())
+            return traits_type::eof();
+        m_char = m_text[m_next++];
+        setg(&m_char, &m_char, &m_char + 1);
+        return traits_type::to_int_type(m_char);
+    }
+
+private:
+    std::string m_text;
+    std::size_t m_next = 0;
+    char m_char = 0;
+};
+
+TEST(ConfigDataText, LargeBlocksReadThroughAnyBufferingOfTheStream)
+{
+    TestConfigData source(40000);
+    fill(source, 3);
+    const std::string text = textOf(source) + "after";
+    const auto check = [&](std::istream &in, const char *how) {
+        TestConfigData target(40000);
+        target.readFromStream(in);
+        EXPECT_EQ(target.getCrc(), source.getCrc()) << how;
+        std::string rest;
+        in >> rest;
+        EXPECT_EQ(rest, "after") << how;
+    };
+    OneCharBuffer single(text);
+    std::istream bySingleChars(&single);
+    check(bySingleChars, "one character at a time");
+
+    const std::string file = testing::TempDir() + "config-data-" + std::to_string(::getpid()) + ".txt";
+    std::ofstream(file) << text;
+    {
+        std::ifstream fromFile(file);
+        check(fromFile, "from a file, whose buffer ends inside numbers");
+    }
+    std::remove(file.c_str());
+}
+
+// Progress of a block: the total first, then i after byte i, then the size.
+TEST(ConfigDataText, ObserversSeeEveryStepOfWritingAndReading)
+{
+    static std::vector<std::uint16_t> seen;
+    TestConfigData data(1000);
+    fill(data, 1);
+    seen.clear();
+    KelProgress::setProgressCallback([](std::uint16_t percent) { seen.push_back(percent); });
+    const std::string text = textOf(data);
+    std::vector<std::uint16_t> expected{0};
+    for (std::uint32_t i = 0; i < 1000; ++i)
+        expected.push_back(static_cast<std::uint16_t>(i / 10));
+    expected.push_back(100);
+    EXPECT_EQ(seen, expected) << "writing";
+
+    seen.clear();
+    std::istringstream in(text);
+    TestConfigData target(1000);
+    target.readFromStream(in);
+    KelProgress::setProgressCallback(nullptr);
+    EXPECT_EQ(seen, expected) << "reading";
+    EXPECT_EQ(KelProgress::current(), 1000u);
 }
 
 TEST(ConfigDataText, AuthorityLevelIsReadWhenTheImageCarriesIt)
