@@ -2,7 +2,9 @@
 
 #include "KelAsciiTable.h"
 
+#include <algorithm>
 #include <bit>
+#include <cstring>
 
 SkarnCfgConfigLayout::EX_NoConfigLayoutCreated::EX_NoConfigLayoutCreated()
     : EX_Base("SkarnCfgConfigLayout::EX_NoConfigLayoutCreated")
@@ -37,6 +39,8 @@ SkarnCfgConfigLayout::SkarnCfgConfigLayout(SkarnCfgConfigLayout &&other) noexcep
     other.m_parameters.clear();
     other.m_topLevelNames.clear();
     other.markIndexStale();
+    for (const auto &parameter : m_parameters)
+        parameter->attachTo(m_indexStale);
 }
 
 SkarnCfgConfigLayout::~SkarnCfgConfigLayout() = default;
@@ -57,6 +61,7 @@ bool SkarnCfgConfigLayout::addParameter(std::unique_ptr<Parameter> parameter)
         return false;
     if (!known)
         m_topLevelNames.insert(parameter->GetName());
+    parameter->attachTo(m_indexStale);
     m_parameters.push_back(std::move(parameter));
     markIndexStale();
     return true;
@@ -64,33 +69,125 @@ bool SkarnCfgConfigLayout::addParameter(std::unique_ptr<Parameter> parameter)
 
 void SkarnCfgConfigLayout::markIndexStale()
 {
-    std::lock_guard<std::mutex> guard(m_indexMutex);
-    m_indexStale = true;
+    m_indexStale->store(true, std::memory_order_release);
 }
 
 SkarnCfgConfigLayout::Parameter *SkarnCfgConfigLayout::findParameter(const std::string &key) const
 {
-    const std::string wanted = upperCaseCopy(key);
-    std::lock_guard<std::mutex> guard(m_indexMutex);
-    if (m_indexStale || m_indexGeneration != Parameter::structureGeneration())
-        rebuildIndex();
-    const auto found = m_index.find(wanted);
+    if (m_indexStale->load(std::memory_order_acquire)) {
+        std::lock_guard<std::mutex> guard(m_indexMutex);
+        if (m_indexStale->load(std::memory_order_acquire))
+            rebuildIndex();
+    }
+    const auto found = m_index.find(std::string_view(key));
     return found == m_index.end() ? nullptr : found->second;
 }
 
 void SkarnCfgConfigLayout::rebuildIndex() const
 {
-    m_indexGeneration = Parameter::structureGeneration();
     m_index.clear();
     indexList(m_parameters, std::string(), m_index);
-    m_indexStale = false;
+    m_indexStale->store(false, std::memory_order_release);
+}
+
+namespace {
+constexpr std::uint64_t kOnes = 0x0101010101010101u;
+constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+
+const KelAsciiTable &caseTable()
+{
+    static const KelAsciiTable table;
+    return table;
+}
+
+// Eight characters as one number.
+std::uint64_t word(const char *text)
+{
+    std::uint64_t w;
+    std::memcpy(&w, text, sizeof w);
+    return w;
+}
+
+// Fewer than eight.
+std::uint64_t shortWord(const char *text, std::size_t length)
+{
+    std::uint64_t w = 0;
+    for (std::size_t i = 0; i < length; ++i)
+        w |= std::uint64_t{static_cast<unsigned char>(text[i])} << (8 * i);
+    return w;
+}
+
+// Eight ASCII characters with their letters upper-cased, as the table does.
+std::uint64_t upperAscii(std::uint64_t w)
+{
+    const std::uint64_t fromA = w + kOnes * (0x80 - 'a');
+    const std::uint64_t pastZ = w + kOnes * (0x80 - 'z' - 1);
+    return w ^ (((fromA & ~pastZ) & kHighBits) >> 2);
+}
+
+bool equalIgnoringCase(std::uint64_t a, std::uint64_t b, const char *textA, const char *textB,
+                       std::size_t length)
+{
+    if (a == b)
+        return true;
+    if (((a | b) & kHighBits) == 0)
+        return upperAscii(a) == upperAscii(b);
+    const KelAsciiTable &table = caseTable();
+    for (std::size_t i = 0; i < length; ++i)
+        if (table.toUpper(textA[i]) != table.toUpper(textB[i]))
+            return false;
+    return true;
+}
+
+// What the hash sees of eight characters: case partners look the same (the
+// 0x20 bit of ASCII, every character above 0x7F as 0x80), so keys equal but
+// for case hash alike.
+std::uint64_t hashedPart(std::uint64_t w)
+{
+    const std::uint64_t above = ((w & kHighBits) >> 7) * 0x7F;
+    return w & ~(kOnes * 0x20) & ~above;
+}
+
+std::uint64_t mix(std::uint64_t h, std::uint64_t w)
+{
+    h = (h ^ w) * 0x9E3779B97F4A7C15u;
+    return h ^ (h >> 32);
+}
+} // namespace
+
+// Both run over whole words of eight characters; the last word of a key of
+// eight or more ends with the key and may overlap the one before it.
+std::size_t SkarnCfgConfigLayout::KeyHash::operator()(std::string_view key) const
+{
+    const std::size_t size = key.size();
+    std::uint64_t h = size;
+    if (size < 8)
+        return static_cast<std::size_t>(mix(h, hashedPart(shortWord(key.data(), size))));
+    for (std::size_t i = 0; i + 8 < size; i += 8)
+        h = mix(h, hashedPart(word(key.data() + i)));
+    return static_cast<std::size_t>(mix(h, hashedPart(word(key.data() + size - 8))));
+}
+
+bool SkarnCfgConfigLayout::KeyEqual::operator()(std::string_view a, std::string_view b) const
+{
+    const std::size_t size = a.size();
+    if (size != b.size())
+        return false;
+    if (size < 8)
+        return equalIgnoringCase(shortWord(a.data(), size), shortWord(b.data(), size), a.data(), b.data(),
+                                 size);
+    for (std::size_t i = 0; i + 8 < size; i += 8)
+        if (!equalIgnoringCase(word(a.data() + i), word(b.data() + i), a.data() + i, b.data() + i, 8))
+            return false;
+    const std::size_t last = size - 8;
+    return equalIgnoringCase(word(a.data() + last), word(b.data() + last), a.data() + last, b.data() + last,
+                             8);
 }
 
 // A walk of the tree takes, per level, the first parameter whose component
 // matches and only descends into that one; the index keeps exactly those
 // parameters, so it answers as the walk would.
-void SkarnCfgConfigLayout::indexList(const ParameterList &list, const std::string &prefix,
-                                     std::unordered_map<std::string, Parameter *> &index)
+void SkarnCfgConfigLayout::indexList(const ParameterList &list, const std::string &prefix, Index &index)
 {
     std::unordered_set<std::string> seen;
     for (const auto &parameter : list) {

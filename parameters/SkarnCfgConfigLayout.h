@@ -4,11 +4,13 @@
 #include "KelBase.h"
 #include "KelBitField.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -171,31 +173,37 @@ public:
         void SetTexts(const Texts &texts) { m_texts = texts; }
         void SetText(TLanguageID language, TLanguageInfo kind, const std::string &text);
 
-        // Counts changes of names, indices, array flags and sub-parameter
-        // lists of any parameter, so a layout knows when to rebuild its index.
-        static std::uint64_t structureGeneration();
-
     private:
-        Texts m_texts;
-        std::string m_name;
+        friend class SkarnCfgConfigLayout;
+        // Changes of names, indices, array flags and sub-parameter lists
+        // mark the index of the layout that holds the parameter stale.
+        void structureChanged();
+        // Ties the parameter and everything below it to a layout's index.
+        void attachTo(const std::shared_ptr<std::atomic<bool>> &indexStale);
+
+        // What a value access by key reads comes first, in one cache line.
         std::uint32_t m_type = NO_TYPE;
         std::uint32_t m_address = 0;
         std::uint32_t m_addition = 0;
-        KelBitField<unsigned char> m_flags;
-        std::uint32_t m_index = 0;
-        ParameterList m_subParameters;
-        Parameter *m_parent = nullptr;
+        std::uint32_t m_bitMask = 0xFFFFFFFFu;
+        bool m_signed = false;
         std::uint8_t m_readLevel = 0;
         std::uint8_t m_writeLevel = 0;
-        std::uint16_t m_id = 0;
         std::uint8_t m_printLevel = 0;
+        KelBitField<unsigned char> m_flags;
         std::uint8_t m_eFlag = 0;
+        std::uint16_t m_id = 0;
+        std::uint32_t m_index = 0;
         std::uint32_t m_minimum = 0;
         std::uint32_t m_maximum = 0xFFFFFFFFu;
-        std::uint32_t m_bitMask = 0xFFFFFFFFu;
         std::uint32_t m_colour = 0;
-        bool m_signed = false;
+        Parameter *m_parent = nullptr;
+        std::string m_name;
+        ParameterList m_subParameters;
+        Texts m_texts;
         std::string m_standardValue;
+        // Of the layout the parameter belongs to; null outside a layout.
+        std::shared_ptr<std::atomic<bool>> m_layoutIndexStale;
     };
 
     // Every parameter exactly once, depth first: a parameter, its
@@ -270,10 +278,21 @@ private:
     void loadOrFail();
     // Takes the parameters of a layout built by load().
     void adopt(SkarnCfgConfigLayout &built);
+    // Keys compare without regard to case, by the same table as the names'
+    // upper-casing, and are looked up as they are given, without a copy.
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const;
+    };
+    struct KeyEqual {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const;
+    };
+    using Index = std::unordered_map<std::string, Parameter *, KeyHash, KeyEqual>;
+
     void markIndexStale();
     void rebuildIndex() const;
-    static void indexList(const ParameterList &list, const std::string &prefix,
-                          std::unordered_map<std::string, Parameter *> &index);
+    static void indexList(const ParameterList &list, const std::string &prefix, Index &index);
 
     std::string m_fileName;
     ParameterList m_parameters;
@@ -282,8 +301,10 @@ private:
     std::unordered_set<std::string> m_topLevelNames;
 
     // Key -> parameter, with the same first-match rules as a walk of the tree.
+    // Built on the first lookup after a change of this layout's parameters;
+    // lookups of a current index take no lock (the layout is filled first,
+    // then read, so no change runs beside a lookup).
     mutable std::mutex m_indexMutex;
-    mutable std::unordered_map<std::string, Parameter *> m_index;
-    mutable bool m_indexStale = true;
-    mutable std::uint64_t m_indexGeneration = 0;
+    mutable Index m_index;
+    std::shared_ptr<std::atomic<bool>> m_indexStale = std::make_shared<std::atomic<bool>>(true);
 };

@@ -50,6 +50,8 @@ void SkarnCfgConfigLayout::adopt(SkarnCfgConfigLayout &built)
     m_topLevelNames = std::move(built.m_topLevelNames);
     built.m_parameters.clear();
     built.m_topLevelNames.clear();
+    for (const auto &parameter : m_parameters)
+        parameter->attachTo(m_indexStale);
     markIndexStale();
 }
 

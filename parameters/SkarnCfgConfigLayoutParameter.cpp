@@ -4,15 +4,8 @@
 #include "LangReader.h"
 
 #include <array>
-#include <atomic>
 
 namespace {
-std::atomic<std::uint64_t> g_structureGeneration{1};
-
-void structureChanged()
-{
-    ++g_structureGeneration;
-}
 
 constexpr std::array<const char *, 13> kTypeNames = {"NO_TYPE",
                                                      "STRING",
@@ -72,9 +65,9 @@ SkarnCfgConfigLayout::Parameter::Parameter(const Parameter &source) : Parameter(
 
 SkarnCfgConfigLayout::Parameter::Parameter(const Parameter &source, std::uint32_t index,
                                            std::uint32_t addressOffset)
-    : KelBase(source), m_printLevel(source.m_printLevel), m_eFlag(source.m_eFlag),
-      m_minimum(source.m_minimum), m_maximum(source.m_maximum), m_bitMask(source.m_bitMask),
-      m_colour(source.m_colour), m_signed(source.m_signed), m_standardValue(source.m_standardValue)
+    : KelBase(source), m_bitMask(source.m_bitMask), m_signed(source.m_signed),
+      m_printLevel(source.m_printLevel), m_eFlag(source.m_eFlag), m_minimum(source.m_minimum),
+      m_maximum(source.m_maximum), m_colour(source.m_colour), m_standardValue(source.m_standardValue)
 {
     init(source.m_name, source.m_type, source.m_address, source.m_addition, index, source.m_subParameters,
          source.m_parent, source.IsVisible(), source.IsReadOnly(), source.IsArrayElement(),
@@ -87,6 +80,19 @@ SkarnCfgConfigLayout::Parameter::Parameter(const Parameter &source, std::uint32_
 SkarnCfgConfigLayout::Parameter::~Parameter()
 {
     structureChanged();
+}
+
+void SkarnCfgConfigLayout::Parameter::structureChanged()
+{
+    if (m_layoutIndexStale)
+        m_layoutIndexStale->store(true, std::memory_order_release);
+}
+
+void SkarnCfgConfigLayout::Parameter::attachTo(const std::shared_ptr<std::atomic<bool>> &indexStale)
+{
+    m_layoutIndexStale = indexStale;
+    for (const auto &sub : m_subParameters)
+        sub->attachTo(indexStale);
 }
 
 void SkarnCfgConfigLayout::Parameter::init(const std::string &name, std::uint32_t type, std::uint32_t address,
@@ -124,6 +130,8 @@ void SkarnCfgConfigLayout::Parameter::init(const std::string &name, std::uint32_
         for (const auto &item : subParameters) {
             auto copy = std::make_unique<Parameter>(*item);
             copy->m_parent = this;
+            if (m_layoutIndexStale)
+                copy->attachTo(m_layoutIndexStale);
             copies.push_back(std::move(copy));
         }
         m_subParameters = std::move(copies);
@@ -144,6 +152,8 @@ void SkarnCfgConfigLayout::Parameter::addSubParameter(std::unique_ptr<Parameter>
 {
     if (!parameter)
         return;
+    if (m_layoutIndexStale)
+        parameter->attachTo(m_layoutIndexStale);
     m_subParameters.push_back(std::move(parameter));
     structureChanged();
 }
@@ -222,9 +232,4 @@ void SkarnCfgConfigLayout::Parameter::SetText(TLanguageID language, TLanguageInf
                                               const std::string &text)
 {
     m_texts[language][kind] = text;
-}
-
-std::uint64_t SkarnCfgConfigLayout::Parameter::structureGeneration()
-{
-    return g_structureGeneration.load(std::memory_order_acquire);
 }
