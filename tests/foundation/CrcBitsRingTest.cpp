@@ -52,6 +52,27 @@ TEST(KelCRC, ChainingEqualsWholeAndTableMatchesDefinition)
     }
 }
 
+// Eight bytes are taken at a time: every length and start within a buffer,
+// and a long run, must still give the bit-by-bit result.
+TEST(KelCRC, EveryLengthAndOffsetMatchesTheDefinition)
+{
+    KelCRC crc;
+    std::mt19937 rng(11);
+    std::vector<unsigned char> buffer(5000);
+    for (auto &b : buffer)
+        b = static_cast<unsigned char>(rng());
+    for (std::size_t offset = 0; offset < 8; ++offset)
+        for (std::size_t length = 1; length <= 40; ++length) {
+            const std::vector<unsigned char> part(buffer.begin() + static_cast<std::ptrdiff_t>(offset),
+                                                  buffer.begin() +
+                                                      static_cast<std::ptrdiff_t>(offset + length));
+            const auto start = static_cast<std::uint16_t>(rng());
+            ASSERT_EQ(crc.compute(buffer.data() + offset, length, start), referenceCrc(part, start))
+                << offset << " " << length;
+        }
+    EXPECT_EQ(crc.compute(buffer.data(), buffer.size(), 0), referenceCrc(buffer, 0));
+}
+
 TEST(KelCRC, StoredBufferAndAssignment)
 {
     const std::string digits = "123456789";
