@@ -3,12 +3,12 @@
 #include "KelCRC.h"
 #include "KelSystemInfo.h"
 
-#include <array>
 #include <cstdint>
 #include <istream>
 #include <map>
 #include <streambuf>
 #include <string>
+#include <string_view>
 #include <vector>
 
 template <class charT> class KelSaveBasicIStreamBuf;
@@ -19,9 +19,11 @@ template <class charT> class KelSaveBasicIStreamBuf;
 // source is not needed any more once the constructor returned.
 template <> class KelSaveBasicIStreamBuf<char> : public std::streambuf {
 public:
+    // An element's content: where it lies in the loaded container.
     struct Element {
         std::string name;
-        std::vector<char> bytes;
+        std::size_t begin = 0;
+        std::size_t end = 0;
         bool found = false; // the closing tag was seen
     };
 
@@ -42,8 +44,10 @@ private:
     // Where the data element ends when its payload holds its own closing tag.
     enum class DataClosing { LastBeforeSize, First };
 
-    void scan(const std::vector<char> &bytes, DataClosing rule);
+    void load();
+    void scan(DataClosing rule);
     bool checksumMatches();
+    std::string_view content(const Element &element) const;
 
     std::istream &m_source;
     bool m_scramble;
@@ -54,9 +58,14 @@ private:
     bool m_checking = true;
     std::int32_t m_remainingSize = 0;
     std::map<std::string, Element> m_elements;
-    std::array<char, 4 + 512> m_buffer{};
-    const char *m_readPos = nullptr; // null without a data element
-    const char *m_dataEnd = nullptr;
+    // The whole container as loaded; the payload is unscrambled in place
+    // once the checksum over the stored bytes matched, and served from here
+    // in refills of 512 bytes with up to 4 bytes of put-back area before them.
+    std::vector<char> m_bytes;
+    bool m_hasData = false;
+    std::size_t m_dataBegin = 0;
+    std::size_t m_readPos = 0;
+    std::size_t m_dataEnd = 0;
 };
 
 using KelSaveIStreamBuf = KelSaveBasicIStreamBuf<char>;
