@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 using Layout = SkarnCfgConfigLayout;
 using Parameter = SkarnCfgConfigLayout::Parameter;
@@ -231,6 +234,68 @@ TEST_F(LayoutFixture, IndexFollowsChangesMadeAfterAdding)
     Parameter *serial = layout.findParameter("communication.serial_0");
     serial->addSubParameter(leaf("stopbits", Layout::BYTE, 5));
     EXPECT_NE(layout.findParameter("communication.serial_0.stopbits"), nullptr);
+}
+
+// Keys are compared eight characters at a time: the case of every position,
+// short and long keys, and the umlauts of the case table must all count.
+TEST(Layout, KeysOfEveryLengthAreFoundInAnyCase)
+{
+    Layout layout;
+    std::vector<std::string> names;
+    for (std::size_t length = 1; length <= 20; ++length) {
+        std::string name;
+        for (std::size_t i = 0; i < length; ++i)
+            name += static_cast<char>('a' + (i * 7 + length) % 26);
+        names.push_back(name);
+        layout.addParameter(leaf(name, Layout::BYTE, static_cast<std::uint32_t>(length)));
+    }
+    const std::string umlauts = "ma\x84\x94\x81"
+                                "e_\xE4\xF6\xFC_ch";
+    layout.addParameter(leaf(umlauts, Layout::BYTE, 99));
+    for (std::size_t n = 0; n < names.size(); ++n) {
+        std::string mixed = names[n];
+        for (std::size_t i = 0; i < mixed.size(); i += 2)
+            mixed[i] = static_cast<char>(mixed[i] - 'a' + 'A');
+        ASSERT_NE(layout.findParameter(mixed), nullptr) << mixed;
+        EXPECT_EQ(layout.findParameter(mixed)->GetAddress(), n + 1) << mixed;
+        std::string other = names[n];
+        other.back() = other.back() == 'z' ? 'y' : static_cast<char>(other.back() + 1);
+        EXPECT_EQ(layout.findParameter(other), nullptr) << other;
+    }
+    ASSERT_NE(layout.findParameter("MA\x8E\x99\x9A"
+                                   "E_\xC4\xD6\xDC_CH"),
+              nullptr);
+    EXPECT_EQ(layout
+                  .findParameter("MA\x8E\x99\x9A"
+                                 "E_\xC4\xD6\xDC_CH")
+                  ->GetAddress(),
+              99u);
+    EXPECT_EQ(layout.findParameter("ma\x84\x94\x81"
+                                   "e_\xE4\xF6\xFD_ch"),
+              nullptr);
+}
+
+// Parameters of other layouts, or of none, come and go without touching
+// this layout's index; its own changes still reach it.
+TEST(Layout, OnlyTheLayoutsOwnChangesReachItsIndex)
+{
+    Layout layout;
+    layout.addParameter(structure("outer", list(leaf("inner", Layout::BYTE, 4))));
+    Parameter *inner = layout.findParameter("outer.inner");
+    ASSERT_NE(inner, nullptr);
+    {
+        Layout other;
+        other.addParameter(leaf("elsewhere", Layout::BYTE, 1));
+        Parameter loose("loose", Layout::BYTE, 2, 0, 0, {}, nullptr, true, false, false, 0, 0, 0);
+        loose.setName("renamed");
+    }
+    EXPECT_EQ(layout.findParameter("outer.inner"), inner);
+
+    Layout moved(std::move(layout));
+    moved.findParameter("outer.inner")->setName("renamed");
+    EXPECT_EQ(moved.findParameter("outer.inner"), nullptr);
+    EXPECT_EQ(moved.findParameter("outer.renamed"), inner);
+    EXPECT_EQ(layout.findParameter("outer.renamed"), nullptr) << "the moved-from layout is empty";
 }
 
 TEST(Layout, FirstMatchPerLevelDecidesLikeAWalk)
