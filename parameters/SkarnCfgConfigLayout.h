@@ -171,6 +171,7 @@ public:
         void SetSigned(bool isSigned) { m_signed = isSigned; }
         void SetStandardValue(const std::string &text) { m_standardValue = text; }
         void SetTexts(const Texts &texts) { m_texts = texts; }
+        void SetTexts(Texts &&texts) { m_texts = std::move(texts); }
         void SetText(TLanguageID language, TLanguageInfo kind, const std::string &text);
 
     private:

@@ -95,10 +95,26 @@ TXMLNotificationInfoBase::Attributes filter(std::initializer_list<const char *> 
 TConfigLayoutXML::TConfigLayoutXML() = default;
 TConfigLayoutXML::~TConfigLayoutXML() = default;
 
+namespace {
+TConfigLayoutXML::Parameter *&slot(std::vector<TConfigLayoutXML::Parameter *> &byDepth, std::int32_t depth)
+{
+    const auto at = static_cast<std::size_t>(depth);
+    if (at >= byDepth.size())
+        byDepth.resize(at + 1, nullptr);
+    return byDepth[at];
+}
+
+TConfigLayoutXML::Parameter *at(const std::vector<TConfigLayoutXML::Parameter *> &byDepth, std::int32_t depth)
+{
+    return depth < 0 || static_cast<std::size_t>(depth) >= byDepth.size()
+               ? nullptr
+               : byDepth[static_cast<std::size_t>(depth)];
+}
+} // namespace
+
 TConfigLayoutXML::Parameter *TConfigLayoutXML::openAt(std::int32_t depth) const
 {
-    const auto found = m_openByDepth.find(depth);
-    return found == m_openByDepth.end() ? nullptr : found->second;
+    return at(m_openByDepth, depth);
 }
 
 void TConfigLayoutXML::newParameter(std::int32_t depth)
@@ -114,12 +130,13 @@ void TConfigLayoutXML::newParameter(std::int32_t depth)
     else
         m_strays.push_back(std::move(parameter));
     m_current = raw;
-    m_openByDepth[depth] = raw;
+    slot(m_openByDepth, depth) = raw;
 }
 
 void TConfigLayoutXML::closeParameter(std::int32_t depth)
 {
-    m_openByDepth.erase(depth);
+    if (depth >= 0 && static_cast<std::size_t>(depth) < m_openByDepth.size())
+        m_openByDepth[static_cast<std::size_t>(depth)] = nullptr;
 }
 
 void TConfigLayoutXML::nameStart()
@@ -223,19 +240,25 @@ void TConfigLayoutXML::language(const std::string &element, const Attributes &at
         return;
     }
     const TLanguageID id = element == "LanguageDE" ? 0 : element == "LanguageUK" ? 1 : 2;
-    auto text = [&](const char *name) {
+    auto &texts = m_languageTexts[id];
+    const auto setText = [&](TLanguageInfo kind, const char *name) {
         const std::string *v = attribute(attributes, name);
-        return v ? *v : std::string();
+        texts[kind] = v ? *v : std::string();
     };
-    m_languageTexts[id] = {{0, text("Name")}, {1, text("DescriptionShort")}, {2, text("DescriptionLong")}};
+    texts.clear();
+    setText(0, "Name");
+    setText(1, "DescriptionShort");
+    setText(2, "DescriptionLong");
 }
 
 void TConfigLayoutXML::languageEnd(std::int32_t depth, const std::string &element)
 {
     if (element != "Language" || m_itemPending)
         return;
+    // The next Language element starts afresh, so the texts can move.
     if (Parameter *p = openAt(depth - 1))
-        p->SetTexts(m_languageTexts);
+        p->SetTexts(std::move(m_languageTexts));
+    m_languageTexts.clear();
 }
 
 void TConfigLayoutXML::special(const std::string &element, const Attributes &attributes)
@@ -267,7 +290,9 @@ void TConfigLayoutXML::nextLevel(std::int32_t depth)
 {
     if (m_current == nullptr || m_current->GetType() != Layout::STRUCTURE)
         return;
-    m_savedParents[depth] = m_parentForNew;
+    if (depth < 0)
+        return;
+    slot(m_savedParents, depth) = m_parentForNew;
     m_parentForNew = m_current;
 }
 
@@ -276,8 +301,7 @@ void TConfigLayoutXML::nextLevelEnd(std::int32_t depth)
     Parameter *folder = openAt(depth - 1);
     if (folder == nullptr || folder->GetType() != Layout::STRUCTURE)
         return;
-    const auto saved = m_savedParents.find(depth);
-    m_parentForNew = saved == m_savedParents.end() ? nullptr : saved->second;
+    m_parentForNew = at(m_savedParents, depth);
 }
 
 bool TConfigLayoutXML::read(const std::string &fileName)

@@ -65,8 +65,10 @@ private:
     Parameter *m_current = nullptr;
     Parameter *m_parentForNew = nullptr;
     bool m_itemPending = false;
-    std::map<std::int32_t, Parameter *> m_openByDepth;
-    std::map<std::int32_t, Parameter *> m_savedParents;
+    // By element depth: the open parameter, and the parent for new
+    // parameters saved when a folder's member list opened; null where none.
+    std::vector<Parameter *> m_openByDepth;
+    std::vector<Parameter *> m_savedParents;
     Parameter::Texts m_languageTexts;
     // The pieces of the Name element being read.
     std::string m_nameText;

@@ -1,16 +1,54 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <map>
+#include <initializer_list>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 // One receiver of the events of TXMLNotificationManager: filters (depth,
 // element name, attribute names) and up to four callbacks.
 class TXMLNotificationInfoBase {
 public:
-    // Sorted by name; looked up by any text type without a copy.
-    using Attributes = std::map<std::string, std::string, std::less<>>;
+    // Name and value pairs sorted by name, each name once: a map kept as one
+    // flat list, so that the manager can refill the same list for every
+    // element without allocating. Looked up by any text type without a copy.
+    class Attributes {
+    public:
+        using value_type = std::pair<std::string, std::string>;
+        using const_iterator = std::vector<value_type>::const_iterator;
+
+        Attributes() = default;
+        // As a map is built from pairs: sorted, and the first of a name counts.
+        Attributes(std::initializer_list<value_type> pairs);
+
+        const_iterator begin() const { return m_pairs.begin(); }
+        const_iterator end() const { return m_pairs.begin() + static_cast<std::ptrdiff_t>(m_size); }
+        bool empty() const { return m_size == 0; }
+        std::size_t size() const { return m_size; }
+        const_iterator find(std::string_view name) const;
+        // Adds the pair unless the name is there; true when added.
+        bool emplace(std::string_view name, std::string_view value);
+        void clear() { m_size = 0; }
+        bool operator==(const Attributes &other) const;
+
+        // The manager's refill: the name and value pairs of an element, in
+        // the order given, reusing the texts of earlier elements.
+        void assign(const char *const *pairs);
+        // A single pair, reusing its texts.
+        void assignOne(std::string_view name, std::string_view value);
+
+    private:
+        value_type &append();
+        // Pairs beyond m_size are spare texts kept for reuse; the iterators
+        // run over the first m_size only.
+        std::vector<value_type> m_pairs;
+        std::size_t m_size = 0;
+    };
+
     using StartCallback =
         std::function<void(std::int32_t depth, const std::string &name, const Attributes &)>;
     using EndCallback = std::function<void(std::int32_t depth, const std::string &name)>;

@@ -2,6 +2,9 @@
 
 #include <expat.h>
 
+#include <string_view>
+#include <typeinfo>
+
 struct TXMLNotificationManager::Context {
     TXMLNotificationManager *manager;
     std::int32_t depth;
@@ -50,16 +53,28 @@ bool TXMLNotificationManager::unregisterInfo(const std::string &name)
     }
 }
 
+bool TXMLNotificationManager::mayFilter(const TXMLNotificationInfoBase &info)
+{
+    return typeid(info) == typeid(TXMLNotificationInfoBase);
+}
+
+bool TXMLNotificationManager::wants(const TXMLNotificationInfoBase &info, const std::string &name, int kind)
+{
+    if (!mayFilter(info))
+        return true;
+    return (info.nameFilter().empty() || info.nameFilter() == name) && info.hasCallback(kind);
+}
+
 const TXMLNotificationManager::Dispatch &TXMLNotificationManager::dispatchFor(const std::string &name)
 {
     auto found = m_dispatch.find(name);
     if (found == m_dispatch.end()) {
         std::array<Handlers, 4> lists;
         for (const auto &[key, info] : m_handlers) {
-            if (!info || !(info->nameFilter().empty() || info->nameFilter() == name))
+            if (!info)
                 continue;
             for (int k = 0; k < 4; ++k)
-                if (info->hasCallback(k))
+                if (wants(*info, name, k))
                     lists[static_cast<std::size_t>(k)].push_back(info.get());
         }
         found = m_dispatch.emplace(name, std::move(lists)).first;
@@ -79,16 +94,16 @@ void TXMLNotificationManager::onStart(void *userData, const char *name, const ch
 {
     auto &context = *static_cast<Context *>(userData);
     auto &self = *context.manager;
-    const Dispatch *dispatch = self.m_textDispatch;
+    // Without a dispatch (only when building it failed) the next character
+    // data works its own out from the current name.
+    const Dispatch *dispatch = nullptr;
     try {
         self.m_currentElement = name;
         dispatch = &self.dispatchFor(self.m_currentElement);
         const auto &handlers = dispatch->second[TXMLNotificationInfoBase::START];
         if (!handlers.empty()) {
-            TXMLNotificationInfoBase::Attributes map;
-            for (const char **a = attributes; a[0] != nullptr && a[1] != nullptr; a += 2)
-                map.emplace(a[0], a[1]);
-            self.deliver(handlers, context.depth, self.m_currentElement, map,
+            self.m_attributes.assign(attributes);
+            self.deliver(handlers, context.depth, self.m_currentElement, self.m_attributes,
                          TXMLNotificationInfoBase::START);
         }
     } catch (...) {
@@ -132,8 +147,7 @@ void TXMLNotificationManager::onComment(void *userData, const char *text)
         const std::string comment(text);
         Handlers handlers;
         for (const auto &[key, info] : self.m_handlers)
-            if (info && (info->nameFilter().empty() || info->nameFilter() == comment) &&
-                info->hasCallback(TXMLNotificationInfoBase::COMMENT))
+            if (info && wants(*info, comment, TXMLNotificationInfoBase::COMMENT))
                 handlers.push_back(info.get());
         self.deliver(handlers, context.depth, comment, {}, TXMLNotificationInfoBase::COMMENT);
     } catch (...) {
@@ -149,10 +163,9 @@ void TXMLNotificationManager::onCharacterData(void *userData, const char *text, 
             self.m_textDispatch = &self.dispatchFor(self.m_currentElement);
         const auto &handlers = self.m_textDispatch->second[TXMLNotificationInfoBase::CHARACTER_DATA];
         if (!handlers.empty()) {
-            const TXMLNotificationInfoBase::Attributes map{
-                {TXMLNotificationInfoBase::CHARACTER_DATA_KEY,
-                 std::string(text, static_cast<std::size_t>(length))}};
-            self.deliver(handlers, context.depth, self.m_currentElement, map,
+            self.m_text.assignOne(TXMLNotificationInfoBase::CHARACTER_DATA_KEY,
+                                  std::string_view(text, static_cast<std::size_t>(length)));
+            self.deliver(handlers, context.depth, self.m_currentElement, self.m_text,
                          TXMLNotificationInfoBase::CHARACTER_DATA);
         }
     } catch (...) {

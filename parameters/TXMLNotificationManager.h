@@ -51,6 +51,10 @@ private:
     // An element name with its handlers by kind.
     using Dispatch = std::pair<const std::string, std::array<Handlers, 4>>;
 
+    // Whether the handler may be passed over for events its filter or its
+    // callbacks refuse: a derived class may override notify, so it hears all.
+    static bool mayFilter(const TXMLNotificationInfoBase &info);
+    static bool wants(const TXMLNotificationInfoBase &info, const std::string &name, int kind);
     const Dispatch &dispatchFor(const std::string &name);
     void deliver(const Handlers &handlers, std::int32_t depth, const std::string &name,
                  const TXMLNotificationInfoBase::Attributes &attributes, int kind);
@@ -73,8 +77,9 @@ private:
     std::vector<const Dispatch *> m_open;
     const Dispatch *m_textDispatch = nullptr;
     const Dispatch *m_outsideDispatch = nullptr; // of the name "" (after an end tag)
-    // The attributes of the current start event, and map nodes kept for the
-    // next one, so that an event costs no allocation once the nodes exist.
+    // The attributes of the current start event and the text of the current
+    // character data, refilled for each event so that an event costs no
+    // allocation once the texts have grown.
     TXMLNotificationInfoBase::Attributes m_attributes;
-    std::vector<TXMLNotificationInfoBase::Attributes::node_type> m_spareNodes;
+    TXMLNotificationInfoBase::Attributes m_text;
 };

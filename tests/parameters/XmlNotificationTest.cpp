@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -137,4 +138,93 @@ TEST(TXMLNotificationManager, LongTextArrivesInPiecesAndBrokenDocumentsReportWhe
     empty.get();
     EXPECT_FALSE(manager.parse(empty));
     EXPECT_TRUE(r.events.empty());
+}
+
+TEST(TXMLNotificationManager, AThrowingHandlerEndsThatEventAndTheDepthsStay)
+{
+    Recorder r;
+    TXMLNotificationManager manager;
+    // "a" comes first and throws on every start of b: "b" misses exactly those.
+    manager.registerInfo("a", std::make_unique<Info>(
+                                  Info::ANY_DEPTH, "b", Info::Attributes{},
+                                  [](std::int32_t, const std::string &, const Info::Attributes &) {
+                                      throw std::runtime_error("x");
+                                  },
+                                  nullptr, nullptr, nullptr));
+    manager.registerInfo("b", r.handler("B", ""));
+    std::istringstream doc("<r><b>t</b><c><b/></c>u</r>");
+    EXPECT_TRUE(manager.parse(doc));
+    const std::vector<std::string> expected = {
+        "B start r@0", "B text b@2 t", "B end b@1",   "B start c@1",
+        "B end b@2",   "B end c@1",    "B text @1 u", "B end r@0",
+    };
+    EXPECT_EQ(r.events, expected);
+}
+
+// A handler of a derived class may decide for itself in notify: it hears
+// every event, whatever its filters and callbacks.
+TEST(TXMLNotificationManager, DerivedHandlersHearEveryEvent)
+{
+    struct Counting : Info {
+        Counting() : Info(7, "none", {}, nullptr, nullptr, nullptr, nullptr) {}
+        bool notify(std::int32_t depth, const std::string &name, const Attributes &, int kind) override
+        {
+            seen.push_back(std::to_string(kind) + name + std::to_string(depth));
+            return true;
+        }
+        std::vector<std::string> seen;
+    };
+    auto owned = std::make_unique<Counting>();
+    Counting *counting = owned.get();
+    TXMLNotificationManager manager;
+    manager.registerInfo("count", std::move(owned));
+    std::istringstream doc("<a>x<!--c--><b/></a>");
+    EXPECT_TRUE(manager.parse(doc));
+    EXPECT_EQ(counting->seen, (std::vector<std::string>{"0a0", "3a1", "2c1", "0b1", "1b1", "1a0"}));
+}
+
+TEST(TXMLNotificationManager, StreamsThatFailOrEndOnABlockBoundary)
+{
+    Recorder r;
+    TXMLNotificationManager manager;
+    manager.registerInfo("t", r.handler("T", "a"));
+    std::istringstream failed("<a/>");
+    failed.setstate(std::ios::failbit);
+    EXPECT_FALSE(manager.parse(failed));
+    EXPECT_TRUE(r.events.empty());
+
+    // Whole blocks only: the last read brings nothing and is the final one.
+    for (std::size_t size : {1024u, 2048u}) {
+        r.events.clear();
+        std::string text = "<a>";
+        text += std::string(size - 7, 'y') + "</a>";
+        ASSERT_EQ(text.size(), size);
+        std::istringstream exact(text);
+        EXPECT_TRUE(manager.parse(exact)) << manager.errorText();
+        ASSERT_FALSE(r.events.empty());
+        EXPECT_EQ(r.events.back(), "T end a@0");
+    }
+}
+
+TEST(TXMLNotificationInfoBase, AttributesAreAMapSortedByName)
+{
+    Info::Attributes attributes{{"b", "2"}, {"a", "1"}, {"b", "3"}, {"c", ""}};
+    std::string text;
+    for (const auto &[k, v] : attributes)
+        text += k + "=" + v + ";";
+    EXPECT_EQ(text, "a=1;b=2;c=;") << "sorted, the first of a name counts";
+    EXPECT_EQ(attributes.size(), 3u);
+    EXPECT_EQ(attributes.find("b")->second, "2");
+    EXPECT_EQ(attributes.find("d"), attributes.end());
+    EXPECT_FALSE(attributes.emplace("a", "9"));
+    EXPECT_TRUE(attributes.emplace("aa", "4"));
+    EXPECT_EQ(attributes, (Info::Attributes{{"a", "1"}, {"aa", "4"}, {"b", "2"}, {"c", ""}}));
+
+    const char *pairs[] = {"z", "26", "m", "13", "a", "1", nullptr};
+    attributes.assign(pairs);
+    EXPECT_EQ(attributes, (Info::Attributes{{"a", "1"}, {"m", "13"}, {"z", "26"}}));
+    const char *none[] = {nullptr};
+    attributes.assign(none);
+    EXPECT_TRUE(attributes.empty());
+    EXPECT_EQ(attributes.begin(), attributes.end());
 }
