@@ -89,13 +89,27 @@ function(kel_add_tool name)
 endfunction()
 
 # A device-tool package, loaded at run time by full path from the package folder.
-#   kel_add_device_tool_package(<name> SOURCES ... [LIBS ...])
+# Test packages go to a folder of their own and are not installed.
+#   kel_add_device_tool_package(<name> SOURCES ... [LIBS ...] [OUTPUT_NAME <file name>]
+#                               [TEST_FOLDER <dir>])
 function(kel_add_device_tool_package name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "OUTPUT_NAME;TEST_FOLDER" "SOURCES;LIBS" ${ARGN})
   add_library(${name} MODULE ${ARG_SOURCES})
-  _kel_shared_module(${name} "${KEL_STAGE_PKG}")
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
-  install(TARGETS ${name} LIBRARY DESTINATION ${KEL_INSTALL_PKG})
+  set(_outdir "${KEL_STAGE_PKG}")
+  if(ARG_TEST_FOLDER)
+    set(_outdir "${ARG_TEST_FOLDER}")
+  endif()
+  _kel_shared_module(${name} "${_outdir}")
+  # No STB_GNU_UNIQUE symbols: one would keep the library mapped after
+  # dlclose, and a package loaded again would start with the old statics.
+  target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>)
+  target_link_libraries(${name} PRIVATE kel_toolpackage_headers ${ARG_LIBS})
+  if(ARG_OUTPUT_NAME)
+    set_target_properties(${name} PROPERTIES OUTPUT_NAME "${ARG_OUTPUT_NAME}")
+  endif()
+  if(NOT ARG_TEST_FOLDER)
+    install(TARGETS ${name} LIBRARY DESTINATION ${KEL_INSTALL_PKG})
+  endif()
 endfunction()
 
 # The parameter-edit component library, linked by the device-tool packages.
