@@ -413,7 +413,8 @@ void TQuilbyMainForm::buildActions()
         void (F::*handler)(QObject *) = std::string(name) == "LanguageGerman"    ? &F::LanguageGermanExecute
                                         : std::string(name) == "LanguageEnglish" ? &F::LanguageEnglishExecute
                                                                                  : &F::LanguageFranceExecute;
-        QAction *a = makeAction(name, QString::fromLatin1(name), I::ImageLanguage, handler);
+        // No image: a menu shows a checked action's image in place of its check mark.
+        QAction *a = makeAction(name, QString::fromLatin1(name), -1, handler);
         a->setCheckable(true);
     }
     forward("HelpContents", tr("Contents"), I::ImageHelpContents, [] {});
