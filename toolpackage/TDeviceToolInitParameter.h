@@ -20,6 +20,7 @@
 // own class (the main window keeps the deleter of the class it built).
 //
 // Strings are std::string of the shared build; the block owns copies of them.
+// Image lists are the main window's and only read by the packages.
 
 class CfgQuilbyDevice;
 class LangReader;
@@ -124,7 +125,7 @@ public:
     // GetTerminalOptionsTerminalKey, ...ReceiveKey, ...TransmitKey, GetTerminalKey.
     using TerminalKeys = std::array<std::string, 4>;
 
-    TDeviceToolInitParameterTerminal(gui::ImageList *terminalImageList, gui::ImageList *terminalImageListSmall,
+    TDeviceToolInitParameterTerminal(const gui::ImageList *terminalImageList, const gui::ImageList *terminalImageListSmall,
                                      std::int32_t terminalTabImageIndex, std::int32_t terminalMenuGroupIndex,
                                      const TerminalKeys &terminalKeys, const std::string &pcArrowCaption,
                                      const std::string &deviceArrowCaption)
@@ -134,8 +135,8 @@ public:
     {
     }
 
-    gui::ImageList *GetTerminalImageList() const { return terminal_image_list_; }
-    gui::ImageList *GetTerminalImageList1616() const { return terminal_image_list_small_; }
+    const gui::ImageList *GetTerminalImageList() const { return terminal_image_list_; }
+    const gui::ImageList *GetTerminalImageList1616() const { return terminal_image_list_small_; }
     std::int32_t GetTerminalTabImageIndex() const { return terminal_settings_[0]; }
     std::int32_t GetTerminalMenuGroupIndex() const { return terminal_settings_[1]; }
     std::string GetTerminalOptionsTerminalKey() const { return terminal_keys_[0]; }
@@ -146,8 +147,8 @@ public:
     std::string GetReceiveArrowCaption() const { return device_arrow_caption_; }
 
 private:
-    gui::ImageList *terminal_image_list_;
-    gui::ImageList *terminal_image_list_small_;
+    const gui::ImageList *terminal_image_list_;
+    const gui::ImageList *terminal_image_list_small_;
     std::array<std::int32_t, 2> terminal_settings_;
     TerminalKeys terminal_keys_;
     std::string pc_arrow_caption_;
@@ -157,8 +158,8 @@ private:
 // The tool-placement members of every device block.
 class TDeviceToolInitParameterPlacement {
 public:
-    TDeviceToolInitParameterPlacement(gui::ImageList *treeConfigImageList, gui::ImageList *treeConfigImageListSmall,
-                                      gui::ImageList *generalImageList, std::int32_t treeConfigTabImageIndex,
+    TDeviceToolInitParameterPlacement(const gui::ImageList *treeConfigImageList, const gui::ImageList *treeConfigImageListSmall,
+                                      const gui::ImageList *generalImageList, std::int32_t treeConfigTabImageIndex,
                                       std::int32_t treeConfigMenuGroupIndex, std::int32_t grConfigTabImageIndex)
         : tree_config_image_list_(treeConfigImageList), tree_config_image_list_small_(treeConfigImageListSmall),
           general_image_list_(generalImageList),
@@ -166,17 +167,17 @@ public:
     {
     }
 
-    gui::ImageList *GetTreeConfigImageList() const { return tree_config_image_list_; }
-    gui::ImageList *GetTreeConfigImageList1616() const { return tree_config_image_list_small_; }
-    gui::ImageList *GetStateImageList() const { return general_image_list_; }
+    const gui::ImageList *GetTreeConfigImageList() const { return tree_config_image_list_; }
+    const gui::ImageList *GetTreeConfigImageList1616() const { return tree_config_image_list_small_; }
+    const gui::ImageList *GetStateImageList() const { return general_image_list_; }
     std::int32_t GetTreeConfigTabImageIndex() const { return tree_config_settings_[0]; }
     std::int32_t GetTreeConfigMenuGroupIndex() const { return tree_config_settings_[1]; }
     std::int32_t GetGrConfigTabImageIndex() const { return tree_config_settings_[2]; }
 
 private:
-    gui::ImageList *tree_config_image_list_;
-    gui::ImageList *tree_config_image_list_small_;
-    gui::ImageList *general_image_list_;
+    const gui::ImageList *tree_config_image_list_;
+    const gui::ImageList *tree_config_image_list_small_;
+    const gui::ImageList *general_image_list_;
     std::array<std::int32_t, 3> tree_config_settings_;
 };
 
