@@ -3,6 +3,7 @@
 #include "ComponentResources.h"
 #include "VUNDCfgManager.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QFrame>
@@ -16,6 +17,8 @@
 #include <QtDebug>
 
 #include <cerrno>
+#include <cstdio>
+#include <sstream>
 #include <cstdlib>
 #include <limits>
 
@@ -725,4 +728,187 @@ std::int32_t TVUND_CfgBase::toInteger(const std::string &text)
         throw EX_VUNDComponent(EX_BASE_COMPONENT_PUBLISHED_MEMBER_ERROR);
     // Unsigned 32-bit values above the signed range keep their bit pattern.
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+}
+
+// ---- shared by the members that hold an integer value ----
+
+TVUND_CfgBase::DigitCounts TVUND_CfgBase::digitCounts(std::int32_t maximum, int widestOctal)
+{
+    if (maximum < 255)
+        return {3, 2, 3, 8, 0xFFu};
+    if (maximum < 65535)
+        return {5, 4, 6, 16, 0xFFFFu};
+    return {10, 8, widestOctal, 32, 0xFFFFFFFFu};
+}
+
+std::string TVUND_CfgBase::formatNumber(NumberRadix radix, std::int32_t value, const DigitCounts &counts)
+{
+    const auto bits = static_cast<std::uint32_t>(value);
+    char text[40] = {};
+    switch (radix) {
+    case NumberRadix::Dec:
+        return std::to_string(value);
+    case NumberRadix::Hex:
+        std::snprintf(text, sizeof text, "%0*X", counts.hex, bits);
+        return text;
+    case NumberRadix::Oct:
+        std::snprintf(text, sizeof text, "%0*o", counts.oct, bits);
+        return text;
+    case NumberRadix::Bin: {
+        std::string binary;
+        for (int i = 0; i < counts.bin; ++i)
+            binary += (bits & counts.mask & ((1u << (counts.bin - 1)) >> i)) ? '1' : '0';
+        return binary;
+    }
+    case NumberRadix::None:
+        break;
+    }
+    return {};
+}
+
+std::int32_t TVUND_CfgBase::readNumber(NumberRadix radix, const std::string &text)
+{
+    if (radix == NumberRadix::Bin) {
+        std::uint32_t bits = 0;
+        int position = static_cast<int>(text.size()) - 1;
+        for (char c : text) {
+            if (c == '1')
+                bits |= 1u << (static_cast<unsigned>(position) % 32u);
+            --position;
+        }
+        return static_cast<std::int32_t>(bits);
+    }
+    std::istringstream in(text);
+    if (radix == NumberRadix::Dec) {
+        // Beyond the 32-bit range the stream gives its nearest limit.
+        std::int32_t read = 0;
+        in >> read;
+        return read;
+    }
+    if (radix == NumberRadix::None)
+        return 0;
+    long long read = 0;
+    in >> (radix == NumberRadix::Hex ? std::hex : std::oct) >> read;
+    // A pattern of up to 32 bits stands for that pattern (the text a
+    // negative value shows); anything wider for 0.
+    if (in.fail() || read < -0x80000000LL || read > 0xFFFFFFFFLL)
+        return 0;
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(read));
+}
+
+std::int32_t TVUND_CfgBase::coerced(std::int32_t value, std::int32_t minimum, std::int32_t maximum) const
+{
+    if (cmp_range_checking_ == rcCoerce) {
+        if (value < minimum)
+            value = minimum;
+        if (value > maximum)
+            value = maximum;
+    }
+    return value;
+}
+
+void TVUND_CfgBase::checkIntegerRange(std::int32_t actual, std::int32_t minimum, std::int32_t maximum,
+                                      std::int32_t standard)
+{
+    try {
+        if (cmp_range_checking_ == rcCoerce || cmp_range_checking_ == rcNotify) {
+            if (actual < minimum || actual > maximum) {
+                displayValidState(1);
+                ComponentOutOfRange();
+            } else if (actual == standard) {
+                displayValidState(0);
+            } else {
+                displayValidState(2);
+                ComponentStdDifferent();
+            }
+        } else {
+            displayValidState(0);
+        }
+    } catch (...) {
+        throw EX_VUNDComponent(EX_BASE_COMPONENT_PUBLISHED_MEMBER_ERROR);
+    }
+}
+
+void TVUND_CfgBase::writeIntegerBack(std::int32_t actual)
+{
+    try {
+        if (!cmp_cfg_man_enabled_) {
+            ComponentChange();
+            return;
+        }
+        if (!isBound())
+            return;
+        const SkarnCfgConfigLayout::Parameter &parameter = boundParameter();
+        if (storedInteger(parameter, vund_cfg_manager_->actualDataSetId()) != actual)
+            writeBack(parameter, std::to_string(actual));
+    } catch (...) {
+        throw EX_VUNDComponent(EX_BASE_COMPONENT_PUBLISHED_MEMBER_ERROR);
+    }
+}
+
+std::int32_t TVUND_CfgBase::storedInteger(const SkarnCfgConfigLayout::Parameter &parameter,
+                                          unsigned char dataSetId) const
+{
+    return toInteger(parameterValue(parameter, dataSetId));
+}
+
+QAction *TVUND_CfgBase::addMenuItem(QMenu *menu, const char *key, const char *builtIn, std::function<void()> handler)
+{
+    QAction *item = menu->addAction(menuText(key, builtIn));
+    item->setObjectName(QString::fromLatin1(key));
+    connect(item, &QAction::triggered, this, [handler = std::move(handler)] { guarded(handler); });
+    return item;
+}
+
+void TVUND_CfgBase::addRadixVisibleItem(QMenu *menu)
+{
+    QAction *item = menu->addAction(menuText("radix_visible", "Display radix mode"));
+    item->setObjectName(QStringLiteral("radix_visible"));
+    item->setCheckable(true);
+    item->setChecked(cmp_radix_visible_);
+    // The mark follows the clicks only, as the menu was built.
+    connect(item, &QAction::triggered, this, [this, item](bool checked) {
+        guarded([&] {
+            SetCmpRadixVisible(checked);
+            item->setChecked(checked);
+        });
+    });
+}
+
+void TVUND_CfgBase::fillRadixMenu(const std::vector<RadixItem> &items, int current, std::function<void(int)> choose)
+{
+    if (!radix_popup_menu_ || !radix_panel_)
+        throw EX_VUNDComponent(EX_COMPONENT_CAN_NOT_BE_CREATED);
+    radix_panel_->clear();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        QAction *item = radix_popup_menu_->addAction(menuText(items[i].key, items[i].builtIn));
+        item->setObjectName(QString::fromLatin1(items[i].key));
+        item->setCheckable(true);
+        const int radix = static_cast<int>(i);
+        connect(item, &QAction::triggered, this, [choose, radix] { guarded([&] { choose(radix); }); });
+    }
+    markRadix(items, current);
+}
+
+void TVUND_CfgBase::markRadix(const std::vector<RadixItem> &items, int radix)
+{
+    if (!radix_panel_ || !radix_popup_menu_)
+        throw EX_VUNDComponent(EX_BASE_COMPONENT_PUBLISHED_MEMBER_ERROR);
+    const QList<QAction *> actions = radix_popup_menu_->actions();
+    for (QAction *item : actions)
+        item->setChecked(false);
+    if (radix >= 0 && radix < static_cast<int>(items.size())) {
+        if (radix < actions.size())
+            actions[radix]->setChecked(true);
+        radix_panel_->setText(QString::fromLatin1(items[radix].letter));
+    }
+}
+
+std::vector<TVUND_CfgBase::PanelRow> TVUND_CfgBase::integerPanelRows(const std::string &minimum,
+                                                                     const std::string &maximum,
+                                                                     const std::string &standard)
+{
+    return {{"label_min_label_", "label_min_", "label_para_min_value", "Minimum", toQString(minimum)},
+            {"label_max_label_", "label_max_", "label_para_max_value", "Maximum", toQString(maximum)},
+            {"label_std_label_", "label_std_", "label_para_std_value", "Standard", toQString(standard)}};
 }

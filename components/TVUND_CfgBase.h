@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+class QAction;
 class QDialog;
 class QFrame;
 class QKeyEvent;
@@ -200,6 +201,56 @@ protected:
     void deletePropertyPanel();
     // Shows the panel modally (show false: nothing), then frees it.
     void notifyPropertyPanel(bool show);
+public:
+    // ---- shared by the members that hold an integer value ----
+    enum class NumberRadix { Dec, Hex, Oct, Bin, None };
+    // Digit counts and binary mask by the maximum: below 255, up to 65534,
+    // from 65535 on (where octal takes widestOctal digits).
+    struct DigitCounts {
+        int dec, hex, oct, bin;
+        std::uint32_t mask;
+    };
+    struct RadixItem {
+        const char *letter;
+        const char *key;
+        const char *builtIn;
+    };
+
+protected:
+    static DigitCounts digitCounts(std::int32_t maximum, int widestOctal);
+    // Decimal unpadded; hexadecimal (upper case) and octal zero-filled to
+    // their count, negative values as 32-bit patterns; binary exactly its
+    // count of digits, masked. None gives the empty text.
+    static std::string formatNumber(NumberRadix radix, std::int32_t value, const DigitCounts &counts);
+    // A typed or chosen text back to a value: decimal, hexadecimal or octal
+    // by stream extraction (leading blanks skipped, 0 without a number; a
+    // hexadecimal or octal pattern of up to 32 bits as that pattern, wider
+    // 0), binary with the first character as the highest bit.
+    static std::int32_t readNumber(NumberRadix radix, const std::string &text);
+    // Clamped into the limits under rcCoerce, else unchanged.
+    std::int32_t coerced(std::int32_t value, std::int32_t minimum, std::int32_t maximum) const;
+    // The valid state of an integer value, with its events: out of range
+    // (1), differs from standard (2), else 0; always 0 under rcIgnore.
+    void checkIntegerRange(std::int32_t actual, std::int32_t minimum, std::int32_t maximum,
+                           std::int32_t standard);
+    // The write-back of an integer value as signed decimal text: with
+    // CmpCfgManEnabled false only OnComponentChange, unbound nothing, bound
+    // only when the stored value differs.
+    void writeIntegerBack(std::int32_t actual);
+    // The standard and actual integer of the parameter.
+    std::int32_t storedInteger(const SkarnCfgConfigLayout::Parameter &parameter, unsigned char dataSetId) const;
+    // A menu item with a COMPONENT caption (menuText) whose handler runs guarded.
+    QAction *addMenuItem(QMenu *menu, const char *key, const char *builtIn, std::function<void()> handler);
+    // "Display radix mode": toggles CmpRadixVisible and its own mark.
+    void addRadixVisibleItem(QMenu *menu);
+    // Fills the radix popup menu; choosing item i calls choose(i).
+    void fillRadixMenu(const std::vector<RadixItem> &items, int current, std::function<void(int)> choose);
+    // Checks item radix alone and shows its letter (none for a radix beyond
+    // the items).
+    void markRadix(const std::vector<RadixItem> &items, int radix);
+    // The minimum, maximum and standard rows of the property panel.
+    static std::vector<PanelRow> integerPanelRows(const std::string &minimum, const std::string &maximum,
+                                                  const std::string &standard);
     // A COMPONENT menu caption: the language text when a manager is
     // installed (even empty), else the built-in one.
     static QString menuText(const char *key, const char *builtIn);

@@ -2,7 +2,6 @@
 
 #include "VUNDCfgManager.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QFrame>
 #include <QMenu>
@@ -60,14 +59,10 @@ void TVUND_CfgBit::createPropertyPopupMenu()
         property_popup_menu_ = new QMenu(check_box_);
         property_popup_menu_->setObjectName(QStringLiteral("property_popup_menu_"));
         showsPropertyMenu(check_box_);
-        QAction *property = property_popup_menu_->addAction(menuText("property", "Property"));
-        property->setObjectName(QStringLiteral("property"));
-        connect(property, &QAction::triggered, this, [this] { guarded([&] { displayProperty(this); }); });
+        addMenuItem(property_popup_menu_, "property", "Property", [this] { displayProperty(this); });
         property_popup_menu_->addSeparator();
-        QAction *standard =
-            property_popup_menu_->addAction(menuText("set_std_value_item_text", "Set standard value"));
-        standard->setObjectName(QStringLiteral("set_std_value_item_text"));
-        connect(standard, &QAction::triggered, this, [this] { guarded([&] { copyStdParaToActPara(this); }); });
+        addMenuItem(property_popup_menu_, "set_std_value_item_text", "Set standard value",
+                    [this] { copyStdParaToActPara(this); });
     } catch (...) {
         throw EX_VUNDComponent(EX_BASE_COMPONENT_PUBLISHED_MEMBER_ERROR);
     }
@@ -133,8 +128,8 @@ void TVUND_CfgBit::reInitComponentFromCfgManager()
             check_box_->setPalette(palette);
         }
         showAsParameter(parameter);
-        SetCmpValueStandard(toInteger(parameterValue(parameter, vund_cfg_manager_->standardDataSetId())) != 0);
-        SetCmpValueActual(toInteger(parameterValue(parameter, vund_cfg_manager_->actualDataSetId())) != 0);
+        SetCmpValueStandard(storedInteger(parameter, vund_cfg_manager_->standardDataSetId()) != 0);
+        SetCmpValueActual(storedInteger(parameter, vund_cfg_manager_->actualDataSetId()) != 0);
     } catch (...) {
         throw EX_VUNDComponent(EX_BASE_COMPONENT_PUBLISHED_MEMBER_ERROR);
     }
@@ -150,7 +145,7 @@ void TVUND_CfgBit::setActualValueToConfigManager()
         if (!isBound())
             return;
         const SkarnCfgConfigLayout::Parameter &parameter = boundParameter();
-        const bool stored = toInteger(parameterValue(parameter, vund_cfg_manager_->actualDataSetId())) != 0;
+        const bool stored = storedInteger(parameter, vund_cfg_manager_->actualDataSetId()) != 0;
         if (stored != actual_)
             writeBack(parameter, actual_ ? "1" : "0");
     } catch (...) {

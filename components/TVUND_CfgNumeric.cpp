@@ -13,38 +13,33 @@
 #include <QMenu>
 #include <QToolButton>
 
-#include <cstdio>
-#include <sstream>
+#include <vector>
 
 QPixmap *TVUND_CfgNumeric::arrow_image_up_ = nullptr;
 QPixmap *TVUND_CfgNumeric::arrow_image_down_ = nullptr;
 
 namespace {
 
-struct RadixRow {
-    const char *letter;
-    const char *key;
-    const char *builtIn;
-};
-constexpr RadixRow radixRows[] = {
+const std::vector<TVUND_CfgBase::RadixItem> radixItems = {
     {"d", "data_format_dec", "Dec"},
     {"x", "data_format_hex", "Hex"},
     {"o", "data_format_oct", "Oct"},
     {"b", "data_format_bin", "Bin"},
 };
 
-struct DigitRow {
-    int dec, hex, oct, bin;
-    std::uint32_t mask;
-};
-// By maximum: below 255, up to 65534, from 65535 on.
-DigitRow digitRow(std::int32_t maximum)
+TVUND_CfgBase::NumberRadix numberRadix(TRadixModeNumeric radix)
 {
-    if (maximum < 255)
-        return {3, 2, 3, 8, 0xFFu};
-    if (maximum < 65535)
-        return {5, 4, 6, 16, 0xFFFFu};
-    return {10, 8, 12, 32, 0xFFFFFFFFu};
+    switch (radix) {
+    case rmcDec:
+        return TVUND_CfgBase::NumberRadix::Dec;
+    case rmcHex:
+        return TVUND_CfgBase::NumberRadix::Hex;
+    case rmcOct:
+        return TVUND_CfgBase::NumberRadix::Oct;
+    case rmcBin:
+        return TVUND_CfgBase::NumberRadix::Bin;
+    }
+    return TVUND_CfgBase::NumberRadix::None;
 }
 
 } // namespace
@@ -121,20 +116,7 @@ void TVUND_CfgNumeric::createComponent()
 
 void TVUND_CfgNumeric::createRadixPopupMenu()
 {
-    if (!radix_popup_menu_ || !radix_panel_)
-        throw EX_VUNDComponent(EX_COMPONENT_CAN_NOT_BE_CREATED);
-    radix_panel_->clear();
-    for (int i = 0; i < 4; ++i) {
-        QAction *item = radix_popup_menu_->addAction(menuText(radixRows[i].key, radixRows[i].builtIn));
-        item->setObjectName(QString::fromLatin1(radixRows[i].key));
-        item->setCheckable(true);
-        const auto radix = static_cast<TRadixModeNumeric>(i);
-        connect(item, &QAction::triggered, this, [this, radix] { guarded([&] { SetCmpRadix(radix); }); });
-        if (i == radix_) {
-            item->setChecked(true);
-            radix_panel_->setText(QString::fromLatin1(radixRows[i].letter));
-        }
-    }
+    fillRadixMenu(radixItems, radix_, [this](int radix) { SetCmpRadix(static_cast<TRadixModeNumeric>(radix)); });
 }
 
 void TVUND_CfgNumeric::createPropertyPopupMenu()
@@ -143,21 +125,9 @@ void TVUND_CfgNumeric::createPropertyPopupMenu()
     property_popup_menu_->setObjectName(QStringLiteral("property_popup_menu_"));
     showsPropertyMenu(edit_);
     QMenu *menu = property_popup_menu_;
-    QAction *property = menu->addAction(menuText("property", "Property"));
-    property->setObjectName(QStringLiteral("property"));
-    connect(property, &QAction::triggered, this, [this] { guarded([&] { displayProperty(this); }); });
+    addMenuItem(menu, "property", "Property", [this] { displayProperty(this); });
     menu->addSeparator();
-    QAction *radix = menu->addAction(menuText("radix_visible", "Display radix mode"));
-    radix->setObjectName(QStringLiteral("radix_visible"));
-    radix->setCheckable(true);
-    radix->setChecked(CmpRadixVisible());
-    // The check marks follow the clicks only, as the menu was built.
-    connect(radix, &QAction::triggered, this, [this, radix](bool checked) {
-        guarded([&] {
-            SetCmpRadixVisible(checked);
-            radix->setChecked(checked);
-        });
-    });
+    addRadixVisibleItem(menu);
     QAction *arrows = menu->addAction(menuText("inc_dec_arrows_visible", "Display inc/dec arrows"));
     arrows->setObjectName(QStringLiteral("inc_dec_arrows_visible"));
     arrows->setCheckable(true);
@@ -169,19 +139,12 @@ void TVUND_CfgNumeric::createPropertyPopupMenu()
         });
     });
     menu->addSeparator();
-    QAction *standard = menu->addAction(menuText("set_std_value_item_text", "Set standard value"));
-    standard->setObjectName(QStringLiteral("set_std_value_item_text"));
-    connect(standard, &QAction::triggered, this, [this] { guarded([&] { copyStdParaToActPara(this); }); });
+    addMenuItem(menu, "set_std_value_item_text", "Set standard value", [this] { copyStdParaToActPara(this); });
 }
 
 void TVUND_CfgNumeric::createPropertyPanel()
 {
-    createPropertyPanelForm({{"label_min_label_", "label_min_", "label_para_min_value", "Minimum",
-                              QString::fromStdString(getRadixValue(minimum_))},
-                             {"label_max_label_", "label_max_", "label_para_max_value", "Maximum",
-                              QString::fromStdString(getRadixValue(maximum_))},
-                             {"label_std_label_", "label_std_", "label_para_std_value", "Standard",
-                              QString::fromStdString(getRadixValue(standard_))}},
+    createPropertyPanelForm(integerPanelRows(getRadixValue(minimum_), getRadixValue(maximum_), getRadixValue(standard_)),
                             true);
 }
 
@@ -221,42 +184,10 @@ void TVUND_CfgNumeric::resizeComponent()
 std::string TVUND_CfgNumeric::getRadixValue(std::int32_t value)
 {
     try {
-        const DigitRow row = digitRow(maximum_);
-        int count = 0;
-        switch (radix_) {
-        case rmcDec:
-            count = row.dec;
-            break;
-        case rmcHex:
-            count = row.hex;
-            break;
-        case rmcOct:
-            count = row.oct;
-            break;
-        case rmcBin:
-            count = row.bin;
-            break;
-        }
-        edit_max_length_ = count;
-        const auto bits = static_cast<std::uint32_t>(value);
-        char text[40] = {};
-        switch (radix_) {
-        case rmcDec:
-            return std::to_string(value);
-        case rmcHex:
-            std::snprintf(text, sizeof text, "%0*X", count, bits);
-            return text;
-        case rmcOct:
-            std::snprintf(text, sizeof text, "%0*o", count, bits);
-            return text;
-        case rmcBin: {
-            std::string binary;
-            for (int i = 0; i < count; ++i)
-                binary += (bits & row.mask & ((1u << (count - 1)) >> i)) ? '1' : '0';
-            return binary;
-        }
-        }
-        return {};
+        const DigitCounts counts = digitCounts(maximum_, 12);
+        const int digits[] = {counts.dec, counts.hex, counts.oct, counts.bin};
+        edit_max_length_ = radix_ <= rmcBin ? digits[radix_] : 0;
+        return formatNumber(numberRadix(radix_), value, counts);
     } catch (...) {
         throw EX_VUNDComponent(EX_BASE_COMPONENT_PUBLISHED_MEMBER_ERROR);
     }
@@ -352,39 +283,7 @@ void TVUND_CfgNumeric::numericKeyPressed(QObject *, char &key)
 
 void TVUND_CfgNumeric::numericChange(QObject *)
 {
-    const std::string text = fromQString(edit_->text());
-    std::int32_t value = 0;
-    if (radix_ == rmcBin) {
-        std::uint32_t bits = 0;
-        int position = static_cast<int>(text.size()) - 1;
-        for (char c : text) {
-            if (c == '1')
-                bits |= 1u << (static_cast<unsigned>(position) % 32u);
-            --position;
-        }
-        value = static_cast<std::int32_t>(bits);
-    } else if (radix_ == rmcDec) {
-        std::istringstream in(text);
-        std::int32_t read = 0;
-        in >> read;
-        // Beyond the 32-bit range the stream gives its nearest limit.
-        value = read;
-    } else if (radix_ == rmcHex || radix_ == rmcOct) {
-        std::istringstream in(text);
-        long long read = 0;
-        in >> (radix_ == rmcHex ? std::hex : std::oct) >> read;
-        // A pattern of up to 32 bits commits as that pattern (the text a
-        // negative value shows); anything wider commits 0.
-        if (!in.fail() && read >= -0x80000000LL && read <= 0xFFFFFFFFLL)
-            value = static_cast<std::int32_t>(static_cast<std::uint32_t>(read));
-    }
-    if (CmpRangeChecking() == rcCoerce) {
-        if (value < minimum_)
-            value = minimum_;
-        if (value > maximum_)
-            value = maximum_;
-    }
-    SetCmpValueActual(value);
+    SetCmpValueActual(coerced(readNumber(numberRadix(radix_), fromQString(edit_->text())), minimum_, maximum_));
 }
 
 void TVUND_CfgNumeric::buttonUpClick(QObject *)
@@ -429,19 +328,7 @@ void TVUND_CfgNumeric::SetCmpValueActual(std::int32_t value)
 
 void TVUND_CfgNumeric::checkValueRange()
 {
-    if (CmpRangeChecking() == rcCoerce || CmpRangeChecking() == rcNotify) {
-        if (actual_ < minimum_ || actual_ > maximum_) {
-            displayValidState(1);
-            ComponentOutOfRange();
-        } else if (actual_ == standard_) {
-            displayValidState(0);
-        } else {
-            displayValidState(2);
-            ComponentStdDifferent();
-        }
-    } else {
-        displayValidState(0);
-    }
+    checkIntegerRange(actual_, minimum_, maximum_, standard_);
 }
 
 void TVUND_CfgNumeric::reInitComponentFromCfgManager()
@@ -459,8 +346,8 @@ void TVUND_CfgNumeric::reInitComponentFromCfgManager()
         showAsParameter(parameter);
         SetCmpValueMinimum(parameter.GetMinValue());
         SetCmpValueMaximum(parameter.GetMaxValue());
-        SetCmpValueStandard(toInteger(parameterValue(parameter, vund_cfg_manager_->standardDataSetId())));
-        SetCmpValueActual(toInteger(parameterValue(parameter, vund_cfg_manager_->actualDataSetId())));
+        SetCmpValueStandard(storedInteger(parameter, vund_cfg_manager_->standardDataSetId()));
+        SetCmpValueActual(storedInteger(parameter, vund_cfg_manager_->actualDataSetId()));
     } catch (...) {
         throw EX_VUNDComponent(EX_BASE_COMPONENT_PUBLISHED_MEMBER_ERROR);
     }
@@ -468,35 +355,14 @@ void TVUND_CfgNumeric::reInitComponentFromCfgManager()
 
 void TVUND_CfgNumeric::setActualValueToConfigManager()
 {
-    try {
-        if (!CmpCfgManEnabled()) {
-            ComponentChange();
-            return;
-        }
-        if (!isBound())
-            return;
-        const SkarnCfgConfigLayout::Parameter &parameter = boundParameter();
-        if (toInteger(parameterValue(parameter, vund_cfg_manager_->actualDataSetId())) != actual_)
-            writeBack(parameter, std::to_string(actual_));
-    } catch (...) {
-        throw EX_VUNDComponent(EX_BASE_COMPONENT_PUBLISHED_MEMBER_ERROR);
-    }
+    writeIntegerBack(actual_);
 }
 
 void TVUND_CfgNumeric::SetCmpRadix(TRadixModeNumeric radix)
 {
     try {
         radix_ = radix;
-        if (!radix_panel_ || !radix_popup_menu_)
-            throw EX_VUNDComponent(EX_BASE_COMPONENT_PUBLISHED_MEMBER_ERROR);
-        const QList<QAction *> items = radix_popup_menu_->actions();
-        for (QAction *item : items)
-            item->setChecked(false);
-        if (radix <= rmcBin) {
-            if (radix < items.size())
-                items[radix]->setChecked(true);
-            radix_panel_->setText(QString::fromLatin1(radixRows[radix].letter));
-        }
+        markRadix(radixItems, radix);
         edit_->setText(QString::fromStdString(getRadixValue(actual_)));
     } catch (...) {
         throw EX_VUNDComponent(EX_BASE_COMPONENT_PUBLISHED_MEMBER_ERROR);
