@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QFrame>
 #include <QLabel>
@@ -911,4 +912,83 @@ std::vector<TVUND_CfgBase::PanelRow> TVUND_CfgBase::integerPanelRows(const std::
     return {{"label_min_label_", "label_min_", "label_para_min_value", "Minimum", toQString(minimum)},
             {"label_max_label_", "label_max_", "label_para_max_value", "Maximum", toQString(maximum)},
             {"label_std_label_", "label_std_", "label_para_std_value", "Standard", toQString(standard)}};
+}
+
+// ---- shared by the drop-down members ----
+
+QComboBox *TVUND_CfgBase::createListEditor(std::function<void()> onChoice)
+{
+    auto *list = new QComboBox(component_container_);
+    list->setObjectName(QStringLiteral("combo_box_"));
+    list->setEditable(false);
+    list->move(list->x(), (component_container_->height() - list->sizeHint().height()) / 2);
+    list->resize(list->width(), list->sizeHint().height());
+    connect(list, &QComboBox::activated, this, [onChoice = std::move(onChoice)] { guarded(onChoice); });
+    return list;
+}
+
+void TVUND_CfgBase::resizeListEditor(QComboBox *list)
+{
+    if (!list || !radix_panel_)
+        throw EX_VUNDComponent(EX_BASE_COMPONENT_PUBLISHED_MEMBER_ERROR);
+    int x = COMBO_OFFSTE_POST;
+    if (cmp_radix_visible_) {
+        radix_panel_->move(RADIX_POSITION_OFFSET, radix_panel_->y());
+        x = RADIX_POSITION_OFFSET + RADIX_SIZE;
+        component_container_->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    } else {
+        component_container_->setFrameStyle(QFrame::NoFrame);
+    }
+    const int containerHeight = component_container_->height();
+    int top = (containerHeight - list->height()) / 2;
+    if (top == 0)
+        top = COMBO_OFFSTE_HEIGHT / 2;
+    list->setGeometry(x, top, component_container_->width() - x - COMBO_OFFSTE_POST, list->height());
+    const int needed = list->height() - COMBO_OFFSTE_COMP_HEIGHT + COMBO_OFFSTE_HEIGHT;
+    if (containerHeight < needed)
+        SetCmpComponentHeight(needed);
+}
+
+void TVUND_CfgBase::createListPropertyMenu(QComboBox *list, std::function<void()> copyStandard)
+{
+    try {
+        property_popup_menu_ = new QMenu(list);
+        property_popup_menu_->setObjectName(QStringLiteral("property_popup_menu_"));
+        showsPropertyMenu(list);
+        addMenuItem(property_popup_menu_, "property", "Property", [this] { notifyPropertyPanel(true); });
+        property_popup_menu_->addSeparator();
+        addRadixVisibleItem(property_popup_menu_);
+        property_popup_menu_->addSeparator();
+        addMenuItem(property_popup_menu_, "set_std_value_item_text", "Set standard value", std::move(copyStandard));
+    } catch (...) {
+        throw EX_VUNDComponent(EX_BASE_COMPONENT_PUBLISHED_MEMBER_ERROR);
+    }
+}
+
+int TVUND_CfgBase::selectText(QComboBox *list, const std::string &text)
+{
+    const int index = list->findText(toQString(text), Qt::MatchFixedString);
+    list->setCurrentIndex(index);
+    return index;
+}
+
+void TVUND_CfgBase::whileBusy(const std::function<void()> &handler)
+{
+    if (Tag != 0)
+        return;
+    Tag = 1;
+    struct Clear {
+        int &tag;
+        ~Clear() { tag = 0; }
+    } clearTag{Tag};
+    handler();
+}
+
+std::string TVUND_CfgBase::characterName(const char *section, const char *prefix, std::int32_t code)
+{
+    if (!vund_cfg_manager_ || code < 0 || code > 127)
+        return {};
+    char key[16];
+    std::snprintf(key, sizeof key, "%s%03X", prefix, static_cast<unsigned>(code));
+    return vund_cfg_manager_->getText(section, key);
 }

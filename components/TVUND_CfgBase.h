@@ -15,6 +15,7 @@
 #include <vector>
 
 class QAction;
+class QComboBox;
 class QDialog;
 class QFrame;
 class QKeyEvent;
@@ -248,6 +249,28 @@ protected:
     // Checks item radix alone and shows its letter (none for a radix beyond
     // the items).
     void markRadix(const std::vector<RadixItem> &items, int radix);
+    // ---- shared by the drop-down members ----
+    static constexpr int COMBO_OFFSTE_HEIGHT = 4;
+    static constexpr int COMBO_OFFSTE_POST = 2;
+    static constexpr int COMBO_OFFSTE_COMP_HEIGHT = 4;
+    // A drop-down list without free text in the component container; chosen
+    // calls onChoice for the user's choices only (never for a selection made
+    // from code), guarded.
+    QComboBox *createListEditor(std::function<void()> onChoice);
+    // Lays the list out after the radix panel.
+    void resizeListEditor(QComboBox *list);
+    // The property menu of the drop-down members: property, radix visible,
+    // set standard value.
+    void createListPropertyMenu(QComboBox *list, std::function<void()> copyStandard);
+    // Selects the first item whose text equals text, ignoring case (none: no
+    // selection); returns the index.
+    static int selectText(QComboBox *list, const std::string &text);
+    // Runs a list's change handler under the Tag busy mark: nothing while
+    // Tag is set; Tag is 1 while it runs and 0 on every way out.
+    void whileBusy(const std::function<void()> &handler);
+    // The name of a character code (0 to 127) in a section, keyed by the
+    // prefix and three upper-case hexadecimal digits.
+    static std::string characterName(const char *section, const char *prefix, std::int32_t code);
     // The minimum, maximum and standard rows of the property panel.
     static std::vector<PanelRow> integerPanelRows(const std::string &minimum, const std::string &maximum,
                                                   const std::string &standard);

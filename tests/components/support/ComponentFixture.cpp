@@ -72,6 +72,35 @@ SkarnCfgConfigLayout ComponentFixture::layout()
         layout.addParameter(std::make_unique<Parameter>("ARRAY", Layout::STRUCTURE, 20 + i, 1, i, members,
                                                         nullptr, true, false, true, 0, 0, 1));
     }
+    layout.addParameter(parameter("CHAR_A", Layout::CHARACTER, 24, 0, 127));
+    layout.addParameter(parameter("CHAR_W", Layout::CHARACTER, 25, 32, 200));
+    layout.addParameter(parameter("CHAR_HEX", Layout::CHARACTER, 26, 0, 255));
+    auto selection = [&](const char *name, std::uint32_t type, std::uint32_t address,
+                         const std::vector<std::pair<std::string, std::uint32_t>> &items) {
+        Layout::ParameterList list;
+        for (const auto &[itemName, value] : items)
+            list.push_back(parameter(itemName, Layout::SELECTION_ITEM, address, 0, 0, value));
+        auto p = std::make_unique<Parameter>(name, type, address, static_cast<std::uint32_t>(list.size()), 0, list,
+                                             nullptr, true, false, false, 0, 0, 1);
+        p->SetMinimum(0);
+        p->SetMaximum(items.back().second);
+        return p;
+    };
+    // Two items of one value (2) and two of one name (SAME, SAME2: "Same").
+    auto mode = selection("MODE", Layout::BYTE_SELECTION, 27,
+                          {{"OFF", 0}, {"ON", 1}, {"AUTO", 2}, {"AUTO2", 2}, {"SAME", 3}, {"SAME2", 4}, {"LAST", 5}});
+    mode->SetColour(0x00FF00);
+    layout.addParameter(std::move(mode));
+    std::vector<std::pair<std::string, std::uint32_t>> many;
+    for (std::uint32_t i = 0; i < 128; ++i)
+        many.push_back({"ITEM" + std::to_string(i), i});
+    layout.addParameter(selection("BIG", Layout::WORD_SELECTION, 28, many));
+    for (std::uint32_t n = 1; n <= 5; ++n) {
+        std::vector<std::pair<std::string, std::uint32_t>> items;
+        for (std::uint32_t i = 0; i < n; ++i)
+            items.push_back({"V" + std::to_string(i), i});
+        layout.addParameter(selection(("SEL_" + std::to_string(n)).c_str(), Layout::BYTE_SELECTION, 29 + n, items));
+    }
     return layout;
 }
 

@@ -26,6 +26,11 @@
 //   COLOURED 12 WORD 0..1000, colour 0x0000FF   HIDDEN 14 BYTE, not visible
 //   FLAGS.BIT0 16 BIT 0        FLAGS.BIT3 16 BIT 3
 //   ARRAY#0.VALUE 20 / ARRAY#1.VALUE 21 BYTE 0..100 (a top-level array)
+//   CHAR_A 24 CHARACTER 0..127   CHAR_W 25 32..200   CHAR_HEX 26 0..255
+//   MODE 27 BYTE_SELECTION: OFF 0, ON 1, AUTO 2, AUTO2 2, SAME 3, SAME2 4,
+//        LAST 5 (SAME and SAME2 named alike), colour 0x00FF00
+//   BIG 28 WORD_SELECTION: ITEM0 0 ... ITEM127 127
+//   SEL_1 ... SEL_5 30..34 BYTE_SELECTION of 1 to 5 items V0 0, V1 1, ...
 class ComponentFixture {
 public:
     // The real manager; refuse makes it turn writes down the way it turns
