@@ -79,8 +79,7 @@ SkarnCfgConfigLayout::Parameter *SkarnCfgConfigLayout::findParameter(const std::
         if (m_indexStale->load(std::memory_order_acquire))
             rebuildIndex();
     }
-    const auto found = m_index.find(std::string_view(key));
-    return found == m_index.end() ? nullptr : found->second;
+    return m_index.find(key);
 }
 
 void SkarnCfgConfigLayout::rebuildIndex() const
@@ -153,22 +152,32 @@ std::uint64_t mix(std::uint64_t h, std::uint64_t w)
     h = (h ^ w) * 0x9E3779B97F4A7C15u;
     return h ^ (h >> 32);
 }
+
+// Spreads every bit over the low ones that pick the slot.
+std::uint64_t finish(std::uint64_t h)
+{
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDu;
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53u;
+    return h ^ (h >> 33);
+}
 } // namespace
 
 // Both run over whole words of eight characters; the last word of a key of
 // eight or more ends with the key and may overlap the one before it.
-std::size_t SkarnCfgConfigLayout::KeyHash::operator()(std::string_view key) const
+std::uint64_t SkarnCfgConfigLayout::KeyIndex::hash(std::string_view key)
 {
     const std::size_t size = key.size();
     std::uint64_t h = size;
     if (size < 8)
-        return static_cast<std::size_t>(mix(h, hashedPart(shortWord(key.data(), size))));
+        return finish(mix(h, hashedPart(shortWord(key.data(), size))));
     for (std::size_t i = 0; i + 8 < size; i += 8)
         h = mix(h, hashedPart(word(key.data() + i)));
-    return static_cast<std::size_t>(mix(h, hashedPart(word(key.data() + size - 8))));
+    return finish(mix(h, hashedPart(word(key.data() + size - 8))));
 }
 
-bool SkarnCfgConfigLayout::KeyEqual::operator()(std::string_view a, std::string_view b) const
+bool SkarnCfgConfigLayout::KeyIndex::sameKey(std::string_view a, std::string_view b)
 {
     const std::size_t size = a.size();
     if (size != b.size())
@@ -182,6 +191,57 @@ bool SkarnCfgConfigLayout::KeyEqual::operator()(std::string_view a, std::string_
     const std::size_t last = size - 8;
     return equalIgnoringCase(word(a.data() + last), word(b.data() + last), a.data() + last, b.data() + last,
                              8);
+}
+
+void SkarnCfgConfigLayout::KeyIndex::clear()
+{
+    m_slots.clear();
+    m_keys.clear();
+    m_count = 0;
+}
+
+void SkarnCfgConfigLayout::KeyIndex::grow()
+{
+    std::vector<Slot> old = std::move(m_slots);
+    m_slots.assign(std::max<std::size_t>(16, old.size() * 2), Slot{});
+    const std::size_t mask = m_slots.size() - 1;
+    for (const Slot &slot : old) {
+        if (slot.parameter == nullptr)
+            continue;
+        std::size_t i = slot.hash & mask;
+        while (m_slots[i].parameter != nullptr)
+            i = (i + 1) & mask;
+        m_slots[i] = slot;
+    }
+}
+
+void SkarnCfgConfigLayout::KeyIndex::insert(std::string_view key, Parameter *parameter)
+{
+    // At most half full, so that a miss ends soon.
+    if (2 * (m_count + 1) > m_slots.size())
+        grow();
+    const std::uint64_t h = hash(key);
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t i = h & mask;
+    for (; m_slots[i].parameter != nullptr; i = (i + 1) & mask)
+        if (m_slots[i].hash == h && sameKey(keyOf(m_slots[i]), key))
+            return;
+    m_slots[i] =
+        Slot{h, parameter, static_cast<std::uint32_t>(m_keys.size()), static_cast<std::uint32_t>(key.size())};
+    m_keys.append(key);
+    ++m_count;
+}
+
+SkarnCfgConfigLayout::Parameter *SkarnCfgConfigLayout::KeyIndex::find(std::string_view key) const
+{
+    if (m_slots.empty())
+        return nullptr;
+    const std::uint64_t h = hash(key);
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t i = h & mask; m_slots[i].parameter != nullptr; i = (i + 1) & mask)
+        if (m_slots[i].hash == h && sameKey(keyOf(m_slots[i]), key))
+            return m_slots[i].parameter;
+    return nullptr;
 }
 
 // A walk of the tree takes, per level, the first parameter whose component
@@ -198,7 +258,7 @@ void SkarnCfgConfigLayout::indexList(const ParameterList &list, const std::strin
         if (component.find('.') != std::string::npos || !seen.insert(component).second)
             continue;
         std::string key = prefix + component;
-        index.emplace(key, parameter.get());
+        index.insert(key, parameter.get());
         if (!parameter->GetSubParameters().empty())
             indexList(parameter->GetSubParameters(), key + ".", index);
     }

@@ -11,7 +11,6 @@
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -279,17 +278,38 @@ private:
     void loadOrFail();
     // Takes the parameters of a layout built by load().
     void adopt(SkarnCfgConfigLayout &built);
-    // Keys compare without regard to case, by the same table as the names'
-    // upper-casing, and are looked up as they are given, without a copy.
-    struct KeyHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view key) const;
+    // Key -> parameter. Keys compare without regard to case, by the same
+    // table as the names' upper-casing, and are looked up as they are given,
+    // without a copy: open addressing over a table of a power of two, the
+    // keys kept together in one text.
+    class KeyIndex {
+    public:
+        void clear();
+        // The first parameter of a key stays.
+        void insert(std::string_view key, Parameter *parameter);
+        Parameter *find(std::string_view key) const;
+
+        static std::uint64_t hash(std::string_view key);
+        static bool sameKey(std::string_view a, std::string_view b);
+
+    private:
+        struct Slot {
+            std::uint64_t hash = 0;
+            Parameter *parameter = nullptr; // null: free
+            std::uint32_t keyBegin = 0;
+            std::uint32_t keyLength = 0;
+        };
+        void grow();
+        std::string_view keyOf(const Slot &slot) const
+        {
+            return {m_keys.data() + slot.keyBegin, slot.keyLength};
+        }
+
+        std::vector<Slot> m_slots;
+        std::string m_keys;
+        std::size_t m_count = 0;
     };
-    struct KeyEqual {
-        using is_transparent = void;
-        bool operator()(std::string_view a, std::string_view b) const;
-    };
-    using Index = std::unordered_map<std::string, Parameter *, KeyHash, KeyEqual>;
+    using Index = KeyIndex;
 
     void markIndexStale();
     void rebuildIndex() const;

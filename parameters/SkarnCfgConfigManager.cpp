@@ -10,6 +10,7 @@
 #include <bit>
 #include <cctype>
 #include <charconv>
+#include <iterator>
 #include <thread>
 
 using Layout = SkarnCfgConfigLayout;
@@ -122,9 +123,15 @@ std::int64_t parseOrThrow(const std::string &text, unsigned bits, bool isSigned)
     return value;
 }
 
-template <typename Signed, typename Unsigned> std::string numberText(Unsigned value, bool isSigned)
+// Written into the caller's text, whose buffer is reused.
+template <typename Signed, typename Unsigned>
+void setNumberText(std::string &text, Unsigned value, bool isSigned)
 {
-    return isSigned ? std::to_string(static_cast<Signed>(value)) : std::to_string(value);
+    char digits[24];
+    const auto written = isSigned
+                             ? std::to_chars(std::begin(digits), std::end(digits), static_cast<Signed>(value))
+                             : std::to_chars(std::begin(digits), std::end(digits), value);
+    text.assign(digits, written.ptr);
 }
 
 } // namespace
@@ -368,7 +375,7 @@ bool SkarnCfgConfigManager::readValueWith(const ByteOrder &order, Iterator &byte
         buffer[0] = bytes.read(address);
         buffer[1] = bytes.read(address + 1);
         const auto value = static_cast<std::uint16_t>(order.readUInt16(buffer) & mask & 0xFFFF);
-        text = numberText<std::int16_t>(value, isSigned);
+        setNumberText<std::int16_t>(text, value, isSigned);
         return true;
     }
     case Layout::THREE_BYTE_SELECTION: {
@@ -376,14 +383,14 @@ bool SkarnCfgConfigManager::readValueWith(const ByteOrder &order, Iterator &byte
         for (std::uint32_t i = 0; i < 3; ++i)
             buffer[offset + i] = bytes.read(address + i);
         const std::uint32_t value = order.readUInt32(buffer) & mask;
-        text = numberText<std::int32_t>(value, isSigned);
+        setNumberText<std::int32_t>(text, value, isSigned);
         return true;
     }
     case Layout::DWORD: {
         for (std::uint32_t i = 0; i < 4; ++i)
             buffer[i] = bytes.read(address + i);
         const std::uint32_t value = order.readUInt32(buffer) & mask;
-        text = numberText<std::int32_t>(value, isSigned);
+        setNumberText<std::int32_t>(text, value, isSigned);
         return true;
     }
     case Layout::BIT:
@@ -395,7 +402,7 @@ bool SkarnCfgConfigManager::readValueWith(const ByteOrder &order, Iterator &byte
     case Layout::BYTE_SELECTION:
     case Layout::CHARACTER: {
         const auto value = static_cast<std::uint8_t>(bytes.read(address) & mask & 0xFF);
-        text = numberText<std::int8_t>(value, isSigned);
+        setNumberText<std::int8_t>(text, value, isSigned);
         return true;
     }
     case Layout::BITFIELD: {
