@@ -289,10 +289,9 @@ void PtkQuilbyFrame::receive(const std::vector<std::uint8_t> &bytes)
 
 int PtkQuilbyFrame::send(const PtkMessage &message)
 {
-    const auto *text = dynamic_cast<const PtkMsgQuilbyBase *>(&message);
-    if (!text)
+    std::string payload;
+    if (!textOf(message, payload))
         return 1;
-    const std::string payload = text->getText();
     const std::string frame = buildFrame(m_framing, payload);
     lockSend();
     bool written = false;

@@ -4,6 +4,7 @@
 #include "CfgQuilbyCmdBase.h"
 #include "DataFolder.h"
 #include "KelSingleInstance.h"
+#include "PtkExchangeGuard.h"
 #include "PtkInterface.h"
 #include "PtkMsgQuilbyFrame.h"
 
@@ -22,28 +23,7 @@ std::atomic<std::int64_t> pauseOverrideMs{-1};
 const std::string parastd = ".\\parastd\\";
 const std::string stdExtension = ".std";
 
-std::string textOf(const PtkMessage &message)
-{
-    if (const auto *frame = dynamic_cast<const PtkMsgQuilbyBase *>(&message))
-        return frame->getText();
-    return {};
-}
-
 } // namespace
-
-CfgBlockConfigData::ExchangeGuard::ExchangeGuard(PtkInterface &itf) : m_itf(itf)
-{
-    m_itf.lockSystem();
-}
-
-CfgBlockConfigData::ExchangeGuard::~ExchangeGuard()
-{
-    try {
-        m_itf.deliverQueued();
-    } catch (...) {
-    }
-    m_itf.unlockSystem();
-}
 
 CfgBlockConfigData::CfgBlockConfigData(const CfgBlockFamily &family, CfgQuilbyCmdBase *commandSet,
                                        std::uint32_t imageSize, std::int32_t configDataId,
@@ -119,7 +99,7 @@ bool CfgBlockConfigData::waitForReply(std::string &expected, int maxMessages)
 std::string CfgBlockConfigData::sendAndWait(const std::string &telegram, const std::string &expected)
 {
     KelSingleInstance<PtkInterface>::User user;
-    ExchangeGuard exchange(*user.get());
+    PtkExchangeGuard exchange(*user.get());
     PtkMsgQuilbyFrame message(telegram);
     user->setQueueMode();
     user->setWaitTime(static_cast<std::uint32_t>(waitPerMessage().count()));

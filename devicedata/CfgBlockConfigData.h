@@ -103,20 +103,6 @@ public:
     std::string standardFilePath(const std::string &baseName) const;
 
 protected:
-    // Holds the interface's system lock for one exchange; when the exchange
-    // ends, by return or by exception, delivers what is still queued and
-    // releases the lock.
-    class ExchangeGuard {
-    public:
-        explicit ExchangeGuard(PtkInterface &itf);
-        ~ExchangeGuard();
-        ExchangeGuard(const ExchangeGuard &) = delete;
-        ExchangeGuard &operator=(const ExchangeGuard &) = delete;
-
-    private:
-        PtkInterface &m_itf;
-    };
-
     CfgBlockConfigData(const CfgBlockFamily &family, CfgQuilbyCmdBase *commandSet, std::uint32_t imageSize,
                        std::int32_t configDataId, std::uint16_t typeCode);
     CfgBlockConfigData(const CfgBlockConfigData &other);

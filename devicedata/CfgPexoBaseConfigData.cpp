@@ -7,6 +7,7 @@
 #include "CfgQuilbyDevice.h"
 #include "DataFolder.h"
 #include "KelSingleInstance.h"
+#include "PtkExchangeGuard.h"
 #include "PtkInterface.h"
 #include "PtkMsgQuilbyFrame.h"
 #include "PtkTelnetClient.h"
@@ -42,12 +43,6 @@ std::string digits4(std::uint32_t value)
     char text[16];
     std::snprintf(text, sizeof text, "%04u", value % 10000);
     return text;
-}
-
-std::string textOf(const PtkMessage &message)
-{
-    const auto *text = dynamic_cast<const PtkMsgQuilbyBase *>(&message);
-    return text ? text->getText() : std::string();
 }
 
 // Takes messages until one holds an expected text; the others go back to
@@ -230,45 +225,29 @@ std::string CfgPexoBaseConfigData::sendAndWait(const std::string &telegram, cons
 
     if (channelType() == networkChannel) {
         KelSingleInstance<PtkTelnetClient>::User telnet;
-        telnet->lockSystem();
-        try {
-            telnet->setQueueMode();
-            telnet->SetReceiveTimeOut(waitMs);
-            // Nothing to wait for when the telegram did not go out.
-            if (telnet->send(message))
-                result = waitOn(*telnet.get(), expected1, expected2, networkMessageLimit, reply);
-            if (result == nothingCame) {
-                // Once more on a fresh connection to the same host (the host
-                // is kept: an empty text would connect nothing).
-                telnet->disconnect();
-                telnet->connect(telnet->hostIp(std::string()));
-                std::this_thread::sleep_for(std::chrono::milliseconds(s_retryPauseMs.load()));
-                telnet->send(message);
-                result = waitOn(*telnet.get(), expected1, expected2, networkMessageLimit, reply);
-            }
-        } catch (...) {
-            telnet->setCallbackMode();
-            telnet->unlockSystem();
-            throw;
+        PtkExchangeGuard exchange(*telnet.get());
+        telnet->setQueueMode();
+        telnet->SetReceiveTimeOut(waitMs);
+        // Nothing to wait for when the telegram did not go out.
+        if (telnet->send(message))
+            result = waitOn(*telnet.get(), expected1, expected2, networkMessageLimit, reply);
+        if (result == nothingCame) {
+            // Once more on a fresh connection to the same host (the host
+            // is kept: an empty text would connect nothing).
+            telnet->disconnect();
+            telnet->connect(telnet->hostIp(std::string()));
+            std::this_thread::sleep_for(std::chrono::milliseconds(s_retryPauseMs.load()));
+            telnet->send(message);
+            result = waitOn(*telnet.get(), expected1, expected2, networkMessageLimit, reply);
         }
-        telnet->setCallbackMode();
-        telnet->unlockSystem();
     } else {
         KelSingleInstance<PtkInterface>::User itf;
-        itf->lockSystem();
-        try {
-            itf->setQueueMode();
-            itf->setWaitTime(waitMs);
-            if (itf->send(message) != 0)
-                throw EX_CannotSendCommand();
-            result = waitOn(*itf.get(), expected1, expected2, serialMessageLimit, reply);
-        } catch (...) {
-            itf->deliverQueued();
-            itf->unlockSystem();
-            throw;
-        }
-        itf->deliverQueued();
-        itf->unlockSystem();
+        PtkExchangeGuard exchange(*itf.get());
+        itf->setQueueMode();
+        itf->setWaitTime(waitMs);
+        if (itf->send(message) != 0)
+            throw EX_CannotSendCommand();
+        result = waitOn(*itf.get(), expected1, expected2, serialMessageLimit, reply);
     }
     if (result != matchedFirst && result != matchedSecond)
         throw EX_ErrorWhileStoring("received no result");

@@ -3,6 +3,7 @@
 #include "CfgBlockTelegram.h"
 #include "CfgQuilbyCmdBase.h"
 #include "KelSingleInstance.h"
+#include "PtkExchangeGuard.h"
 #include "PtkInterface.h"
 #include "PtkMsgQuilbyFrame.h"
 
@@ -19,13 +20,6 @@ const CfgBlockFamily::StandardFile standardFiles[] = {
 };
 
 const std::string groupFile = CfgQuilby90CommandGroups::defaultFilePath;
-
-std::string textOf(const PtkMessage &message)
-{
-    if (const auto *frame = dynamic_cast<const PtkMsgQuilbyBase *>(&message))
-        return frame->getText();
-    return {};
-}
 
 } // namespace
 
@@ -148,7 +142,7 @@ bool CfgQuilby90ConfigData::storeCommandGroup(const std::string &group)
 bool CfgQuilby90ConfigData::queryExternalParameters()
 {
     KelSingleInstance<PtkInterface>::User user;
-    ExchangeGuard exchange(*user.get());
+    PtkExchangeGuard exchange(*user.get());
     PtkMsgQuilbyFrame message("8?PS");
     user->setQueueMode();
     user->setWaitTime(static_cast<std::uint32_t>(waitPerMessage().count()));
