@@ -29,8 +29,7 @@ PtkInterface::~PtkInterface()
     KelLockGuard guard(m_lock);
     {
         KelLockGuard buffer(m_bufferLock);
-        while (m_ring.count() > 0)
-            delete m_ring.get();
+        m_ring.clear();
     }
     m_registration.reset();
 }
@@ -96,11 +95,8 @@ void PtkInterface::putMessage(std::unique_ptr<PtkMessage> message)
         handOn(std::move(message));
         return;
     }
-    // The ring owns its entries: the oldest one is freed before a full ring
-    // drops it.
-    if (m_ring.isFull())
-        delete m_ring.get();
-    m_ring.put(message.release());
+    // A full ring frees the oldest message.
+    m_ring.put(std::move(message));
     m_signal.cancel();
 }
 
@@ -133,17 +129,12 @@ std::size_t PtkInterface::queuedCount() const
 std::unique_ptr<PtkMessage> PtkInterface::getMessage()
 {
     KelLockGuard waiting(m_waitLock);
-    auto takeOldest = [this]() -> std::unique_ptr<PtkMessage> {
-        if (m_ring.count() == 0)
-            return nullptr;
-        return std::unique_ptr<PtkMessage>(m_ring.get());
-    };
     {
         KelLockGuard guard(m_lock);
         KelLockGuard buffer(m_bufferLock);
         if (m_callbackMode)
             return nullptr;
-        if (auto message = takeOldest())
+        if (auto message = m_ring.take())
             return message;
         // Reset while the ring is still locked: a message queued from here on
         // cancels the signal after the reset, so the wait below ends at once.
@@ -156,7 +147,7 @@ std::unique_ptr<PtkMessage> PtkInterface::getMessage()
     KelLockGuard buffer(m_bufferLock);
     if (m_callbackMode)
         return nullptr;
-    return takeOldest();
+    return m_ring.take();
 }
 
 void PtkInterface::forwardMessage(std::unique_ptr<PtkMessage> message)
@@ -172,8 +163,8 @@ void PtkInterface::deliverQueued()
 {
     KelLockGuard guard(m_lock);
     KelLockGuard buffer(m_bufferLock);
-    while (m_ring.count() > 0)
-        handOn(std::unique_ptr<PtkMessage>(m_ring.get()));
+    while (auto message = m_ring.take())
+        handOn(std::move(message));
     m_callbackMode = true;
     m_ring.clear();
 }

@@ -3,8 +3,8 @@
 #include "EX_Base.h"
 #include "KelBase.h"
 #include "KelLockable.h"
-#include "KelRing.h"
 #include "KelSignal.h"
+#include "PtkMessageRing.h"
 
 #include <atomic>
 #include <cstdint>
@@ -123,7 +123,7 @@ private:
     KelLockable m_lock{"lock"};
     ConnectionCallback m_connectedCallback;
     ConnectionCallback m_disconnectedCallback;
-    KelRing<PtkMessage *> m_ring{kRingSize}; // owns its entries
+    PtkMessageRing m_ring{kRingSize};
     mutable KelLockable m_bufferLock{"message-buffer"};
     std::atomic<bool> m_callbackMode{true};
     KelLockable m_waitLock{"wait-lock"};

@@ -51,6 +51,12 @@ bool currentFraming(PtkQuilbyFrame::FramingParameter &framing)
     return PtkItfQuilbyFrame::installedFraming(framing);
 }
 
+// The ring holds the client's own frames only.
+std::unique_ptr<PtkMsgQuilbyFrame> asFrame(std::unique_ptr<PtkMessage> message)
+{
+    return std::unique_ptr<PtkMsgQuilbyFrame>(static_cast<PtkMsgQuilbyFrame *>(message.release()));
+}
+
 std::vector<std::uint8_t> probeDatagram()
 {
     std::vector<std::uint8_t> datagram(512, 0);
@@ -236,9 +242,7 @@ void PtkTelnetClient::telnetDataAvailable(std::string line)
             // In callback mode the notification is the line's only delivery.
             KelLockGuard ring(m_ringLock);
             if (!m_callbackMode) {
-                if (m_ring.isFull())
-                    delete m_ring.get(); // the oldest message is lost, not leaked
-                m_ring.put(new PtkMsgQuilbyFrame(text));
+                m_ring.put(std::make_unique<PtkMsgQuilbyFrame>(text)); // a full ring frees the oldest
                 m_messageSignal.release();
             }
         }
@@ -274,8 +278,8 @@ std::unique_ptr<PtkMsgQuilbyFrame> PtkTelnetClient::getMessage()
     for (;;) {
         {
             KelLockGuard ring(m_ringLock);
-            if (m_ring.count() > 0)
-                return std::unique_ptr<PtkMsgQuilbyFrame>(m_ring.get());
+            if (auto message = m_ring.take())
+                return asFrame(std::move(message));
         }
         // A line queued after the look above releases the signal, and a
         // release keeps until the next wait: it cannot be missed.
@@ -317,12 +321,11 @@ void PtkTelnetClient::setCallbackMode()
 void PtkTelnetClient::dropQueued(bool notify)
 {
     std::exception_ptr failure;
-    while (m_ring.count() > 0) {
-        std::unique_ptr<PtkMsgQuilbyFrame> message(m_ring.get());
+    while (auto message = m_ring.take()) {
         if (!notify || failure)
             continue;
         try {
-            notifyTraffic(message->getText(), NotificationMsgBase::KindReceivedTraffic);
+            notifyTraffic(textOf(*message), NotificationMsgBase::KindReceivedTraffic);
         } catch (...) {
             failure = std::current_exception();
         }

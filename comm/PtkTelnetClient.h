@@ -2,9 +2,9 @@
 
 #include "KelBase.h"
 #include "KelLockable.h"
-#include "KelRing.h"
 #include "KelSignal.h"
 #include "KelSingleInstance.h"
+#include "PtkMessageRing.h"
 
 #include <atomic>
 #include <chrono>
@@ -100,7 +100,7 @@ private:
     std::string m_lastCommand;
     std::uint32_t m_connectTimeOut = 500;
     KelLockable m_telnetLock{"telnet-lock"};
-    KelRing<PtkMsgQuilbyFrame *> m_ring{ringSize}; // owning; under m_ringLock
+    PtkMessageRing m_ring{ringSize}; // frames only; under m_ringLock
     KelLockable m_ringLock{"telnet-message-buffer"};
     std::atomic<bool> m_callbackMode{true};
     KelLockable m_waitLock{"telnet-wait-lock"};

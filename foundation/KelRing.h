@@ -2,12 +2,12 @@
 
 #include <cstddef>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 // Fixed-size ring that keeps the newest entries: a put into a full ring drops
-// the oldest one. No lock of its own; its users lock around it. A ring of
-// owning pointers frees the oldest entry itself before a put into a full ring
-// (isFull), so nothing is dropped unfreed.
+// the oldest one. No lock of its own; its users lock around it. Entries may be
+// move-only: a ring of std::unique_ptr frees the entry a put drops.
 template <typename T> class KelRing {
 public:
     explicit KelRing(std::size_t size) : m_slots(size)
@@ -16,15 +16,8 @@ public:
             throw std::invalid_argument("a ring needs at least one slot");
     }
 
-    void put(const T &entry)
-    {
-        if (m_write == m_read && m_full)
-            m_read = next(m_read);
-        m_write = next(m_write);
-        m_slots[m_write] = entry;
-        if (m_write == m_read)
-            m_full = true;
-    }
+    void put(const T &entry) { slotForPut() = entry; }
+    void put(T &&entry) { slotForPut() = std::move(entry); }
 
     // The oldest entry, which leaves the ring.
     T &get()
@@ -57,6 +50,17 @@ public:
     }
 
 private:
+    // The slot of the next entry, the oldest one given up when the ring is full.
+    T &slotForPut()
+    {
+        if (m_write == m_read && m_full)
+            m_read = next(m_read);
+        m_write = next(m_write);
+        if (m_write == m_read)
+            m_full = true;
+        return m_slots[m_write];
+    }
+
     std::size_t next(std::size_t index) const { return index + 1 == m_slots.size() ? 0 : index + 1; }
 
     std::vector<T> m_slots;
