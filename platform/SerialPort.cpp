@@ -1,5 +1,6 @@
 #include "SerialPort.h"
 
+#include "Descriptor.h"
 #include "SystemError.h"
 
 #include <algorithm>
@@ -36,32 +37,22 @@ constexpr BaudEntry kBaudTable[] = {
     {1152000, B1152000}, {1500000, B1500000},
 };
 
-// Closes a descriptor on every early return of an open.
-class FdOwner {
+// The port's descriptor during an open: closed on every early return, after
+// giving up the exclusive use taken.
+class PortOwner : public FdOwner {
 public:
-    explicit FdOwner(int fd) : m_fd(fd) {}
-    ~FdOwner()
+    explicit PortOwner(int fd) : FdOwner(fd) {}
+    ~PortOwner()
     {
-        if (m_fd < 0)
-            return;
-        if (m_exclusive)
-            ::ioctl(m_fd, TIOCNXCL);
-        ::close(m_fd);
+        if (m_exclusive && valid())
+            ::ioctl(get(), TIOCNXCL);
     }
-    FdOwner(const FdOwner &) = delete;
-    FdOwner &operator=(const FdOwner &) = delete;
-    int get() const { return m_fd; }
+    PortOwner(const PortOwner &) = delete;
+    PortOwner &operator=(const PortOwner &) = delete;
     void setExclusive() { m_exclusive = true; }
     bool exclusive() const { return m_exclusive; }
-    int release()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return fd;
-    }
 
 private:
-    int m_fd;
     bool m_exclusive = false;
 };
 
@@ -247,7 +238,7 @@ bool SerialPort::open(const std::string &name, const Settings &settings)
         return false;
     }
 
-    FdOwner fd(openDevice(m_path));
+    PortOwner fd(openDevice(m_path));
     if (fd.get() < 0) {
         setError(platform::portErrorText(errno));
         return false;
@@ -320,16 +311,8 @@ SerialPort::Wait SerialPort::waitReadable(int timeoutMs)
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
     for (;;) {
-        int left = -1;
-        if (timeoutMs >= 0)
-            left = static_cast<int>(
-                std::max<std::int64_t>(0, std::chrono::duration_cast<std::chrono::milliseconds>(
-                                              deadline - std::chrono::steady_clock::now())
-                                              .count()));
-        const int n = ::poll(fds, 2, left);
+        const int n = timeoutMs >= 0 ? pollUntil(fds, 2, deadline) : pollForever(fds, 2);
         if (n < 0) {
-            if (errno == EINTR)
-                continue;
             setError(platform::portErrorText(errno));
             return Wait::Gone;
         }
@@ -353,10 +336,9 @@ SerialPort::Wait SerialPort::waitReadable(int timeoutMs)
 bool SerialPort::waitWake(int timeoutMs)
 {
     pollfd fd{m_wakeFd, POLLIN, 0};
-    int n;
-    do {
-        n = ::poll(&fd, 1, timeoutMs);
-    } while (n < 0 && errno == EINTR);
+    const int n = timeoutMs >= 0
+                      ? pollUntil(&fd, 1, std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs))
+                      : pollForever(&fd, 1);
     if (n <= 0)
         return false;
     std::uint64_t count;
@@ -417,14 +399,12 @@ std::size_t SerialPort::write(const std::uint8_t *data, std::size_t size, std::c
             setError(platform::portErrorText(errno));
             return done;
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
+        if (remainingMs(deadline) <= 0) {
             setError("the line did not take the data in time");
             return done;
         }
         pollfd fd{m_fd, POLLOUT, 0};
-        const int ready = ::poll(&fd, 1, static_cast<int>(left.count()));
+        const int ready = pollUntil(&fd, 1, deadline);
         if (ready > 0 && (fd.revents & (POLLHUP | POLLERR | POLLNVAL)) && !(fd.revents & POLLOUT)) {
             setError(platform::portErrorText(EIO));
             return done;
@@ -457,7 +437,7 @@ bool SerialPort::probe(const std::string &name, std::string *reason)
     };
     if (path.empty())
         return fail(ENOENT);
-    FdOwner fd(openDevice(path));
+    PortOwner fd(openDevice(path));
     if (fd.get() < 0)
         return fail(errno);
     if (const int err = lockExclusive(fd.get()))

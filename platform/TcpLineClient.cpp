@@ -1,5 +1,7 @@
 #include "TcpLineClient.h"
 
+#include "Descriptor.h"
+
 #include "SystemError.h"
 
 #include <arpa/inet.h>
@@ -14,35 +16,6 @@
 #include <utility>
 
 namespace platform {
-
-namespace {
-
-int remainingMs(std::chrono::steady_clock::time_point deadline)
-{
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    return left.count() > 0 ? static_cast<int>(left.count()) : 0;
-}
-
-// Closes a descriptor on every early return of connect().
-class FdOwner {
-public:
-    explicit FdOwner(int fd) : m_fd(fd) {}
-    ~FdOwner()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FdOwner(const FdOwner &) = delete;
-    FdOwner &operator=(const FdOwner &) = delete;
-    int get() const { return m_fd; }
-    int release() { return std::exchange(m_fd, -1); }
-
-private:
-    int m_fd;
-};
-
-} // namespace
 
 TcpLineClient::TcpLineClient(LineHandler onLine) : m_onLine(std::move(onLine)) {}
 
@@ -118,10 +91,7 @@ void TcpLineClient::connect()
         if (errno != EINPROGRESS)
             throw Error("cannot connect to " + where + ": " + errorText(errno));
         pollfd p{fd.get(), POLLOUT, 0};
-        int ready = 0;
-        do {
-            ready = ::poll(&p, 1, remainingMs(deadline));
-        } while (ready < 0 && errno == EINTR);
+        const int ready = pollUntil(&p, 1, deadline);
         if (ready == 0)
             throw Error("cannot connect to " + where + ": no answer within " +
                         std::to_string(m_connectTimeout.count()) + " ms");
@@ -222,8 +192,7 @@ void TcpLineClient::writeRaw(int fd, std::string_view bytes, std::chrono::millis
             continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             pollfd p{fd, POLLOUT, 0};
-            const int ready = ::poll(&p, 1, remainingMs(deadline));
-            if (ready > 0 || (ready < 0 && errno == EINTR))
+            if (pollUntil(&p, 1, deadline) > 0)
                 continue;
             m_alive = false;
             throw Error("the peer takes no data");
@@ -241,9 +210,7 @@ void TcpLineClient::readLoop(int fd, int wakeFd)
     bool replying = true; // until an answer cannot be sent; reading goes on to the end
     for (;;) {
         fds[0].revents = fds[1].revents = 0;
-        const int ready = ::poll(fds, 2, -1);
-        if (ready < 0 && errno == EINTR)
-            continue;
+        const int ready = pollForever(fds, 2);
         if (ready < 0 || fds[1].revents != 0)
             break;
         const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);

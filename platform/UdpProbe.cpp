@@ -1,5 +1,7 @@
 #include "UdpProbe.h"
 
+#include "Descriptor.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <netinet/in.h>
@@ -20,13 +22,10 @@ std::optional<std::vector<std::uint8_t>> UdpProbe::exchange(const std::string &h
     if (::inet_pton(AF_INET, host.c_str(), &peer.sin_addr) != 1)
         return std::nullopt;
 
-    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd < 0)
+    const FdOwner socket(::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (!socket.valid())
         return std::nullopt;
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
+    const int fd = socket.get();
 
     if (::sendto(fd, datagram.data(), datagram.size(), 0, reinterpret_cast<const sockaddr *>(&peer),
                  sizeof peer) != static_cast<ssize_t>(datagram.size()))
@@ -35,13 +34,8 @@ std::optional<std::vector<std::uint8_t>> UdpProbe::exchange(const std::string &h
     const auto deadline = std::chrono::steady_clock::now() + wait;
     std::vector<std::uint8_t> answer(maxAnswer > 0 ? maxAnswer : 1);
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
         pollfd p{fd, POLLIN, 0};
-        const int ready = ::poll(&p, 1, left.count() > 0 ? static_cast<int>(left.count()) : 0);
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready <= 0)
+        if (pollUntil(&p, 1, deadline) <= 0)
             return std::nullopt;
         sockaddr_in from{};
         socklen_t fromLen = sizeof from;

@@ -16,6 +16,7 @@
 #include "ComWinNTDirectSerialItf.h"
 #include "ComWinNTSerialParameter.h"
 #include "DataFolder.h"
+#include "Eventually.h"
 #include "NotificationMsgBase.h"
 #include "NotificationQuilby.h"
 #include "PtkItfQuilbyFrame.h"
@@ -165,13 +166,10 @@ std::vector<std::uint8_t> patterned(std::uint32_t size, std::uint8_t (*pattern)(
 // end a store has arrived.
 std::string lastTelegram(const SimulatedFamilyDevice &device)
 {
-    const auto deadline = std::chrono::steady_clock::now() + 2s;
-    while (std::chrono::steady_clock::now() < deadline) {
+    eventually([&] {
         const std::vector<std::string> telegrams = device.telegrams();
-        if (!telegrams.empty() && telegrams.back() == "H")
-            return "H";
-        std::this_thread::sleep_for(2ms);
-    }
+        return !telegrams.empty() && telegrams.back() == "H";
+    });
     const std::vector<std::string> telegrams = device.telegrams();
     return telegrams.empty() ? std::string() : telegrams.back();
 }
@@ -818,8 +816,9 @@ TEST_F(Quilby90Dialogue, GroupFailuresHaveTheirTexts)
         describe(s.device, c.list);
         fill(*s.data, c.load ? imagePattern : nullptr);
         EXPECT_EQ(messageOf([&] { c.load ? s.data->loadAll() : s.data->storeAll(); }), c.text);
-        if (c.load) // the group read before the failing one does not reach the image
+        if (c.load) { // the group read before the failing one does not reach the image
             EXPECT_EQ(bytesOf(*s.data), patterned(2048, imagePattern));
+        }
         const std::vector<std::string> telegrams = s.device.telegrams();
         EXPECT_EQ(std::count(telegrams.begin(), telegrams.end(), "3?TF"), 0);
         EXPECT_EQ(std::count(telegrams.begin(), telegrams.end(), "3EEW"), 0);

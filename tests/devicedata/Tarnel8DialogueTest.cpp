@@ -245,8 +245,9 @@ TEST_F(Tarnel8Dialogue, FailedExchangesNameTheirReasonAndAFailedLoadWritesNothin
         EXPECT_TRUE(actual.isValid());
         // A failed load leaves the image as it was, the blocks read before the
         // fault included.
-        if (c.load)
+        if (c.load) {
             EXPECT_EQ(bytesOf(actual), before);
+        }
         // Let a late reply pass before the next case.
         if (c.fault == SimulatedTarnel8::Fault::Late)
             std::this_thread::sleep_for(wait * 3);

@@ -11,48 +11,36 @@
 namespace {
 bool waitReadable(int fd, std::chrono::steady_clock::time_point deadline)
 {
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        pollfd p{fd, POLLIN, 0};
-        const int ready = ::poll(&p, 1, left.count() > 0 ? static_cast<int>(left.count()) : 0);
-        if (ready < 0 && errno == EINTR)
-            continue;
-        return ready > 0;
-    }
+    pollfd p{fd, POLLIN, 0};
+    return platform::pollUntil(&p, 1, deadline) > 0;
 }
 } // namespace
 
 LoopbackTcpListener::LoopbackTcpListener()
 {
-    m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (m_fd < 0)
+    m_fd.reset(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!m_fd.valid())
         throw std::runtime_error("cannot open the test listener");
     const int one = 1;
-    ::setsockopt(m_fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    ::setsockopt(m_fd.get(), SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     addr.sin_port = 0;
     socklen_t len = sizeof addr;
-    if (::bind(m_fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 || ::listen(m_fd, 4) != 0 ||
-        ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&addr), &len) != 0) {
-        ::close(m_fd);
+    if (::bind(m_fd.get(), reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 ||
+        ::listen(m_fd.get(), 4) != 0 || ::getsockname(m_fd.get(), reinterpret_cast<sockaddr *>(&addr), &len) != 0)
         throw std::runtime_error("cannot bind the test listener");
-    }
     m_port = ntohs(addr.sin_port);
 }
 
-LoopbackTcpListener::~LoopbackTcpListener()
-{
-    ::close(m_fd);
-}
+LoopbackTcpListener::~LoopbackTcpListener() = default;
 
 std::unique_ptr<LoopbackTcpListener::Connection> LoopbackTcpListener::accept(std::chrono::milliseconds wait)
 {
-    if (!waitReadable(m_fd, std::chrono::steady_clock::now() + wait))
+    if (!waitReadable(m_fd.get(), std::chrono::steady_clock::now() + wait))
         return nullptr;
-    const int fd = ::accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC);
+    const int fd = ::accept4(m_fd.get(), nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0)
         return nullptr;
     return std::make_unique<Connection>(fd);
@@ -65,19 +53,18 @@ LoopbackTcpListener::Connection::~Connection()
 
 void LoopbackTcpListener::Connection::close()
 {
-    if (m_fd >= 0) {
-        ::shutdown(m_fd, SHUT_RDWR);
-        ::close(m_fd);
-        m_fd = -1;
+    if (m_fd.valid()) {
+        ::shutdown(m_fd.get(), SHUT_RDWR);
+        m_fd.reset();
     }
 }
 
 std::string LoopbackTcpListener::Connection::read(std::chrono::milliseconds wait)
 {
-    if (m_fd < 0 || !waitReadable(m_fd, std::chrono::steady_clock::now() + wait))
+    if (!m_fd.valid() || !waitReadable(m_fd.get(), std::chrono::steady_clock::now() + wait))
         return {};
     char buffer[4096];
-    const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, 0);
+    const ssize_t n = ::recv(m_fd.get(), buffer, sizeof buffer, 0);
     return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
 }
 
@@ -86,10 +73,10 @@ bool LoopbackTcpListener::Connection::readUntil(std::string &out, std::string_vi
 {
     const auto deadline = std::chrono::steady_clock::now() + wait;
     while (!out.ends_with(terminator)) {
-        if (m_fd < 0 || !waitReadable(m_fd, deadline))
+        if (!m_fd.valid() || !waitReadable(m_fd.get(), deadline))
             return false;
         char c = 0;
-        if (::recv(m_fd, &c, 1, 0) != 1)
+        if (::recv(m_fd.get(), &c, 1, 0) != 1)
             return false;
         out.push_back(c);
     }
@@ -100,8 +87,8 @@ bool LoopbackTcpListener::Connection::waitForClose(std::chrono::milliseconds wai
 {
     const auto deadline = std::chrono::steady_clock::now() + wait;
     char buffer[256];
-    while (m_fd >= 0 && waitReadable(m_fd, deadline)) {
-        const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, 0);
+    while (m_fd.valid() && waitReadable(m_fd.get(), deadline)) {
+        const ssize_t n = ::recv(m_fd.get(), buffer, sizeof buffer, 0);
         if (n <= 0)
             return true;
     }
@@ -110,8 +97,8 @@ bool LoopbackTcpListener::Connection::waitForClose(std::chrono::milliseconds wai
 
 void LoopbackTcpListener::Connection::write(std::string_view bytes)
 {
-    while (m_fd >= 0 && !bytes.empty()) {
-        const ssize_t n = ::send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    while (m_fd.valid() && !bytes.empty()) {
+        const ssize_t n = ::send(m_fd.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
         if (n <= 0)
             return;
         bytes.remove_prefix(static_cast<std::size_t>(n));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Descriptor.h"
+
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -29,10 +31,10 @@ public:
         bool waitForClose(std::chrono::milliseconds wait);
         void write(std::string_view bytes);
         void close();
-        int fd() const { return m_fd; }
+        int fd() const { return m_fd.get(); }
 
     private:
-        int m_fd;
+        platform::FdOwner m_fd;
     };
 
     LoopbackTcpListener();
@@ -43,9 +45,9 @@ public:
     std::uint16_t port() const { return m_port; }
     // The next connection, or null when none came within the wait.
     std::unique_ptr<Connection> accept(std::chrono::milliseconds wait);
-    int fd() const { return m_fd; }
+    int fd() const { return m_fd.get(); }
 
 private:
-    int m_fd = -1;
+    platform::FdOwner m_fd;
     std::uint16_t m_port = 0;
 };

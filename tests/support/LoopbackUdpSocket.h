@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Descriptor.h"
+
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -23,9 +25,9 @@ public:
     std::uint16_t port() const { return m_port; }
     std::optional<Datagram> receive(std::chrono::milliseconds wait);
     void sendTo(std::uint16_t port, const std::vector<std::uint8_t> &bytes);
-    int fd() const { return m_fd; }
+    int fd() const { return m_fd.get(); }
 
 private:
-    int m_fd = -1;
+    platform::FdOwner m_fd;
     std::uint16_t m_port = 0;
 };
