@@ -117,6 +117,19 @@ private slots:
         QVERIFY(!window->projectChanged());
     }
 
+    void aStoredValueThatIsNoNumberGivesTheFallbacks()
+    {
+        AppTestEnvironment env;
+        env.setSetting("Project", "ApplicationResolution", "0");
+        env.setSetting("Project", "ApplicationToolbarToolTips", "many");
+        auto window = env.startWindow();
+        // Read in table order up to the broken value, then the fallbacks.
+        QCOMPARE(int(window->settings().largeToolbarButtons), 1);
+        QCOMPARE(window->settings().toolbarToolTips, 1);
+        QCOMPARE(env.setting("Project", "ApplicationToolbarToolTips"), QStringLiteral("many"));
+        QVERIFY(!window->terminationRequested());
+    }
+
     void aMissingProjectFileFallsBackToTheDefault_data()
     {
         QTest::addColumn<QString>("candidate");

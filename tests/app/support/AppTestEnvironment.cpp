@@ -79,7 +79,8 @@ bool AppTestEnvironment::hasSetting(const QString &group, const QString &name) c
 void AppTestEnvironment::setSetting(const QString &group, const QString &name, const QString &value)
 {
     QSettings ini(settingsFile(), QSettings::IniFormat);
-    ini.setValue(group + "/" + name, value);
+    // Values of the edition's root key have no group (the file's [General]).
+    ini.setValue(group.isEmpty() ? name : group + "/" + name, value);
     ini.sync();
 }
 
