@@ -157,7 +157,15 @@ gui::ImageList assistantImages(int size)
 
 gui::ImageList projectTreeImages()
 {
-    return listOf({{"P", blue}, {"device", blue}, {"network", blue}, {"chain", blue}, {"tree", blue}}, 16);
+    // 0 project, 2 Loomnet group, 3 daisy chain; 4 to 28 the device families
+    // of the tree's picture table, each a tile with a short mark of its own.
+    gui::ImageList list = listOf({{"P", blue}, {"device", blue}, {"network", blue}, {"chain", blue}}, 16);
+    static const char *const marks[] = {"Q2",  "Q3",  "Q8",  "Z1", "Z8",  "Zt",  "T8",  "Q9", "Q9x", "DV",
+                                        "H2",  "H3",  "D",   "T",  "Q90", "Q9C", "T8",  "Zn", "D2",  "Z12",
+                                        "Z32", "Z62", "Z82", "Zr", "Zs",  "Z61", "Z81", "G",  "F"};
+    for (int index = 4; index <= 28; ++index)
+        list.set(index, gui::paintedIcon(QString::fromLatin1(marks[index]), index % 2 ? green : orange, 16));
+    return list;
 }
 
 QPixmap backgroundTile()

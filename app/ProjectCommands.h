@@ -1,21 +1,33 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
+class AppEditionProject;
+class QuilbyAppHistory;
 class TQuilbyMainForm;
 
-// The project file commands of the main window and the recent-project list:
-// the window calls these where its start-up, exit and menu handlers reach
-// them. Not written yet: every operation does nothing, so the window starts
-// without a project.
+// The project file commands of the main window and the recent-project list.
+// Holds the window's one project (none after a failed open); every command
+// does nothing while no project is held, except New and the opens. Files
+// are written through a temporary file, so a failed save leaves the old
+// file as it was. Window thread only.
 class ProjectCommands {
 public:
-    explicit ProjectCommands(TQuilbyMainForm &window) : m_window(window) {}
+    explicit ProjectCommands(TQuilbyMainForm &window);
+    ~ProjectCommands();
+    ProjectCommands(const ProjectCommands &) = delete;
+    ProjectCommands &operator=(const ProjectCommands &) = delete;
 
-    // The recent-project list, read by the constructor, written at exit.
+    // The recent-project list of the edition, read by the constructor and
+    // written at exit (a list that cannot be written is ignored there);
+    // reading fills the recent menu.
     void readHistory();
     void writeHistory();
-    // Opens the project file (an existing one, as the caller checked).
+    QuilbyAppHistory *history() const { return m_history.get(); }
+
+    // Opens the project file and makes it the window's project; a failure
+    // leaves no project and reports "error.cannot_open_prj".
     void loadProjectFile(const std::string &path);
 
     void projectNew();
@@ -23,11 +35,27 @@ public:
     void projectSave();
     void projectSaveAs();
     void projectView();
+    // The recent item of that index (0 the newest).
     void openRecent(int index);
+    void updateRecentProjectMenu();
+    // Offers to write an untransmitted device configuration before the
+    // device is left; the mark is cleared in every case.
+    void askTransmitChangedConfiguration();
+
     // The exit sequence's end of the project; exceptions of its destructor
     // are dropped.
     void deleteProject();
 
+    AppEditionProject *project() const { return m_project.get(); }
+
 private:
-    [[maybe_unused]] TQuilbyMainForm &m_window;
+    // The save question when the project is changed; false when cancelled.
+    bool saveQuestion();
+    void notifyError(const char *key);
+    void addRecentEntry(const std::string &path);
+    void setToolbarEnabled(bool enabled);
+
+    TQuilbyMainForm &m_window;
+    std::unique_ptr<AppEditionProject> m_project;
+    std::unique_ptr<QuilbyAppHistory> m_history;
 };

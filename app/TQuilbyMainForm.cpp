@@ -1,4 +1,5 @@
 #include "TQuilbyMainForm.h"
+#include "WaitCursor.h"
 
 #include "AppImages.h"
 #include "CfgBaseDevice.h"
@@ -51,15 +52,6 @@ void trace(const std::string &text)
 {
     MainTrace::line(text);
 }
-
-// The hourglass for the life of the object.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
 
 QString qs(const std::string &text)
 {

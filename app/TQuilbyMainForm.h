@@ -47,6 +47,10 @@ class StatusPanelBar;
 // through instance() and queue their work when called on another thread.
 class TQuilbyMainForm : public QMainWindow {
     Q_OBJECT
+    // The project commands and the tree keep the Parts' members of the window.
+    friend class ProjectCommands;
+    friend class ProjectTree;
+
 public:
     explicit TQuilbyMainForm(QWidget *parent = nullptr);
     ~TQuilbyMainForm() override;

@@ -17,6 +17,7 @@ AppTestEnvironment::AppTestEnvironment(const std::string &title_) : title(title_
 {
     qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
     qputenv("XDG_STATE_HOME", m_state.path().toUtf8());
+    qputenv("XDG_DATA_HOME", m_dataHome.path().toUtf8());
     platform::setTraceFolder({});
     platform::setDataFolder(KEL_STAGE_DATA);
     setApplicationTitle(title);

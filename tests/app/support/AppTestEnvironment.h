@@ -9,8 +9,8 @@
 
 class TQuilbyMainForm;
 
-// A fresh user for one window test: settings and traces in temporary
-// folders (XDG_CONFIG_HOME, XDG_STATE_HOME), the data folder of the build
+// A fresh user for one window test: settings, traces and the recent-project
+// list in temporary folders (XDG_CONFIG_HOME, XDG_STATE_HOME, XDG_DATA_HOME), the data folder of the build
 // tree, "main.log" opened anew, the waits of the exit sequence at 0.
 class AppTestEnvironment {
 public:
@@ -24,6 +24,7 @@ public:
 
     QString configHome() const { return m_config.path(); }
     QString stateHome() const { return m_state.path(); }
+    QString dataHome() const { return m_dataHome.path(); }
     QStringList mainLog() const;
     // A value of the edition's settings, as the INI file holds it ("" when missing).
     QString setting(const QString &group, const QString &name) const;
@@ -41,4 +42,5 @@ private:
     QTemporaryDir m_config;
     QTemporaryDir m_state;
     QTemporaryDir m_data;
+    QTemporaryDir m_dataHome;
 };
