@@ -161,6 +161,7 @@ public:
     const std::string &projectFilePath() const { return projectFilePath_; }
     void setProjectFilePath(const std::string &path) { projectFilePath_ = path; }
     const std::string &applicationName() const { return applicationName_; }
+    const std::string &selectedItemTextPath() const { return selectedItemTextPath_; }
     bool deviceConfigurationChanged() const { return deviceConfigurationChanged_; }
     bool projectChanged() const;
     // The layout mode InitGUIExecute used last (0 small, 1 large).
