@@ -1,11 +1,11 @@
 #include "CfgPexoBaseConfigData.h"
 
 #include "CfgBlockTelegram.h"
-#include "KelAsciiTable.h"
 #include "CfgQuilbyCmdBase.h"
 #include "CfgQuilbyConfigManager.h"
 #include "CfgQuilbyDevice.h"
 #include "DataFolder.h"
+#include "KelAsciiTable.h"
 #include "KelSingleInstance.h"
 #include "PtkExchangeGuard.h"
 #include "PtkInterface.h"
@@ -146,9 +146,10 @@ CfgPexoBaseConfigData::CfgPexoBaseConfigData(CfgQuilbyCmdBase *commandSet, std::
     s_current = this;
 }
 
-CfgPexoBaseConfigData::CfgPexoBaseConfigData(const CfgPexoBaseConfigData &other)
-    : CfgFamilyConfigData(other), m_flag(other.m_flag), m_items(other.m_items),
-      m_familyName(other.m_familyName), m_modelName(other.m_modelName), m_folderName(other.m_folderName)
+// The image is taken over; the virtual data items point into the source's
+// memory, so the copy starts without them, with the names of a new object
+// (the family as the device answers to its version query).
+CfgPexoBaseConfigData::CfgPexoBaseConfigData(const CfgPexoBaseConfigData &other) : CfgFamilyConfigData(other)
 {
     s_current = this;
 }

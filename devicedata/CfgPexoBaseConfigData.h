@@ -65,6 +65,7 @@ public:
 
     CfgPexoBaseConfigData(CfgQuilbyCmdBase *commandSet, std::uint32_t imageSize, std::int32_t configDataId,
                           std::uint16_t typeCode);
+    // The family copy of the image; flag, item list and names start anew.
     CfgPexoBaseConfigData(const CfgPexoBaseConfigData &other);
     ~CfgPexoBaseConfigData() override;
 

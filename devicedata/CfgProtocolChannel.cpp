@@ -86,7 +86,7 @@ void CfgProtocolChannel::openForDevice(const CfgQuilbyDevice &device, ComSerialI
             std::istringstream text(device.getFramingText());
             framing.readFrom(text);
             if (serial)
-                install(std::move(serial), onError, framing)->deliverQueued();
+                install(std::move(serial), onError, framing)->open();
         } catch (...) {
             throw CfgQuilbyDevice::EX_CanNotInitCommunicationProtocol();
         }

@@ -23,7 +23,8 @@ public:
                                       const PtkQuilbyFrame::FramingParameter &framing);
     // The device's own channel: for a serial channel with a framed protocol,
     // the port of its channel text (when it is there and free) with the
-    // framing of its framing text, installed and delivering. A network
+    // framing of its framing text, installed and open (the read thread and
+    // the connection watch running). A network
     // device gets nothing here. Raises the four communication exceptions of
     // CfgQuilbyDevice; a port that cannot be opened is no error.
     static void openForDevice(const CfgQuilbyDevice &device, ComSerialItf::ErrorCallback onError);

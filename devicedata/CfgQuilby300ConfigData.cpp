@@ -8,6 +8,12 @@ CfgQuilby300ConfigData::CfgQuilby300ConfigData(CfgQuilbyCmdBase *commandSet, std
     selectVariant();
 }
 
+CfgQuilby300ConfigData::CfgQuilby300ConfigData(const CfgQuilby300ConfigData &other)
+    : CfgPexoBaseConfigData(other)
+{
+    selectVariant();
+}
+
 void CfgQuilby300ConfigData::selectVariant()
 {
     CfgPexoBaseConfigData::selectVariant(

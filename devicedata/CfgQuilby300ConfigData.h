@@ -9,7 +9,8 @@ class CfgQuilby300ConfigData : public CfgPexoBaseConfigData {
 public:
     CfgQuilby300ConfigData(CfgQuilbyCmdBase *commandSet, std::uint32_t imageSize, std::int32_t configDataId,
                            std::uint16_t typeCode);
-    CfgQuilby300ConfigData(const CfgQuilby300ConfigData &other) = default;
+    // The base copy, then model and folder of the copy's device-type code.
+    CfgQuilby300ConfigData(const CfgQuilby300ConfigData &other);
 
     // Folder and model name by the device-type code.
     void selectVariant();

@@ -8,6 +8,12 @@ CfgQuilby500ConfigData::CfgQuilby500ConfigData(CfgQuilbyCmdBase *commandSet, std
     selectVariant();
 }
 
+CfgQuilby500ConfigData::CfgQuilby500ConfigData(const CfgQuilby500ConfigData &other)
+    : CfgPexoBaseConfigData(other)
+{
+    selectVariant();
+}
+
 void CfgQuilby500ConfigData::selectVariant()
 {
     CfgPexoBaseConfigData::selectVariant(

@@ -9,7 +9,8 @@ class CfgQuilby500ConfigData : public CfgPexoBaseConfigData {
 public:
     CfgQuilby500ConfigData(CfgQuilbyCmdBase *commandSet, std::uint32_t imageSize, std::int32_t configDataId,
                            std::uint16_t typeCode);
-    CfgQuilby500ConfigData(const CfgQuilby500ConfigData &other) = default;
+    // The base copy, then model and folder of the copy's device-type code.
+    CfgQuilby500ConfigData(const CfgQuilby500ConfigData &other);
 
     // Folder and model name by the device-type code.
     void selectVariant();

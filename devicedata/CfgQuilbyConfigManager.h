@@ -32,7 +32,7 @@ public:
     // Takes the device's data sets, reloads the layout and builds the
     // channel of the device: the serial port of its channel text with the
     // framed protocol of its framing text, which becomes the module's
-    // protocol interface (not yet reading: PtkInterface::open starts that).
+    // protocol interface, open: its read thread and connection watch run.
     // Channel and protocol failures raise the four communication exceptions
     // of CfgQuilbyDevice; the data sets and the layout stay set then.
     void initialize(const std::string &layoutFileName, CfgQuilbyDevice *device,

@@ -39,6 +39,18 @@ void LangContainer::LangItem::setItem(const std::string &id, const std::string &
     m_elementCount = static_cast<std::uint16_t>(elements.size());
 }
 
+LangContainer::LangContainer(const LangContainer &other) : KelBase(other), m_headline(other.m_headline)
+{
+    setName(other.m_name);
+    for (const auto &[id, item] : other.m_items) {
+        try {
+            m_items.emplace(id, std::make_unique<LangItem>(*item));
+        } catch (const std::bad_alloc &) {
+            throw LangItem::EX_NoItemCreated();
+        }
+    }
+}
+
 void LangContainer::setName(const std::string &name)
 {
     m_name = upperCaseCopy(name);

@@ -48,7 +48,10 @@ public:
     };
 
     LangContainer() = default;
-    LangContainer(const LangContainer &) = delete;
+    // An independent panel: new serial, the name (upper-cased again), the
+    // headline and a copy of every item; EX_NoItemCreated when an item
+    // cannot be made.
+    LangContainer(const LangContainer &other);
     LangContainer &operator=(const LangContainer &) = delete;
 
     void setName(const std::string &name);

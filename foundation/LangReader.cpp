@@ -126,6 +126,15 @@ LangReader::LangReader(const std::string &fileName, std::uint8_t fileType)
     read(fileName);
 }
 
+LangReader::LangReader(const LangReader &other)
+    : KelBase(other), m_registration(std::make_unique<KelSingleInstance<LangReader>>(this)),
+      m_lock(std::make_unique<KelLockable>("lang-lock")), m_languageNumber(other.m_languageNumber),
+      m_fileType(other.m_fileType)
+{
+    for (const auto &[name, panel] : other.m_panels)
+        m_panels.emplace(name, std::make_unique<LangContainer>(*panel));
+}
+
 LangReader::~LangReader()
 {
     KelLockGuard guard(*m_lock);

@@ -57,7 +57,10 @@ public:
     LangReader(const std::string &fileName, std::uint8_t fileType);
     // Reports EX_InstanceIsInUse while users exist (see KelSingleInstance).
     ~LangReader() override;
-    LangReader(const LangReader &) = delete;
+    // A package's own reader from the main program's: registered as this
+    // module's reader, with its own lock and panels copied from the other,
+    // so that it answers alike and outlives the other. The locale is "C".
+    LangReader(const LangReader &other);
     LangReader &operator=(const LangReader &) = delete;
 
     // Replaces what was read before; on an error nothing stays read.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sstream>
 
 using Framing = PtkQuilbyFrame::FramingParameter;
@@ -73,6 +74,21 @@ TEST(FramingParameter, SettersKeepTheirRanges)
     EXPECT_EQ(nine.getAddress(), 9);
     nine.setAddress(4);
     EXPECT_EQ(nine.getAddress(), 4);
+}
+
+TEST(FramingParameter, ACopyStaysWholeAfterItsSourceIsDeleted)
+{
+    auto source = std::make_unique<Framing>(framing(3, 1, 2, 17));
+    source->setPrefix("\x1b\x02");
+    source->setSuffix("\x03");
+    const Framing copy(*source);
+    source.reset();
+    EXPECT_EQ(copy.getPrefix(), "\x1b\x02");
+    EXPECT_EQ(copy.getSuffix(), "\x03");
+    EXPECT_EQ(copy.getBccMode(), 3);
+    EXPECT_EQ(copy.getAddressMode(), 1);
+    EXPECT_EQ(copy.getAddressFormat(), 2);
+    EXPECT_EQ(copy.getAddress(), 17);
 }
 
 TEST(FramingParameter, TextFormBothWays)

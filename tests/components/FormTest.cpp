@@ -66,10 +66,6 @@ private slots:
             const std::string layout = std::string(KEL_STAGE_DATA) + "/cfg_data/tarnel8/tarnel8v0100.cfg";
             CfgQuilbyConfigManager manager(layout, nullptr, 0);
             manager.initialize(layout, &device, &CfgQuilbyDevice::onProtocolError);
-            {
-                KelSingleInstance<PtkInterface>::User itf;
-                itf->open();
-            }
             manager.loadFromDevice();
             // The standard of the device address equals its value.
             manager.writeValue(*manager.getStandard(), SkarnCfgConfigLayout::BYTE, 0x13, 0, "17", 0xFF, false);

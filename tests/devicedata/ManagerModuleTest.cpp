@@ -2,6 +2,7 @@
 #include "DeviceLine.h"
 #include "DeviceToolProbe.h"
 #include "KelSingleInstance.h"
+#include "LangReader.h"
 #include "PtkInterface.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <dlfcn.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class ManagerInAPackage : public DeviceLine {};
@@ -38,5 +40,37 @@ TEST_F(ManagerInAPackage, LoadsWithThePackagesOwnChannel)
     EXPECT_FALSE(KelSingleInstance<PtkInterface>::instanceExists());
     EXPECT_EQ(bytesOf(*tarnel.getActualData()), memory);
     EXPECT_EQ(bytesOf(*tarnel.getDeviceData()), memory);
+    dlclose(module);
+}
+
+// The package's language reader is a copy of the main program's, made and
+// registered in the package: it answers as the source did, also after the
+// main program's reader is deleted.
+TEST(LanguageInAPackage, TheCopyAnswersAfterTheMainProgramsReaderIsGone)
+{
+    void *module = dlopen(KEL_DEVICETOOL_PROBE, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(module, nullptr) << dlerror();
+    auto copyLanguage =
+        reinterpret_cast<DeviceToolProbeCopyLanguageFn>(dlsym(module, "deviceToolProbeCopyLanguage"));
+    auto langText = reinterpret_cast<DeviceToolProbeLangTextFn>(dlsym(module, "deviceToolProbeLangText"));
+    ASSERT_NE(copyLanguage, nullptr);
+    ASSERT_NE(langText, nullptr);
+    auto textOf = [&](const char *panel, const char *id) {
+        char text[128];
+        langText(panel, id, text, sizeof text);
+        return std::string(text);
+    };
+
+    auto reader = std::make_unique<LangReader>(std::string(KEL_FIXTURE_DIR) + "/lang/several_panels.txt", 0);
+    // Before the copy the package has no reader: the id comes back.
+    EXPECT_EQ(textOf("MAIN_FORM", "button.ok"), "button.ok");
+    ASSERT_EQ(copyLanguage(reader.get()), 0);
+    reader.reset();
+    EXPECT_EQ(textOf("MAIN_FORM", "button.ok"), "OK");
+    EXPECT_EQ(textOf("exceptions", "error.x"), "Text\n2");
+    EXPECT_EQ(textOf("MAIN_FORM", "missing"), "missing");
+    EXPECT_EQ(getLangText("MAIN_FORM", "button.ok"), "button.ok"); // this module has none
+    copyLanguage(nullptr);
+    EXPECT_EQ(textOf("MAIN_FORM", "button.ok"), "button.ok");
     dlclose(module);
 }

@@ -1,5 +1,19 @@
+#include "CfgHubbo200ConfigData.h"
+#include "CfgHubbo21ConfigData.h"
+#include "CfgHubbo30ConfigData.h"
+#include "CfgHubbo31ConfigData.h"
+#include "CfgQuilby20ConfigData.h"
+#include "CfgQuilby300ConfigData.h"
+#include "CfgQuilby500ConfigData.h"
+#include "CfgQuilby80ConfigData.h"
+#include "CfgQuilby8ConfigData.h"
+#include "CfgQuilby90ConfigData.h"
 #include "CfgQuilbyConfigManager.h"
 #include "CfgQuilbyDevice.h"
+#include "CfgTarnel8ConfigData.h"
+#include "CfgZirn82ConfigData.h"
+#include "CfgZirnConfigData.h"
+#include "CfgZirnetConfigData.h"
 #include "DeviceLine.h"
 #include "KelSingleInstance.h"
 #include "NotificationCollector.h"
@@ -12,6 +26,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -56,12 +71,11 @@ protected:
     }
 
     void initialize() { manager->initialize("", tarnel.get(), &CfgQuilbyDevice::onProtocolError); }
+    // The device's channel comes up open: no open call of our own.
     void initializeAndOpen()
     {
         initialize();
         ASSERT_TRUE(KelSingleInstance<PtkInterface>::instanceExists());
-        KelSingleInstance<PtkInterface>::User itf;
-        itf->open();
     }
 
     std::unique_ptr<CfgQuilbyDevice> tarnel;
@@ -151,6 +165,52 @@ TEST_F(Manager, ACodeOutsideItsTableGetsNoActualDataSet)
     } catch (const SkarnCfgConfigManager::EX_InvalidParameterGetting &error) {
         EXPECT_NE(error.getText().find("actual config-data not given."), std::string::npos)
             << error.getText();
+    }
+}
+
+// The class of the manager's own copy by device-type code: the first and
+// the last code of each row, and the codes only the device object knows.
+TEST_F(Manager, TheCopyOfTheActualDataSetHasTheClassOfItsCodesRow)
+{
+    struct Row {
+        std::int16_t code;
+        const std::type_info *copy; // null: no actual data set
+    };
+    const Row rows[] = {
+        {128, &typeid(CfgQuilby8ConfigData)},      {8304, &typeid(CfgQuilby8ConfigData)},
+        {129, &typeid(CfgTarnel8ConfigData)},      {528, &typeid(CfgQuilby20ConfigData)},
+        {833, &typeid(CfgQuilby20ConfigData)},     {881, &typeid(CfgQuilby20ConfigData)},
+        {1024, &typeid(CfgQuilby80ConfigData)},    {5248, &typeid(CfgQuilby80ConfigData)},
+        {2304, &typeid(CfgQuilby90ConfigData)},    {2305, &typeid(CfgQuilby90ConfigData)},
+        {2560, &typeid(CfgHubbo21ConfigData)},     {2561, &typeid(CfgHubbo21ConfigData)},
+        {2816, &typeid(CfgHubbo30ConfigData)},     {3072, &typeid(CfgHubbo31ConfigData)},
+        {3328, &typeid(CfgHubbo200ConfigData)},    {3336, &typeid(CfgHubbo200ConfigData)},
+        {4370, &typeid(CfgZirnConfigData)},        {4658, &typeid(CfgZirnConfigData)},
+        {4482, &typeid(CfgZirn82ConfigData)},      {4961, &typeid(CfgZirnetConfigData)},
+        {5056, &typeid(CfgZirnetConfigData)},      {12288, &typeid(CfgQuilby300ConfigData)},
+        {13696, &typeid(CfgQuilby300ConfigData)},  {20480, &typeid(CfgQuilby500ConfigData)},
+        {21888, &typeid(CfgQuilby500ConfigData)},  {1104, nullptr},
+        {4224, nullptr},                           {4992, nullptr},
+        {5249, nullptr},                           {6401, nullptr},
+        {6402, nullptr},                           {12800, nullptr},
+        {768, nullptr},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.code);
+        tarnel = std::make_unique<CfgQuilbyDevice>(row.code, "Halle 2", "V0100", 2, 2);
+        tarnel->setChannelType(2);
+        tarnel->setProtocolType(2);
+        initialize();
+        if (!row.copy) {
+            EXPECT_EQ(manager->getActual(), nullptr);
+            continue;
+        }
+        ASSERT_NE(manager->getActual(), nullptr);
+        EXPECT_NE(manager->getActual(), tarnel->getActualData());
+        const SkarnCfgConfigData &copy = *manager->getActual();
+        EXPECT_EQ(typeid(copy), *row.copy);
+        EXPECT_EQ(manager->getActual()->getSystemId(), static_cast<std::uint16_t>(row.code));
+        EXPECT_EQ(manager->getTemporary(), tarnel->getActualData());
     }
 }
 

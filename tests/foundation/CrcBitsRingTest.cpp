@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <random>
 #include <string>
 #include <vector>
@@ -84,6 +86,22 @@ TEST(KelCRC, StoredBufferAndAssignment)
     crc = other;
     EXPECT_EQ(crc.computeData(), 0); // the buffer is not kept across assignment
     EXPECT_EQ(crc.polynomial(), 0x1021);
+}
+
+// A copy takes the polynomial only: it reads no buffer of its source, which
+// may be gone, until its owner binds it to bytes of its own.
+TEST(KelCRC, ACopyHoldsNoBufferOfItsSource)
+{
+    auto source = std::make_unique<KelCRC>();
+    const std::string digits = "123456789";
+    source->setData(digits.data(), digits.size());
+    KelCRC copy(*source);
+    EXPECT_NE(copy.serialNumber(), source->serialNumber());
+    source.reset();
+    EXPECT_EQ(copy.polynomial(), 0x1021);
+    EXPECT_EQ(copy.computeData(), 0);
+    copy.setData(digits.data(), digits.size());
+    EXPECT_EQ(copy.computeData(), 0x31C3);
 }
 
 TEST(KelBitField, SetResetAndBounds)

@@ -1,10 +1,14 @@
 #include "LangReader.h"
 #include "KelSaveBasicOFStream.h"
+#include "KelSingleInstanceExceptions.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -211,4 +215,33 @@ TEST_F(LangReaderTest, ConfigurationTextsComeFromTheLayoutFirst)
         EXPECT_EQ(getLangText("Configuration", "Device.Name"), "Name aus der Sprachdatei");
     }
     setLangConfigurationSource(nullptr);
+}
+
+// A package copies the main program's panels; the copies answer alike after
+// the main program's reader is gone.
+TEST_F(LangReaderTest, ACopiedPanelStaysWholeAfterItsReaderIsDeleted)
+{
+    auto reader = std::make_unique<LangReader>(fixtures + "several_panels.txt", 0);
+    const LangContainer &source = *reader->getPanel("MAIN_FORM");
+    const LangContainer copy(source);
+    EXPECT_NE(copy.serialNumber(), source.serialNumber());
+    reader.reset();
+    EXPECT_EQ(copy.getName(), "MAIN_FORM");
+    EXPECT_EQ(copy.getHeadline(), "Main window");
+    ASSERT_EQ(copy.size(), 2u);
+    const LangContainer::LangItem *ok = copy.getItem("button.ok");
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(ok->getText(), "OK");
+    EXPECT_EQ(ok->getDescription(), "Accepts the input");
+    EXPECT_EQ(ok->getElements(), (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(ok->getElementCount(), 2);
+}
+
+// The copy is the module's own reader: in the module of its source it
+// cannot register, and the source stays as it was.
+TEST_F(LangReaderTest, ACopyRegistersAsTheModulesReader)
+{
+    LangReader reader(fixtures + "several_panels.txt", 0);
+    EXPECT_THROW(LangReader copy(reader), KelSingleInstanceExceptions::EX_InstanceExists);
+    EXPECT_EQ(getLangText("main_form", "button.ok"), "OK");
 }

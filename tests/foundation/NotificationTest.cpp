@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -153,6 +154,23 @@ TEST(NotificationMsg, KindBitsAndAccessors)
     EXPECT_FALSE(received.isOk());
     EXPECT_EQ(received.getNumber(), 500);
     EXPECT_EQ(received.getMessageText(), "text");
+}
+
+// Queues of received notifications keep copies of messages the registry
+// frees right after the dispatch.
+TEST(NotificationMsg, ACopyStaysWholeAfterItsSourceIsDeleted)
+{
+    auto source = std::make_unique<NotificationMsgQuilby>(true, NotificationMsgBase::KindUserMessage, 7,
+                                                          "error.cannot_load_parameter", std::time_t(86400));
+    const NotificationMsgQuilby copy(*source);
+    EXPECT_NE(copy.serialNumber(), source->serialNumber());
+    const std::string time = source->getTimeText();
+    source.reset();
+    EXPECT_EQ(copy.getKind(), 128u);
+    EXPECT_TRUE(copy.isOk());
+    EXPECT_EQ(copy.getNumber(), 7);
+    EXPECT_EQ(copy.getMessageText(), "error.cannot_load_parameter");
+    EXPECT_EQ(copy.getTimeText(), time);
 }
 
 TEST(NotificationMsg, PrintFormat)
