@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QDialog>
+
+#include <string>
+#include <vector>
+
+class QListWidget;
+class QPushButton;
+
+// The start options of a package: a check list of its tools; the ticked
+// ones open when the package is loaded. The window only shows the list; the
+// package fills and reads it through DeviceToolStartOptions below.
+class TDeviceToolStartOptionsForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TDeviceToolStartOptionsForm(QWidget *owner = nullptr);
+
+    QPushButton *ButtonOK = nullptr;
+    QPushButton *ButtonCancel = nullptr;
+    QPushButton *ButtonHelp = nullptr; // there is no help: always disabled
+    QListWidget *DeviceToolsCheckListBox = nullptr;
+};
+
+// The start options of each package: one line per tool, ticked from a bool
+// value below the edition's root key + "DeviceTools\" + the package's word.
+// Each package names only its row.
+namespace DeviceToolStartOptions {
+
+struct Line {
+    const char *valueName; // "Terminal", "TreeConfig", "GrConfig", "Boot"
+    const char *textId;    // its text in the language panel "MAIN_FORM"
+};
+
+struct Row {
+    const char *package; // "tarnel8"
+    const char *key;     // "DeviceTools\TARNEL8", below the root key
+    std::vector<Line> lines;
+};
+
+// The rows of the seven packages, in table order.
+const std::vector<Row> &rows();
+// Null for a package without a row.
+const Row *find(const std::string &package);
+// The full key path of the row below the root key.
+std::string keyPath(const std::string &rootKey, const Row &row);
+
+// The ticks as stored; a missing value is written false first.
+std::vector<bool> read(const std::string &rootKey, const Row &row);
+void write(const std::string &rootKey, const Row &row, const std::vector<bool> &ticks);
+
+// Fills the form's list with the row's lines, labelled from the language
+// texts and ticked from the settings.
+void fill(TDeviceToolStartOptionsForm &form, const std::string &rootKey, const Row &row);
+// The ticks of the form's list back into the settings.
+void store(const TDeviceToolStartOptionsForm &form, const std::string &rootKey, const Row &row);
+
+// The whole of a package's SetDeviceToolStartOptions: builds the window,
+// fills it, shows it modally and, on OK only, writes the ticks. True on OK.
+bool show(const std::string &rootKey, const Row &row, QWidget *owner = nullptr);
+
+} // namespace DeviceToolStartOptions
