@@ -13,6 +13,7 @@
 #include <memory>
 #include <ostream>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -56,6 +57,14 @@ bool readBytes(std::istream &in, std::string &bytes)
 } // namespace
 
 PtkQuilbyFrame::FramingParameter::FramingParameter() : m_prefix("\x02"), m_suffix("\r\n") {}
+
+PtkQuilbyFrame::FramingParameter::FramingParameter(std::string prefix, std::string suffix, std::uint8_t bccMode,
+                                                   std::uint8_t bccByte, std::uint8_t addressMode,
+                                                   std::uint8_t addressFormat, std::uint8_t address)
+    : m_prefix(std::move(prefix)), m_suffix(std::move(suffix)), m_bccMode(bccMode), m_bccByte(bccByte),
+      m_addressMode(addressMode), m_addressFormat(addressFormat), m_address(address)
+{
+}
 
 void PtkQuilbyFrame::FramingParameter::setAddressMode(int mode)
 {

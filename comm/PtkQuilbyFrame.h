@@ -26,6 +26,9 @@ public:
     public:
         // Prefix STX, suffix CR LF, no BCC, no address.
         FramingParameter();
+        // Stores every part unchecked, as the text form does.
+        FramingParameter(std::string prefix, std::string suffix, std::uint8_t bccMode, std::uint8_t bccByte,
+                         std::uint8_t addressMode, std::uint8_t addressFormat, std::uint8_t address);
 
         const std::string &getPrefix() const { return m_prefix; }
         const std::string &getSuffix() const { return m_suffix; }
