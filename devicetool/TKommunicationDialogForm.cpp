@@ -93,10 +93,24 @@ void setRadioIndex(QButtonGroup *buttons, int index)
         button->setChecked(true);
         return;
     }
+    // No button checked: neither the group nor the buttons' own exclusivity
+    // may keep one.
     buttons->setExclusive(false);
-    for (QAbstractButton *button : buttons->buttons())
+    for (QAbstractButton *button : buttons->buttons()) {
+        button->setAutoExclusive(false);
         button->setChecked(false);
+        button->setAutoExclusive(true);
+    }
     buttons->setExclusive(true);
+}
+
+// The group's own record of its checked button outlives an unchecking.
+int radioIndexOf(const QButtonGroup *buttons)
+{
+    for (QAbstractButton *button : buttons->buttons())
+        if (button->isChecked())
+            return buttons->id(button);
+    return -1;
 }
 
 void setListIndex(QComboBox *list, int index)
@@ -375,6 +389,8 @@ void TKommunicationDialogForm::buildForm()
     buttons->addWidget(m_ok);
     buttons->addWidget(m_cancel);
     top->addLayout(buttons);
+
+    showControls(KommControls{});
 }
 
 KommControls TKommunicationDialogForm::controls() const
@@ -387,9 +403,9 @@ KommControls TKommunicationDialogForm::controls() const
     c.okEnabled = m_ok->isEnabled();
     c.baudIndex = m_baud->currentIndex();
     c.timeoutText = m_timeout->text().toStdString();
-    c.dataBitIndex = m_dataBitButtons->checkedId();
-    c.stopBitIndex = m_stopBitButtons->checkedId();
-    c.parityIndex = m_parityButtons->checkedId();
+    c.dataBitIndex = radioIndexOf(m_dataBitButtons);
+    c.stopBitIndex = radioIndexOf(m_stopBitButtons);
+    c.parityIndex = radioIndexOf(m_parityButtons);
     c.protocolIndex = m_protocol->currentIndex();
     c.netIndex = m_net->currentIndex();
     c.bccIndex = m_bcc->currentIndex();
