@@ -4,6 +4,7 @@
 // status-bar texts and the project operation.
 #include "CfgQuilbyDevice.h"
 #include "KelSingleInstance.h"
+#include "KommStatusTexts.h"
 #include "KommTestSetup.h"
 #include "MessageBoxAnswerer.h"
 #include "PtkInterface.h"
@@ -372,6 +373,37 @@ private slots:
         QCOMPARE(answerer.seen().size(), 1);
         QCOMPARE(device.getChannelText(), before);
         QVERIFY(dialog.device == nullptr);
+    }
+
+    void applicationLanguageFilesHoldTheDialogTexts_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("German") << "de";
+        QTest::newRow("English") << "eng";
+        QTest::newRow("French") << "fr";
+    }
+
+    void applicationLanguageFilesHoldTheDialogTexts()
+    {
+        QFETCH(QString, language);
+        m_language.reset();
+        const std::string file = std::string(KEL_STAGE_DATA) + "/language/qct_language_" + language.toStdString() + ".cfg";
+        QStringList missing;
+        {
+            LangReader reader(file, 1);
+            const char *const ids[] = {"label_chanel", "label_chanel_rs323", "label_channel_ethernet",
+                                       "label_prot_framing_witout_ack", "label_prot_net_dcu", "label_action_factory_def",
+                                       "label_eth_ip_address", "label_prot_net_type", "message_action_save_project"};
+            for (const char *id : ids)
+                if (reader.getText("COMMUNICATION_DIALOG", id) == id)
+                    missing << QString::fromLatin1(id);
+            if (reader.getHeadline("COMMUNICATION_DIALOG") == "COMMUNICATION_DIALOG")
+                missing << QStringLiteral("headline");
+            if (komm::characterName(2) != "STX" || komm::characterName(65) != "A")
+                missing << QStringLiteral("ASCII");
+        }
+        m_language = std::make_unique<LangReader>(KEL_FIXTURE_DIR "/lang/comm_dialog.txt", 0);
+        QCOMPARE(missing, QStringList());
     }
 
 private:
