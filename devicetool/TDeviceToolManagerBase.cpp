@@ -1,0 +1,410 @@
+#include "TDeviceToolManagerBase.h"
+
+#include "CfgLayoutFileChoice.h"
+#include "CfgProtocolChannel.h"
+#include "CfgQuilbyConfigManager.h"
+#include "CfgQuilbyDevice.h"
+#include "GuiBoundary.h"
+#include "KelMessageBox.h"
+#include "KelRegistry.h"
+#include "KelSingleInstance.h"
+#include "LangReader.h"
+#include "NotificationBase.h"
+#include "NotificationItem.h"
+#include "NotificationMsgBase.h"
+#include "NotificationQuilby.h"
+#include "PtkTelnetClient.h"
+#include "TDeviceToolInitParameter.h"
+#include "TKommunicationDialogForm.h"
+#include "TKommunikationAVIForm.h"
+#include "TraceFolder.h"
+#include "VUNDCfgManagerSetup.h"
+
+#include <QLabel>
+#include <QTabWidget>
+
+#include <atomic>
+#include <optional>
+
+namespace {
+
+constexpr const char *applicationItem = "Application";
+constexpr const char *toolManagerBaseItem = "ToolManagerBase";
+
+// The main program's error callback takes no arguments; the protocol
+// interfaces call theirs with the error, on their own threads. The main
+// program brings its box onto the window thread itself.
+std::atomic<TDeviceToolErrorCallback> g_mainErrorCallback{nullptr};
+
+void onProtocolError(const KelBase::Error &)
+{
+    if (const TDeviceToolErrorCallback report = g_mainErrorCallback.load())
+        report();
+}
+
+// Deletes the module's registered object of T, when there is one.
+template <typename T> void deleteRegistered()
+{
+    if (!KelSingleInstance<T>::instanceExists())
+        return;
+    T *instance = nullptr;
+    {
+        typename KelSingleInstance<T>::User user;
+        instance = user.get();
+    }
+    delete instance;
+}
+
+CfgQuilbyConfigManager *configManager()
+{
+    if (!KelSingleInstance<SkarnCfgConfigManager>::instanceExists())
+        return nullptr;
+    KelSingleInstance<SkarnCfgConfigManager>::User user;
+    // Every configuration manager of a package is one of ours.
+    return static_cast<CfgQuilbyConfigManager *>(user.get());
+}
+
+void postUserMessage(const char *key)
+{
+    try {
+        NotificationBase::post(true, NotificationMsgBase::KindUserMessage, 0, key);
+    } catch (...) {
+    }
+}
+
+// The animation of one transfer: shown until the transfer ends.
+std::unique_ptr<TKommunikationAVIForm> showAnimation(int tag, CfgQuilbyDevice *device)
+{
+    auto animation = std::make_unique<TKommunikationAVIForm>();
+    animation->AnimateCommunicationLabel->setProperty("Tag", tag);
+    animation->device = device;
+    animation->show();
+    return animation;
+}
+
+} // namespace
+
+TDeviceToolManagerBase::EX_IncorrectTypeSelected::EX_IncorrectTypeSelected()
+    : EX_Base("TDeviceToolManagerBase::EX_IncorrectTypeSelected")
+{
+    stream() << "the selected device type does not fit the package";
+}
+
+TDeviceToolManagerBase::EX_IncorrectVersionSelected::EX_IncorrectVersionSelected()
+    : EX_Base("TDeviceToolManagerBase::EX_IncorrectVersionSelected")
+{
+    stream() << "the selected version does not fit the device";
+}
+
+class TDeviceToolManagerBase::PageControlLock {
+public:
+    explicit PageControlLock(TDeviceToolInitParameterBase *block)
+        : m_pages(block ? block->GetPageControl() : nullptr)
+    {
+        if (m_pages)
+            m_pages->setEnabled(false);
+    }
+    ~PageControlLock()
+    {
+        if (m_pages)
+            m_pages->setEnabled(true);
+    }
+    PageControlLock(const PageControlLock &) = delete;
+    PageControlLock &operator=(const PageControlLock &) = delete;
+
+private:
+    QTabWidget *m_pages;
+};
+
+void toolManagerBaseNotification(NotificationMsgBase *)
+{
+    gui::processPendingEvents();
+}
+
+TDeviceToolManagerBase::TDeviceToolManagerBase(TDeviceToolInitParameterBase *initParameterBlock)
+    : m_initParameterBlock(initParameterBlock)
+{
+    m_enabledFlag = true;
+    try {
+        setUp();
+        registerApplicationItem();
+        m_firstText.clear();
+        m_secondText.clear();
+    } catch (...) {
+        // The manager exists with whatever was built.
+    }
+}
+
+TDeviceToolManagerBase::~TDeviceToolManagerBase()
+{
+    try {
+        m_communicationDialog.reset();
+        m_telnetClient.reset();
+    } catch (...) {
+    }
+    try {
+        unregisterApplicationItem();
+    } catch (...) {
+    }
+    try {
+        tearDown();
+    } catch (...) {
+    }
+    m_initParameterBlock = nullptr;
+}
+
+int TDeviceToolManagerBase::communicationMode(std::uint16_t deviceTypeCode)
+{
+    switch (deviceTypeCode) {
+    case 12288:
+    case 12304:
+    case 20480:
+    case 20496:
+        return 3;
+    case 12352:
+    case 12416:
+    case 13440:
+    case 13696:
+    case 20544:
+    case 20608:
+    case 21632:
+    case 21888:
+        return 2;
+    default:
+        return 1;
+    }
+}
+
+void TDeviceToolManagerBase::setUp()
+{
+    g_mainErrorCallback = m_initParameterBlock->GetErrorCallback();
+    try {
+        // This module's serial layer has a COMn mapping of its own: the
+        // program's settings give it, as they give the main program's.
+        applySerialPortSettings(m_initParameterBlock->GetRegistryKey1());
+    } catch (...) {
+    }
+    // Without a reader the package shows the text ids; the rest of the
+    // set-up does not depend on it.
+    replaceLanguageReader(m_initParameterBlock->GetLangReader(), m_initParameterBlock->GetLanguageFile());
+    try {
+        new NotificationQuilby(); // owned by its registration
+        registerToolManagerBaseItem();
+        createCommunicationDialog();
+        createTelnetClient();
+        if (CfgQuilbyDevice *device = m_initParameterBlock->GetDevice()) {
+            const std::string layout =
+                CfgLayoutFileChoice::chooseLayoutFile(device->getDeviceType(), device->getVersionText());
+            if (!layout.empty()) {
+                CfgQuilbyConfigManager *manager = configManager();
+                if (!manager)
+                    manager = new CfgQuilbyConfigManager(layout, nullptr, 0); // owned by its registration
+                manager->initialize(layout, device, &onProtocolError);
+            }
+        }
+        createVUNDCfgManager();
+    } catch (...) {
+    }
+}
+
+void TDeviceToolManagerBase::replaceLanguageReader(LangReader *reader, const std::string &languageFile)
+{
+    try {
+        deleteRegistered<LangReader>();
+        if (reader)
+            new LangReader(*reader); // owned by its registration
+        else
+            new LangReader(languageFile, 1);
+    } catch (...) {
+    }
+}
+
+void TDeviceToolManagerBase::registerToolManagerBaseItem()
+{
+    KelSingleInstance<NotificationBase>::User notifications;
+    notifications->registerItem(NotificationItem(toolManagerBaseItem, &toolManagerBaseNotification));
+}
+
+void TDeviceToolManagerBase::unregisterToolManagerBaseItem()
+{
+    KelSingleInstance<NotificationBase>::User notifications;
+    notifications->unregisterItem(NotificationItem(toolManagerBaseItem, &toolManagerBaseNotification));
+}
+
+void TDeviceToolManagerBase::registerApplicationItem()
+{
+    if (!KelSingleInstance<NotificationBase>::instanceExists())
+        return;
+    KelSingleInstance<NotificationBase>::User notifications;
+    notifications->registerItem(
+        NotificationItem(applicationItem, m_initParameterBlock->GetNotificationCallback()));
+}
+
+void TDeviceToolManagerBase::unregisterApplicationItem()
+{
+    if (!KelSingleInstance<NotificationBase>::instanceExists() || !m_initParameterBlock)
+        return;
+    KelSingleInstance<NotificationBase>::User notifications;
+    notifications->unregisterItem(
+        NotificationItem(applicationItem, m_initParameterBlock->GetNotificationCallback()));
+}
+
+void TDeviceToolManagerBase::createCommunicationDialog()
+{
+    try {
+        // The application owns no widgets: the dialog is a window of its own.
+        m_communicationDialog = std::make_unique<TKommunicationDialogForm>(nullptr);
+        CfgQuilbyDevice *device = m_initParameterBlock->GetDevice();
+        if (device)
+            m_communicationDialog->setTag(
+                communicationMode(static_cast<std::uint16_t>(device->getDeviceType())));
+        m_communicationDialog->communicationKey = m_initParameterBlock->GetRegistryKey3();
+        m_communicationDialog->serialDeviceKey = m_initParameterBlock->GetRegistryKey4();
+        m_communicationDialog->protocolKey = m_initParameterBlock->GetRegistryKey5();
+        m_communicationDialog->framingKey = m_initParameterBlock->GetRegistryKey6();
+        m_communicationDialog->protocolErrorCallback = &onProtocolError;
+        m_communicationDialog->statusBar = m_initParameterBlock->GetStatusBar();
+        m_communicationDialog->device = device;
+        if (device) {
+            m_communicationDialog->DeviceCreateLastCommunicationExecute();
+        } else {
+            m_communicationDialog->CreateLastProtocolExecute();
+            m_communicationDialog->SetCommunicationOptionsToStatusBarExecute();
+        }
+    } catch (...) {
+        // The dialog keeps what was built.
+    }
+}
+
+void TDeviceToolManagerBase::createTelnetClient()
+{
+    try {
+        m_telnetClient = std::make_unique<PtkTelnetClient>();
+    } catch (...) {
+        m_telnetClient.reset();
+    }
+}
+
+void TDeviceToolManagerBase::createVUNDCfgManager()
+{
+    devicetool::createVUNDCfgManager();
+}
+
+void TDeviceToolManagerBase::deleteVUNDCfgManager()
+{
+    devicetool::deleteVUNDCfgManager();
+}
+
+void TDeviceToolManagerBase::tearDown()
+{
+    deleteVUNDCfgManager();
+    try {
+        unregisterToolManagerBaseItem();
+    } catch (...) {
+    }
+    deleteRegistered<NotificationBase>();
+    deleteRegistered<LangReader>();
+    CfgProtocolChannel::teardown();
+    // Its destructor frees the actual-image copy; the device keeps the others.
+    deleteRegistered<SkarnCfgConfigManager>();
+}
+
+void TDeviceToolManagerBase::loadDeviceActualParameter()
+{
+    try {
+        platform::TraceFile trace("DeviceToolManager_debug.out", platform::TraceOpen::Truncate);
+        trace.line(" -> loadDeviceActualParameter()");
+        {
+            PageControlLock pages(m_initParameterBlock);
+            try {
+                if (configManager()) {
+                    const auto animation =
+                        showAnimation(TKommunikationAVIForm::tagLoad, m_initParameterBlock->GetDevice());
+                    // The dialogue's notifications keep the animation moving.
+                    if (CfgQuilbyConfigManager *manager = configManager())
+                        manager->loadFromDevice();
+                }
+            } catch (const EX_IncorrectTypeSelected &) {
+            } catch (const EX_IncorrectVersionSelected &) {
+            } catch (...) {
+                postUserMessage("error.cannot_load_parameter");
+            }
+        }
+        trace.line(" <- loadDeviceActualParameter()");
+    } catch (...) {
+    }
+}
+
+void TDeviceToolManagerBase::saveDeviceActualParameter()
+{
+    try {
+        PageControlLock pages(m_initParameterBlock);
+        try {
+            if (CfgQuilbyConfigManager *manager = configManager()) {
+                const auto animation =
+                    showAnimation(TKommunikationAVIForm::tagStore, m_initParameterBlock->GetDevice());
+                gui::processPendingEvents();
+                manager->storeToDevice(true);
+            }
+        } catch (const EX_IncorrectTypeSelected &) {
+        } catch (const EX_IncorrectVersionSelected &) {
+        } catch (const CfgQuilbyDevice::EX_ActiveSessionLocked &) {
+            gui::messageBox(nullptr, getLangText("EXCEPTIONS", "error.active_session_locked"),
+                            getLangText("EXCEPTIONS", "error"), 16);
+        } catch (...) {
+            postUserMessage("error.cannot_save_parameter");
+        }
+    } catch (...) {
+    }
+}
+
+void TDeviceToolManagerBase::setParameterStd()
+{
+    try {
+        PageControlLock pages(m_initParameterBlock);
+        if (CfgQuilbyConfigManager *manager = configManager())
+            manager->loadStandard();
+    } catch (...) {
+    }
+}
+
+void TDeviceToolManagerBase::closeCommunication()
+{
+    try {
+        if (!m_communicationDialog)
+            return;
+        if (m_initParameterBlock->GetDevice())
+            m_communicationDialog->DeviceDeleteProtocolExecute();
+        else
+            m_communicationDialog->DeleteProtocolExecute();
+    } catch (...) {
+    }
+}
+
+void TDeviceToolManagerBase::openCommunication()
+{
+    try {
+        if (!m_communicationDialog)
+            return;
+        if (m_initParameterBlock->GetDevice()) {
+            m_communicationDialog->DeviceCreateLastCommunicationExecute();
+        } else {
+            m_communicationDialog->CreateLastProtocolExecute();
+            m_communicationDialog->SetCommunicationOptionsToStatusBarExecute();
+        }
+    } catch (...) {
+    }
+}
+
+bool TDeviceToolManagerBase::displayCommunicationOptions(int mode)
+{
+    if (!m_communicationDialog)
+        return false;
+    try {
+        m_communicationDialog->setTag(mode);
+        m_communicationDialog->DisplayCommunicationDialogExecute();
+        return m_communicationDialog->ModalResult() == TKommunicationDialogForm::mrOk;
+    } catch (...) {
+        return false;
+    }
+}

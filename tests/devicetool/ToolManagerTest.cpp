@@ -1,0 +1,448 @@
+// The tool-manager base inside a package built on the framework: the test
+// package "tarnel8.so" loaded with dlopen (its own single instances, its
+// own serial layer), created from blocks the test builds, against the
+// simulated Tarnel 8 on a pseudo-terminal mapped as COM5 in the settings.
+#include "CfgQuilbyDevice.h"
+#include "ComWinNTDirectSerialItf.h"
+#include "DeviceToolExports.h"
+#include "KelRegistry.h"
+#include "LangReader.h"
+#include "MainNotifications.h"
+#include "MessageBoxAnswerer.h"
+#include "NotificationMsgBase.h"
+#include "SerialPort.h"
+#include "SimulatedTarnel8.h"
+#include "StatusPanelBar.h"
+#include "TDeviceToolInitParameter.h"
+#include "TDeviceToolManagerBase.h"
+#include "TKommunikationAVIForm.h"
+#include "TestPackage.h"
+#include "TraceFolder.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+#include <dlfcn.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const std::string root = "\\Software\\Varnholt\\TarnelConfigurationTool\\";
+constexpr unsigned comPort = 5;
+
+// What reached the "Application" item of the package, on any thread.
+struct Seen {
+    std::uint32_t kind;
+    std::string text;
+    bool windowThread;
+    bool pagesEnabled;
+    QString animationRow; // the animation's row while it is on screen
+};
+std::mutex g_seenMutex;
+std::vector<Seen> g_seen;
+QTabWidget *g_pages = nullptr;
+
+QWidget *animationWindow()
+{
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window->objectName() == QLatin1String("KommunikationAVIForm") && window->isVisible())
+            return window;
+    return nullptr;
+}
+
+void onApplication(NotificationMsgBase *message)
+{
+    Seen seen{
+        message->getKind(), message->getMessageText(), QThread::currentThread() == qApp->thread(), true, {}};
+    if (seen.windowThread) {
+        seen.pagesEnabled = g_pages && g_pages->isEnabled();
+        if (QWidget *animation = animationWindow())
+            seen.animationRow =
+                animation->findChild<QLabel *>(QStringLiteral("AnimateCommunicationLabel"))->text();
+    }
+    std::lock_guard guard(g_seenMutex);
+    g_seen.push_back(seen);
+}
+
+std::vector<Seen> seenOfKind(std::uint32_t kind)
+{
+    std::lock_guard guard(g_seenMutex);
+    std::vector<Seen> result;
+    for (const Seen &seen : g_seen)
+        if (seen.kind & kind)
+            result.push_back(seen);
+    return result;
+}
+
+int errorCalls = 0;
+void onError()
+{
+    ++errorCalls;
+}
+
+std::vector<std::uint8_t> bytesOf(SkarnCfgConfigData &data)
+{
+    SkarnCfgConfigData::Iterator bytes(data);
+    std::vector<std::uint8_t> result(data.getSize());
+    for (std::uint32_t i = 0; i < result.size(); ++i)
+        result[i] = bytes.read(i);
+    return result;
+}
+
+std::vector<std::uint8_t> pattern(unsigned seed)
+{
+    std::vector<std::uint8_t> bytes(SimulatedTarnel8::memorySize);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<std::uint8_t>((i * 7 + seed) & 0xFF);
+    return bytes;
+}
+
+// The test package, loaded by full path, with its exports.
+class Package {
+public:
+    Package()
+    {
+        m_handle = dlopen(KEL_TEST_PACKAGE_DIR "/tarnel8.so", RTLD_NOW | RTLD_LOCAL);
+        if (!m_handle)
+            qFatal("%s", dlerror());
+        create = symbol<TDeviceToolCreateFn<TDeviceToolInitParameterTarnel8>>("_CreateTarnel8Tools");
+        remove = symbol<TDeviceToolCommandFn>(devicetoolexports::DeleteDeviceTools);
+        load = symbol<TDeviceToolCommandFn>(devicetoolexports::LoadFromDevice);
+        save = symbol<TDeviceToolCommandFn>(devicetoolexports::SaveToDevice);
+        standard = symbol<TDeviceToolCommandFn>(devicetoolexports::SetParameterStd);
+        communicationOk = symbol<TDeviceToolCommandFn>(devicetoolexports::IsCommunicationOK);
+        setUp = symbol<TestPackageSetUpFn>("testPackageSetUp");
+        stateOf = symbol<TestPackageStateFn>("testPackageState");
+        textOf = symbol<TestPackageTextFn>("testPackageText");
+        setUp(1, "/nonexistent/tty-of-the-tool-manager-tests", 400);
+    }
+    ~Package()
+    {
+        if (m_handle)
+            dlclose(m_handle);
+    }
+    Package(const Package &) = delete;
+    Package &operator=(const Package &) = delete;
+
+    TestPackageState state() const
+    {
+        TestPackageState s{};
+        stateOf(&s);
+        return s;
+    }
+    std::string text(const char *panel, const char *id) const
+    {
+        char buffer[256];
+        textOf(panel, id, buffer, sizeof buffer);
+        return buffer;
+    }
+
+    TDeviceToolCreateFn<TDeviceToolInitParameterTarnel8> create;
+    TDeviceToolCommandFn remove;
+    TDeviceToolCommandFn load;
+    TDeviceToolCommandFn save;
+    TDeviceToolCommandFn standard;
+    TDeviceToolCommandFn communicationOk;
+    TestPackageSetUpFn setUp;
+    TestPackageStateFn stateOf;
+    TestPackageTextFn textOf;
+
+private:
+    template <typename F> F symbol(const char *name)
+    {
+        void *found = dlsym(m_handle, name);
+        if (!found)
+            qFatal("no export %s", name);
+        return reinterpret_cast<F>(found);
+    }
+    void *m_handle = nullptr;
+};
+
+} // namespace
+
+class ToolManagerTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_config.isValid() && m_state.isValid() && m_data.isValid());
+        qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
+        qputenv("XDG_STATE_HOME", m_state.path().toUtf8());
+        qputenv("KEL_DATA_DIR", m_data.path().toUtf8());
+        // The Tarnel 8 layout of the build's data folder is the fixture.
+        const std::filesystem::path layouts =
+            std::filesystem::path(m_data.path().toStdString()) / "cfg_data" / "tarnel8";
+        std::filesystem::create_directories(layouts);
+        std::filesystem::copy_file(std::filesystem::path(KEL_STAGE_DATA) / "cfg_data" / "tarnel8" /
+                                       "tarnel8v0100.cfg",
+                                   layouts / "tarnel8v0100.cfg");
+        // The device object looks for its default port when it is made.
+        ComWinNTDirectSerialItf::setSettleTime(0ms);
+        platform::setComPortPath(1, "/nonexistent/tty-of-the-tool-manager-tests");
+        KelRegistry settings;
+        settings.openKey(root + "SerialPorts", true);
+        settings.writeString("COM" + std::to_string(comPort), m_tarnel.portPath());
+    }
+
+    void init()
+    {
+        {
+            std::lock_guard guard(g_seenMutex);
+            g_seen.clear();
+        }
+        errorCalls = 0;
+        m_tarnel.setFault(SimulatedTarnel8::Fault::None);
+        m_device = std::make_unique<CfgQuilbyDevice>(129, "Halle 2", "Tarnel8-V0100", 1, 1);
+        m_device->setChannelText("{ 5, e100, 0, 1, 8, 1, 1 }");
+        m_reader = std::make_unique<LangReader>(std::string(KEL_FIXTURE_DIR) + "/lang/tool_manager.txt", 0);
+        g_pages = &m_pages;
+    }
+
+    void cleanup()
+    {
+        m_block.reset();
+        m_reader.reset();
+        m_device.reset();
+    }
+
+    void theModeOfTheDialogFollowsTheDeviceTypeCode()
+    {
+        struct Row {
+            std::uint16_t code;
+            int mode;
+        };
+        const Row rows[] = {{12288, 3}, {12304, 3}, {20480, 3}, {20496, 3}, {12352, 2}, {12416, 2},
+                            {13440, 2}, {13696, 2}, {20544, 2}, {20608, 2}, {21632, 2}, {21888, 2},
+                            {2816, 1},  {129, 1},   {12800, 1}, {12289, 1}, {0, 1}};
+        for (const Row &row : rows)
+            QCOMPARE(TDeviceToolManagerBase::communicationMode(row.code), row.mode);
+    }
+
+    // Notifications come from the read threads too: only on the window
+    // thread does the callback let the windows process their messages.
+    void theToolManagerBaseCallbackWorksOnlyOnTheWindowThread()
+    {
+        int ran = 0;
+        QMetaObject::invokeMethod(
+            qApp, [&] { ++ran; }, Qt::QueuedConnection);
+        std::thread reader([] { toolManagerBaseNotification(nullptr); });
+        reader.join();
+        QCOMPARE(ran, 0);
+        toolManagerBaseNotification(nullptr);
+        QCOMPARE(ran, 1);
+    }
+
+    // Creating the package for the Tarnel 8: its own reader, copied from the
+    // main program's, the data sets of the device and its own serial stack.
+    void theManagerIsBuiltForTheSelectedDevice()
+    {
+        Package package;
+        QVERIFY(package.create(block(m_device.get())));
+        const TestPackageState state = package.state();
+        QVERIFY(state.manager && state.dialog && state.telnetClient);
+        QCOMPARE(state.dialogMode, 1);
+        QVERIFY(state.languageReader);
+        QVERIFY(state.configManager && state.componentsLink);
+        QVERIFY(state.actualIsCopy && state.temporaryIsActual && state.standardIsDevices);
+        QVERIFY(state.protocol);
+
+        m_reader.reset();
+        QCOMPARE(package.text("EXCEPTIONS", "error.cannot_load_parameter"),
+                 std::string("The parameters could not be loaded."));
+        QVERIFY(package.remove());
+        const TestPackageState gone = package.state();
+        QVERIFY(!gone.manager && !gone.configManager && !gone.componentsLink && !gone.protocol &&
+                !gone.languageReader);
+    }
+
+    // The image comes into the device's actual data set, with the tool pages
+    // disabled and the animation running towards the PC meanwhile; saving
+    // stores it back byte by byte.
+    void loadAndSaveGoThroughTheDevicesOwnChannel()
+    {
+        const std::vector<std::uint8_t> memory = pattern(3);
+        m_tarnel.setMemory(memory);
+        // Each block answered a little late, so the animation moves.
+        m_tarnel.setFault(SimulatedTarnel8::Fault::Late, 0, 8ms);
+        Package package;
+        QVERIFY(package.create(block(m_device.get())));
+        QVERIFY(package.load());
+        QCOMPARE(bytesOf(*m_device->getActualData()), memory);
+        QVERIFY(m_pages.isEnabled());
+        QVERIFY(!animationWindow());
+
+        std::vector<int> steps;
+        bool pagesDisabled = true;
+        for (const Seen &seen : seenOfKind(NotificationMsgBase::KindSent)) {
+            if (!seen.windowThread)
+                continue;
+            pagesDisabled = pagesDisabled && !seen.pagesEnabled;
+            for (int step = 0; step < TKommunikationAVIForm::frameCount; ++step)
+                if (seen.animationRow == QString::fromLatin1(TKommunikationAVIForm::frame(step)) &&
+                    (steps.empty() || steps.back() != step))
+                    steps.push_back(step);
+        }
+        QVERIFY(pagesDisabled);
+        QVERIFY2(steps.size() >= 3, QByteArray::number(int(steps.size())).constData());
+        for (std::size_t i = 1; i < steps.size(); ++i)
+            QCOMPARE((steps[i - 1] - steps[i] + 20) % 20 > 0 && (steps[i - 1] - steps[i] + 20) % 20 < 10,
+                     true);
+        QCOMPARE(seenOfKind(NotificationMsgBase::KindLoaded).size(), std::size_t(1));
+
+        std::ifstream trace(platform::traceFolder() / "DeviceToolManager_debug.out");
+        std::string first, second;
+        std::getline(trace, first);
+        std::getline(trace, second);
+        QCOMPARE(first, std::string(" -> loadDeviceActualParameter()"));
+        QCOMPARE(second, std::string(" <- loadDeviceActualParameter()"));
+
+        m_tarnel.setFault(SimulatedTarnel8::Fault::None);
+        m_tarnel.setMemory(std::vector<std::uint8_t>(SimulatedTarnel8::memorySize, 0));
+        QVERIFY(package.save());
+        QCOMPARE(m_tarnel.memory(), memory);
+        QVERIFY(m_pages.isEnabled());
+        QVERIFY(!animationWindow());
+        QCOMPARE(seenOfKind(NotificationMsgBase::KindStored).size(), std::size_t(1));
+        QCOMPARE(seenOfKind(NotificationMsgBase::KindUserMessage).size(), std::size_t(0));
+        QVERIFY(package.remove());
+    }
+
+    void aSilentDeviceGivesOneMessageAndLeavesNothingBehind()
+    {
+        m_tarnel.setFault(SimulatedTarnel8::Fault::Silent);
+        Package package;
+        QVERIFY(package.create(block(m_device.get())));
+        QVERIFY(package.load());
+        const std::vector<Seen> messages = seenOfKind(NotificationMsgBase::KindUserMessage);
+        QCOMPARE(messages.size(), std::size_t(1));
+        QCOMPARE(messages[0].kind, std::uint32_t(NotificationMsgBase::KindUserMessage));
+        QCOMPARE(messages[0].text, std::string("error.cannot_load_parameter"));
+        QVERIFY(m_pages.isEnabled());
+        QVERIFY(!animationWindow());
+        QVERIFY(package.remove());
+    }
+
+    // Without a device: the registry mode of the dialog, a telnet client, and
+    // nothing of a configuration manager; the transfers only disable and
+    // enable the tool pages.
+    void aBlockWithoutADeviceGetsTheRegistryMode()
+    {
+        Package package;
+        QVERIFY(package.create(block(nullptr)));
+        const TestPackageState state = package.state();
+        QVERIFY(state.dialog && state.telnetClient);
+        QCOMPARE(state.dialogMode, 0);
+        QVERIFY(!state.configManager && !state.componentsLink);
+        std::filesystem::remove(platform::traceFolder() / "DeviceToolManager_debug.out");
+        QVERIFY(package.load());
+        QVERIFY(package.save());
+        QVERIFY(package.standard());
+        QVERIFY(m_pages.isEnabled());
+        QVERIFY(seenOfKind(~0u).empty());
+        QVERIFY(std::filesystem::exists(platform::traceFolder() / "DeviceToolManager_debug.out"));
+        QVERIFY(package.remove());
+    }
+
+    // A layout that does not load: no configuration manager, a clean delete,
+    // and a package loaded again starts without leftovers.
+    void aLayoutThatDoesNotLoadLeavesNoConfigurationManager()
+    {
+        const std::filesystem::path layout =
+            std::filesystem::path(m_data.path().toStdString()) / "cfg_data" / "tarnel8" / "tarnel8v0100.cfg";
+        const std::filesystem::path kept = layout.string() + ".kept";
+        std::filesystem::rename(layout, kept);
+        std::ofstream(layout) << "no container at all";
+        {
+            Package package;
+            QVERIFY(package.create(block(m_device.get())));
+            const TestPackageState state = package.state();
+            QVERIFY(state.manager && state.dialog && state.languageReader);
+            QVERIFY(!state.configManager && !state.componentsLink);
+            QVERIFY(package.load());
+            QVERIFY(seenOfKind(~0u).empty());
+            QVERIFY(package.remove());
+            QVERIFY(package.remove()); // nothing left to delete
+        }
+        std::filesystem::remove(layout);
+        std::filesystem::rename(kept, layout);
+        {
+            Package package;
+            const TestPackageState before = package.state();
+            QVERIFY(!before.manager && !before.configManager && !before.languageReader && !before.protocol);
+            QVERIFY(package.create(block(m_device.get())));
+            QVERIFY(package.state().configManager);
+            QVERIFY(package.remove());
+        }
+    }
+
+    // The serial read thread reports the device gone; the main program's
+    // error callback brings its box onto the window thread.
+    void aProtocolErrorOnTheReadThreadReachesTheMainProgramsBox()
+    {
+        SimulatedTarnel8 leaving;
+        KelRegistry settings;
+        settings.openKey(root + "SerialPorts", true);
+        settings.writeString("COM6", leaving.portPath());
+        m_device->setChannelText("{ 6, e100, 0, 1, 8, 1, 1 }");
+        MainNotifications notifications;
+        notifications.create();
+        notifications.registerErrorItem();
+        MessageBoxAnswerer answerer({QMessageBox::Ok});
+        Package package;
+        QVERIFY(package.create(block(m_device.get(), &reportDeviceToolError)));
+        QVERIFY(package.state().protocol);
+        leaving.closeMaster();
+        QTRY_VERIFY_WITH_TIMEOUT(!answerer.seen().isEmpty(), 5000);
+        QCOMPARE(answerer.seen().first().text, QStringLiteral("Error"));
+        QCOMPARE(answerer.seen().first().icon, QMessageBox::Critical);
+        // One box: the package shows none of its own.
+        QTest::qWait(50);
+        QCOMPARE(answerer.seen().size(), 1);
+        QVERIFY(package.remove());
+        notifications.unregisterErrorItem();
+        notifications.remove();
+    }
+
+private:
+    TDeviceToolInitParameterTarnel8 *block(CfgQuilbyDevice *device,
+                                           TDeviceToolErrorCallback onErrorCallback = &onError)
+    {
+        const TDeviceToolInitParameterBase base(
+            device, m_reader.get(), std::string(KEL_FIXTURE_DIR) + "/lang/tool_manager.txt", onErrorCallback,
+            &onApplication, qApp, &m_statusBar, &m_pages, 0, 0, 0, 0, 0, false, false, false,
+            {root, root, root + "Communication", root + "Communication\\SerialDevice", root + "Protocol",
+             root + "Protocol\\Framing"});
+        m_block = std::make_unique<TDeviceToolInitParameterTarnel8>(
+            base, TDeviceToolInitParameterTerminal(nullptr, nullptr, 0, 0, {}, "", ""),
+            TDeviceToolInitParameterPlacement(nullptr, nullptr, nullptr, 0, 0, 0),
+            TDeviceToolInitParameterExtra(0, 0));
+        return m_block.get();
+    }
+
+    QTemporaryDir m_config;
+    QTemporaryDir m_state;
+    QTemporaryDir m_data;
+    SimulatedTarnel8 m_tarnel;
+    QTabWidget m_pages;
+    gui::StatusPanelBar m_statusBar{{100, 100, 100}};
+    std::unique_ptr<CfgQuilbyDevice> m_device;
+    std::unique_ptr<LangReader> m_reader;
+    std::unique_ptr<TDeviceToolInitParameterTarnel8> m_block;
+};
+
+QTEST_MAIN(ToolManagerTest)
+#include "ToolManagerTest.moc"

@@ -1,0 +1,90 @@
+// A device-tool package built on the framework for the tests: a tool
+// manager without tools for the Tarnel 8, the exports of every package and
+// a few of its own for the tests to look inside.
+#include "CfgBlockConfigData.h"
+#include "CfgQuilbyConfigManager.h"
+#include "CfgQuilbyDevice.h"
+#include "ComWinNTDirectSerialItf.h"
+#include "KelSingleInstance.h"
+#include "LangReader.h"
+#include "PtkInterface.h"
+#include "SerialPort.h"
+#include "TDeviceToolManagerBase.h"
+#include "TDeviceToolPackageExports.h"
+#include "TDeviceToolStartOptionsForm.h"
+#include "TKommunicationDialogForm.h"
+#include "TVUND_CfgBase.h"
+#include "TestPackage.h"
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace {
+
+class TDeviceToolManagerTestTarnel8 : public TDeviceToolManagerBase {
+public:
+    explicit TDeviceToolManagerTestTarnel8(TDeviceToolInitParameterTarnel8 *block)
+        : TDeviceToolManagerBase(block)
+    {
+    }
+
+    void Resize(int, int) override {}
+    void SetEnabledFlag(bool enabled) override { m_enabledFlag = enabled; }
+    void ReinitLanguage(LangReader *reader, std::string languageFile) override
+    {
+        deleteVUNDCfgManager();
+        replaceLanguageReader(reader, languageFile);
+        createVUNDCfgManager();
+    }
+    void SetDeviceToolStartOptions() override
+    {
+        DeviceToolStartOptions::show(initParameterBlock()->GetRegistryKey1(),
+                                     *DeviceToolStartOptions::find("tarnel8"));
+    }
+};
+
+} // namespace
+
+KEL_DEVICE_TOOL_EXPORT bool _CreateTarnel8Tools(TDeviceToolInitParameterTarnel8 *block)
+{
+    return devicetool::createToolManager(
+        [block] { return std::make_unique<TDeviceToolManagerTestTarnel8>(block); });
+}
+
+KEL_DEVICE_TOOL_EXPORT void testPackageSetUp(unsigned port, const char *path, int waitMs)
+{
+    if (path)
+        platform::setComPortPath(port, path);
+    ComWinNTDirectSerialItf::setSettleTime(std::chrono::milliseconds(0));
+    CfgBlockConfigData::setWaitOverride(std::chrono::milliseconds(waitMs));
+}
+
+KEL_DEVICE_TOOL_EXPORT void testPackageState(TestPackageState *state)
+{
+    *state = TestPackageState{};
+    TDeviceToolManagerBase *manager = devicetool::toolManager();
+    state->manager = manager != nullptr;
+    state->telnetClient = manager && manager->telnetClient();
+    state->dialog = manager && manager->communicationDialog();
+    state->dialogMode = state->dialog ? manager->communicationDialog()->Tag() : -1;
+    state->componentsLink = TVUND_CfgBase::GetVUNDComponentConfigManagerPtr() != nullptr;
+    state->protocol = KelSingleInstance<PtkInterface>::instanceExists();
+    state->languageReader = KelSingleInstance<LangReader>::instanceExists();
+    state->configManager = KelSingleInstance<SkarnCfgConfigManager>::instanceExists();
+    if (state->configManager && manager && manager->initParameterBlock()->GetDevice()) {
+        KelSingleInstance<SkarnCfgConfigManager>::User cfg;
+        CfgQuilbyDevice *device = manager->initParameterBlock()->GetDevice();
+        state->actualIsCopy = cfg->getActual() && cfg->getActual() != device->getActualData();
+        state->temporaryIsActual = cfg->getTemporary() == device->getActualData();
+        state->standardIsDevices = cfg->getStandard() == device->getStandardData();
+    }
+}
+
+KEL_DEVICE_TOOL_EXPORT void testPackageText(const char *panel, const char *id, char *text, unsigned size)
+{
+    const std::string found = getLangText(panel, id);
+    std::strncpy(text, found.c_str(), size - 1);
+    text[size - 1] = 0;
+}
