@@ -5,12 +5,15 @@
 #include "KelSingleInstance.h"
 #include "LangReader.h"
 
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 #include <QTimer>
 
 #include <array>
+#include <vector>
 
 namespace {
 
@@ -44,7 +47,7 @@ struct PictureRow {
 };
 
 // clang-format off
-constexpr PictureRow pictures[] = {
+constexpr PictureRow pictureRows[] = {
     {528, 0}, {544, 0},
     {784, 1}, {800, 1}, {832, 1}, {833, 1}, {881, 1}, {1024, 1}, {1040, 1}, {1104, 1},
     {2048, 2}, {4224, 3}, {4992, 4}, {5248, 5}, {5249, 5}, {2816, 6},
@@ -83,9 +86,9 @@ const DevicePicture devicePictures[20] = {
 };
 
 // The fixed side pictures: soft bands under the PC and the device.
-QPixmap bandPicture(const QColor &color)
+QImage bandPicture(const QColor &color)
 {
-    QPixmap pixmap(100, 78);
+    QImage pixmap(100, 78, QImage::Format_ARGB32_Premultiplied);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     QLinearGradient gradient(0, 0, 100, 78);
@@ -98,9 +101,9 @@ QPixmap bandPicture(const QColor &color)
 }
 
 // The PC: a screen on a stand with a keyboard.
-QPixmap pcPicture()
+QImage pcPicture()
 {
-    QPixmap pixmap(128, 128);
+    QImage pixmap(128, 128, QImage::Format_ARGB32_Premultiplied);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -116,6 +119,28 @@ QPixmap pcPicture()
     for (int key = 0; key < 10; ++key)
         painter.drawLine(QPointF(16 + key * 10.5, 104), QPointF(16 + key * 10.5, 114));
     return pixmap;
+}
+
+// Drawn once per module: every transfer makes a new window. Images, unlike
+// pixmaps, may outlive the application object.
+struct Pictures {
+    QImage leftBand = bandPicture(QColor(0x2b, 0x6c, 0xb0));
+    QImage rightBand = bandPicture(QColor(0xb8, 0x32, 0x80));
+    QImage pc = pcPicture();
+    std::vector<QImage> devices;
+    Pictures()
+    {
+        for (const DevicePicture &picture : devicePictures)
+            devices.push_back(gui::paintedIcon(QString::fromLatin1(picture.symbol), picture.color, 80)
+                                  .pixmap(80, 80)
+                                  .toImage());
+    }
+};
+
+const Pictures &pictures()
+{
+    static const Pictures drawn;
+    return drawn;
 }
 
 } // namespace
@@ -138,11 +163,11 @@ TKommunikationAVIForm::TKommunikationAVIForm(QWidget *owner)
         return label;
     };
     Image1 = picture("Image1", 0, 0, 100, 78);
-    Image1->setPixmap(bandPicture(QColor(0x2b, 0x6c, 0xb0)));
+    Image1->setPixmap(QPixmap::fromImage(pictures().leftBand));
     PCImage = picture("PCImage", 8, 8, 128, 128);
-    PCImage->setPixmap(pcPicture());
+    PCImage->setPixmap(QPixmap::fromImage(pictures().pc));
     Image2 = picture("Image2", 333, 65, 100, 78);
-    Image2->setPixmap(bandPicture(QColor(0xb8, 0x32, 0x80)));
+    Image2->setPixmap(QPixmap::fromImage(pictures().rightBand));
     QuilbyImage = picture("QuilbyImage", 335, 20, 80, 100);
     QuilbyImage->setAlignment(Qt::AlignCenter);
 
@@ -156,9 +181,8 @@ TKommunikationAVIForm::TKommunikationAVIForm(QWidget *owner)
     AnimateCommunicationLabel->setFont(mono);
     AnimateCommunicationLabel->setProperty("Tag", 0);
 
-    for (int index = 0; index < 20; ++index)
-        BigDeviceImageList.set(index, gui::paintedIcon(QString::fromLatin1(devicePictures[index].symbol),
-                                                       devicePictures[index].color, 80));
+    for (std::size_t index = 0; index < pictures().devices.size(); ++index)
+        BigDeviceImageList.set(static_cast<int>(index), QIcon(QPixmap::fromImage(pictures().devices[index])));
 
     AnimateTimer = new QTimer(this);
     AnimateTimer->setObjectName(QStringLiteral("AnimateTimer"));
@@ -193,7 +217,7 @@ int TKommunikationAVIForm::devicePictureIndex(std::uint32_t deviceType)
     if (deviceClass != 1 && deviceClass != 2)
         return noPicture;
     const auto code = static_cast<std::uint16_t>(deviceType & 0xFFFF);
-    for (const PictureRow &row : pictures)
+    for (const PictureRow &row : pictureRows)
         if (row.code == code)
             return row.index;
     return noPicture;
