@@ -109,6 +109,8 @@ void ProjectTree::rebuild()
     }
     for (std::size_t i = 0; i < m_items.size(); ++i)
         m_items[i]->setExpanded(!m_model.items()[i].collapsed);
+    // The names stay readable; the type column takes what is left.
+    m_view.resizeColumnToContents(0);
 
     // The current item stays within the items and is selected again.
     int &current = m_window.currentProjectTreeIndex_;
