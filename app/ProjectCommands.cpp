@@ -39,14 +39,6 @@ std::string pathOf(const QString &text)
     return QFile::encodeName(text).toStdString();
 }
 
-// "Title|*.EXT" as the file dialog wants it.
-QString dialogFilter(const std::string &filter)
-{
-    const QString text = QString::fromStdString(filter);
-    const qsizetype bar = text.indexOf(QLatin1Char('|'));
-    return bar < 0 ? text : text.left(bar) + QStringLiteral(" (") + text.mid(bar + 1) + QStringLiteral(")");
-}
-
 } // namespace
 
 ProjectCommands::ProjectCommands(TQuilbyMainForm &window) : m_window(window) {}
@@ -190,7 +182,7 @@ void ProjectCommands::projectOpen()
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(dialogFilter(m_window.projectFilter_));
+    dialog.setNameFilter(projecttexts::dialogFilter(m_window.projectFilter_));
     dialog.setDefaultSuffix(QString::fromStdString(m_window.projectExtension_));
     if (QFileInfo(pathText(m_window.projectFilePath_)).isFile())
         dialog.setDirectory(QFileInfo(pathText(m_window.projectFilePath_)).absolutePath());

@@ -51,6 +51,13 @@ void keepLatin1(QPlainTextEdit *edit)
     });
 }
 
+QString dialogFilter(const std::string &filter)
+{
+    const QString text = QString::fromStdString(filter);
+    const qsizetype bar = text.indexOf(QLatin1Char('|'));
+    return bar < 0 ? text : text.left(bar) + QStringLiteral(" (") + text.mid(bar + 1) + QStringLiteral(")");
+}
+
 QString formatted(const std::string &text, const QString &argument)
 {
     QString result = QString::fromStdString(text);

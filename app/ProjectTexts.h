@@ -27,6 +27,9 @@ inline std::string toProjectText(const QString &text)
 void keepLatin1(QLineEdit *edit);
 void keepLatin1(QPlainTextEdit *edit);
 
+// An edition's filter "Title|*.EXT" as the file dialogs want it: "Title (*.EXT)".
+QString dialogFilter(const std::string &filter);
+
 // The language text with its one argument in place of "%s".
 QString formatted(const std::string &text, const QString &argument);
 

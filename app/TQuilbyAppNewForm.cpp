@@ -27,16 +27,6 @@ template <class W> W *named(W *widget, const char *name)
     return widget;
 }
 
-// "Title|*.EXT" in the form of the file dialog: "Title (*.EXT)".
-QString dialogFilter(const std::string &filter)
-{
-    const QString text = QString::fromStdString(filter);
-    const qsizetype bar = text.indexOf(QLatin1Char('|'));
-    if (bar < 0)
-        return text;
-    return text.left(bar) + QStringLiteral(" (") + text.mid(bar + 1) + QStringLiteral(")");
-}
-
 } // namespace
 
 TQuilbyAppNewForm::TQuilbyAppNewForm(QWidget *parent) : QDialog(parent)
@@ -166,7 +156,7 @@ void TQuilbyAppNewForm::AppProjectNameChange()
 
 void TQuilbyAppNewForm::prepareSaveDialog()
 {
-    AppNewSaveDialog->setNameFilter(dialogFilter(projectFilter));
+    AppNewSaveDialog->setNameFilter(projecttexts::dialogFilter(projectFilter));
     AppNewSaveDialog->setDefaultSuffix(QString::fromStdString(projectExtension));
 }
 

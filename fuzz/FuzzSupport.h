@@ -1,11 +1,15 @@
 #pragma once
 
+#include "CfgBlockConfigData.h"
+#include "ComWinNTDirectSerialItf.h"
 #include "DataFolder.h"
 #include "KelSaveBasicOFStream.h"
 #include "KelSaveBasicOStreamBuf.h"
+#include "SerialPort.h"
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -93,4 +97,19 @@ inline std::string packedInMemory(const std::string &name, const std::uint8_t *d
     }
     const std::string bytes = container.str();
     return fuzzFile(name, reinterpret_cast<const std::uint8_t *>(bytes.data()), bytes.size());
+}
+
+// For the targets that make device objects: no port of the machine is ever
+// opened (every COM name leads nowhere) and the device dialogues wait 1 ms.
+inline void noPortsAndShortWaits()
+{
+    static const bool done = [] {
+        const std::string nowhere = (fuzzFolder() / "no-such-port").string();
+        for (unsigned n = 1; n < 1000; ++n)
+            platform::setComPortPath(n, nowhere);
+        ComWinNTDirectSerialItf::setSettleTime(std::chrono::milliseconds(0));
+        CfgBlockConfigData::setWaitOverride(std::chrono::milliseconds(1));
+        return true;
+    }();
+    (void)done;
 }

@@ -19,20 +19,6 @@ namespace {
 const std::int16_t typeCodes[] = {128,  129,  528,  833,  1024, 2304,  2560,  2816,  3072,  3328,
                                   4370, 4658, 4482, 4961, 6401, 12288, 20480, 12800, 30016, 4711};
 
-void setUp()
-{
-    static const bool done = [] {
-        // No port of the machine is ever opened: every COM name leads nowhere.
-        const std::string nowhere = (fuzzFolder() / "no-such-port").string();
-        for (unsigned n = 1; n < 1000; ++n)
-            platform::setComPortPath(n, nowhere);
-        ComWinNTDirectSerialItf::setSettleTime(std::chrono::milliseconds(0));
-        CfgBlockConfigData::setWaitOverride(std::chrono::milliseconds(1));
-        return true;
-    }();
-    (void)done;
-}
-
 // The section the device writes; a device that cannot write one is broken.
 std::string sectionOf(CfgQuilbyDevice &device)
 {
@@ -51,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     if (size < 2)
         return 0;
-    setUp();
+    noPortsAndShortWaits();
     const std::int16_t typeCode = typeCodes[data[0] % std::size(typeCodes)];
     const int mode = data[1] % 3;
     const std::string section = asText(data + 2, size - 2);

@@ -1,32 +1,15 @@
 // The project file text: the stream constructor of each edition. What reads
 // is written, and that text reads back and writes the same again.
 #include "AppEditionProject.h"
-#include "CfgBlockConfigData.h"
 #include "CfgProtocolChannel.h"
-#include "ComWinNTDirectSerialItf.h"
 #include "FuzzSupport.h"
-#include "SerialPort.h"
 
-#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
 
 namespace {
-
-void setUp()
-{
-    static const bool done = [] {
-        const std::string nowhere = (fuzzFolder() / "no-such-port").string();
-        for (unsigned n = 1; n < 1000; ++n)
-            platform::setComPortPath(n, nowhere);
-        ComWinNTDirectSerialItf::setSettleTime(std::chrono::milliseconds(0));
-        CfgBlockConfigData::setWaitOverride(std::chrono::milliseconds(1));
-        return true;
-    }();
-    (void)done;
-}
 
 std::unique_ptr<AppEditionProject> readAs(int edition, const std::string &text)
 {
@@ -58,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     if (size < 1)
         return 0;
-    setUp();
+    noPortsAndShortWaits();
     const int edition = data[0] % 3;
     const std::string text = asText(data + 1, size - 1);
     std::unique_ptr<AppEditionProject> project;

@@ -21,17 +21,29 @@ AppProjectBase::ProjectModification::ProjectModification(std::istream &stream)
     readFromStream(stream);
 }
 
+namespace {
+
+// The five texts of the header and of a revision entry:
+// "user" date time revision "description", each followed by a blank.
+void writeEntryTexts(std::ostream &stream, const std::string &user, const std::string &date,
+                     const std::string &time, const std::string &revision, const std::string &description)
+{
+    stream << '"' << user << "\" ";
+    check(stream);
+    stream << date << ' ' << time << ' ' << revision << ' ';
+    check(stream);
+    stream << '"' << description << "\" ";
+    check(stream);
+}
+
+} // namespace
+
 void AppProjectBase::ProjectModification::writeToStream(std::ostream &stream) const
 {
     check(stream);
     stream << "{ ";
     check(stream);
-    stream << '"' << m_user << "\" ";
-    check(stream);
-    stream << m_date << ' ' << m_time << ' ' << m_revision << ' ';
-    check(stream);
-    stream << '"' << m_description << "\" ";
-    check(stream);
+    writeEntryTexts(stream, m_user, m_date, m_time, m_revision, m_description);
     stream << "} \n";
     check(stream);
 }
@@ -90,12 +102,7 @@ void AppProjectBase::writeToStream(std::ostream &stream)
         stream << ' ';
         check(stream);
     }
-    stream << '"' << m_user << "\" ";
-    check(stream);
-    stream << m_date << ' ' << m_time << ' ' << m_revision << ' ';
-    check(stream);
-    stream << '"' << m_description << "\" ";
-    check(stream);
+    writeEntryTexts(stream, m_user, m_date, m_time, m_revision, m_description);
     ProjectText::writeHex8(stream, static_cast<std::uint32_t>(m_modifications.size()));
     stream << " \n";
     stream.flush();

@@ -1,5 +1,7 @@
 #include "QuilbyAppHistory.h"
 
+#include "TraceFolder.h"
+
 #include <expat.h>
 
 #include <cerrno>
@@ -91,20 +93,6 @@ std::string escaped(const std::string &text)
         }
     }
     return out;
-}
-
-bool writeAll(int fd, const std::string &bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 } // namespace
@@ -237,7 +225,7 @@ bool QuilbyAppHistory::write()
         const int fd = ::mkostemp(tempName.data(), O_CLOEXEC); // created 0600
         if (fd < 0)
             return false;
-        bool written = writeAll(fd, text) && ::fsync(fd) == 0;
+        bool written = platform::writeAll(fd, text) && ::fsync(fd) == 0;
         written = ::close(fd) == 0 && written;
         if (!written || std::rename(tempName.c_str(), m_historyFile.c_str()) != 0) {
             ::unlink(tempName.c_str());

@@ -3,6 +3,7 @@
 // recent menu, the properties dialog and the caption.
 #include "ProjectCommands.h"
 #include "AppTestEnvironment.h"
+#include "FileSizeLimit.h"
 #include "KelSystemInfo.h"
 #include "LangReader.h"
 #include "MessageBoxAnswerer.h"
@@ -26,10 +27,8 @@
 #include <QTreeWidget>
 #include <QtTest>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -311,20 +310,16 @@ private slots:
         const std::string plant = files.write("plant.TCT");
         window->loadProjectFile(plant);
         const std::string plantBytes = bytesOf(plant);
-        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit old{};
-        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &old), 0);
-        rlimit limit = old;
-        limit.rlim_cur = plantBytes.size();
         {
             MessageBoxAnswerer answerer;
-            ::setrlimit(RLIMIT_FSIZE, &limit);
-            window->SetButtonsProjectChangedExecute();
-            window->action("ProjectSave")->trigger();
-            ::setrlimit(RLIMIT_FSIZE, &old);
+            {
+                const FileSizeLimit limit(plantBytes.size());
+                QVERIFY(limit.ok());
+                window->SetButtonsProjectChangedExecute();
+                window->action("ProjectSave")->trigger();
+            }
             QCOMPARE(answerer.texts(), QStringList{lang("EXCEPTIONS", "error.cannot_save_prj")});
         }
-        std::signal(SIGXFSZ, oldHandler);
         QCOMPARE(bytesOf(plant), plantBytes);
         QCOMPARE(std::distance(std::filesystem::directory_iterator(files.folder().toStdString()),
                                std::filesystem::directory_iterator()),

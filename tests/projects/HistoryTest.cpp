@@ -1,12 +1,11 @@
+#include "FileSizeLimit.h"
 #include "QuilbyAppHistory.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
@@ -195,17 +194,12 @@ TEST_F(History, AWriteThatFailsReturnsFalseAndLeavesTheOldList)
     for (int i = 0; i < 10; ++i)
         history.addProject("a longer name than before", "/a/longer/path/" + std::to_string(i));
 
-    // A file-size limit holds for root too; the signal it raises is ignored
-    // so that the write reports the error instead.
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-    rlimit limit = old;
-    limit.rlim_cur = before.size() + 50;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-    const bool written = history.write();
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    bool written = true;
+    {
+        const FileSizeLimit limit(before.size() + 50);
+        ASSERT_TRUE(limit.ok());
+        written = history.write();
+    }
 
     EXPECT_FALSE(written);
     EXPECT_EQ(readFileBytes(m_file), before);

@@ -1,9 +1,8 @@
 #include "ProjectFiles.h"
+#include "FileSizeLimit.h"
 #include "ProjectFixture.h"
 
-#include <csignal>
 #include <filesystem>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
@@ -153,20 +152,16 @@ TEST_F(ProjectFiles_, AWriteThatFailsLeavesTheOldFileByteForByte)
     for (int i = 0; i < 5; ++i)
         project->addSingleDevice(Kind::ProjectItem, "project_0", 0x01000000, 129, "T8", "V1");
 
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-    rlimit limit = old;
-    limit.rlim_cur = before.size() + 100;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
     std::string failure;
-    try {
-        ProjectFiles::write(*project, file);
-    } catch (const ProjectFiles::EX_CannotWrite &e) {
-        failure = e.what();
+    {
+        const FileSizeLimit limit(before.size() + 100);
+        ASSERT_TRUE(limit.ok());
+        try {
+            ProjectFiles::write(*project, file);
+        } catch (const ProjectFiles::EX_CannotWrite &e) {
+            failure = e.what();
+        }
     }
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_NE(failure.find("plant.TCT"), std::string::npos) << failure;
     EXPECT_EQ(readFileBytes(file), before);
