@@ -42,9 +42,9 @@ void deviceSetSerialOptions(CfgBaseDevice *device, const KommControls &controls)
         baud = 9600;
     }
     const std::uint8_t dataBits = controls.dataBitIndex == 1 ? 7 : 8;
-    const std::uint8_t parity =
-        (controls.parityIndex == 1 || controls.parityIndex == 2) ? static_cast<std::uint8_t>(controls.parityIndex)
-                                                                 : 0;
+    const std::uint8_t parity = (controls.parityIndex == 1 || controls.parityIndex == 2)
+                                    ? static_cast<std::uint8_t>(controls.parityIndex)
+                                    : 0;
     const auto stopBits = static_cast<std::uint8_t>(controls.stopBitIndex + 1);
     const ComWinNTSerialParameter settings(port, baud, parity, stopBits, dataBits, true, true);
     std::ostringstream text;
@@ -124,7 +124,8 @@ PtkQuilbyFrame::FramingParameter framingParametersOf(const KommControls &control
         charactersOf(controls.prefix), charactersOf(controls.suffix),
         static_cast<std::uint8_t>(bcc >= 1 && bcc <= 3 ? bcc : 0), 0,
         static_cast<std::uint8_t>(net == 1 || net == 2 ? net : 0),
-        static_cast<std::uint8_t>(format == 1 || format == 2 ? format : 0), static_cast<std::uint8_t>(address));
+        static_cast<std::uint8_t>(format == 1 || format == 2 ? format : 0),
+        static_cast<std::uint8_t>(address));
 }
 
 void deviceSetProtocolFramingOptions(CfgBaseDevice *device, const KommControls &controls)
@@ -140,7 +141,8 @@ void deviceDisplayOptions(const CfgBaseDevice *device, KommControls &controls)
 {
     if (device == nullptr)
         return;
-    controls.channelIndex = (device->getChannelType() == CfgBaseDevice::networkChannel && controls.mode != 2) ? 1 : 0;
+    controls.channelIndex =
+        (device->getChannelType() == CfgBaseDevice::networkChannel && controls.mode != 2) ? 1 : 0;
     if (controls.ethernetChosen()) {
         controls.ethernetPagesVisible = true;
         controls.serialPagesVisible = false;
@@ -175,10 +177,9 @@ std::optional<ComWinNTSerialParameter> serialParametersOf(const KommControls &c)
         return std::nullopt;
     const std::uint8_t parity =
         (c.parityIndex == 1 || c.parityIndex == 2) ? static_cast<std::uint8_t>(c.parityIndex) : 0;
-    return ComWinNTSerialParameter(static_cast<std::uint32_t>(portNumber(c.portText)),
-                                   static_cast<std::uint32_t>(toNumber(baud)), parity,
-                                   static_cast<std::uint8_t>(c.stopBitIndex + 1), c.dataBitIndex == 1 ? 7 : 8,
-                                   true, true);
+    return ComWinNTSerialParameter(
+        static_cast<std::uint32_t>(portNumber(c.portText)), static_cast<std::uint32_t>(toNumber(baud)),
+        parity, static_cast<std::uint8_t>(c.stopBitIndex + 1), c.dataBitIndex == 1 ? 7 : 8, true, true);
 }
 
 } // namespace komm

@@ -37,9 +37,9 @@ public:
     // it cannot be opened for exclusive use or its settings cannot be read.
     struct PortState {
         std::uint32_t baudRate = 0;
-        int parity = -1;   // 0 none, 1 odd, 2 even
-        int stopBits = 0;  // 1 or 2
-        int dataBits = 0;  // 5 to 8
+        int parity = -1;  // 0 none, 1 odd, 2 even
+        int stopBits = 0; // 1 or 2
+        int dataBits = 0; // 5 to 8
     };
     static std::optional<PortState> readState(const std::string &portText);
 

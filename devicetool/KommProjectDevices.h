@@ -15,7 +15,8 @@ namespace komm {
 // operation visits them: per node, in the collection's order, its single
 // devices, the devices of each Loomnet group, of each daisy chain, then the
 // same for its sub-projects.
-template <class ProjectMap> void collectProjectDevices(const ProjectMap &projects, std::vector<CfgBaseDevice *> &out)
+template <class ProjectMap>
+void collectProjectDevices(const ProjectMap &projects, std::vector<CfgBaseDevice *> &out)
 {
     for (const auto &project : projects) {
         const auto &node = *project.value;

@@ -76,10 +76,9 @@ std::string characterTableEntry(int code)
     else
         name = std::string(1, static_cast<char>(code));
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%-7s%02X Hex    %s", (code < 10 ? "0" + std::to_string(code)
-                                                                          : std::to_string(code))
-                                                                 .c_str(),
-                  unsigned(code), name.c_str());
+    std::snprintf(buffer, sizeof buffer, "%-7s%02X Hex    %s",
+                  (code < 10 ? "0" + std::to_string(code) : std::to_string(code)).c_str(), unsigned(code),
+                  name.c_str());
     return buffer;
 }
 
@@ -115,7 +114,8 @@ StatusPanels statusPanels(const KommControls &c, const CfgBaseDevice *device)
     }
     if (c.mode != 2) {
         if (ethernet)
-            panels.texts[2] = addressText(c.ethernetNetIndex, c.ethernetAddressModeIndex, c.ethernetAddressText);
+            panels.texts[2] =
+                addressText(c.ethernetNetIndex, c.ethernetAddressModeIndex, c.ethernetAddressText);
         else
             panels.texts[2] = addressText(c.netIndex, c.addressFormatIndex, c.addressText);
     }

@@ -72,7 +72,8 @@ QLineEdit *makeEdit(QWidget *parent, const char *name, const QString &pattern, c
 
 // A radio group as the settings show them: its index is the checked button,
 // -1 when none is.
-QGroupBox *makeRadioGroup(QWidget *parent, const char *name, const QStringList &entries, QButtonGroup *&buttons)
+QGroupBox *makeRadioGroup(QWidget *parent, const char *name, const QStringList &entries,
+                          QButtonGroup *&buttons)
 {
     auto *group = new QGroupBox(parent);
     group->setObjectName(QString::fromLatin1(name));
@@ -176,7 +177,8 @@ void TKommunicationDialogForm::buildForm()
     makeAction("DeviceGetEthernetOptions");
     makeAction("DeviceGetChannelType");
     connect(m_factoryDefaultAction, &QAction::triggered, this, [this] {
-        gui::guarded("SetSerialDeviceToFactoryDefaultExecute", [this] { SetSerialDeviceToFactoryDefaultExecute(); });
+        gui::guarded("SetSerialDeviceToFactoryDefaultExecute",
+                     [this] { SetSerialDeviceToFactoryDefaultExecute(); });
     });
 
     auto *top = new QVBoxLayout(this);
@@ -234,7 +236,8 @@ void TKommunicationDialogForm::buildForm()
     m_baud = makeList(m_configGroup, "SerialDeviceBaudrate", rates);
     m_baud->setCurrentIndex(3);
     m_timeoutLabel = makeLabel(m_configGroup, "SerialDeviceTimeoutLabel");
-    m_timeout = makeEdit(m_configGroup, "SerialDeviceTimeout", QStringLiteral("^[0-9]{0,3}$"), QStringLiteral("100"));
+    m_timeout =
+        makeEdit(m_configGroup, "SerialDeviceTimeout", QStringLiteral("^[0-9]{0,3}$"), QStringLiteral("100"));
     m_timeout->setMaxLength(3);
     config->addWidget(m_baudLabel, 0, 0);
     config->addWidget(m_baud, 0, 1);
@@ -242,12 +245,13 @@ void TKommunicationDialogForm::buildForm()
     config->addWidget(m_timeoutLabel, 1, 0);
     config->addWidget(m_timeout, 1, 1);
     config->addWidget(new QLabel(QStringLiteral("ms"), m_configGroup), 1, 2);
-    m_dataBits = makeRadioGroup(m_configGroup, "SerialDeviceDatabit", {QStringLiteral("8 bit"), QStringLiteral("7 bit")},
-                                m_dataBitButtons);
+    m_dataBits = makeRadioGroup(m_configGroup, "SerialDeviceDatabit",
+                                {QStringLiteral("8 bit"), QStringLiteral("7 bit")}, m_dataBitButtons);
     m_stopBits = makeRadioGroup(m_configGroup, "SerialDeviceStartStop",
                                 {QStringLiteral("1 bit"), QStringLiteral("2 bit")}, m_stopBitButtons);
     m_parity = makeRadioGroup(m_configGroup, "SerialDeviceParity",
-                              {QStringLiteral("none"), QStringLiteral("odd"), QStringLiteral("even")}, m_parityButtons);
+                              {QStringLiteral("none"), QStringLiteral("odd"), QStringLiteral("even")},
+                              m_parityButtons);
     auto *radios = new QHBoxLayout;
     radios->addWidget(m_dataBits);
     radios->addWidget(m_stopBits);
@@ -262,10 +266,12 @@ void TKommunicationDialogForm::buildForm()
     protocolPage->setObjectName(QStringLiteral("SerialProtocolPage"));
     auto *protocolLayout = new QGridLayout(protocolPage);
     m_netLabel = makeLabel(protocolPage, "SerialDeviceProtocolNetLabel");
-    m_net = makeList(protocolPage, "SerialDeviceProtocolNet",
-                     {QStringLiteral("Single device"), QStringLiteral("Loomnet"), QStringLiteral("Daisy chain")});
+    m_net =
+        makeList(protocolPage, "SerialDeviceProtocolNet",
+                 {QStringLiteral("Single device"), QStringLiteral("Loomnet"), QStringLiteral("Daisy chain")});
     m_protocolLabel = makeLabel(protocolPage, "SerialDeviceProtocolLabel");
-    m_protocol = makeList(protocolPage, "SerialDeviceProtocol", {QStringLiteral("Framing without acknowledge")});
+    m_protocol =
+        makeList(protocolPage, "SerialDeviceProtocol", {QStringLiteral("Framing without acknowledge")});
     protocolLayout->addWidget(m_netLabel, 0, 0);
     protocolLayout->addWidget(m_net, 0, 1);
     protocolLayout->addWidget(m_protocolLabel, 0, 2);
@@ -275,12 +281,14 @@ void TKommunicationDialogForm::buildForm()
     auto *framing = new QGridLayout(m_framingGroup);
     m_bccLabel = makeLabel(m_framingGroup, "SerialDeviceProtocolBCCLabel");
     m_bcc = makeList(m_framingGroup, "SerialDeviceProtocolBCC",
-                     {QStringLiteral("None"), QStringLiteral("Mode 1"), QStringLiteral("Mode 2"), QStringLiteral("Mode 3")});
+                     {QStringLiteral("None"), QStringLiteral("Mode 1"), QStringLiteral("Mode 2"),
+                      QStringLiteral("Mode 3")});
     m_addressModeLabel = makeLabel(m_framingGroup, "SerialDeviceProtocolIDModeLabel");
     m_addressMode = makeList(m_framingGroup, "SerialDeviceProtocolIDMode",
                              {QStringLiteral("None"), QStringLiteral("ASCII"), QStringLiteral("Bin")});
     m_addressLabel = makeLabel(m_framingGroup, "SerialDeviceProtocolIDLabel");
-    m_address = makeEdit(m_framingGroup, "SerialDeviceProtocolID", QStringLiteral("^[0-9]{0,2}$"), QStringLiteral("0"));
+    m_address = makeEdit(m_framingGroup, "SerialDeviceProtocolID", QStringLiteral("^[0-9]{0,2}$"),
+                         QStringLiteral("0"));
     m_address->setMaxLength(2);
     framing->addWidget(m_bccLabel, 0, 0);
     framing->addWidget(m_bcc, 0, 1);
@@ -288,8 +296,10 @@ void TKommunicationDialogForm::buildForm()
     framing->addWidget(m_addressMode, 1, 1);
     framing->addWidget(m_addressLabel, 2, 0);
     framing->addWidget(m_address, 2, 1);
-    static const char *const prefixNames[] = {"SerialDevicePrefix1", "SerialDevicePrefix2", "SerialDevicePrefix3"};
-    static const char *const suffixNames[] = {"SerialDevicePostfix1", "SerialDevicePostfix2", "SerialDevicePostfix3"};
+    static const char *const prefixNames[] = {"SerialDevicePrefix1", "SerialDevicePrefix2",
+                                              "SerialDevicePrefix3"};
+    static const char *const suffixNames[] = {"SerialDevicePostfix1", "SerialDevicePostfix2",
+                                              "SerialDevicePostfix3"};
     for (int i = 0; i < 3; ++i) {
         m_prefixLabels[i] = makeLabel(m_framingGroup, (std::string(prefixNames[i]) + "Label").c_str());
         m_prefix[i] = makeList(m_framingGroup, prefixNames[i], characterTable(i == 0 ? 6 : 5));
@@ -337,7 +347,8 @@ void TKommunicationDialogForm::buildForm()
             octetRow->addWidget(new QLabel(QStringLiteral("."), m_ethernetGroup));
         octetRow->addWidget(m_octets[i]);
     }
-    m_ethernetProtocol = makeList(m_ethernetGroup, "EthernetProtocolTypeSelection", {QStringLiteral("Telnet")});
+    m_ethernetProtocol =
+        makeList(m_ethernetGroup, "EthernetProtocolTypeSelection", {QStringLiteral("Telnet")});
     m_ethernetPort = new QLineEdit(QStringLiteral("23"), m_ethernetGroup);
     m_ethernetPort->setObjectName(QStringLiteral("EthernetProtocolPortEdit"));
     m_ethernetPort->setEnabled(false);
@@ -352,14 +363,16 @@ void TKommunicationDialogForm::buildForm()
     m_ethernetNetwork->setObjectName(QStringLiteral("EthernetNetworkGroupBox"));
     auto *network = new QGridLayout(m_ethernetNetwork);
     m_ethernetTypeLabel = makeLabel(m_ethernetNetwork, "EthernetNetworkDeviceTypeLabel");
-    m_ethernetType = makeList(m_ethernetNetwork, "EthernetNetworkDeviceType",
-                              {QStringLiteral("Single device"), QStringLiteral("Loomnet"), QStringLiteral("Daisy chain")});
+    m_ethernetType =
+        makeList(m_ethernetNetwork, "EthernetNetworkDeviceType",
+                 {QStringLiteral("Single device"), QStringLiteral("Loomnet"), QStringLiteral("Daisy chain")});
     m_ethernetModeLabel = makeLabel(m_ethernetNetwork, "EthernetNetworkDeviceAddressModeLabel");
-    m_ethernetMode = makeList(m_ethernetNetwork, "EthernetNetworkDeviceAddressMode",
-                              {QStringLiteral("No Address"), QStringLiteral("ASCII Address"), QStringLiteral("Binary Address")});
+    m_ethernetMode = makeList(
+        m_ethernetNetwork, "EthernetNetworkDeviceAddressMode",
+        {QStringLiteral("No Address"), QStringLiteral("ASCII Address"), QStringLiteral("Binary Address")});
     m_ethernetAddressLabel = makeLabel(m_ethernetNetwork, "EthernetNetworkDeviceAddressValueLabel");
-    m_ethernetAddress =
-        makeEdit(m_ethernetNetwork, "EthernetNetworkDeviceAddressValue", QStringLiteral("^[0-9]{0,2}$"), QStringLiteral("0"));
+    m_ethernetAddress = makeEdit(m_ethernetNetwork, "EthernetNetworkDeviceAddressValue",
+                                 QStringLiteral("^[0-9]{0,2}$"), QStringLiteral("0"));
     m_ethernetAddress->setMaxLength(2);
     network->addWidget(m_ethernetTypeLabel, 0, 0);
     network->addWidget(m_ethernetType, 0, 1);
@@ -523,7 +536,8 @@ void TKommunicationDialogForm::setLanguageTexts()
     m_net->clear();
     m_net->addItem(qs(dialogText("label_prot_net_single")));
     const std::uint32_t type = device != nullptr ? (device->getDeviceType() & 0xFFFFFF) : 0;
-    const bool keepsTexts = type == 0x1112 || type == 0x1132 || type == 0x1162 || type == 0x1182 || type == 0x1232;
+    const bool keepsTexts =
+        type == 0x1112 || type == 0x1132 || type == 0x1162 || type == 0x1182 || type == 0x1232;
     const bool dcu = type == 0x1361 || type == 0x1381 || type == 0x13B0 || type == 0x13C0;
     if (keepsTexts) {
         m_net->addItem(QStringLiteral("Loomnet"));
@@ -550,14 +564,16 @@ void TKommunicationDialogForm::setLanguageTexts()
     setItem(m_addressMode, 2, dialogText("label_prot_add_bin"));
     m_addressLabel->setText(qs(dialogText("label_prot_address")));
     static const char *const prefixIds[] = {"label_prot_prefix1", "label_prot_prefix2", "label_prot_prefix3"};
-    static const char *const suffixIds[] = {"label_prot_postfix1", "label_prot_postfix2", "label_prot_postfix3"};
+    static const char *const suffixIds[] = {"label_prot_postfix1", "label_prot_postfix2",
+                                            "label_prot_postfix3"};
     for (int i = 0; i < 3; ++i)
         m_prefixLabels[i]->setText(qs(dialogText(prefixIds[i])));
     for (int i = 0; i < 3; ++i)
         m_suffixLabels[i]->setText(qs(dialogText(suffixIds[i])));
     m_ackGroup->setTitle(qs(dialogText("label_prot_ack")));
-    static const char *const ackIds[] = {"label_prot_ack_pos_char", "label_prot_ack_neg_char", "label_prot_ack_to_ack",
-                                         "label_prot_ack_to_nak", "label_prot_ack_no_trans"};
+    static const char *const ackIds[] = {"label_prot_ack_pos_char", "label_prot_ack_neg_char",
+                                         "label_prot_ack_to_ack", "label_prot_ack_to_nak",
+                                         "label_prot_ack_no_trans"};
     for (int i = 0; i < 5; ++i)
         m_ackLabels[i]->setText(qs(dialogText(ackIds[i])));
     const struct {
@@ -714,7 +730,8 @@ void TKommunicationDialogForm::SetCommunicationOptionsToStatusBarExecute()
 
 void TKommunicationDialogForm::ProjectSaveOptionsExecute()
 {
-    std::string question = "Möchten Sie die selben Schnittstelleneinstellungen \nfür alle Geräte im Projekt übernehmen?";
+    std::string question =
+        "Möchten Sie die selben Schnittstelleneinstellungen \nfür alle Geräte im Projekt übernehmen?";
     std::string caption = "Kommunikation...";
     const std::string questionText = dialogText("message_action_save_project");
     if (!questionText.empty() && questionText != "message_action_save_project")
@@ -934,7 +951,8 @@ void TKommunicationDialogForm::DeviceDeleteProtocolExecute()
     platform::TraceFile &log = komm::commLog();
     log.line("  -> DeviceDeleteProtocolExecute() ");
     const int channel =
-        (device != nullptr && device->getChannelType() == CfgBaseDevice::networkChannel && m_tag != 2) ? 1 : 0;
+        (device != nullptr && device->getChannelType() == CfgBaseDevice::networkChannel && m_tag != 2) ? 1
+                                                                                                       : 0;
     setListIndex(m_channel, channel);
     if (channel == 0 && m_tag != 2)
         DeviceDeleteSerialProtocolExecute();

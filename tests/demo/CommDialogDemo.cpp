@@ -28,14 +28,16 @@ int main(int argc, char **argv)
     QStringList args = app.arguments();
     QString dialogShot;
     QString barShot;
-    if (const int grab = static_cast<int>(args.indexOf(QStringLiteral("--grab"))); grab > 0 && grab + 2 < args.size()) {
+    if (const int grab = static_cast<int>(args.indexOf(QStringLiteral("--grab")));
+        grab > 0 && grab + 2 < args.size()) {
         dialogShot = args[grab + 1];
         barShot = args[grab + 2];
         args.remove(grab, 3);
     }
     std::unique_ptr<LangReader> language;
     if (args.size() > 1)
-        language = std::make_unique<LangReader>(args[1].toStdString(), args[1].endsWith(QStringLiteral(".cfg")) ? 1 : 0);
+        language = std::make_unique<LangReader>(args[1].toStdString(),
+                                                args[1].endsWith(QStringLiteral(".cfg")) ? 1 : 0);
 
     ComWinNTDirectSerialItf::setSettleTime(std::chrono::milliseconds(0));
     SimulatedDevice simulated;
@@ -54,7 +56,8 @@ int main(int argc, char **argv)
     CfgQuilbyDevice device(2816, "Hubbo 30", "V0113", 1, 1);
     device.setChannelText("{ 1, 4b00, 0, 1, 8, 1, 1 }");
     TKommunicationDialogForm dialog(&window);
-    const KommRegistryKeys keys = KommRegistryKeys::below("\\Software\\Varnholt\\CommDialogDemo\\DeviceTools\\Hubbo30");
+    const KommRegistryKeys keys =
+        KommRegistryKeys::below("\\Software\\Varnholt\\CommDialogDemo\\DeviceTools\\Hubbo30");
     dialog.communicationKey = keys.communicationKey;
     dialog.serialDeviceKey = keys.serialDeviceKey;
     dialog.protocolKey = keys.protocolKey;
@@ -69,13 +72,15 @@ int main(int argc, char **argv)
             dialog.grab().save(dialogShot);
             if (auto *pages = dialog.findChild<QTabWidget *>(QStringLiteral("SerialDevicePageControl"))) {
                 pages->setCurrentIndex(1);
-                dialog.grab().save(QString(dialogShot).replace(QStringLiteral(".png"), QStringLiteral("-protocol.png")));
+                dialog.grab().save(
+                    QString(dialogShot).replace(QStringLiteral(".png"), QStringLiteral("-protocol.png")));
             }
             dialog.accept();
         });
     dialog.DisplayCommunicationDialogExecute();
     QApplication::restoreOverrideCursor();
-    std::cout << "channel text: " << device.getChannelText() << "\nframing text: " << device.getFramingText() << "\n";
+    std::cout << "channel text: " << device.getChannelText() << "\nframing text: " << device.getFramingText()
+              << "\n";
     if (!barShot.isEmpty()) {
         QTimer::singleShot(300, &window, [&] {
             window.grab().save(barShot);

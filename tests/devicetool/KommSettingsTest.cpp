@@ -20,8 +20,11 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <filesystem>
 #include <sstream>
+#include <termios.h>
+#include <unistd.h>
 
 namespace {
 
@@ -128,6 +131,37 @@ private slots:
         TKommunicationDialogForm::setPortScanPlaces({});
     }
 
+    void choosingAPortShowsItsCurrentSettings()
+    {
+        SimulatedDevice first;
+        SimulatedDevice second;
+        m_setup->mapPorts({{1, first.portPath()}, {3, second.portPath()}});
+        {
+            // Someone left COM3 at 38400 baud with two stop bits.
+            const int fd = ::open(second.portPath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+            QVERIFY(fd >= 0);
+            termios tio{};
+            QVERIFY(::tcgetattr(fd, &tio) == 0);
+            ::cfsetispeed(&tio, B38400);
+            ::cfsetospeed(&tio, B38400);
+            tio.c_cflag |= CSTOPB;
+            QVERIFY(::tcsetattr(fd, TCSANOW, &tio) == 0);
+            ::close(fd);
+        }
+        TKommunicationDialogForm dialog;
+        QComboBox *ports = list(dialog, "SerialDeviceSelected");
+        QCOMPARE(ports->count(), 2);
+        choose(ports, 1);
+        QCOMPARE(list(dialog, "SerialDeviceBaudrate")->currentText(), QStringLiteral("38400"));
+        QCOMPARE(radioIndex(dialog, "SerialDeviceStartStop"), 1);
+        QCOMPARE(radioIndex(dialog, "SerialDeviceDatabit"), 0);
+        // A port held elsewhere changes nothing.
+        platform::SerialPort holder;
+        QVERIFY(holder.open("COM1", {}));
+        choose(ports, 0);
+        QCOMPARE(list(dialog, "SerialDeviceBaudrate")->currentText(), QStringLiteral("38400"));
+    }
+
     void emptyRegistryKeysAreWrittenWithTheirDefaults()
     {
         SimulatedDevice device;
@@ -145,13 +179,12 @@ private slots:
                                                      {"StartStop", "1"},
                                                      {"Timeout", "100"}}));
         QCOMPARE(storedValues("Protocol"), (std::map<std::string, std::string>{{"Protocol", "0"}}));
-        QCOMPARE(storedValues("Protocol\\Framing"),
-                 (std::map<std::string, std::string>{{"Address", "0"},
-                                                     {"AddressMode", "0"},
-                                                     {"BCC", "0"},
-                                                     {"Net", "0"},
-                                                     {"Postfix", "\r\n"},
-                                                     {"Prefix", "\x02"}}));
+        QCOMPARE(storedValues("Protocol\\Framing"), (std::map<std::string, std::string>{{"Address", "0"},
+                                                                                        {"AddressMode", "0"},
+                                                                                        {"BCC", "0"},
+                                                                                        {"Net", "0"},
+                                                                                        {"Postfix", "\r\n"},
+                                                                                        {"Prefix", "\x02"}}));
         QCOMPARE(list(dialog, "SerialDeviceSelected")->currentText(), QStringLiteral("COM1"));
         QCOMPARE(list(dialog, "SerialDeviceBaudrate")->currentText(), QStringLiteral("9600"));
         QCOMPARE(edit(dialog, "SerialDeviceTimeout")->text(), QStringLiteral("100"));
@@ -175,29 +208,50 @@ private slots:
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("shown");
 
-        QTest::newRow("timeout above 100") << 0 << "Communication\\SerialDevice" << "Timeout=250"
-                                           << "SerialDeviceTimeout" << "100";
-        QTest::newRow("loomnet address 99") << 0 << "Protocol\\Framing" << "Net=1;Address=99"
-                                            << "SerialDeviceProtocolID" << "99";
-        QTest::newRow("loomnet address 32") << 0 << "Protocol\\Framing" << "Net=1;Address=32"
-                                            << "SerialDeviceProtocolID" << "32";
-        QTest::newRow("daisy chain address 12") << 0 << "Protocol\\Framing" << "Net=2;Address=12"
-                                                << "SerialDeviceProtocolID" << "0";
-        QTest::newRow("ethernet twin of the address") << 0 << "Protocol\\Framing" << "Net=2;Address=7"
-                                                      << "EthernetNetworkDeviceAddressValue" << "7";
-        QTest::newRow("prefix of two characters") << 0 << "Protocol\\Framing" << "Prefix=AB"
-                                                  << "SerialDevicePrefix1,2,3" << "65,66,0";
-        QTest::newRow("prefix of four characters") << 0 << "Protocol\\Framing" << "Prefix=ABCD"
-                                                   << "SerialDevicePrefix1,2,3" << "0,0,0";
-        QTest::newRow("data bits 6") << 0 << "Communication\\SerialDevice" << "Databits=6"
-                                     << "SerialDeviceDatabit" << "-1";
+        QTest::newRow("timeout above 100") << 0 << "Communication\\SerialDevice"
+                                           << "Timeout=250"
+                                           << "SerialDeviceTimeout"
+                                           << "100";
+        QTest::newRow("loomnet address 99") << 0 << "Protocol\\Framing"
+                                            << "Net=1;Address=99"
+                                            << "SerialDeviceProtocolID"
+                                            << "99";
+        QTest::newRow("loomnet address 32") << 0 << "Protocol\\Framing"
+                                            << "Net=1;Address=32"
+                                            << "SerialDeviceProtocolID"
+                                            << "32";
+        QTest::newRow("daisy chain address 12") << 0 << "Protocol\\Framing"
+                                                << "Net=2;Address=12"
+                                                << "SerialDeviceProtocolID"
+                                                << "0";
+        QTest::newRow("ethernet twin of the address") << 0 << "Protocol\\Framing"
+                                                      << "Net=2;Address=7"
+                                                      << "EthernetNetworkDeviceAddressValue"
+                                                      << "7";
+        QTest::newRow("prefix of two characters") << 0 << "Protocol\\Framing"
+                                                  << "Prefix=AB"
+                                                  << "SerialDevicePrefix1,2,3"
+                                                  << "65,66,0";
+        QTest::newRow("prefix of four characters") << 0 << "Protocol\\Framing"
+                                                   << "Prefix=ABCD"
+                                                   << "SerialDevicePrefix1,2,3"
+                                                   << "0,0,0";
+        QTest::newRow("data bits 6") << 0 << "Communication\\SerialDevice"
+                                     << "Databits=6"
+                                     << "SerialDeviceDatabit"
+                                     << "-1";
         QTest::newRow("baud rate of another type") << 0 << "Communication\\SerialDevice"
                                                    << "Baudrate=fast;Parity=2;Timeout=50"
-                                                   << "SerialDeviceBaudrate,SerialDeviceTimeout" << "3,100";
-        QTest::newRow("net of another type") << 0 << "Protocol\\Framing" << "BCC=2;Net=x"
-                                             << "SerialDeviceProtocolBCC,SerialDevicePrefix1" << "0,2";
-        QTest::newRow("baud rate outside the list") << 0 << "Communication\\SerialDevice" << "Baudrate=14400"
-                                                    << "SerialDeviceBaudrate" << "-1";
+                                                   << "SerialDeviceBaudrate,SerialDeviceTimeout"
+                                                   << "3,100";
+        QTest::newRow("net of another type") << 0 << "Protocol\\Framing"
+                                             << "BCC=2;Net=x"
+                                             << "SerialDeviceProtocolBCC,SerialDevicePrefix1"
+                                             << "0,2";
+        QTest::newRow("baud rate outside the list") << 0 << "Communication\\SerialDevice"
+                                                    << "Baudrate=14400"
+                                                    << "SerialDeviceBaudrate"
+                                                    << "-1";
     }
 
     void storedValuesAreShownWithTheirFallbacks()
@@ -253,7 +307,7 @@ private slots:
 
     void savingWritesWhatTheControlsHold_data()
     {
-        QTest::addColumn<int>("dataBits");   // -1: no selection
+        QTest::addColumn<int>("dataBits"); // -1: no selection
         QTest::addColumn<int>("parity");
         QTest::addColumn<QList<int>>("prefix");
         QTest::addColumn<QString>("address");
@@ -334,14 +388,14 @@ private slots:
         QTest::addColumn<int>("dataBits");
         QTest::addColumn<QString>("writtenBack");
 
-        QTest::newRow("COM3 19200 7E2, free") << "{ 3, 4b00, 2, 2, 7, 1, 1 }" << true << "COM3" << 4 << 2 << 1 << 1
-                                             << "{ 3, 4b00, 2, 2, 7, 1, 1 }";
-        QTest::newRow("COM3 19200 7E2, not free") << "{ 3, 4b00, 2, 2, 7, 1, 1 }" << false << "COM3" << 4 << 2 << 1
-                                                 << 1 << "{ 3, 4b00, 2, 2, 7, 1, 1 }";
+        QTest::newRow("COM3 19200 7E2, free") << "{ 3, 4b00, 2, 2, 7, 1, 1 }" << true << "COM3" << 4 << 2 << 1
+                                              << 1 << "{ 3, 4b00, 2, 2, 7, 1, 1 }";
+        QTest::newRow("COM3 19200 7E2, not free") << "{ 3, 4b00, 2, 2, 7, 1, 1 }" << false << "COM3" << 4 << 2
+                                                  << 1 << 1 << "{ 3, 4b00, 2, 2, 7, 1, 1 }";
         QTest::newRow("five values, odd baud rate, 6 data bits")
             << "{ 1, 3840, 5, 1, 6 }" << true << "COM1" << -1 << 0 << 0 << -1 << "{ 1, 2580, 0, 1, 8, 1, 1 }";
         QTest::newRow("COM12 115200 8O1") << "{ c, 1c200, 1, 1, 8, 1, 1 }" << false << "COM12" << 7 << 1 << 0
-                                         << 0 << "{ c, 1c200, 1, 1, 8, 1, 1 }";
+                                          << 0 << "{ c, 1c200, 1, 1, 8, 1, 1 }";
     }
 
     void serialChannelTextsToControlsAndBack()
@@ -393,11 +447,13 @@ private slots:
         KommControls c = dialog.controls();
         c.stopBitIndex = -1;
         dialog.showControls(c);
-        QVERIFY_THROWS_EXCEPTION(ComWinNTSerialParameter::EX_IllegalParameter, dialog.DeviceSetSerialOptionsExecute());
+        QVERIFY_THROWS_EXCEPTION(ComWinNTSerialParameter::EX_IllegalParameter,
+                                 dialog.DeviceSetSerialOptionsExecute());
         QCOMPARE(device.getChannelText(), std::string("{ 1, 2580, 0, 1, 8, 1, 1 }"));
         // A text that does not read leaves the controls.
         device.setChannelText("{ 4, zz }");
-        QVERIFY_THROWS_EXCEPTION(ComWinNTSerialParameter::EX_ErrorWhileLoading, dialog.DeviceGetSerialOptionsExecute());
+        QVERIFY_THROWS_EXCEPTION(ComWinNTSerialParameter::EX_ErrorWhileLoading,
+                                 dialog.DeviceGetSerialOptionsExecute());
         QCOMPARE(list(dialog, "SerialDeviceSelected")->currentText(), QStringLiteral("COM4"));
         // Without a device nothing happens.
         dialog.device = nullptr;
@@ -468,18 +524,24 @@ private slots:
         QTest::addColumn<QString>("shownAddress");
         QTest::addColumn<QString>("writtenBack");
 
-        QTest::newRow("prefix STX ETX") << "\x02\x03" << 1 << 0 << 0 << 0 << QList<int>{2, 3, 0} << "0"
-                                        << QString::fromStdString(framingText("\x02\x03", "\r\n", 1, 0, 0, 0));
-        QTest::newRow("loomnet address 40") << "\x02" << 0 << 1 << 1 << 40 << QList<int>{2, 0, 0} << "0"
-                                            << QString::fromStdString(framingText("\x02", "\r\n", 0, 1, 1, 0));
-        QTest::newRow("loomnet address 99") << "\x02" << 3 << 1 << 2 << 99 << QList<int>{2, 0, 0} << "99"
-                                            << QString::fromStdString(framingText("\x02", "\r\n", 3, 1, 2, 99));
-        QTest::newRow("daisy chain address 9") << "ABC" << 0 << 2 << 0 << 9 << QList<int>{65, 66, 67} << "9"
-                                               << QString::fromStdString(framingText("ABC", "\r\n", 0, 2, 0, 9));
-        QTest::newRow("daisy chain address 10") << "ABCD" << 0 << 2 << 0 << 10 << QList<int>{0, 0, 0} << "0"
-                                                << QString::fromStdString(framingText("", "\r\n", 0, 2, 0, 0));
-        QTest::newRow("values out of range") << "\x02" << 7 << 5 << 4 << 3 << QList<int>{2, 0, 0} << "0"
-                                             << QString::fromStdString(framingText("\x02", "\r\n", 0, 0, 0, 0));
+        QTest::newRow("prefix STX ETX")
+            << "\x02\x03" << 1 << 0 << 0 << 0 << QList<int>{2, 3, 0} << "0"
+            << QString::fromStdString(framingText("\x02\x03", "\r\n", 1, 0, 0, 0));
+        QTest::newRow("loomnet address 40")
+            << "\x02" << 0 << 1 << 1 << 40 << QList<int>{2, 0, 0} << "0"
+            << QString::fromStdString(framingText("\x02", "\r\n", 0, 1, 1, 0));
+        QTest::newRow("loomnet address 99")
+            << "\x02" << 3 << 1 << 2 << 99 << QList<int>{2, 0, 0} << "99"
+            << QString::fromStdString(framingText("\x02", "\r\n", 3, 1, 2, 99));
+        QTest::newRow("daisy chain address 9")
+            << "ABC" << 0 << 2 << 0 << 9 << QList<int>{65, 66, 67} << "9"
+            << QString::fromStdString(framingText("ABC", "\r\n", 0, 2, 0, 9));
+        QTest::newRow("daisy chain address 10")
+            << "ABCD" << 0 << 2 << 0 << 10 << QList<int>{0, 0, 0} << "0"
+            << QString::fromStdString(framingText("", "\r\n", 0, 2, 0, 0));
+        QTest::newRow("values out of range")
+            << "\x02" << 7 << 5 << 4 << 3 << QList<int>{2, 0, 0} << "0"
+            << QString::fromStdString(framingText("\x02", "\r\n", 0, 0, 0, 0));
     }
 
     void framingTextsToControlsAndBack()
@@ -670,18 +732,19 @@ private slots:
         QVERIFY(!stackExists());
         dialog.DeleteProtocolExecute();
         const std::string log = fileText(m_setup->tracePath("comm.log")).substr(before);
-        QCOMPARE(QString::fromStdString(log), QStringLiteral("  -> DeviceDeleteProtocolExecute() \n"
-                                                             "  -> DeviceDeleteSerialProtocolExecute() \n"
-                                                             "  -> DeviceDeleteSerialFramingProtocolExecute() \n"
-                                                             "  -> DeleteSerialFramingProtocolExecute() \n"
-                                                             "  ->  framing_protocol_ptr->stopReading() \n"
-                                                             "  <-  framing_protocol_ptr->stopReading() \n"
-                                                             "  <- DeleteSerialFramingProtocolExecute() \n"
-                                                             "  <- DeviceDeleteSerialFramingProtocolExecute() \n"
-                                                             "  <- DeviceDeleteSerialProtocolExecute() \n"
-                                                             "  <- DeviceDeleteProtocolExecute() \n"
-                                                             "  -> DeleteSerialFramingProtocolExecute() \n"
-                                                             "  <- DeleteSerialFramingProtocolExecute() \n"));
+        QCOMPARE(QString::fromStdString(log),
+                 QStringLiteral("  -> DeviceDeleteProtocolExecute() \n"
+                                "  -> DeviceDeleteSerialProtocolExecute() \n"
+                                "  -> DeviceDeleteSerialFramingProtocolExecute() \n"
+                                "  -> DeleteSerialFramingProtocolExecute() \n"
+                                "  ->  framing_protocol_ptr->stopReading() \n"
+                                "  <-  framing_protocol_ptr->stopReading() \n"
+                                "  <- DeleteSerialFramingProtocolExecute() \n"
+                                "  <- DeviceDeleteSerialFramingProtocolExecute() \n"
+                                "  <- DeviceDeleteSerialProtocolExecute() \n"
+                                "  <- DeviceDeleteProtocolExecute() \n"
+                                "  -> DeleteSerialFramingProtocolExecute() \n"
+                                "  <- DeleteSerialFramingProtocolExecute() \n"));
     }
 
 private:

@@ -3,7 +3,9 @@
 // type, factory defaults, the channel closed while the dialog is open, the
 // status-bar texts and the project operation.
 #include "CfgQuilbyDevice.h"
+#include "DeviceConfigProject.h"
 #include "KelSingleInstance.h"
+#include "KommProjectDevices.h"
 #include "KommStatusTexts.h"
 #include "KommTestSetup.h"
 #include "MessageBoxAnswerer.h"
@@ -65,10 +67,10 @@ private slots:
         QTest::newRow("registry") << 0 << 1 << QStringList{"Serial (RS232)"} << true << false << true;
         QTest::newRow("serial") << 1 << 1 << QStringList{"Serial (RS232)"} << true << false << true;
         QTest::newRow("Ethernet") << 2 << 2 << QStringList{"Ethernet"} << false << true << false;
-        QTest::newRow("both, serial device") << 3 << 1 << QStringList{"Serial (RS232)", "Ethernet"} << true
-                                             << false << true;
-        QTest::newRow("both, Ethernet device") << 3 << 2 << QStringList{"Serial (RS232)", "Ethernet"} << false
-                                               << true << true;
+        QTest::newRow("both, serial device")
+            << 3 << 1 << QStringList{"Serial (RS232)", "Ethernet"} << true << false << true;
+        QTest::newRow("both, Ethernet device")
+            << 3 << 2 << QStringList{"Serial (RS232)", "Ethernet"} << false << true << true;
     }
 
     void channelListAndPagesOfEachMode()
@@ -217,13 +219,16 @@ private slots:
         whenModalShown<TKommunicationDialogForm>([&](TKommunicationDialogForm *shown) {
             closedWhileShown = !stackExists();
             choose(list(*shown, "SerialDeviceBaudrate"), 5);
-            QTest::mouseClick(control<QPushButton>(*shown, accept ? "ButtonOK" : "ButtonCancel"), Qt::LeftButton);
+            QTest::mouseClick(control<QPushButton>(*shown, accept ? "ButtonOK" : "ButtonCancel"),
+                              Qt::LeftButton);
         });
         dialog.DisplayCommunicationDialogExecute();
         QVERIFY(closedWhileShown);
         QVERIFY(stackExists());
         QCOMPARE(bar.panelText(3), QStringLiteral("COM2"));
-        QCOMPARE(bar.panelText(4), accept ? QStringLiteral("38400") : mode == 0 ? QStringLiteral("9600") : QStringLiteral("19200"));
+        QCOMPARE(bar.panelText(4), accept      ? QStringLiteral("38400")
+                                   : mode == 0 ? QStringLiteral("9600")
+                                               : QStringLiteral("19200"));
         if (mode == 1)
             QCOMPARE(device.getChannelText(), accept ? std::string("{ 2, 9600, 0, 1, 8, 1, 1 }")
                                                      : std::string("{ 2, 4b00, 0, 1, 8, 1, 1 }"));
@@ -257,7 +262,8 @@ private slots:
         c.suffix = {13, 10, 0};
         dialog.showControls(c);
         dialog.SetCommunicationOptionsToStatusBarExecute();
-        QCOMPARE(bar.panelText(1), QStringLiteral("Framing without acknowledge [ <STX><A><Data><BCC 2><CR><LF> ] "));
+        QCOMPARE(bar.panelText(1),
+                 QStringLiteral("Framing without acknowledge [ <STX><A><Data><BCC 2><CR><LF> ] "));
         QCOMPARE(bar.panelText(2), QStringLiteral("none"));
         QCOMPARE(bar.panelText(3), QStringLiteral("COM2"));
         QCOMPARE(bar.panelText(4), QStringLiteral("38400"));
@@ -271,7 +277,8 @@ private slots:
         c.prefix = {4, 0, 0};
         dialog.showControls(c);
         dialog.SetCommunicationOptionsToStatusBarExecute();
-        QCOMPARE(bar.panelText(1), QStringLiteral("Framing without acknowledge [ <004><Data><BCC 2><CR><LF> ] "));
+        QCOMPARE(bar.panelText(1),
+                 QStringLiteral("Framing without acknowledge [ <004><Data><BCC 2><CR><LF> ] "));
     }
 
     void statusBarOfTheEthernetChannel()
@@ -306,13 +313,20 @@ private slots:
         QTest::addColumn<QString>("shown");
         for (const bool ethernet : {false, true}) {
             const char *channel = ethernet ? "Ethernet" : "serial";
-            QTest::addRow("%s, Loomnet ASCII 5", channel) << ethernet << 1 << 1 << "5" << "05";
-            QTest::addRow("%s, Loomnet binary 5", channel) << ethernet << 1 << 2 << "5" << "0x05";
-            QTest::addRow("%s, Loomnet binary 26", channel) << ethernet << 1 << 2 << "26" << "0x1A";
-            QTest::addRow("%s, Loomnet without format", channel) << ethernet << 1 << 0 << "5" << "none";
-            QTest::addRow("%s, daisy chain 3", channel) << ethernet << 2 << 0 << "3" << "S3";
-            QTest::addRow("%s, single device", channel) << ethernet << 0 << 1 << "3" << "none";
-            QTest::addRow("%s, empty address", channel) << ethernet << 1 << 1 << "" << "00";
+            QTest::addRow("%s, Loomnet ASCII 5", channel) << ethernet << 1 << 1 << "5"
+                                                          << "05";
+            QTest::addRow("%s, Loomnet binary 5", channel) << ethernet << 1 << 2 << "5"
+                                                           << "0x05";
+            QTest::addRow("%s, Loomnet binary 26", channel) << ethernet << 1 << 2 << "26"
+                                                            << "0x1A";
+            QTest::addRow("%s, Loomnet without format", channel) << ethernet << 1 << 0 << "5"
+                                                                 << "none";
+            QTest::addRow("%s, daisy chain 3", channel) << ethernet << 2 << 0 << "3"
+                                                        << "S3";
+            QTest::addRow("%s, single device", channel) << ethernet << 0 << 1 << "3"
+                                                        << "none";
+            QTest::addRow("%s, empty address", channel) << ethernet << 1 << 1 << ""
+                                                        << "00";
         }
     }
 
@@ -331,8 +345,10 @@ private slots:
         dialog.setTag(3);
         // The other channel's controls hold something else.
         choose(list(dialog, ethernet ? "EthernetNetworkDeviceType" : "SerialDeviceProtocolNet"), net);
-        choose(list(dialog, ethernet ? "EthernetNetworkDeviceAddressMode" : "SerialDeviceProtocolIDMode"), format);
-        typeInto(edit(dialog, ethernet ? "EthernetNetworkDeviceAddressValue" : "SerialDeviceProtocolID"), address);
+        choose(list(dialog, ethernet ? "EthernetNetworkDeviceAddressMode" : "SerialDeviceProtocolIDMode"),
+               format);
+        typeInto(edit(dialog, ethernet ? "EthernetNetworkDeviceAddressValue" : "SerialDeviceProtocolID"),
+                 address);
         choose(list(dialog, ethernet ? "SerialDeviceProtocolNet" : "EthernetNetworkDeviceType"), 2);
         typeInto(edit(dialog, ethernet ? "SerialDeviceProtocolID" : "EthernetNetworkDeviceAddressValue"),
                  QStringLiteral("9"));
@@ -342,20 +358,42 @@ private slots:
 
     void projectQuestionAnsweredYesSetsEveryDevice()
     {
-        CfgQuilbyDevice first(2816, "first", "V0113", 1, 1);
-        CfgQuilbyDevice second(2816, "second", "V0113", 1, 1);
+        // A project with a single device, a Loomnet member and a sub-project
+        // holding a single device and a daisy-chain link.
+        TDeviceConfigProjectMap projects;
+        DeviceConfigProject &plant =
+            projects.insertNewest({"project_0", "Plant"}, std::make_unique<DeviceConfigProject>());
+        plant.addSingleDevice(CfgQuilbyDevice::deviceClass, 2816, "single", "V0113");
+        QVERIFY(plant.addSection(DeviceConfigProject::LoomnetItem, "net"));
+        plant.addGroupDevice(DeviceConfigProject::LoomnetItem, plant.loomnetGroups().begin()->id.key,
+                             CfgQuilbyDevice::deviceClass, 2816, "member", "V0113");
+        QVERIFY(plant.addSection(DeviceConfigProject::ProjectItem, "hall"));
+        const std::string hall = plant.subProjects().begin()->id.key;
+        QVERIFY(plant.addProject(DeviceConfigProject::DaisyChainItem, hall, "chain"));
+        QVERIFY(plant.addDeviceAt(DeviceConfigProject::ProjectItem, hall, CfgQuilbyDevice::deviceClass, 2816,
+                                  "inner", "V0113", false));
+        const std::string chain = plant.subProjects().begin()->value->daisyChainGroups().begin()->id.key;
+        QVERIFY(plant.addDeviceAt(DeviceConfigProject::DaisyChainItem, hall + chain,
+                                  CfgQuilbyDevice::deviceClass, 2816, "link", "V0113", false));
+
         TKommunicationDialogForm dialog;
         dialog.setTag(1);
-        dialog.project = [&] { return std::vector<CfgBaseDevice *>{&first, &second}; };
+        dialog.project = [&] { return komm::projectDevices(projects); };
         choose(list(dialog, "SerialDeviceBaudrate"), 7);
         MessageBoxAnswerer answerer({QMessageBox::Yes});
         dialog.ProjectSaveOptionsExecute();
         QCOMPARE(answerer.seen().size(), 1);
         QCOMPARE(answerer.seen()[0].caption, QStringLiteral("Communication..."));
-        QCOMPARE(answerer.seen()[0].text, QStringLiteral("Use these settings for every device of the project?"));
+        QCOMPARE(answerer.seen()[0].text,
+                 QStringLiteral("Use these settings for every device of the project?"));
         QCOMPARE(answerer.seen()[0].icon, QMessageBox::Question);
-        QCOMPARE(first.getChannelText(), std::string("{ 2, 1c200, 0, 1, 8, 1, 1 }"));
-        QCOMPARE(second.getChannelText(), first.getChannelText());
+
+        QStringList visited;
+        for (CfgBaseDevice *device : komm::projectDevices(projects)) {
+            visited << QString::fromStdString(device->getName());
+            QCOMPARE(device->getChannelText(), std::string("{ 2, 1c200, 0, 1, 8, 1, 1 }"));
+        }
+        QCOMPARE(visited, (QStringList{"single", "member", "inner", "link"}));
         QVERIFY(dialog.device == nullptr);
     }
 
@@ -387,13 +425,20 @@ private slots:
     {
         QFETCH(QString, language);
         m_language.reset();
-        const std::string file = std::string(KEL_STAGE_DATA) + "/language/qct_language_" + language.toStdString() + ".cfg";
+        const std::string file =
+            std::string(KEL_STAGE_DATA) + "/language/qct_language_" + language.toStdString() + ".cfg";
         QStringList missing;
         {
             LangReader reader(file, 1);
-            const char *const ids[] = {"label_chanel", "label_chanel_rs323", "label_channel_ethernet",
-                                       "label_prot_framing_witout_ack", "label_prot_net_dcu", "label_action_factory_def",
-                                       "label_eth_ip_address", "label_prot_net_type", "message_action_save_project"};
+            const char *const ids[] = {"label_chanel",
+                                       "label_chanel_rs323",
+                                       "label_channel_ethernet",
+                                       "label_prot_framing_witout_ack",
+                                       "label_prot_net_dcu",
+                                       "label_action_factory_def",
+                                       "label_eth_ip_address",
+                                       "label_prot_net_type",
+                                       "message_action_save_project"};
             for (const char *id : ids)
                 if (reader.getText("COMMUNICATION_DIALOG", id) == id)
                     missing << QString::fromLatin1(id);

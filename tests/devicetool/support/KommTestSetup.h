@@ -54,7 +54,8 @@ public:
             registry.openKey(std::string(root) + "\\SerialPorts", true);
             for (unsigned n = 1; n <= 32; ++n) {
                 const auto given = paths.find(n);
-                registry.writeString("COM" + std::to_string(n), given != paths.end() ? given->second : missing(n));
+                registry.writeString("COM" + std::to_string(n),
+                                     given != paths.end() ? given->second : missing(n));
             }
         }
         applySerialPortSettings(root);
@@ -106,7 +107,8 @@ inline QLineEdit *edit(QWidget &dialog, const char *name)
 inline int radioIndex(QWidget &dialog, const char *group)
 {
     for (int i = 0; i < 3; ++i) {
-        auto *button = dialog.findChild<QRadioButton *>(QStringLiteral("%1_%2").arg(QString::fromLatin1(group)).arg(i));
+        auto *button =
+            dialog.findChild<QRadioButton *>(QStringLiteral("%1_%2").arg(QString::fromLatin1(group)).arg(i));
         if (button && button->isChecked())
             return i;
     }
@@ -115,8 +117,9 @@ inline int radioIndex(QWidget &dialog, const char *group)
 
 inline void clickRadio(QWidget &dialog, const char *group, int index)
 {
-    QTest::mouseClick(control<QRadioButton>(dialog, (std::string(group) + "_" + std::to_string(index)).c_str()),
-                      Qt::LeftButton);
+    QTest::mouseClick(
+        control<QRadioButton>(dialog, (std::string(group) + "_" + std::to_string(index)).c_str()),
+        Qt::LeftButton);
 }
 
 // Chooses an entry as the user does: the index through the keyboard, which
