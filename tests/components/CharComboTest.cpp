@@ -4,6 +4,7 @@
 #include "ComponentProbe.h"
 #include "TVUND_CfgChar.h"
 #include "TVUND_CfgCombo.h"
+#include "TVUND_CfgString.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -356,12 +357,17 @@ private slots:
             auto combo = std::make_unique<TVUND_CfgCombo>(&fixture->form);
             combo->SetCmpCfgManName("BIG");
             page.push_back(std::move(combo));
+            auto text = std::make_unique<TVUND_CfgString>(&fixture->form);
+            text->SetCmpCfgManName(i % 2 ? "TEXT10" : "NAME");
+            page.push_back(std::move(text));
         }
         QElapsedTimer clock;
         clock.start();
         for (auto &component : page)
             QVERIFY(component->reInitFromCongigManager());
-        qInfo("re-reading 50 character and 50 combo components of 128 entries: %lld ms", clock.elapsed());
+        const qint64 ms = clock.elapsed();
+        qInfo("re-reading 50 character and 50 combo components of 128 entries and 50 strings: %lld ms", ms);
+        QVERIFY(ms < 100);
     }
 
 private:

@@ -95,6 +95,9 @@ SkarnCfgConfigLayout ComponentFixture::layout()
     for (std::uint32_t i = 0; i < 128; ++i)
         many.push_back({"ITEM" + std::to_string(i), i});
     layout.addParameter(selection("BIG", Layout::WORD_SELECTION, 28, many));
+    layout.addParameter(parameter("NAME", Layout::STRING, 40, 0, 4, 4));
+    layout.addParameter(parameter("TEXT10", Layout::STRING, 44, 0, 10, 10));
+    layout.addParameter(parameter("SHORT3", Layout::STRING, 54, 0, 3, 3));
     for (std::uint32_t n = 1; n <= 5; ++n) {
         std::vector<std::pair<std::string, std::uint32_t>> items;
         for (std::uint32_t i = 0; i < n; ++i)

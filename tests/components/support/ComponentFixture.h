@@ -30,6 +30,7 @@
 //   MODE 27 BYTE_SELECTION: OFF 0, ON 1, AUTO 2, AUTO2 2, SAME 3, SAME2 4,
 //        LAST 5 (SAME and SAME2 named alike), colour 0x00FF00
 //   BIG 28 WORD_SELECTION: ITEM0 0 ... ITEM127 127
+//   NAME 40 STRING of 4, TEXT10 44 STRING of 10, SHORT3 54 STRING of 3
 //   SEL_1 ... SEL_5 30..34 BYTE_SELECTION of 1 to 5 items V0 0, V1 1, ...
 class ComponentFixture {
 public:
