@@ -4,7 +4,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -34,9 +36,14 @@ public:
         for (const Run &run : runs) {
             if (run.error_occurred)
                 continue;
-            const double seconds =
-                run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            // CPU time, which a busy machine disturbs less, except where the
+            // benchmark itself measures real time (it waits on a device).
+            const double time =
+                run.run_name.time_type.empty() ? run.GetAdjustedCPUTime() : run.GetAdjustedRealTime();
+            const double seconds = time / benchmark::GetTimeUnitMultiplier(run.time_unit);
             const std::string name = run.run_name.str();
+            if (std::find(m_order.begin(), m_order.end(), name) == m_order.end())
+                m_order.push_back(name);
             if (run.run_type == Run::RT_Aggregate) {
                 if (run.aggregate_name == "median")
                     m_medians[name] = seconds;
@@ -48,10 +55,23 @@ public:
 
     void printRatios() const
     {
-        std::printf("\n%-44s %12s %12s %8s %6s\n", "ours / floor (median real time)", "ours", "floor",
-                    "ratio", "goal");
+        std::printf("\n%-44s %12s %12s %8s %6s\n", "ours / floor (median time)", "ours", "floor", "ratio",
+                    "goal");
         for (const BenchRatio &ratio : benchRatios()) {
-            for (const auto &[name, ours] : times()) {
+            // Smallest argument first, whatever order the runs came in.
+            std::vector<std::string> names = m_order;
+            const auto argumentOf = [](const std::string &name) {
+                const auto slash = name.find('/');
+                return slash == std::string::npos ? 0LL : std::atoll(name.c_str() + slash + 1);
+            };
+            std::stable_sort(names.begin(), names.end(), [&](const std::string &a, const std::string &b) {
+                return argumentOf(a) < argumentOf(b);
+            });
+            for (const std::string &name : names) {
+                const auto found = times().find(name);
+                if (found == times().end())
+                    continue;
+                const double ours = found->second;
                 if (name.compare(0, ratio.ours.size(), ratio.ours) != 0)
                     continue;
                 const std::string argument = name.substr(ratio.ours.size());
@@ -74,6 +94,8 @@ public:
 private:
     const std::map<std::string, double> &times() const { return m_medians.empty() ? m_singles : m_medians; }
 
+    // Names in the order they first ran.
+    std::vector<std::string> m_order;
     std::map<std::string, double> m_medians;
     std::map<std::string, double> m_singles;
 };
@@ -93,10 +115,15 @@ int main(int argc, char **argv)
     std::vector<char *> args(argv, argv + argc);
     std::string repetitions = "--benchmark_repetitions=5";
     std::string aggregatesOnly = "--benchmark_report_aggregates_only=true";
+    // Repetitions of ours and of the floor alternate, so that a passing load
+    // on the machine falls on both.
+    std::string interleaving = "--benchmark_enable_random_interleaving=true";
     if (!given(argc, argv, "--benchmark_repetitions")) {
         args.push_back(repetitions.data());
         if (!given(argc, argv, "--benchmark_report_aggregates_only"))
             args.push_back(aggregatesOnly.data());
+        if (!given(argc, argv, "--benchmark_enable_random_interleaving"))
+            args.push_back(interleaving.data());
     }
     int count = static_cast<int>(args.size());
     args.push_back(nullptr);

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <memory>
 #include <random>
-#include <streambuf>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -114,6 +114,20 @@ static void BM_SetParameterByKey(benchmark::State &state)
 }
 BENCHMARK(BM_SetParameterByKey)->Arg(500)->Arg(5000)->Arg(50000);
 
+// The layout's index alone, without the value conversion.
+static void BM_FindParameterByKey(benchmark::State &state)
+{
+    auto manager = benchManager(groupsOf(state));
+    const std::vector<std::string> keys = benchKeys(groupsOf(state));
+    const SkarnCfgConfigLayout &layout = manager->getLayout();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(layout.findParameter(keys[i]));
+        i = (i + 1) % keys.size();
+    }
+}
+BENCHMARK(BM_FindParameterByKey)->Arg(500)->Arg(5000)->Arg(50000);
+
 // Floor: a plain hash map from the same keys, looked up in the same order.
 static void BM_UnorderedMapLookupFloor(benchmark::State &state)
 {
@@ -131,6 +145,7 @@ BENCHMARK(BM_UnorderedMapLookupFloor)->Arg(500)->Arg(5000)->Arg(50000);
 
 KEL_BENCH_RATIO("getParameter by key / unordered_map", BM_GetParameterByKey, BM_UnorderedMapLookupFloor, 3.0);
 KEL_BENCH_RATIO("setParameter by key / unordered_map", BM_SetParameterByKey, BM_UnorderedMapLookupFloor, 3.0);
+KEL_BENCH_RATIO("findParameter alone / unordered_map", BM_FindParameterByKey, BM_UnorderedMapLookupFloor, 0);
 
 static void BM_WriteTextBlock(benchmark::State &state)
 {
