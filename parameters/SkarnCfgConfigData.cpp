@@ -70,8 +70,6 @@ private:
         return values;
     }
 
-    bool isSpace(char c) const { return m_ctype.is(std::ctype_base::space, c); }
-
     std::uint32_t readDirect(unsigned char *bytes, std::uint32_t max)
     {
         // Only what lies in the buffer: that is what can be given back.
@@ -82,7 +80,12 @@ private:
             {static_cast<std::size_t>(available), std::size_t{max} * 3 + 32, m_piece.size()});
         const auto length =
             static_cast<std::size_t>(m_buffer.sgetn(m_piece.data(), static_cast<std::streamsize>(wanted)));
-        const auto &values = digitValues();
+        // Tables in locals: the stores into bytes could alias any member.
+        const signed char *const values = digitValues().data();
+        const std::ctype_base::mask *const classes = m_ctype.table();
+        const auto isSpace = [classes](char c) {
+            return (classes[static_cast<unsigned char>(c)] & std::ctype_base::space) != 0;
+        };
         const char *p = m_piece.data();
         const char *const end = p + length;
         std::uint32_t got = 0;
