@@ -326,6 +326,51 @@ private slots:
                  3);
     }
 
+    void saveAsFromAReadOnlyFile()
+    {
+        AppTestEnvironment env;
+        ProjectTestFiles files;
+        auto window = env.startWindow();
+        const std::string locked = files.write("locked.TCT");
+        ::chmod(locked.c_str(), 0444);
+        window->loadProjectFile(locked);
+        const std::string copy = files.path("copy.TCT");
+        MessageBoxAnswerer answerer;
+        whenModalShown<QFileDialog>([&](QFileDialog *dialog) {
+            Closer closer{dialog};
+            chooseInFileDialog(dialog, QString::fromStdString(copy));
+        });
+        window->SetButtonsProjectChangedExecute();
+        window->action("ProjectSave")->trigger();
+        QCOMPARE(answerer.texts(), QStringList{lang("EXCEPTIONS", "message.prj_file_is_read_only")});
+        QCOMPARE(window->projectFilePath(), copy);
+        QCOMPARE(revisionsOf(copy).size(), 2);
+        QCOMPARE(revisionsOf(locked).size(), 1);
+        QVERIFY(window->windowTitle().contains(QString::fromStdString(copy)));
+        QCOMPARE(shownRecent(*window).front(), QString::fromStdString(copy));
+        QVERIFY(!window->projectChanged());
+    }
+
+    void aNewProjectThatCannotBeWritten()
+    {
+        AppTestEnvironment env;
+        ProjectTestFiles files;
+        auto window = env.startWindow();
+        window->loadProjectFile(files.write("plant.TCT"));
+        MessageBoxAnswerer answerer;
+        whenModalShown<TQuilbyAppNewForm>([&](TQuilbyAppNewForm *dialog) {
+            Closer closer{dialog};
+            QTest::keyClicks(dialog->AppProjectName, QStringLiteral("Hall"));
+            dialog->AppProjectPath->setText(files.folder() + QStringLiteral("/no/such/folder"));
+            QTest::mouseClick(dialog->ButtonOK, Qt::LeftButton);
+        });
+        window->action("ProjectNew")->trigger();
+        QCOMPARE(answerer.texts(), QStringList{lang("EXCEPTIONS", "error.cannot_create_new_prj")});
+        QVERIFY(!window->projectCommands().project());
+        QCOMPARE(window->projectTree().itemCount(), 0);
+        QVERIFY(!window->action("ProjectSave")->isEnabled());
+    }
+
     void recentMenu()
     {
         AppTestEnvironment env;

@@ -5,6 +5,7 @@
 #include "AppTestEnvironment.h"
 #include "LangReader.h"
 #include "MainTrace.h"
+#include "MessageBoxAnswerer.h"
 #include "ProjectCommands.h"
 #include "ProjectTestFiles.h"
 #include "TPleaseWaitForm.h"
@@ -229,6 +230,26 @@ private slots:
         QCOMPARE(tree.currentIndex(), 0);
         MainTrace::setSink(nullptr);
         QVERIFY(pleaseWaitShown);
+    }
+
+    void anUntransmittedChangeIsOfferedBeforeTheDeviceIsLeft()
+    {
+        AppTestEnvironment env;
+        ProjectTestFiles files;
+        auto window = env.startWindow();
+        window->loadProjectFile(files.write("plant.TCT", 2, plant));
+        window->projectTree().item(1)->treeWidget()->setCurrentItem(window->projectTree().item(1));
+        window->DeviceConfigurationChangedEnabledExecute();
+        MessageBoxAnswerer answerer({QMessageBox::No});
+        window->projectTree().item(2)->treeWidget()->setCurrentItem(window->projectTree().item(2));
+        QCOMPARE(answerer.seen().size(), 1);
+        QCOMPARE(answerer.seen()[0].caption,
+                 QString::fromStdString(getLangText("MAIN_FORM", "device_configuration_changed")));
+        QCOMPARE(answerer.seen()[0].buttons, QMessageBox::Yes | QMessageBox::No);
+        QVERIFY(!window->deviceConfigurationChanged());
+        // The mark is gone: the next change of item asks nothing.
+        window->projectTree().item(1)->treeWidget()->setCurrentItem(window->projectTree().item(1));
+        QCOMPARE(answerer.seen().size(), 1);
     }
 
     void aRebuildOfAThousandDevices()
