@@ -11,6 +11,7 @@
 #include "MessageBoxAnswerer.h"
 #include "NotificationMsgBase.h"
 #include "SerialPort.h"
+#include "SimulatedNetworkReader.h"
 #include "SimulatedTarnel8.h"
 #include "StatusPanelBar.h"
 #include "TDeviceToolInitParameter.h"
@@ -128,12 +129,14 @@ public:
         setUp = symbol<TestPackageSetUpFn>("testPackageSetUp");
         stateOf = symbol<TestPackageStateFn>("testPackageState");
         textOf = symbol<TestPackageTextFn>("testPackageText");
+        connectTelnet = symbol<TestPackageConnectTelnetFn>("testPackageConnectTelnet");
         setUp(1, "/nonexistent/tty-of-the-tool-manager-tests", 400);
     }
+    // A test that ends early still deletes the tools before the library goes.
     ~Package()
     {
-        if (m_handle)
-            dlclose(m_handle);
+        remove();
+        dlclose(m_handle);
     }
     Package(const Package &) = delete;
     Package &operator=(const Package &) = delete;
@@ -160,6 +163,7 @@ public:
     TestPackageSetUpFn setUp;
     TestPackageStateFn stateOf;
     TestPackageTextFn textOf;
+    TestPackageConnectTelnetFn connectTelnet;
 
 private:
     template <typename F> F symbol(const char *name)
@@ -387,6 +391,40 @@ private slots:
             QVERIFY(package.state().configManager);
             QVERIFY(package.remove());
         }
+    }
+
+    // A network reader whose active session stays locked: saving shows the
+    // box of its own, and posts no message.
+    void aLockedSessionOfANetworkReaderShowsItsBoxOnSave()
+    {
+        const std::filesystem::path folder =
+            std::filesystem::path(m_data.path().toStdString()) / "cfg_data" / "quilby500";
+        std::filesystem::create_directories(folder);
+        std::filesystem::copy_file(
+            std::filesystem::path(m_data.path().toStdString()) / "cfg_data" / "tarnel8" / "tarnel8v0100.cfg",
+            folder / "quilby500v0105.cfg", std::filesystem::copy_options::overwrite_existing);
+        SimulatedNetworkReader reader;
+        // A welcome line naming the family would pass for the version reply.
+        reader.setWelcome("network reader");
+        reader.setVersionReply("Quilby504 V 01.05");
+        reader.setSessionLocked(true, false);
+        CfgQuilbyDevice network(20544, "Halle 3", "Quilby504V0105", 2, 2);
+        network.getActualData()->setData(0, 8191, nullptr, true, nullptr);
+        MessageBoxAnswerer answerer({QMessageBox::Ok});
+        Package package;
+        QVERIFY(package.create(block(&network)));
+        QCOMPARE(package.state().dialogMode, 2);
+        QVERIFY(package.state().configManager);
+        QVERIFY(package.connectTelnet(reader.tcpPort(), reader.udpPort()));
+        QVERIFY(package.save());
+        QCOMPARE(answerer.seen().size(), 1);
+        QCOMPARE(answerer.seen().first().text, QStringLiteral("The device's session is locked."));
+        QCOMPARE(answerer.seen().first().caption, QStringLiteral("Error"));
+        QCOMPARE(answerer.seen().first().icon, QMessageBox::Critical);
+        QCOMPARE(answerer.seen().first().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QVERIFY(seenOfKind(NotificationMsgBase::KindUserMessage).empty());
+        QVERIFY(m_pages.isEnabled());
+        QVERIFY(package.remove());
     }
 
     // The serial read thread reports the device gone; the main program's

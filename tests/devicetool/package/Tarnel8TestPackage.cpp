@@ -2,12 +2,14 @@
 // manager without tools for the Tarnel 8, the exports of every package and
 // a few of its own for the tests to look inside.
 #include "CfgBlockConfigData.h"
+#include "CfgPexoBaseConfigData.h"
 #include "CfgQuilbyConfigManager.h"
 #include "CfgQuilbyDevice.h"
 #include "ComWinNTDirectSerialItf.h"
 #include "KelSingleInstance.h"
 #include "LangReader.h"
 #include "PtkInterface.h"
+#include "PtkTelnetClient.h"
 #include "SerialPort.h"
 #include "TDeviceToolManagerBase.h"
 #include "TDeviceToolPackageExports.h"
@@ -59,6 +61,19 @@ KEL_DEVICE_TOOL_EXPORT void testPackageSetUp(unsigned port, const char *path, in
         platform::setComPortPath(port, path);
     ComWinNTDirectSerialItf::setSettleTime(std::chrono::milliseconds(0));
     CfgBlockConfigData::setWaitOverride(std::chrono::milliseconds(waitMs));
+    CfgPexoBaseConfigData::setTimings(std::chrono::milliseconds(waitMs), std::chrono::milliseconds(0),
+                                      std::chrono::milliseconds(0));
+}
+
+KEL_DEVICE_TOOL_EXPORT bool testPackageConnectTelnet(unsigned short port, unsigned short probePort)
+{
+    TDeviceToolManagerBase *manager = devicetool::toolManager();
+    PtkTelnetClient *telnet = manager ? manager->telnetClient() : nullptr;
+    if (!telnet)
+        return false;
+    telnet->setPort(port);
+    telnet->setProbePort(probePort);
+    return telnet->connect("127.0.0.1");
 }
 
 KEL_DEVICE_TOOL_EXPORT void testPackageState(TestPackageState *state)

@@ -19,6 +19,9 @@ struct TestPackageState {
 // Short waits and the COMn mapping of the package's own serial layer.
 using TestPackageSetUpFn = void (*)(unsigned port, const char *path, int waitMs);
 using TestPackageStateFn = void (*)(TestPackageState *state);
+// The manager's telnet client to the reader on 127.0.0.1 at these ports;
+// true when connected.
+using TestPackageConnectTelnetFn = bool (*)(unsigned short port, unsigned short probePort);
 // getLangText of the package's reader, into text (cut to size).
 using TestPackageTextFn = void (*)(const char *panel, const char *id, char *text, unsigned size);
 }
