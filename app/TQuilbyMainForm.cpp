@@ -518,6 +518,10 @@ void TQuilbyMainForm::buildMenus()
     QAction *unsafe = mode->addAction(tr("Unsafe"));
     unsafe->setObjectName(QStringLiteral("MainMenuOptionsModeUnsafe"));
     unsafe->setCheckable(true);
+    // Qt has toggled the mark already; the handler decides it.
+    connect(unsafe, &QAction::triggered, this, [this](bool checked) {
+        gui::guarded("MainForm::MainMenuOptionsModeUnsafeClick", [this, checked] { m_packageHost->unsafeModeClick(!checked); });
+    });
 
     MainMenuWindow = makeMenu("MainMenuWindow", tr("Window"), nullptr, 90);
     makeItem("Minimize", action("WindowsMinimize"), MainMenuWindow);
@@ -1330,17 +1334,7 @@ void TQuilbyMainForm::DeviceConfigurationChangedDisabledExecute(QObject *)
 
 void TQuilbyMainForm::DeviceDisplayKommunicationDialogExecute(QObject *)
 {
-    try {
-        if (m_packageHost->displayCommunicationOptions()) {
-            if (ProjektTreeView->currentIndex().row() != 0 ||
-                ProjektTreeView->currentIndex().parent().isValid())
-                SetButtonsProjectChangedExecute();
-        }
-        WaitCursor cursor;
-        StatusBar->update();
-        redrawCommunicationPanel();
-    } catch (...) {
-    }
+    m_packageHost->displayCommunicationDialog();
 }
 
 void TQuilbyMainForm::DeleteDeviceToolsExecute(QObject *)

@@ -192,6 +192,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    friend class PackageHost;
+
     void buildForm();
     void buildActions();
     void buildMenus();

@@ -13,6 +13,11 @@
 // them with catch (...): under hidden visibility the package's exception
 // types are not the main program's, so nothing across the boundary is
 // caught by type (nor cast with dynamic_cast, typeid or qobject_cast).
+//
+// A package's texts handed to the main window's controls must be copies
+// (QString::fromUtf8, tr), never QStringLiteral: its data lies in the
+// package's image, and Qt caches keyed by such a text (the tab bar's text
+// sizes, for one) outlive the package and would read unmapped memory.
 namespace devicetoolexports {
 
 inline constexpr const char *DeleteDeviceTools = "_DeleteDeviceTools";

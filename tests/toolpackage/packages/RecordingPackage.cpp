@@ -179,8 +179,10 @@ KEL_DEVICE_TOOL_EXPORT bool KEL_TEST_CREATE(KEL_TEST_BLOCK *block)
     g_block = block;
     if (QTabWidget *pages = block->GetPageControl()) {
         g_page = new RecorderPage;
-        g_page->setObjectName(QStringLiteral("RecorderPage"));
-        pages->addTab(g_page, QStringLiteral(KEL_TEST_NAME));
+        // Copied texts: a literal's data would stay in the window's caches
+        // after the library is gone.
+        g_page->setObjectName(QString::fromLatin1("RecorderPage"));
+        pages->addTab(g_page, QString::fromLatin1(KEL_TEST_NAME));
     }
     return true;
 }
