@@ -24,6 +24,7 @@
 #include <QTreeWidget>
 
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 namespace {
@@ -57,14 +58,26 @@ template <class Block> void deleteAs(TDeviceToolInitParameterBase *block)
 
 void deleteNothing(TDeviceToolInitParameterBase *) {}
 
-// The create commands of device types of the other editions: each an action
-// that does nothing.
-constexpr const char *idleCreateCommands[] = {
-    "CreateQuilby8Tools",  "CreateQuilby21Tools",  "CreateQuilby22Tools",  "CreateQuilby31Tools",
-    "CreateQuilby32Tools", "CreateQuilby34Tools",  "CreateQuilby40Tools",  "CreateQuilby41Tools",
-    "CreateQuilby80Tools", "CreateQuilby90Tools",  "CreateQuilby300Tools", "CreateQuilby500Tools",
-    "CreateZirnet61Tools", "CreateFennik754Tools",
+// Actions that do nothing: the create commands of device types of the other
+// editions, and the two communication actions, whose handlers are empty.
+constexpr const char *idleActions[] = {
+    "CreateQuilby8Tools",       "CreateQuilby21Tools",     "CreateQuilby22Tools",  "CreateQuilby31Tools",
+    "CreateQuilby32Tools",      "CreateQuilby34Tools",     "CreateQuilby40Tools",  "CreateQuilby41Tools",
+    "CreateQuilby80Tools",      "CreateQuilby90Tools",     "CreateQuilby300Tools", "CreateQuilby500Tools",
+    "CreateZirnet61Tools",      "CreateFennik754Tools",    "DeviceCloseCommunication",
+    "DeviceOpenCommunication",
 };
+
+// One device of each package: the create commands with a package.
+constexpr std::uint32_t createCommandCodes[] = {0x0081, 0x0341, 0x0371, 0x0A00, 0x0B00, 0x0D08, 0x3200};
+
+// "CreateHubbo30ToolsExecute" -> "CreateHubbo30Tools".
+QString actionName(const char *command)
+{
+    QString name = QString::fromLatin1(command);
+    name.chop(int(std::char_traits<char>::length("Execute")));
+    return name;
+}
 
 } // namespace
 
@@ -72,11 +85,24 @@ PackageHost::PackageHost(TQuilbyMainForm &window)
     : m_window(window), m_package(DeviceToolPackage::programFolder()), m_block(nullptr, &deleteNothing)
 {
     // Every create command is an invisible action of the window.
-    for (const char *name : idleCreateCommands) {
-        auto *a = new QAction(QString::fromLatin1(name), &m_window);
-        a->setObjectName(QString::fromLatin1(name));
+    const auto invisible = [this](const QString &name) {
+        auto *a = new QAction(name, &m_window);
+        a->setObjectName(name);
         a->setVisible(false);
-    }
+        return a;
+    };
+    for (const char *name : idleActions)
+        invisible(QString::fromLatin1(name));
+    const auto addCreate = [&](const DeviceToolPackageEntry &entry) {
+        const QString name = actionName(entry.createCommand);
+        QObject::connect(invisible(name), &QAction::triggered, &m_window, [this, &entry, name] {
+            gui::guarded(("MainForm::" + name + "Execute").toStdString().c_str(),
+                         [this, &entry] { runCreateCommand(entry); });
+        });
+    };
+    for (std::uint32_t code : createCommandCodes)
+        addCreate(deviceToolPackageFor(code));
+    addCreate(projectToolPackage());
 }
 
 PackageHost::~PackageHost()
