@@ -9,10 +9,14 @@
 #include "MainNotifications.h"
 #include "MainTrace.h"
 #include "NotificationBase.h"
+#include "ProjectCommands.h"
+#include "ProjectTree.h"
 #include "StatusPanelBar.h"
 #include "TDeviceToolInitParameter.h"
 #include "TQuilbyMainForm.h"
+#include "WaitCursor.h"
 
+#include "AppEditionProject.h"
 #include "CfgQuilbyDevice.h"
 
 #include <QAction>
@@ -21,7 +25,6 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTreeWidget>
 
 #include <stdexcept>
 #include <string>
@@ -41,15 +44,6 @@ bool hasLangReader()
 {
     return KelSingleInstance<LangReader>::instanceExists();
 }
-
-// The hourglass while it lives; the cursor before it comes back.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
 
 template <class Block> void deleteAs(TDeviceToolInitParameterBase *block)
 {
@@ -270,7 +264,7 @@ template <class Block> void PackageHost::createAndLoad(const DeviceToolPackageEn
         break;
     case DeviceToolPackage::LoadResult::Missing:
         // As a loader that reports a missing file by an exception: silently.
-        trace("      no package: " + m_package.errorText());
+        trace("      package file not found: " + deviceToolLibraryFileName(w.packageFileName_));
         return;
     case DeviceToolPackage::LoadResult::NotLoadable:
         trace("      package not loaded: " + m_package.errorText());
@@ -437,12 +431,12 @@ void PackageHost::displayCommunicationDialog()
     TQuilbyMainForm &w = m_window;
     try {
         if (displayCommunicationOptions()) {
-            const QModelIndex current = w.ProjektTreeView->currentIndex();
-            if (current.row() != 0 || current.parent().isValid()) {
+            if (w.projectTree().currentIndex() != 0) {
                 w.SetButtonsProjectChangedExecute();
-            } else if (m_package.hasExport(devicetoolexports::SaveProjectCommunicationOptions)) {
+            } else if (const AppEditionProject *project = w.projectCommands().project()) {
                 // No delivered package exports it.
-                m_package.callVoid(devicetoolexports::SaveProjectCommunicationOptions, static_cast<const void *>(nullptr));
+                m_package.callVoid(devicetoolexports::SaveProjectCommunicationOptions,
+                                   static_cast<const void *>(&project->getProjects()));
             }
         }
         WaitCursor cursor;

@@ -103,6 +103,8 @@ void ProjectCommands::addRecentEntry(const std::string &path)
 void ProjectCommands::loadProjectFile(const std::string &path)
 {
     try {
+        // No package may hold a device of the project that goes.
+        m_window.packageHost().forgetProject();
         m_project.reset();
         m_project = ProjectFiles::open(m_window.edition_, path);
         m_window.SetButtonsProjectSavedExecute();
@@ -144,7 +146,7 @@ void ProjectCommands::projectNew()
     }
     ProjectTree &tree = m_window.projectTree();
     try {
-        m_window.DeleteDeviceToolsExecute();
+        m_window.packageHost().forgetProject();
         m_project.reset();
         m_window.copiedDeviceKeyPath_.clear();
         m_window.selectedItemTextPath_ = dialog.projectName();
@@ -328,6 +330,7 @@ void ProjectCommands::askTransmitChangedConfiguration()
 void ProjectCommands::deleteProject()
 {
     try {
+        m_window.packageHost().forgetProject();
         m_project.reset();
     } catch (...) {
     }

@@ -1,5 +1,7 @@
 #include "ProjectTree.h"
 
+#include "PackageHost.h"
+
 #include "AppEditionProject.h"
 #include "GuiBoundary.h"
 #include "MainTrace.h"
@@ -183,20 +185,18 @@ void ProjectTree::caretChange(int index)
             if (before != -1)
                 m_window.DisplayPleaseWaitExecute();
             trace("  creating new device tool ");
-            // The package of the device type comes with the package loading;
-            // until then no package is chosen.
-            m_window.packageFileName_.clear();
+            m_window.packageHost().createDeviceTools(project->findDevice(getTreeItemKeyPath(index)));
             trace("  new device tool created");
         }
         m_window.SetButtonsDeviceSelectExecute();
     } else if (kind == DeviceConfigProject::LoomnetItem) {
-        m_window.packageFileName_ = projectPackage;
+        m_window.packageHost().createProjectTools(project->findDevice(m_window.selectedItemTextPath_));
         m_window.SetButtonsLoomnetSelectExecute();
     } else if (kind == DeviceConfigProject::DaisyChainItem) {
-        m_window.packageFileName_ = projectPackage;
+        m_window.packageHost().createProjectTools(project->findDevice(m_window.selectedItemTextPath_));
         m_window.SetButtonsDaisyChainSelectExecute();
     } else if (kind == DeviceConfigProject::ProjectItem) {
-        m_window.packageFileName_ = projectPackage;
+        m_window.packageHost().createProjectTools(project->findDevice(m_window.selectedItemTextPath_));
     }
     m_window.DeviceConfigurationChangedDisabledExecute();
 
@@ -208,6 +208,7 @@ void ProjectTree::caretChange(int index)
     trace("    PackageName != project.bpl");
     if (m_window.packageFileName_ != projectPackage) {
         trace("    close and open Communication");
+        m_window.packageHost().closeAndOpenCommunication();
         trace("    done" + std::to_string(index));
     }
 

@@ -9,6 +9,9 @@
 #include "MainNotifications.h"
 #include "MessageBoxAnswerer.h"
 #include "PackageHost.h"
+#include "ProjectCommands.h"
+#include "ProjectTestFiles.h"
+#include "ProjectTree.h"
 #include "StatusPanelBar.h"
 #include "TDeviceToolInitParameter.h"
 #include "TQuilbyMainForm.h"
@@ -94,6 +97,15 @@ QStringList deleteLinesWithoutPackage()
     return {"  -> DeleteDeviceToolsExecute", "      checking package", "  <- DeleteDeviceToolsExecute"};
 }
 
+// A Hubbo 31, a Tarnel 8 and a Loomnet group below the top-level project.
+void plant(AppEditionProject &p)
+{
+    constexpr std::uint32_t class1 = 0x01000000;
+    p.addSingleDevice(DeviceConfigProject::ProjectItem, "project_0", class1, 0x0C00, "hubbo31", "V0100");
+    p.addSingleDevice(DeviceConfigProject::ProjectItem, "project_0", class1, 0x0081, "tarnel", "Tarnel8-V280");
+    p.addProject(DeviceConfigProject::LoomnetItem, "project_0", "Net");
+}
+
 } // namespace
 
 class PackageHostTest : public QObject {
@@ -116,8 +128,12 @@ private slots:
     void communicationSettingsMarkTheProjectChanged();
     void reconnectAndLamp();
     void resizeLanguageAndStartOptionsReachThePackage();
+    void theTreeSelectionSwitchesThePackage();
+    void anotherProjectIsOpenedOnlyAfterTheToolsAreGone();
 
 private:
+    // Selects the tree item of that name as a user does.
+    int selectNode(const QString &name);
     std::unique_ptr<CfgQuilbyDevice> device(std::int16_t code, const std::string &version = "V0100");
     void select(CfgQuilbyDevice &device, const fs::path &folder = packages / "all");
     QStringList logSince(qsizetype from) const { return m_env->mainLog().mid(from); }
@@ -471,28 +487,102 @@ void PackageHostTest::transferFailureIsReported()
 
 void PackageHostTest::communicationSettingsMarkTheProjectChanged()
 {
-    auto d = device(0x0B00);
-    select(*d);
+    ProjectTestFiles files;
+    host().setPackageFolder(packages / "all");
+    m_window->loadProjectFile(files.write("plant.TCT", 2, plant));
     QAction *projectSave = action("ProjectSave");
     QAction *dialog = action("DeviceDisplayKommunicationDialog");
-    auto *tree = m_window->projectTreeView();
-    auto *first = new QTreeWidgetItem(tree, QStringList{"Project"});
-    auto *second = new QTreeWidgetItem(first, QStringList{"Device"});
+    selectNode("hubbo31");
+    QVERIFY(host().isLoaded());
 
-    m_window->SetButtonsProjectSavedExecute();
-    tree->setCurrentItem(second);
-    dialog->trigger(); // the export says: nothing changed
+    dialog->trigger(); // the package says: nothing changed
     QVERIFY(!projectSave->isEnabled());
-
     setInPackage(host().package(), "_DisplayCommunicationOptions.result", 1);
-    tree->setCurrentItem(first);
-    dialog->trigger();
-    QVERIFY(!projectSave->isEnabled());
-    tree->setCurrentItem(second);
     dialog->trigger();
     QVERIFY(projectSave->isEnabled());
-    QCOMPARE(callsOf(host().package()).count("_DisplayCommunicationOptions"), 3);
-    host().deleteDeviceTools();
+    QCOMPARE(callsOf(host().package()).count("_DisplayCommunicationOptions"), 2);
+
+    // On the project root the project's own settings would be stored; no
+    // package is there to change them.
+    m_window->SetButtonsProjectSavedExecute();
+    selectNode("Plant A");
+    QVERIFY(!host().isLoaded());
+    dialog->trigger();
+    QVERIFY(!projectSave->isEnabled());
+}
+
+int PackageHostTest::selectNode(const QString &name)
+{
+    const ProjectTree &tree = m_window->projectTree();
+    for (int i = 0; i < tree.itemCount(); ++i) {
+        if (tree.item(i)->text(0) == name) {
+            m_window->projectTreeView()->setCurrentItem(tree.item(i));
+            return i;
+        }
+    }
+    return -1;
+}
+
+void PackageHostTest::theTreeSelectionSwitchesThePackage()
+{
+    ProjectTestFiles files;
+    host().setPackageFolder(packages / "all");
+    m_window->loadProjectFile(files.write("plant.TCT", 2, plant));
+    QVERIFY(!host().isLoaded()); // the root: no project package delivered
+
+    qsizetype from = m_env->mainLog().size();
+    const int index = selectNode("hubbo31");
+    QVERIFY(index > 0);
+    QVERIFY2(host().isLoaded(), host().package().errorText().c_str());
+    const fs::path library = host().package().libraryPath();
+    QCOMPARE(library.filename().string(), std::string("hubbo30.so"));
+    QCOMPARE(m_window->pageControlTools()->count(), 1);
+    const ProjectTree &tree = m_window->projectTree();
+    CfgBaseDevice *device = m_window->projectCommands().project()->findDevice(tree.getTreeItemKeyPath(index));
+    QCOMPARE(readBack(host().package())["GetDevice"], hex(device));
+    QCOMPARE(callsOf(host().package()), (QStringList{"_CloseCommunication", "_OpenCommunication"}));
+    const QStringList log = logSince(from);
+    QVERIFY(log.indexOf("  creating new device tool ") < log.indexOf("    -> closeAndOpenCommunication()"));
+    QVERIFY(log.contains("    -> openCommunication()"));
+
+    selectNode("Net");
+    QVERIFY(!host().isLoaded());
+    QVERIFY(!DeviceToolPackage::isMapped(library));
+    QCOMPARE(m_window->pageControlTools()->count(), 0);
+
+    selectNode("tarnel");
+    QVERIFY(host().isLoaded());
+    QVERIFY(action("MainMenuHelpModbusRTUDescription")->isVisible());
+}
+
+void PackageHostTest::anotherProjectIsOpenedOnlyAfterTheToolsAreGone()
+{
+    ProjectTestFiles files;
+    host().setPackageFolder(packages / "all");
+    const std::string first = files.write("first.TCT", 2, plant);
+    const std::string second = files.write("second.TCT", 2, plant);
+    m_window->loadProjectFile(first);
+    m_window->loadProjectFile(second);
+    selectNode("hubbo31");
+    QVERIFY(host().isLoaded());
+    // The package reads its device on the way out: a device of a deleted
+    // project is a use after free.
+    setInPackage(host().package(), "_DeleteDeviceTools.touchDevice", 1);
+    QAction *recentFirst = action("MainMenuProjectRecent_1");
+    QVERIFY(recentFirst && recentFirst->isVisible());
+    QCOMPARE(recentFirst->data().toByteArray().toStdString(), first);
+    recentFirst->trigger();
+    QCOMPARE(m_window->projectFilePath(), first);
+    QVERIFY(!host().isLoaded());
+
+    // A broken file: no project afterwards, and no pointer into the old one.
+    selectNode("hubbo31");
+    setInPackage(host().package(), "_DeleteDeviceTools.touchDevice", 1);
+    MessageBoxAnswerer answerer;
+    m_window->loadProjectFile(files.pack("broken.TCT", "no project"));
+    QVERIFY(!m_window->projectCommands().project());
+    QVERIFY(!host().isLoaded());
+    QVERIFY(!host().initParameterBlock());
 }
 
 void PackageHostTest::reconnectAndLamp()

@@ -184,7 +184,9 @@ private slots:
         lines.clear();
         view->setCurrentItem(tree.item(1));
         const std::vector<std::string> device = {"    -> ProjektTreeViewCaretChange()",
+                                                 "      checking package",
                                                  "  creating new device tool ",
+                                                 "      package file not found: tarnel8.so",
                                                  "  new device tool created",
                                                  "    -> DeviceConfigurationChangedDisabledExecute()",
                                                  "    <- DeviceConfigurationChangedDisabledExecute()",
@@ -192,6 +194,8 @@ private slots:
                                                  "    Application->ProcessMessages ",
                                                  "    PackageName != project.bpl",
                                                  "    close and open Communication",
+                                                 "    -> closeAndOpenCommunication()",
+                                                 "    <- closeAndOpenCommunication()",
                                                  "    done1",
                                                  "    StatusBar->Hide()",
                                                  "    StatusBar->Repaint()",

@@ -191,6 +191,12 @@ KEL_DEVICE_TOOL_EXPORT bool KEL_TEST_CREATE(KEL_TEST_BLOCK *block)
 KEL_DEVICE_TOOL_EXPORT bool _DeleteDeviceTools()
 {
     record("_DeleteDeviceTools");
+    // As a tool manager that stores its device's data on the way out: the
+    // address sanitizer reports a device whose project is gone.
+    if (setting("_DeleteDeviceTools.touchDevice") && g_block && g_block->GetDevice()) {
+        const volatile unsigned char first = *reinterpret_cast<const unsigned char *>(g_block->GetDevice());
+        record("device touched " + std::to_string(first != 0));
+    }
     g_block = nullptr;
     // As a tool manager's windows go: later, from the event loop.
     if (g_page)
