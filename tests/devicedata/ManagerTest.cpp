@@ -272,7 +272,7 @@ TEST_F(Manager, ALoadThatFailsPartWayLeavesEveryDataSetAsItWas)
     ASSERT_NE(edited, memory);
 
     device.setMemory(randomBytes(894, 34));
-    device.setFault(SimulatedTarnel8::Fault::Silent, 3); // the version query and three blocks answered
+    device.setFaults({.silent = true, .fromBlock = 3}); // the version query and three blocks answered
     EXPECT_THROW(manager->loadFromDevice(), SkarnCfgConfigData::EX_ErrorWhileStoring);
     EXPECT_TRUE(manager->getActual()->isValid());
     EXPECT_EQ(bytesOf(*manager->getActual()), edited);

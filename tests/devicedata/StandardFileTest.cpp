@@ -142,7 +142,7 @@ TEST_F(Tarnel8StandardFile, WithoutFileAndDeviceTheImageIsValidAndTheDeviceNotCo
 TEST_F(Tarnel8StandardFile, AFailedLoadWritesNoFile)
 {
     openLine();
-    device.setFault(SimulatedTarnel8::Fault::Silent, 5);
+    device.setFaults({.silent = true, .fromBlock = 5});
     std::string baseName = "x";
     EXPECT_THROW(standard.loadStandardParameterFile(baseName, true),
                  CfgTarnel8ConfigData::EX_CantCreateStandardParameterFile);
@@ -163,7 +163,7 @@ TEST_F(Tarnel8StandardFile, OnlyTheStandardImageTakesPart)
 TEST_F(Tarnel8StandardFile, VersionTextsCannotLeadOutOfTheFolder)
 {
     openLine();
-    device.setVersionReply("Tarnel8/../../..\\x\"y 2026");
+    device.setVersionReplies({"Tarnel8/../../..\\x\"y 2026"});
     std::string baseName = "..\\..\\none";
     standard.loadStandardParameterFile(baseName, true);
     EXPECT_EQ(baseName, "Tarnel8xy");

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -85,8 +86,8 @@ TEST_F(Tarnel8Dialogue, StoreAllSendsTheTelegramsOfTheImageAndLoadAllReadsItBack
     ASSERT_TRUE(device.waitForFrames(12, std::chrono::seconds(2)));
     EXPECT_EQ(device.frames(), storeTelegrams(image));
     EXPECT_EQ(device.memory(), image);
-    // The reset has no reply: the device may still be counting it when its frame shows.
-    EXPECT_TRUE(eventually([&] { return device.resets() == 1u; })) << device.resets();
+    const std::vector<std::string> frames = device.frames();
+    EXPECT_EQ(std::count(frames.begin(), frames.end(), "H"), 1); // the reset, which has no reply
     EXPECT_TRUE(actual.isValid());
 
     device.clearReceived();
@@ -144,12 +145,12 @@ TEST_F(Tarnel8Dialogue, OnlyTheStandardAndActualImagesReadWithKind30)
 TEST_F(Tarnel8Dialogue, RepliesPassedOverGoOnToTheInterfaceUpToTheLimit)
 {
     openLine();
-    device.setChatter(3);
+    device.setFaults({.chatterBefore = 3});
     EXPECT_EQ(actual.loadAll(), 0);
 
-    device.setChatter(499);
+    device.setFaults({.chatterBefore = 499});
     EXPECT_EQ(actual.sendAndWait("V", "Tarnel"), versionReply);
-    device.setChatter(500);
+    device.setFaults({.chatterBefore = 500});
     try {
         actual.sendAndWait("V", "Tarnel");
         FAIL() << "the 501st message was taken";
@@ -194,33 +195,34 @@ TEST_F(Tarnel8Dialogue, ADeviceThatGivesNoVersionIsNotConnected)
     EXPECT_THROW(actual.storeAll(), CfgTarnel8ConfigData::EX_DeviceIsNotConnected);
 
     openLine();
-    device.setVersionReply("");
+    device.setVersionReplies({""});
     try {
         actual.loadAll();
         FAIL();
     } catch (const CfgTarnel8ConfigData::EX_DeviceIsNotConnected &error) {
         EXPECT_STREQ(error.what(), "Device is not connected");
     }
-    device.setVersionReply("Quilby 8 V1.0"); // not the family word
+    device.setVersionReplies({"Quilby 8 V1.0"}); // not the family word
     EXPECT_THROW(actual.storeAll(), CfgTarnel8ConfigData::EX_DeviceIsNotConnected);
     EXPECT_EQ(device.frames(), (std::vector<std::string>{"V", "V"}));
 }
 
 TEST_F(Tarnel8Dialogue, FailedExchangesNameTheirReasonAndAFailedLoadWritesNothing)
 {
+    using Faults = SimulatedFamilyDevice::Faults;
     struct Case {
-        SimulatedTarnel8::Fault fault;
+        Faults faults; // from the fourth block on
         bool load;
         const char *reason;
     };
     const Case cases[] = {
-        {SimulatedTarnel8::Fault::Silent, false, "received no result"},
-        {SimulatedTarnel8::Fault::Silent, true, "received no result"},
-        {SimulatedTarnel8::Fault::Late, false, "received no result"},
-        {SimulatedTarnel8::Fault::WrongAck, false, "received no result"},
-        {SimulatedTarnel8::Fault::WrongBcc, true, "no correect bcc received"},
-        {SimulatedTarnel8::Fault::OtherAddress, true, "received reply for another address"},
-        {SimulatedTarnel8::Fault::ShortData, true, "received wrong number of bytes"},
+        {{.silent = true, .fromBlock = 3}, false, "received no result"},
+        {{.silent = true, .fromBlock = 3}, true, "received no result"},
+        {{.fromBlock = 3, .late = wait * 3}, false, "received no result"},
+        {{.acknowledgement = "PS1", .fromBlock = 3}, false, "received no result"},
+        {{.wrongBcc = true, .fromBlock = 3}, true, "no correect bcc received"},
+        {{.addressShift = 96, .fromBlock = 3}, true, "received reply for another address"},
+        {{.missingBytes = 1, .fromBlock = 3}, true, "received wrong number of bytes"},
     };
     openLine();
     const std::vector<std::uint8_t> memory = randomBytes(894, 3);
@@ -229,7 +231,7 @@ TEST_F(Tarnel8Dialogue, FailedExchangesNameTheirReasonAndAFailedLoadWritesNothin
         SCOPED_TRACE(c.reason);
         device.setMemory(memory);
         fill(actual, before);
-        device.setFault(c.fault, 3, wait * 3);
+        device.setFaults(c.faults);
         try {
             if (c.load)
                 actual.loadAll();
@@ -249,7 +251,7 @@ TEST_F(Tarnel8Dialogue, FailedExchangesNameTheirReasonAndAFailedLoadWritesNothin
             EXPECT_EQ(bytesOf(actual), before);
         }
         // Let a late reply pass before the next case.
-        if (c.fault == SimulatedTarnel8::Fault::Late)
+        if (c.faults.late.count() > 0)
             std::this_thread::sleep_for(wait * 3);
     }
 }
@@ -274,7 +276,7 @@ TEST_F(Tarnel8Dialogue, ARefusedTelegramReleasesTheInterface)
 TEST_F(Tarnel8Dialogue, VersionQueryWithoutVATAsksASecondTime)
 {
     openLine();
-    device.setVersionReply("x1.2 y");
+    device.setVersionReplies({"x1.2 y"});
     // The reply holds an "8" but none of V, A and T: the second reply, which
     // must contain "V", is appended. The simulated device gives the same.
     try {
@@ -283,15 +285,14 @@ TEST_F(Tarnel8Dialogue, VersionQueryWithoutVATAsksASecondTime)
     } catch (const CfgTarnel8ConfigData::EX_ReceivedDataIsInvalid &error) {
         EXPECT_STREQ(error.what(), "Received config-data is invalid");
     }
-    device.setVersionReply("x8 1.2");
+    device.setVersionReplies({"x8 1.2"});
     EXPECT_THROW(actual.readDeviceVersion("x", "8"), SkarnCfgConfigData::EX_ErrorWhileStoring);
-    device.setVersionReply("8 Vx.1 z");
+    device.setVersionReplies({"8 Vx.1 z"});
     EXPECT_EQ(actual.readDeviceVersion("8", "8"), "8Vx1");
 
     // The second reply, blanks and dots dropped, completes the version.
     device.clearReceived();
-    device.queueVersionReply("x8 1.2");
-    device.queueVersionReply("V2.0 b");
+    device.setVersionReplies({"x8 1.2", "V2.0 b"});
     EXPECT_EQ(actual.readDeviceVersion("x", "8"), "x812V20b");
     EXPECT_EQ(device.frames(), (std::vector<std::string>{"V", "V"}));
 }

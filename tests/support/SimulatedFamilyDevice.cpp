@@ -3,6 +3,7 @@
 #include "KelAsciiTable.h"
 
 #include <cstdio>
+#include <thread>
 
 namespace {
 
@@ -62,6 +63,14 @@ void SimulatedFamilyDevice::setFaults(const Faults &faults)
     std::lock_guard guard(m_stateMutex);
     m_faults = faults;
     m_answered = 0;
+    m_blocks = 0;
+}
+
+void SimulatedFamilyDevice::setVersionReplies(const std::vector<std::string> &replies)
+{
+    std::lock_guard guard(m_stateMutex);
+    m_mode.versionReplies = replies;
+    m_versionIndex = 0;
 }
 
 std::vector<std::uint8_t> SimulatedFamilyDevice::memory() const
@@ -112,20 +121,29 @@ char SimulatedFamilyDevice::telegramBcc(const std::string &text)
 void SimulatedFamilyDevice::onFrame(const std::string &frame)
 {
     std::vector<std::string> replies;
+    std::chrono::milliseconds late{0};
     {
         std::lock_guard guard(m_stateMutex);
-        if (m_faults.silent || (m_faults.answerCount >= 0 && m_answered >= m_faults.answerCount))
+        const bool block = frame.rfind("PT", 0) == 0 || frame.rfind("PR", 0) == 0;
+        const bool hit = m_faults.fromBlock < 0 || (block && m_blocks >= m_faults.fromBlock);
+        if (block)
+            ++m_blocks;
+        const Faults faults = hit ? m_faults : Faults{};
+        if (faults.silent || (m_faults.answerCount >= 0 && m_answered >= m_faults.answerCount))
             return;
         ++m_answered;
-        replies = answer(frame);
-        if (!replies.empty() && (m_faults.chatterFor.empty() || m_faults.chatterFor == frame)) {
-            for (int i = 0; i < m_faults.chatterBefore; ++i)
+        replies = answer(frame, faults);
+        if (!replies.empty() && (faults.chatterFor.empty() || faults.chatterFor == frame)) {
+            for (int i = 0; i < faults.chatterBefore; ++i)
                 replies.insert(replies.begin(), "XX");
         }
+        late = faults.late;
     }
     std::string bytes;
     for (const std::string &reply : replies)
         bytes += SimulatedDevice::frame(reply);
+    if (late.count() > 0)
+        std::this_thread::sleep_for(late);
     if (!bytes.empty())
         send(bytes);
 }
@@ -140,24 +158,26 @@ std::string SimulatedFamilyDevice::versionReply()
     return reply;
 }
 
-std::vector<std::string> SimulatedFamilyDevice::answer(const std::string &telegram)
+std::vector<std::string> SimulatedFamilyDevice::answer(const std::string &telegram, const Faults &faults)
 {
+    if (telegram == "V") {
+        const std::string reply = versionReply();
+        return reply.empty() ? std::vector<std::string>{} : std::vector{reply};
+    }
     switch (m_mode.grammar) {
     case Grammar::Zirn:
-        return answerZirn(telegram);
+        return answerZirn(telegram, faults);
     case Grammar::Quilby90:
         return answerQuilby90(telegram);
     case Grammar::Blocks:
         break;
     }
-    return answerBlocks(telegram);
+    return answerBlocks(telegram, faults);
 }
 
-std::vector<std::string> SimulatedFamilyDevice::answerBlocks(const std::string &telegram)
+std::vector<std::string> SimulatedFamilyDevice::answerBlocks(const std::string &telegram, const Faults &faults)
 {
     const int digits = m_mode.addressDigits;
-    if (telegram == "V")
-        return {versionReply()};
     if (telegram == "H")
         return m_mode.restartReply.empty() ? std::vector<std::string>{} : std::vector{m_mode.restartReply};
     if (telegram.rfind("PT", 0) == 0 && telegram.size() > 6) {
@@ -178,7 +198,7 @@ std::vector<std::string> SimulatedFamilyDevice::answerBlocks(const std::string &
             rest = rest.substr(end + 1);
             width = 3;
         }
-        return {m_faults.acknowledgement.empty() ? m_mode.acknowledgement : m_faults.acknowledgement};
+        return {faults.acknowledgement.empty() ? m_mode.acknowledgement : faults.acknowledgement};
     }
     if (telegram.rfind("PR", 0) == 0) {
         std::string body = telegram.substr(2);
@@ -187,36 +207,37 @@ std::vector<std::string> SimulatedFamilyDevice::answerBlocks(const std::string &
                 return {"ER"};
             body.pop_back();
         }
-        if (body.size() == static_cast<std::size_t>(2 + 2 * digits))
+        const bool withKind = body.size() == static_cast<std::size_t>(2 + 2 * digits);
+        if (!m_mode.readKind.empty() && (!withKind || body.compare(0, 2, m_mode.readKind) != 0))
+            return {};
+        if (withKind)
             body = body.substr(2); // read kind "30"
         const std::size_t address = readDecimal(body.substr(0, static_cast<std::size_t>(digits)));
         std::size_t count = readDecimal(body.substr(static_cast<std::size_t>(digits)));
-        count = count > static_cast<std::size_t>(m_faults.missingBytes) ? count - m_faults.missingBytes : 0;
-        std::string reply = "PT300" + decimal(address + m_faults.addressShift, digits) +
+        count = count > static_cast<std::size_t>(faults.missingBytes) ? count - faults.missingBytes : 0;
+        std::string reply = "PT300" + decimal(address + faults.addressShift, digits) +
                             hexBytes(m_memory, address, count, false);
         char bcc = telegramBcc(reply);
-        if (m_faults.wrongBcc)
+        if (faults.wrongBcc)
             bcc = bcc == '!' ? '"' : '!';
         return {reply + bcc};
     }
     return {};
 }
 
-std::vector<std::string> SimulatedFamilyDevice::answerZirn(const std::string &telegram)
+std::vector<std::string> SimulatedFamilyDevice::answerZirn(const std::string &telegram, const Faults &faults)
 {
-    if (telegram == "V")
-        return {versionReply()};
     if (telegram.rfind("C", 0) == 0 && telegram.size() >= 3) {
         const int high = hexDigitValue(telegram[1]);
         const int low = hexDigitValue(telegram[2]);
         if (high < 0 || low < 0)
             return {"ER"};
         writeHex(m_memory, static_cast<std::size_t>(high * 16 + low), telegram.substr(3));
-        return {m_faults.acknowledgement.empty() ? "Q1" : m_faults.acknowledgement};
+        return {faults.acknowledgement.empty() ? "Q1" : faults.acknowledgement};
     }
     if (telegram == "GFF00") {
-        const std::size_t count = m_memory.size() > static_cast<std::size_t>(m_faults.missingBytes)
-                                      ? m_memory.size() - m_faults.missingBytes
+        const std::size_t count = m_memory.size() > static_cast<std::size_t>(faults.missingBytes)
+                                      ? m_memory.size() - faults.missingBytes
                                       : 0;
         return {m_mode.zirnLoadHead + hexBytes(m_memory, 0, count, true)};
     }
@@ -225,8 +246,6 @@ std::vector<std::string> SimulatedFamilyDevice::answerZirn(const std::string &te
 
 std::vector<std::string> SimulatedFamilyDevice::answerQuilby90(const std::string &telegram)
 {
-    if (telegram == "V")
-        return {versionReply()};
     if (telegram == "11" || telegram == "13" || telegram == "18" || telegram == "3EEW" ||
         telegram == "8EXT_W")
         return {telegram};

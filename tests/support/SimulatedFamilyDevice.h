@@ -2,6 +2,7 @@
 
 #include "SimulatedDevice.h"
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -36,6 +37,7 @@ public:
         bool readTelegramBcc = false;
         std::vector<std::string> versionReplies = {"Tarnel 8 V1.00"};
         std::string restartReply = "S"; // empty: the device stays silent after "H"
+        std::string readKind{};         // not empty: only read telegrams of this kind are answered
         std::string zirnLoadHead = "G000";
         std::string externalReply = "8PS";
     };
@@ -50,12 +52,19 @@ public:
         int addressShift = 0;          // read replies for another address
         int missingBytes = 0;          // read replies with fewer bytes
         std::string acknowledgement{}; // overrides the store acknowledgement
+        // From 0 on: the faults hit the block telegrams ("PT", "PR") only,
+        // from this one (counted from 0) on; -1: every telegram.
+        int fromBlock = -1;
+        std::chrono::milliseconds late{0}; // the answers come after this pause
     };
 
     explicit SimulatedFamilyDevice(const Mode &mode);
     ~SimulatedFamilyDevice() override;
 
     void setFaults(const Faults &faults);
+    // The version replies, in turn (the last one repeats); an empty reply
+    // leaves the query unanswered.
+    void setVersionReplies(const std::vector<std::string> &replies);
 
     std::vector<std::uint8_t> memory() const;
     void setMemory(const std::vector<std::uint8_t> &bytes);
@@ -75,9 +84,9 @@ protected:
     void onFrame(const std::string &frame) override;
 
 private:
-    std::vector<std::string> answer(const std::string &telegram);
-    std::vector<std::string> answerBlocks(const std::string &telegram);
-    std::vector<std::string> answerZirn(const std::string &telegram);
+    std::vector<std::string> answer(const std::string &telegram, const Faults &faults);
+    std::vector<std::string> answerBlocks(const std::string &telegram, const Faults &faults);
+    std::vector<std::string> answerZirn(const std::string &telegram, const Faults &faults);
     std::vector<std::string> answerQuilby90(const std::string &telegram);
     std::string versionReply();
 
@@ -85,6 +94,7 @@ private:
     mutable std::mutex m_stateMutex;
     Faults m_faults;
     int m_answered = 0;
+    int m_blocks = 0;
     std::size_t m_versionIndex = 0;
     std::vector<std::uint8_t> m_memory;
     std::string m_groupList;
