@@ -45,7 +45,7 @@ const Family families[] = {
          auto device = std::make_unique<SimulatedTarnel8>();
          device->setMemory(memory);
          if (!version.empty())
-             device->setVersionReply(version);
+             device->setVersionReplies({version});
          return device;
      }},
 };
