@@ -209,7 +209,7 @@ private slots:
             g_seen.clear();
         }
         errorCalls = 0;
-        m_tarnel.setFault(SimulatedTarnel8::Fault::None);
+        m_tarnel.setFaults({});
         m_device = std::make_unique<CfgQuilbyDevice>(129, "Halle 2", "Tarnel8-V0100", 1, 1);
         m_device->setChannelText("{ 5, e100, 0, 1, 8, 1, 1 }");
         m_reader = std::make_unique<LangReader>(std::string(KEL_FIXTURE_DIR) + "/lang/tool_manager.txt", 0);
@@ -281,7 +281,7 @@ private slots:
         const std::vector<std::uint8_t> memory = pattern(3);
         m_tarnel.setMemory(memory);
         // Each block answered a little late, so the animation moves.
-        m_tarnel.setFault(SimulatedTarnel8::Fault::Late, 0, 8ms);
+        m_tarnel.setFaults({.fromBlock = 0, .late = 8ms}); // the block telegrams only
         Package package;
         QVERIFY(package.create(block(m_device.get())));
         QVERIFY(package.load());
@@ -314,7 +314,7 @@ private slots:
         QCOMPARE(first, std::string(" -> loadDeviceActualParameter()"));
         QCOMPARE(second, std::string(" <- loadDeviceActualParameter()"));
 
-        m_tarnel.setFault(SimulatedTarnel8::Fault::None);
+        m_tarnel.setFaults({});
         m_tarnel.setMemory(std::vector<std::uint8_t>(SimulatedTarnel8::memorySize, 0));
         QVERIFY(package.save());
         QCOMPARE(m_tarnel.memory(), memory);
@@ -327,7 +327,7 @@ private slots:
 
     void aSilentDeviceGivesOneMessageAndLeavesNothingBehind()
     {
-        m_tarnel.setFault(SimulatedTarnel8::Fault::Silent);
+        m_tarnel.setFaults({.silent = true, .fromBlock = 0}); // the block telegrams only
         Package package;
         QVERIFY(package.create(block(m_device.get())));
         QVERIFY(package.load());
