@@ -4,10 +4,10 @@
 
 namespace eigene {
 
-QPixmap resourceBitmap(int number)
+QImage resourceBitmap(int number)
 {
     // The pictures are compiled into this library, so they travel with it.
-    return QPixmap(QStringLiteral(":/eigene/%1").arg(number), "XPM");
+    return QImage(QStringLiteral(":/eigene/%1").arg(number), "XPM");
 }
 
 } // namespace eigene

@@ -24,8 +24,8 @@
 #include <limits>
 
 VUNDCfgManager *TVUND_CfgBase::vund_cfg_manager_ = nullptr;
-QPixmap *TVUND_CfgBase::status_image_error_ = nullptr;
-QPixmap *TVUND_CfgBase::status_image_std_dif_ = nullptr;
+QImage TVUND_CfgBase::status_image_error_;
+QImage TVUND_CfgBase::status_image_std_dif_;
 
 namespace {
 
@@ -80,10 +80,10 @@ void TVUND_CfgBase::init()
 
 void TVUND_CfgBase::initStatusGraphiks()
 {
-    if (!status_image_error_)
-        status_image_error_ = new QPixmap(eigene::resourceBitmap(RECOURCE_IMAGE_STATE_INDEX_OUT_OF_RANGE));
-    if (!status_image_std_dif_)
-        status_image_std_dif_ = new QPixmap(eigene::resourceBitmap(RECOURCE_IMAGE_STATE_INDEX_STANDARD_DIFF));
+    if (status_image_error_.isNull())
+        status_image_error_ = eigene::resourceBitmap(RECOURCE_IMAGE_STATE_INDEX_OUT_OF_RANGE);
+    if (status_image_std_dif_.isNull())
+        status_image_std_dif_ = eigene::resourceBitmap(RECOURCE_IMAGE_STATE_INDEX_STANDARD_DIFF);
 }
 
 void TVUND_CfgBase::createStatusImage()
@@ -93,8 +93,8 @@ void TVUND_CfgBase::createStatusImage()
     status_image_->setAccessibleName(QStringLiteral("status_image_"));
     status_image_->setGeometry(0, 0, STATUS_IMAGE_SIZE, STATUS_IMAGE_SIZE);
     status_image_->setVisible(cmp_status_image_visible_);
-    if (cmp_status_image_visible_ && status_image_error_)
-        status_image_->setPixmap(*status_image_error_);
+    if (cmp_status_image_visible_ && !status_image_error_.isNull())
+        status_image_->setPixmap(QPixmap::fromImage(status_image_error_));
 }
 
 void TVUND_CfgBase::createComponentBaseContainer()
@@ -219,16 +219,15 @@ void TVUND_CfgBase::displayValidState(TValidState state)
         QPixmap picture(STATUS_IMAGE_SIZE, STATUS_IMAGE_SIZE);
         // Cleared to see-through, so that the panel's colour shows.
         picture.fill(Qt::transparent);
-        auto show = [&](TColor panelColor, int index, const QPixmap *own, TColor labelColour) {
+        auto show = [&](TColor panelColor, int index, const QImage &own, TColor labelColour) {
             fillWith(this, toQColor(panelColor));
             setAutoFillBackground(true);
-            const QPixmap *source = own;
+            QPainter painter(&picture);
             if (cmp_status_image_list_ && index < cmp_status_image_list_->size())
-                source = &cmp_status_image_list_->at(index);
-            if (source && !source->isNull()) {
-                QPainter painter(&picture);
-                painter.drawPixmap(0, 0, *source);
-            }
+                painter.drawPixmap(0, 0, cmp_status_image_list_->at(index));
+            else if (!own.isNull())
+                painter.drawImage(0, 0, own);
+            painter.end();
             if (component_label_) {
                 fillWith(component_label_, toQColor(labelColour));
                 component_label_->setAutoFillBackground(true);

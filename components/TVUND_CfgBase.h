@@ -4,6 +4,7 @@
 #include "SkarnCfgConfigLayout.h"
 
 #include <QColor>
+#include <QImage>
 #include <QList>
 #include <QPixmap>
 #include <QWidget>
@@ -305,8 +306,10 @@ protected:
     TMethod reinit_method_;
     TMethod resave_method_;
 
-    static QPixmap *status_image_error_;
-    static QPixmap *status_image_std_dif_;
+    // Images, not pixmaps: they outlive the application object when the
+    // library is unloaded or the process ends.
+    static QImage status_image_error_;
+    static QImage status_image_std_dif_;
 
 private:
     bool cmp_status_image_visible_ = true;

@@ -15,8 +15,8 @@
 
 #include <vector>
 
-QPixmap *TVUND_CfgNumeric::arrow_image_up_ = nullptr;
-QPixmap *TVUND_CfgNumeric::arrow_image_down_ = nullptr;
+QImage TVUND_CfgNumeric::arrow_image_up_;
+QImage TVUND_CfgNumeric::arrow_image_down_;
 
 namespace {
 
@@ -79,10 +79,10 @@ void TVUND_CfgNumeric::init()
 
 void TVUND_CfgNumeric::initButtonGraphiks()
 {
-    if (!arrow_image_up_)
-        arrow_image_up_ = new QPixmap(eigene::resourceBitmap(RECOURCE_BUTTON_ARROW_UP));
-    if (!arrow_image_down_)
-        arrow_image_down_ = new QPixmap(eigene::resourceBitmap(RECOURCE_BUTTON_ARROW_DOWN));
+    if (arrow_image_up_.isNull())
+        arrow_image_up_ = eigene::resourceBitmap(RECOURCE_BUTTON_ARROW_UP);
+    if (arrow_image_down_.isNull())
+        arrow_image_down_ = eigene::resourceBitmap(RECOURCE_BUTTON_ARROW_DOWN);
 }
 
 void TVUND_CfgNumeric::createComponent()
@@ -95,14 +95,14 @@ void TVUND_CfgNumeric::createComponent()
     edit_->setAttribute(Qt::WA_InputMethodEnabled, false);
     edit_->installEventFilter(this);
 
-    auto makeButton = [this](const char *name, QPixmap *glyph, void (TVUND_CfgNumeric::*handler)(QObject *)) {
+    auto makeButton = [this](const char *name, const QImage &glyph, void (TVUND_CfgNumeric::*handler)(QObject *)) {
         auto *button = new QToolButton(component_container_);
         button->setObjectName(QString::fromLatin1(name));
         button->setAccessibleName(QString::fromLatin1(name));
         button->setFocusPolicy(Qt::NoFocus);
-        if (glyph && !glyph->isNull()) {
-            button->setIcon(QIcon(*glyph));
-            button->setIconSize(glyph->size());
+        if (!glyph.isNull()) {
+            button->setIcon(QIcon(QPixmap::fromImage(glyph)));
+            button->setIconSize(glyph.size());
         }
         button->setGeometry(2, 1, ARROW_BUTTON_WIDTH, ARROW_BUTTON_HEIGHT);
         connect(button, &QToolButton::clicked, this, [this, button, handler] {

@@ -90,6 +90,6 @@ private:
     bool arrows_visible_ = true;
     int edit_max_length_ = 0;
 
-    static QPixmap *arrow_image_up_;
-    static QPixmap *arrow_image_down_;
+    static QImage arrow_image_up_;
+    static QImage arrow_image_down_;
 };

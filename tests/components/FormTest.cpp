@@ -1,7 +1,7 @@
-// A form built in code the way the device packages build theirs, bound
+// Forms built in code the way the device packages build theirs, bound
 // through the installed link to a configuration manager that loaded its
-// values from the simulated Tarnel 8. KEL_SCREENSHOT_DIR set: the form's
-// picture is written there as components_form.png.
+// values from the simulated Tarnel 8. KEL_SCREENSHOT_DIR set: the forms'
+// pictures are written there (components_form.png, components_lists.png).
 #include "CfgBlockConfigData.h"
 #include "CfgProtocolChannel.h"
 #include "CfgQuilbyConfigManager.h"
@@ -16,13 +16,21 @@
 #include "PtkInterface.h"
 #include "SimulatedTarnel8.h"
 #include "TVUND_CfgBit.h"
+#include "TVUND_CfgChar.h"
+#include "TVUND_CfgCombo.h"
+#include "TVUND_CfgRadioGroup.h"
+#include "TVUND_CfgString.h"
 #include "TVUND_CfgNumeric.h"
 #include "VUNDCfgManagerSetup.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QRadioButton>
 #include <QLineEdit>
 #include <QtTest>
 
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -155,6 +163,131 @@ private slots:
                 delete n;
             for (TVUND_CfgBit *b : bits)
                 delete b;
+            devicetool::deleteVUNDCfgManager();
+        }
+        CfgProtocolChannel::teardown();
+        CfgBlockConfigData::setWaitOverride(std::chrono::milliseconds(0));
+        notifications.unregisterItem(NotificationItem("FormTest", &collect));
+    }
+    void aPropertyDialogOfListsAndTexts()
+    {
+        ComponentFixture::fixStyle();
+        ComWinNTDirectSerialItf::setSettleTime(std::chrono::milliseconds(0));
+        CfgBlockConfigData::setWaitOverride(std::chrono::milliseconds(150));
+        SimulatedTarnel8 tarnel;
+        tarnel.mapComPort(5);
+        std::vector<std::uint8_t> memory(SimulatedTarnel8::memorySize, 0);
+        memory[0x10] = 5;    // baud rate 57600
+        memory[0x11] = 1;    // data mode 8N1
+        memory[0x12] = 4;    // protocol without acknowledge
+        memory[0x17] = 0x02; // rx prefix STX
+        memory[0x1A] = 0x0D; // rx postfix CR
+        memory[0x1B] = 0x0A; // LF
+        const std::string name = "T8\x01";
+        std::copy(name.begin(), name.end(), memory.begin() + 0x70);
+        tarnel.setMemory(memory);
+
+        NotificationQuilby notifications;
+        notifications.registerItem(NotificationItem("FormTest", &collect));
+        changed.clear();
+        LangReader reader(std::string(KEL_FIXTURE_DIR) + "/lang/components_english.txt", 0);
+        CfgQuilbyDevice device(129, "Halle 2", "Tarnel8-V100", 1, 1);
+        device.setChannelText("{ 5, e100, 0, 1, 8, 1, 1 }");
+        {
+            const std::string layout = std::string(KEL_STAGE_DATA) + "/cfg_data/tarnel8/tarnel8v0100.cfg";
+            CfgQuilbyConfigManager manager(layout, nullptr, 0);
+            manager.initialize(layout, &device, &CfgQuilbyDevice::onProtocolError);
+            // The reader's name: a text the form edits in both modes.
+            manager.getLayout().addParameter(std::make_unique<SkarnCfgConfigLayout::Parameter>(
+                "reader_name", SkarnCfgConfigLayout::STRING, 0x70, 8, 0, SkarnCfgConfigLayout::ParameterList{},
+                nullptr, true, false, false, 0, 0, 1));
+            {
+                KelSingleInstance<PtkInterface>::User itf;
+                itf->open();
+            }
+            manager.loadFromDevice();
+            devicetool::createVUNDCfgManager();
+
+            QWidget form;
+            form.setWindowTitle(QStringLiteral("Reader properties"));
+            form.resize(620, 330);
+            auto place = [&](TVUND_CfgBase *component, int x, int y, const char *key) {
+                component->beginLoading();
+                component->move(x, y);
+                component->SetCmpLabelSize(150);
+                component->SetCmpComponentSize(150);
+                component->SetCmpRadixVisible(true);
+                component->SetCmpCfgManName(key);
+                component->Loaded();
+            };
+            auto *prefix = new TVUND_CfgChar(&form);
+            place(prefix, 10, 10, "communication.serial_0.framing.rx.prefix1");
+            auto *postfix = new TVUND_CfgChar(&form);
+            place(postfix, 10, 45, "communication.serial_0.framing.rx.postfix1");
+            auto *baud = new TVUND_CfgCombo(&form);
+            place(baud, 10, 80, "communication.serial_0.baudrate");
+            auto *protocol = new TVUND_CfgCombo(&form);
+            place(protocol, 10, 115, "communication.serial_0.protocol");
+            auto *text = new TVUND_CfgString(&form);
+            place(text, 10, 150, "reader_name");
+            auto *hex = new TVUND_CfgString(&form);
+            place(hex, 10, 185, "reader_name");
+            hex->SetCmpRadix(rmsAsciiHex);
+            auto *mode = new TVUND_CfgRadioGroup(&form);
+            mode->SetCmpComponentSize(250);
+            mode->SetCmpRadioGroupColumn(2);
+            mode->move(350, 10);
+            mode->SetCmpCfgManName("communication.serial_0.datamode");
+            form.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+            auto list = [](QWidget *c) { return child<QComboBox>(c, "combo_box_"); };
+            QCOMPARE(list(prefix)->currentText(), QStringLiteral("STX"));
+            QCOMPARE(list(postfix)->currentText(), QStringLiteral("CR"));
+            QCOMPARE(list(baud)->currentText(), QStringLiteral("57600 baud"));
+            QCOMPARE(prefix->CmpLabelCaption(), std::string("Prefix 1"));
+            QCOMPARE(child<QLineEdit>(text, "edit_")->text(), QStringLiteral("T8\x01"));
+            QCOMPARE(child<QLineEdit>(hex, "edit_")->text(), QStringLiteral("54 38 01 "));
+            // The standards are all zero: every value differs.
+            QCOMPARE(baud->validState(), 2);
+
+            // The radix panel's menu shows the postfix in hexadecimal.
+            menuItem(postfix, "radix_popup_menu_", "data_format_hex")->trigger();
+            QCOMPARE(list(postfix)->currentText(), QStringLiteral("0D"));
+            // Each choice is written back as decimal text.
+            list(prefix)->setCurrentIndex(0x1B);
+            emit list(prefix)->activated(0x1B);
+            std::string value;
+            manager.getParameter("communication.serial_0.framing.rx.prefix1", value, 0);
+            QCOMPARE(value, std::string("27"));
+            list(baud)->setCurrentIndex(6);
+            emit list(baud)->activated(6);
+            manager.getParameter("communication.serial_0.baudrate", value, 0);
+            QCOMPARE(value, std::string("6"));
+            QTest::mouseClick(child<QGroupBox>(mode, "radio_group_")->findChildren<QRadioButton *>()[2],
+                              Qt::LeftButton, {}, QPoint(5, 5));
+            manager.getParameter("communication.serial_0.datamode", value, 0);
+            QCOMPARE(value, std::string("2"));
+            // A value beyond the limits shows as out of range.
+            postfix->SetCmpRangeChecking(rcNotify);
+            postfix->SetCmpValueActual(200);
+            QCOMPARE(postfix->validState(), 1);
+            // The text typed in ASCII-Hex: one more byte after the name.
+            QLineEdit *bytes = child<QLineEdit>(hex, "edit_");
+            bytes->setFocus();
+            bytes->end(false);
+            QTest::keyClicks(bytes, QStringLiteral("41"));
+            manager.getParameter("reader_name", value, 0);
+            QCOMPARE(value.substr(0, 4), std::string("T8\x01" "A"));
+            QVERIFY(changed.size() >= 4);
+
+            if (qEnvironmentVariableIsSet("KEL_SCREENSHOT_DIR"))
+                form.grab().save(qEnvironmentVariable("KEL_SCREENSHOT_DIR") + "/components_lists.png");
+            for (QWidget *w : {static_cast<QWidget *>(prefix), static_cast<QWidget *>(postfix),
+                               static_cast<QWidget *>(baud), static_cast<QWidget *>(protocol),
+                               static_cast<QWidget *>(text), static_cast<QWidget *>(hex),
+                               static_cast<QWidget *>(mode)})
+                delete w;
             devicetool::deleteVUNDCfgManager();
         }
         CfgProtocolChannel::teardown();
