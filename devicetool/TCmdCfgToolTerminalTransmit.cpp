@@ -16,9 +16,9 @@ namespace {
 
 constexpr std::uint8_t networkChannel = 2;
 
-// The channel type of the configuration manager's current device; 1 (serial)
-// when there is no manager or device, or asking fails.
-std::uint8_t currentChannelType()
+} // namespace
+
+std::uint8_t currentCommunicationChannelType()
 {
     try {
         if (!KelSingleInstance<SkarnCfgConfigManager>::instanceExists())
@@ -34,7 +34,17 @@ std::uint8_t currentChannelType()
     return 1;
 }
 
-} // namespace
+int sendOnCurrentChannel(const std::string &text)
+{
+    if (currentCommunicationChannelType() == networkChannel) {
+        KelSingleInstance<PtkTelnetClient>::User client;
+        return client->send(PtkMsgQuilbyFrame(text)) ? 0 : -2;
+    }
+    if (!KelSingleInstance<PtkInterface>::instanceExists())
+        return -1;
+    KelSingleInstance<PtkInterface>::User itf;
+    return itf->send(PtkMsgQuilbyFrame(text)) == 0 ? 0 : -2;
+}
 
 TCmdCfgToolTerminalTransmit::TCmdCfgToolTerminalTransmit(std::shared_ptr<TProtocolBase> protocol,
                                                          std::unique_ptr<TPresentationBase> presentation,
@@ -64,13 +74,6 @@ bool TCmdCfgToolTerminalTransmit::Execute()
 
 int TCmdCfgToolTerminalTransmit::transmit(const std::string &command)
 {
-    if (currentChannelType() == networkChannel) {
-        KelSingleInstance<PtkTelnetClient>::User client;
-        return client->send(PtkMsgQuilbyFrame(command)) ? 0 : -1;
-    }
-    if (!KelSingleInstance<PtkInterface>::instanceExists())
-        return -1;
-    KelSingleInstance<PtkInterface>::User itf;
-    // The interface reports a command that never left the port: that is no success.
-    return itf->send(PtkMsgQuilbyFrame(command)) == 0 ? 0 : -1;
+    // A command that never left the port is no success.
+    return sendOnCurrentChannel(command) == 0 ? 0 : -1;
 }

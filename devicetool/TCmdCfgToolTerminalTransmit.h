@@ -2,7 +2,19 @@
 
 #include "TCmdBase.h"
 
+#include <cstdint>
 #include <string>
+
+// The configuration manager's current device's channel type; 1 (serial)
+// when there is no manager or device, or asking fails.
+std::uint8_t currentCommunicationChannelType();
+
+// Sends the text on the current device's channel: the telnet client for the
+// network channel (type 2), the framed serial protocol otherwise. 0 when it
+// went out, -1 when there is no protocol interface for the serial channel,
+// -2 when the channel reports that it did not go out. A device on the
+// network channel without a telnet client throws EX_InstanceNotExists.
+int sendOnCurrentChannel(const std::string &text);
 
 // Sends one text command to the device on its current channel: the telnet
 // client for a device on the network channel (type 2), the framed serial

@@ -1,0 +1,530 @@
+#include "TTerminalManager.h"
+
+#include "GuiBoundary.h"
+#include "ImageList.h"
+#include "KelSingleInstance.h"
+#include "LangReader.h"
+#include "StatusPanelBar.h"
+#include "TCmdBase.h"
+#include "TPresentationCmdTerminal.h"
+#include "TTerminalForm.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+constexpr int userCommandImage = 6;
+constexpr int separatorWidth = 8;
+
+QString fromLang(const std::string &text)
+{
+    return QString::fromStdString(text);
+}
+
+QString langTextOrEmpty(const char *section, const char *key)
+{
+    return KelSingleInstance<LangReader>::instanceExists() ? fromLang(getLangText(section, key)) : QString();
+}
+
+TPresentationCmdTerminal *presentationOf(const TCmdBase *command)
+{
+    return command ? dynamic_cast<TPresentationCmdTerminal *>(command->getPresentation()) : nullptr;
+}
+
+// Deletes the entries of a menu from the last to the first, each with its
+// own entries.
+void clearMenu(QMenu *menu)
+{
+    const QList<QAction *> entries = menu->actions();
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        if (QMenu *sub = (*it)->menu()) {
+            clearMenu(sub);
+            delete sub;
+        } else {
+            menu->removeAction(*it);
+            if ((*it)->parent() == menu)
+                delete *it;
+        }
+    }
+}
+
+} // namespace
+
+TTerminalManager::TTerminalManager() = default;
+
+TTerminalManager::~TTerminalManager()
+{
+    try {
+        CloseForm();
+    } catch (...) {
+    }
+    try {
+        DeleteMenuAndToolBar();
+    } catch (...) {
+    }
+    try {
+        DeleteActionList();
+    } catch (...) {
+    }
+    // Presets that no CloseForm reached (no tab was ever built).
+    for (TCmdBase *command : commands_) {
+        DeleteCommandTree(command);
+        delete command;
+    }
+    commands_.clear();
+}
+
+void TTerminalManager::SetMainFormEnvironment(
+    CfgQuilbyDevice *device, QApplication *application, QTabWidget *pageControl, gui::StatusPanelBar *statusBar,
+    int projectBarHeight, int toolsPanelWidth, int buttonWidth, int toolbarHeight, int buttonHeight, bool flat,
+    bool showHint, bool showCaptions, const std::string &registryRoot, const std::string &registryRoot2,
+    const std::string &terminalOptionsKey, const std::string &receiveOptionsKey,
+    const std::string &transmitOptionsKey, const std::string &deviceTerminalKey, int tabImageIndex,
+    int menuGroupIndex, const gui::ImageList *imageList, const gui::ImageList *imageListSmall,
+    const std::string &pcArrowCaption, const std::string &deviceArrowCaption)
+{
+    try {
+        device_ = device;
+        application_ = application;
+        page_control_ = pageControl;
+        status_bar_ = statusBar;
+        project_bar_height_ = projectBarHeight;
+        tools_panel_width_ = toolsPanelWidth;
+        toolbar_height_ = buttonWidth;
+        button_height_ = toolbarHeight;
+        button_width_ = buttonHeight;
+        flat_ = flat;
+        show_hint_ = showHint;
+        show_captions_ = showCaptions;
+        registry_root_ = registryRoot;
+        registry_root2_ = registryRoot2;
+        terminal_options_key_ = terminalOptionsKey;
+        receive_options_key_ = receiveOptionsKey;
+        transmit_options_key_ = transmitOptionsKey;
+        device_terminal_key_ = deviceTerminalKey;
+        tab_image_index_ = tabImageIndex;
+        menu_group_index_ = menuGroupIndex;
+        image_list_ = imageList;
+        image_list_small_ = imageListSmall;
+        pc_arrow_caption_ = pcArrowCaption;
+        device_arrow_caption_ = deviceArrowCaption;
+        CreateActionList();
+        CreateTabSheet();
+    } catch (...) {
+    }
+}
+
+QAction *TTerminalManager::makeAction(const char *name, int imageIndex, const char *languageKey,
+                                      void (TTerminalManager::*handler)())
+{
+    auto *action = new QAction(action_list_);
+    action->setObjectName(QString::fromLatin1(name));
+    if (imageIndex >= 0) {
+        action->setProperty("ImageIndex", imageIndex);
+        if (image_list_)
+            action->setIcon(image_list_->icon(imageIndex));
+    }
+    const std::string handlerName = std::string("TTerminalManager::") + name;
+    if (handler)
+        QObject::connect(action, &QAction::triggered, action, [this, handler, handlerName] {
+        gui::guarded(handlerName.c_str(), [&] { (this->*handler)(); });
+    });
+    if (languageKey) {
+        action->setText(fromLang(getLangText("TERMINAL", languageKey)));
+        action->setToolTip(fromLang(getLangDescription("TERMINAL", languageKey)));
+    }
+    return action;
+}
+
+void TTerminalManager::CreateActionList()
+{
+    try {
+        KelSingleInstance<LangReader>::User language;
+        action_list_ = new QObject;
+        action_list_->setObjectName(QStringLiteral("TerminalActionList"));
+        using M = TTerminalManager;
+        TerminalActionCloseNotification =
+            makeAction("TerminalActionCloseNotification", -1, nullptr, &M::CloseNotificationExecute);
+        TerminalActionCloseNotification->setText(QStringLiteral("Terminal close Notification"));
+        TerminalActionRefreshUserDefinedCommand = makeAction("TerminalActionRefreshUserDefinedCommand", -1, nullptr,
+                                                             &M::RefreshUserDefinedCommandExecute);
+        TerminalActionRefreshUserDefinedCommand->setText(QStringLiteral("Terminal refresh user defined command"));
+        TerminalActionLoadFile = makeAction("TerminalActionLoadFile", 0, "action_file_load", nullptr);
+        TerminalActionSendFile = makeAction("TerminalActionSendFile", 12, "action_file_transmit", nullptr);
+        TerminalActionSaveFileAs = makeAction("TerminalActionSaveFileAs", 1, "action_file_save_as", nullptr);
+        TerminalActionPrint = makeAction("TerminalActionPrint", 2, "action_file_print", nullptr);
+        TerminalActionClear = makeAction("TerminalActionClear", 3, "action_terminal_clear", nullptr);
+        TerminalActionOptions = makeAction("TerminalActionOptions", 4, "action_terminal_options", nullptr);
+        TerminalActionDefineUserCommand =
+            makeAction("TerminalActionDefineUserCommand", 5, "action_cmd_user_define", nullptr);
+        TerminalActionSendUserCommand =
+            makeAction("TerminalActionSendUserCommand", 6, "action_cmd_user", &M::SendUserCommandExecute);
+        TerminalActionSendSelectedUserCommand =
+            makeAction("TerminalActionSendSelectedUserCommand", -1, nullptr, &M::SendSelectedUserCommandExecute);
+        // The forwarding actions: the window's handler with the action as sender.
+        const auto bind = [this](QAction *action, void (TTerminalForm::*handler)(QObject *)) {
+            QObject::connect(action, &QAction::triggered, action, [this, action, handler] { forward(handler, action); });
+        };
+        bind(TerminalActionLoadFile, &TTerminalForm::TerminalLoadFileExecute);
+        bind(TerminalActionSendFile, &TTerminalForm::TerminalSendFileExecute);
+        bind(TerminalActionSaveFileAs, &TTerminalForm::TerminalSaveAsExecute);
+        bind(TerminalActionPrint, &TTerminalForm::TerminalPrintExecute);
+        bind(TerminalActionClear, &TTerminalForm::TerminalClearExecute);
+        bind(TerminalActionOptions, &TTerminalForm::TerminalOptionsExecute);
+        bind(TerminalActionDefineUserCommand, &TTerminalForm::TerminalDefineCommandExecute);
+    } catch (...) {
+        DeleteActionList();
+    }
+}
+
+template <typename Handler> void TTerminalManager::forward(Handler handler, QAction *sender)
+{
+    if (!TerminalForm)
+        return;
+    try {
+        (TerminalForm.data()->*handler)(sender);
+    } catch (...) {
+    }
+}
+
+void TTerminalManager::DeleteActionList()
+{
+    try {
+        // The actions are the action list's children and go with it, in table order.
+        for (QAction **action :
+             {&TerminalActionCloseNotification, &TerminalActionRefreshUserDefinedCommand, &TerminalActionLoadFile,
+              &TerminalActionSendFile, &TerminalActionSaveFileAs, &TerminalActionPrint, &TerminalActionClear,
+              &TerminalActionOptions, &TerminalActionDefineUserCommand, &TerminalActionSendUserCommand,
+              &TerminalActionSendSelectedUserCommand}) {
+            delete *action;
+            *action = nullptr;
+        }
+        delete action_list_;
+        action_list_ = nullptr;
+    } catch (...) {
+    }
+}
+
+void TTerminalManager::CreateTabSheet()
+{
+    if (tab_sheet_ || !page_control_)
+        return;
+    try {
+        QString text = QStringLiteral("Terminal");
+        if (KelSingleInstance<LangReader>::instanceExists())
+            text = fromLang(getLangText("MAIN_FORM", "tool_terminal"));
+        tab_sheet_ = m_dock.createTabSheet(page_control_, QStringLiteral("DeviceToolTerminal"), text, image_list_small_,
+                                           tab_image_index_, [this] { TabSheetEnter(); });
+    } catch (...) {
+        m_dock.deleteTabSheet();
+        tab_sheet_ = nullptr;
+    }
+}
+
+void TTerminalManager::ActivateTabSheet()
+{
+    try {
+        if (page_control_ && tab_sheet_)
+            m_dock.activateTabSheet();
+    } catch (...) {
+    }
+}
+
+void TTerminalManager::TabSheetEnter()
+{
+    try {
+        if (TerminalForm && tool_bar_)
+            m_dock.showWindow();
+        else
+            CreateForm();
+    } catch (...) {
+    }
+}
+
+void TTerminalManager::CreateForm()
+{
+    try {
+        TerminalForm = new TTerminalForm;
+        if (!TerminalForm)
+            return;
+        TTerminalForm *form = TerminalForm;
+        form->setObjectName(QStringLiteral("DeviceTerminal"));
+
+        auto *mainMenu = new QWidget(form);
+        mainMenu->setObjectName(QStringLiteral("ToolTerminalMainMenu"));
+        mainMenu->hide();
+        main_menu_ = mainMenu;
+
+        popup_menu_ = new QMenu(form);
+        popup_menu_->setObjectName(QStringLiteral("ToolTerminalUserCommandPopupMenu"));
+        QObject::connect(popup_menu_, &QMenu::aboutToShow, popup_menu_, [this] {
+            gui::guarded("UserCommandPopupMenuPopup", [this] { UserCommandPopupMenuPopup(); });
+        });
+        auto *first = new QAction(popup_menu_);
+        popup_menu_->addAction(first);
+        if (TerminalActionSendSelectedUserCommand)
+            QObject::connect(first, &QAction::triggered, TerminalActionSendSelectedUserCommand, &QAction::trigger);
+
+        const auto item = [](QMenu *menu, const char *name, QAction *action) {
+            auto *entry = new QAction(menu);
+            entry->setObjectName(QString::fromLatin1(name));
+            if (action) {
+                entry->setText(action->text());
+                entry->setToolTip(action->toolTip());
+                entry->setIcon(action->icon());
+                QObject::connect(entry, &QAction::triggered, action, &QAction::trigger);
+                QObject::connect(action, &QAction::changed, entry, [entry, action] {
+                    entry->setText(action->text());
+                    entry->setToolTip(action->toolTip());
+                });
+            }
+            menu->addAction(entry);
+        };
+        const auto separator = [](QMenu *menu, const char *name) {
+            menu->addSeparator()->setObjectName(QString::fromLatin1(name));
+        };
+        m_terminalMenu = new QMenu(langTextOrEmpty("MAIN_FORM", "tool_terminal"), mainMenu);
+        m_terminalMenu->setObjectName(QStringLiteral("ToolTerminalMenuItemTerminal"));
+        m_terminalMenu->menuAction()->setObjectName(QStringLiteral("ToolTerminalMenuItemTerminal"));
+        item(m_terminalMenu, "ToolTerminalMenuItemTerminalFileOpen", TerminalActionLoadFile);
+        item(m_terminalMenu, "ToolTerminalMenuItemTerminalFileSend", TerminalActionSendFile);
+        item(m_terminalMenu, "ToolTerminalMenuItemTerminalFileSaveAs", TerminalActionSaveFileAs);
+        separator(m_terminalMenu, "ToolTerminalMenuItemTerminalSeparatorFileSaveAsToPrint");
+        item(m_terminalMenu, "ToolTerminalMenuItemTerminalPrint", TerminalActionPrint);
+        separator(m_terminalMenu, "ToolTerminalMenuItemTerminalSeparatorPrintToClear");
+        item(m_terminalMenu, "ToolTerminalMenuItemTerminalClear", TerminalActionClear);
+        separator(m_terminalMenu, "ToolTerminalMenuItemTerminalSeparatorClearToOptions");
+        item(m_terminalMenu, "ToolTerminalMenuItemTerminalOptions", TerminalActionOptions);
+        command_menu_item_ = new QMenu(langTextOrEmpty("TERMINAL", "menu_command"), mainMenu);
+        command_menu_item_->setObjectName(QStringLiteral("ToolTerminalMenuItemCommand"));
+        command_menu_item_->menuAction()->setObjectName(QStringLiteral("ToolTerminalMenuItemCommand"));
+        item(command_menu_item_, "ToolTerminalMenuItemCommandUserDefine", TerminalActionDefineUserCommand);
+        separator(command_menu_item_, "ToolTerminalMenuItemCommandSeparatorUserDefToSend");
+
+        tool_bar_ = m_dock.createToolBar(QStringLiteral("ToolTerminalToolBar"), toolbar_height_, button_width_,
+                                         button_height_, flat_, show_hint_, show_captions_, image_list_);
+        if (tool_bar_) {
+            m_dock.addToolButton(tool_bar_, QStringLiteral("ToolTerminalToolButtonLoadFile"), TerminalActionLoadFile);
+            m_dock.addToolButton(tool_bar_, QStringLiteral("ToolTerminalToolButtonSaveFile"), TerminalActionSaveFileAs);
+            m_dock.addToolSeparator(tool_bar_, QStringLiteral("ToolTerminalToolButtonSeparatorPrintSaveAs"), separatorWidth);
+            m_dock.addToolButton(tool_bar_, QStringLiteral("ToolTerminalToolButtonPrint"), TerminalActionPrint);
+            m_dock.addToolSeparator(tool_bar_, QStringLiteral("ToolTerminalToolButtonSeparatorClearPrint"), separatorWidth);
+            m_dock.addToolButton(tool_bar_, QStringLiteral("ToolTerminalToolButtonClear"), TerminalActionClear);
+            m_dock.addToolSeparator(tool_bar_, QStringLiteral("ToolTerminalToolButtonSeparatorClearOptions"), separatorWidth);
+            m_dock.addToolButton(tool_bar_, QStringLiteral("ToolTerminalToolButtonOptions"), TerminalActionOptions);
+            m_dock.addToolSeparator(tool_bar_, QStringLiteral("ToolTerminalToolButtonSeparatorOptionsUserDef"), separatorWidth);
+            m_dock.addToolButton(tool_bar_, QStringLiteral("ToolTerminalToolButtonUserDeffineCommand"),
+                                 TerminalActionDefineUserCommand);
+            QToolButton *send = m_dock.addToolButton(
+                tool_bar_, QStringLiteral("ToolTerminalToolButtonUserDeffineCommandSend"), TerminalActionSendUserCommand);
+            send->setPopupMode(QToolButton::MenuButtonPopup);
+            send->setMenu(popup_menu_);
+        }
+
+        CreateUserCommands(false);
+
+        form->CloseNotificationAction = TerminalActionCloseNotification;
+        form->RefreshUserCommandsAction = TerminalActionRefreshUserDefinedCommand;
+        form->ToolsPageControl = page_control_;
+        form->ToolTabSheet = tab_sheet_;
+        form->UserCommandMenu = popup_menu_;
+        m_dock.dockWindow(form, true);
+        m_dock.addMenu(m_terminalMenu, menu_group_index_);
+        m_dock.addMenu(command_menu_item_, menu_group_index_ + 1);
+        form->AvailableHeight = project_bar_height_;
+        form->AvailableWidth = tools_panel_width_;
+        form->Device = device_;
+        form->MainStatusBar = status_bar_;
+        if (!m_dock.subWindow())
+            form->resize(3000, 2000);
+        form->TransmitOptionsKey = transmit_options_key_;
+        form->ReceiveOptionsKey = receive_options_key_;
+        form->TerminalOptionsKey = terminal_options_key_;
+        form->UserCommandFileKey = device_terminal_key_;
+        form->TransmitArrowCaption = pc_arrow_caption_;
+        form->ReceiveArrowCaption = device_arrow_caption_;
+
+        form->InitExecute();
+        m_dock.showWindow();
+    } catch (...) {
+        if (TerminalForm)
+            TerminalForm->close();
+    }
+}
+
+void TTerminalManager::CreateUserCommands(bool onlyUserCommands)
+{
+    // The User Command File's entries join the list with the user commands;
+    // until then the list holds the presets.
+    if (!TerminalForm)
+        return;
+    for (TCmdBase *command : commands_) {
+        TPresentationCmdTerminal *presentation = presentationOf(command);
+        if (!presentation || (onlyUserCommands && presentation->getImageIndex() != userCommandImage))
+            continue;
+        presentation->setMenu(command_menu_item_);
+        presentation->setPanel(TerminalForm->TerminalToolCommandPanel);
+        presentation->Present();
+    }
+    TerminalForm->TerminalCommandScrollBox->setVisible(!commands_.empty());
+    TerminalForm->FormResize();
+}
+
+void TTerminalManager::DeleteUserCommands()
+{
+    for (auto it = commands_.begin(); it != commands_.end();) {
+        TPresentationCmdTerminal *presentation = presentationOf(*it);
+        if (presentation && presentation->getImageIndex() == userCommandImage) {
+            DeleteCommandTree(*it);
+            delete *it;
+            it = commands_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void TTerminalManager::CloseForm()
+{
+    try {
+        for (TCmdBase *command : commands_) {
+            DeleteCommandTree(command);
+            delete command;
+        }
+        commands_.clear();
+        if (TerminalForm && tool_bar_) {
+            TTerminalForm *form = TerminalForm;
+            form->Tag = 1;
+            form->close();
+            form->Tag = 0;
+            delete form;
+            TerminalForm = nullptr;
+        }
+        m_dock.deleteTabSheet();
+        tab_sheet_ = nullptr;
+    } catch (...) {
+    }
+}
+
+void TTerminalManager::DeleteMenuAndToolBar()
+{
+    try {
+        DeleteUserCommands();
+        m_dock.removeMenus();
+        if (popup_menu_) {
+            clearMenu(popup_menu_);
+            delete popup_menu_.data();
+        }
+        popup_menu_ = nullptr;
+        for (QMenu *menu : {m_terminalMenu.data(), command_menu_item_.data()})
+            if (menu)
+                clearMenu(menu);
+        delete m_terminalMenu.data();
+        delete command_menu_item_.data();
+        delete main_menu_.data();
+        main_menu_ = nullptr;
+        if (tab_sheet_ && tool_bar_) {
+            const QList<QToolButton *> buttons = tool_bar_->findChildren<QToolButton *>(Qt::FindDirectChildrenOnly);
+            for (auto it = buttons.rbegin(); it != buttons.rend(); ++it)
+                if (QMenu *menu = (*it)->menu())
+                    clearMenu(menu);
+            delete tool_bar_.data();
+        }
+        tool_bar_ = nullptr;
+    } catch (...) {
+    }
+}
+
+void TTerminalManager::DeleteCommandTree(TCmdBase *command)
+{
+    if (!command)
+        return;
+    try {
+        for (TCmdBase *next : {command->getNextOnSuccess(), command->getNextOnFailure()}) {
+            if (next) {
+                DeleteCommandTree(next);
+                delete next;
+            }
+        }
+    } catch (...) {
+    }
+}
+
+void TTerminalManager::Resize(int height, int width)
+{
+    try {
+        project_bar_height_ = height;
+        tools_panel_width_ = width;
+        if (TerminalForm && tool_bar_) {
+            TerminalForm->AvailableHeight = height;
+            TerminalForm->AvailableWidth = width;
+            TerminalForm->FormResize();
+        }
+    } catch (...) {
+    }
+}
+
+void TTerminalManager::ReinitLanguage()
+{
+    try {
+        if (KelSingleInstance<LangReader>::instanceExists()) {
+            const std::pair<QAction *, const char *> actions[] = {
+                {TerminalActionLoadFile, "action_file_load"},
+                {TerminalActionSendFile, "action_file_transmit"},
+                {TerminalActionSaveFileAs, "action_file_save_as"},
+                {TerminalActionPrint, "action_file_print"},
+                {TerminalActionClear, "action_terminal_clear"},
+                {TerminalActionOptions, "action_terminal_options"},
+                {TerminalActionDefineUserCommand, "action_cmd_user_define"},
+                {TerminalActionSendUserCommand, "action_cmd_user"},
+            };
+            for (const auto &[action, key] : actions) {
+                if (!action)
+                    continue;
+                action->setText(fromLang(getLangText("TERMINAL", key)));
+                action->setToolTip(fromLang(getLangDescription("TERMINAL", key)));
+            }
+            m_dock.setTabText(fromLang(getLangText("MAIN_FORM", "tool_terminal")));
+            if (m_terminalMenu)
+                m_terminalMenu->setTitle(fromLang(getLangText("MAIN_FORM", "tool_terminal")));
+            if (command_menu_item_)
+                command_menu_item_->setTitle(fromLang(getLangText("TERMINAL", "menu_command")));
+        }
+        if (TerminalForm && tool_bar_)
+            TerminalForm->InitFormWithActualLanguageExecute();
+    } catch (...) {
+    }
+}
+
+void TTerminalManager::UserCommandPopupMenuPopup()
+{
+    if (!popup_menu_ || !TerminalActionSendSelectedUserCommand)
+        return;
+    for (QAction *entry : popup_menu_->actions()) {
+        QObject::disconnect(entry, &QAction::triggered, nullptr, nullptr);
+        QObject::connect(entry, &QAction::triggered, TerminalActionSendSelectedUserCommand, &QAction::trigger);
+    }
+}
+
+void TTerminalManager::CloseNotificationExecute()
+{
+    try {
+        DeleteMenuAndToolBar();
+    } catch (...) {
+    }
+}
+
+void TTerminalManager::RefreshUserDefinedCommandExecute()
+{
+    DeleteUserCommands();
+    CreateUserCommands(true);
+}
+
+// Sending user commands from the pop-up comes with the user commands.
+void TTerminalManager::SendUserCommandExecute() {}
+void TTerminalManager::SendSelectedUserCommandExecute() {}

@@ -1,0 +1,139 @@
+#pragma once
+
+#include "ToolDock.h"
+
+#include <QPointer>
+#include <QToolBar>
+
+#include "StatusPanelBar.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CfgQuilbyDevice;
+class QAction;
+class QApplication;
+class QMenu;
+class QObject;
+class QTabWidget;
+class QToolBar;
+class TCmdBase;
+namespace gui {
+class ImageList;
+class StatusPanelBar;
+}
+
+// Docks the terminal into the main window: the tab sheet "Terminal", the
+// action list, the two menus merged at the menu group index, the pop-up menu
+// of user commands and the tool bar on the tab; creates the terminal window
+// on the first entry into the tab and frees it again. Holds the command list:
+// the device's presets (appended by the package's device-tool manager before
+// the window first opens) and the user commands, shown by the window as menu
+// entries and buttons.
+//
+// States: docked (tab and actions, no window), open (window, menus, tool
+// bar; the tool bar exists exactly while the window is open), destroyed. No
+// operation lets an exception out. Window thread only.
+class TTerminalManager {
+public:
+    TTerminalManager();
+    ~TTerminalManager();
+    TTerminalManager(const TTerminalManager &) = delete;
+    TTerminalManager &operator=(const TTerminalManager &) = delete;
+
+    // Parameters 7 to 9 cross over: the tool bar's button height is the main
+    // tool bar's height, its button width the main button height, its own
+    // height the main button width.
+    void SetMainFormEnvironment(CfgQuilbyDevice *device, QApplication *application, QTabWidget *pageControl,
+                                gui::StatusPanelBar *statusBar, int projectBarHeight, int toolsPanelWidth,
+                                int buttonWidth, int toolbarHeight, int buttonHeight, bool flat, bool showHint,
+                                bool showCaptions, const std::string &registryRoot, const std::string &registryRoot2,
+                                const std::string &terminalOptionsKey, const std::string &receiveOptionsKey,
+                                const std::string &transmitOptionsKey, const std::string &deviceTerminalKey,
+                                int tabImageIndex, int menuGroupIndex, const gui::ImageList *imageList,
+                                const gui::ImageList *imageListSmall, const std::string &pcArrowCaption,
+                                const std::string &deviceArrowCaption);
+    void ActivateTabSheet();
+    void Resize(int height, int width);
+    void ReinitLanguage();
+
+    // The head commands of the chains, presets first; owned by the manager.
+    std::vector<TCmdBase *> commands_;
+
+    // --- for the tests and the parameter tree's manager ---
+    QWidget *tabSheet() const { return m_dock.tabSheet(); }
+    QToolBar *toolBar() const { return tool_bar_; }
+    QMenu *mainMenuTerminal() const { return m_terminalMenu; }
+    QMenu *commandMenu() const { return command_menu_item_; }
+    QMenu *popupMenu() const { return popup_menu_; }
+    QObject *actionList() const { return action_list_; }
+    const ToolDock &dock() const { return m_dock; }
+    int toolBarButtonHeight() const { return button_height_; }
+    int toolBarButtonWidth() const { return button_width_; }
+    int toolBarHeight() const { return toolbar_height_; }
+
+private:
+    void CreateActionList();
+    void DeleteActionList();
+    void CreateTabSheet();
+    void TabSheetEnter();
+    void CreateForm();
+    void CloseForm();
+    void DeleteMenuAndToolBar();
+    static void DeleteCommandTree(TCmdBase *command);
+    void CreateUserCommands(bool onlyUserCommands);
+    void DeleteUserCommands();
+    void UserCommandPopupMenuPopup();
+    void CloseNotificationExecute();
+    void RefreshUserDefinedCommandExecute();
+    void SendUserCommandExecute();
+    void SendSelectedUserCommandExecute();
+    // The window's handler, when the window exists; its exceptions swallowed.
+    template <typename Handler> void forward(Handler handler, QAction *sender);
+    QAction *makeAction(const char *name, int imageIndex, const char *languageKey, void (TTerminalManager::*handler)());
+
+    CfgQuilbyDevice *device_ = nullptr;
+    QApplication *application_ = nullptr;
+    QPointer<QTabWidget> page_control_;
+    QPointer<gui::StatusPanelBar> status_bar_;
+    int project_bar_height_ = 0;
+    int tools_panel_width_ = 0;
+    int button_height_ = 0;
+    int button_width_ = 0;
+    int toolbar_height_ = 0;
+    bool flat_ = false;
+    bool show_hint_ = false;
+    bool show_captions_ = false;
+    std::string registry_root_;
+    std::string registry_root2_;
+    std::string terminal_options_key_;
+    std::string receive_options_key_;
+    std::string transmit_options_key_;
+    std::string device_terminal_key_;
+    QPointer<QWidget> tab_sheet_;
+    QPointer<QWidget> main_menu_;
+    const gui::ImageList *image_list_ = nullptr;
+    const gui::ImageList *image_list_small_ = nullptr;
+    QPointer<QMenu> popup_menu_;
+    QPointer<QToolBar> tool_bar_;
+    int tab_image_index_ = -1;
+    int menu_group_index_ = 0;
+    QObject *action_list_ = nullptr;
+    QAction *TerminalActionCloseNotification = nullptr;
+    QAction *TerminalActionRefreshUserDefinedCommand = nullptr;
+    QAction *TerminalActionLoadFile = nullptr;
+    QAction *TerminalActionSendFile = nullptr;
+    QAction *TerminalActionSaveFileAs = nullptr;
+    QAction *TerminalActionPrint = nullptr;
+    QAction *TerminalActionClear = nullptr;
+    QAction *TerminalActionOptions = nullptr;
+    QAction *TerminalActionDefineUserCommand = nullptr;
+    QAction *TerminalActionSendUserCommand = nullptr;
+    QAction *TerminalActionSendSelectedUserCommand = nullptr;
+    std::string pc_arrow_caption_;
+    std::string device_arrow_caption_;
+    QPointer<QMenu> command_menu_item_;
+    QPointer<QMenu> m_terminalMenu;
+    ToolDock m_dock;
+};

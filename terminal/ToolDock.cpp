@@ -1,0 +1,248 @@
+#include "ToolDock.h"
+
+#include "ImageList.h"
+
+#include <QAction>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr const char *groupIndexProperty = "groupIndex";
+
+} // namespace
+
+ToolDock::~ToolDock()
+{
+    removeMenus();
+}
+
+QWidget *ToolDock::createTabSheet(QTabWidget *pageControl, const QString &name, const QString &text,
+                                  const gui::ImageList *images, int imageIndex, std::function<void()> onEnter)
+{
+    if (m_tabSheet || !pageControl)
+        return m_tabSheet;
+    m_pageControl = pageControl;
+    m_onEnter = std::move(onEnter);
+    auto *page = new QWidget(pageControl);
+    page->setObjectName(name);
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addStretch(1);
+    const QIcon icon = images && imageIndex >= 0 ? images->icon(imageIndex) : QIcon();
+    pageControl->addTab(page, icon, text);
+    m_tabSheet = page;
+    connect(pageControl, &QTabWidget::currentChanged, this, [this](int index) { enterIfOurs(index, false); });
+    connect(pageControl, &QTabWidget::tabBarClicked, this, [this](int index) { enterIfOurs(index, true); });
+    pageControl->setVisible(true);
+    return page;
+}
+
+void ToolDock::enterIfOurs(int index, bool clicked)
+{
+    if (!m_pageControl || !m_tabSheet || m_entering || m_pageControl->widget(index) != m_tabSheet)
+        return;
+    // A click on a page that is not current makes it current, which enters it.
+    if (clicked && m_pageControl->currentIndex() != index)
+        return;
+    m_entering = true;
+    if (m_onEnter)
+        m_onEnter();
+    m_entering = false;
+}
+
+void ToolDock::setTabText(const QString &text)
+{
+    if (m_pageControl && m_tabSheet)
+        m_pageControl->setTabText(m_pageControl->indexOf(m_tabSheet), text);
+}
+
+void ToolDock::activateTabSheet()
+{
+    if (!m_pageControl || !m_tabSheet)
+        return;
+    if (m_pageControl->currentWidget() == m_tabSheet)
+        enterIfOurs(m_pageControl->currentIndex(), false);
+    else
+        m_pageControl->setCurrentWidget(m_tabSheet);
+    m_tabSheet->show();
+}
+
+void ToolDock::deleteTabSheet()
+{
+    if (m_pageControl)
+        disconnect(m_pageControl, nullptr, this, nullptr);
+    delete m_tabSheet.data();
+    m_tabSheet = nullptr;
+}
+
+QMainWindow *ToolDock::mainWindow() const
+{
+    return m_pageControl ? qobject_cast<QMainWindow *>(m_pageControl->window()) : nullptr;
+}
+
+QMdiArea *ToolDock::mdiArea() const
+{
+    return m_pageControl ? m_pageControl->window()->findChild<QMdiArea *>() : nullptr;
+}
+
+void ToolDock::dockWindow(QWidget *window, bool maximised)
+{
+    m_window = window;
+    QMdiArea *area = mdiArea();
+    if (!area) {
+        m_subWindow = nullptr;
+        return;
+    }
+    if (m_watchedArea != area) {
+        if (m_watchedArea)
+            disconnect(m_watchedArea, nullptr, this, nullptr);
+        m_watchedArea = area;
+        connect(area, &QMdiArea::subWindowActivated, this, &ToolDock::onSubWindowActivated);
+    }
+    auto *sub = new QMdiSubWindow(area, Qt::FramelessWindowHint);
+    sub->setWidget(window);
+    sub->setAttribute(Qt::WA_DeleteOnClose, false);
+    // The subwindow ends with the window it holds, whoever frees the window.
+    connect(window, &QObject::destroyed, sub, &QObject::deleteLater);
+    area->addSubWindow(sub);
+    m_subWindow = sub;
+    if (maximised)
+        sub->showMaximized();
+    else
+        sub->show();
+    area->setActiveSubWindow(sub);
+}
+
+void ToolDock::showWindow()
+{
+    if (m_subWindow) {
+        m_subWindow->show();
+        if (QMdiArea *area = m_subWindow->mdiArea())
+            area->setActiveSubWindow(m_subWindow);
+        mergeMenus();
+    }
+    if (m_window) {
+        m_window->show();
+        m_window->setFocus();
+    }
+}
+
+void ToolDock::addMenu(QMenu *menu, int groupIndex)
+{
+    menu->menuAction()->setProperty(groupIndexProperty, groupIndex);
+    m_menus.append({menu, groupIndex});
+    const bool active = !m_subWindow || !m_watchedArea || m_watchedArea->activeSubWindow() == m_subWindow
+                        || !m_watchedArea->activeSubWindow();
+    if (active || m_merged) {
+        m_merged = false;
+        mergeMenus();
+    }
+}
+
+void ToolDock::mergeMenus()
+{
+    QMainWindow *main = mainWindow();
+    if (!main)
+        return;
+    QMenuBar *bar = main->menuBar();
+    for (const Menu &entry : m_menus) {
+        if (!entry.menu)
+            continue;
+        QAction *ours = entry.menu->menuAction();
+        if (bar->actions().contains(ours))
+            continue;
+        QAction *before = nullptr;
+        for (QAction *action : bar->actions()) {
+            const QVariant group = action->property(groupIndexProperty);
+            if (group.isValid() && group.toInt() > entry.groupIndex) {
+                before = action;
+                break;
+            }
+        }
+        bar->insertAction(before, ours);
+    }
+    m_merged = true;
+}
+
+void ToolDock::removeMenus()
+{
+    if (QMainWindow *main = mainWindow())
+        for (const Menu &entry : m_menus)
+            if (entry.menu)
+                main->menuBar()->removeAction(entry.menu->menuAction());
+    m_merged = false;
+}
+
+void ToolDock::onSubWindowActivated(QMdiSubWindow *window)
+{
+    // Null means the area lost its activation as a whole: the menus stay.
+    if (!window || !m_subWindow)
+        return;
+    if (window == m_subWindow) {
+        mergeMenus();
+    } else {
+        removeMenus();
+    }
+}
+
+QToolBar *ToolDock::createToolBar(const QString &name, int height, int buttonWidth, int buttonHeight, bool flat,
+                                  bool showHint, bool showCaptions, const gui::ImageList *images)
+{
+    if (!m_tabSheet)
+        return nullptr;
+    auto *bar = new QToolBar(m_tabSheet);
+    bar->setObjectName(name);
+    // A Qt tool bar grows to its buttons; these are the least sizes.
+    bar->setMinimumHeight(height);
+    bar->setProperty("ButtonWidth", buttonWidth);
+    bar->setProperty("ButtonHeight", buttonHeight);
+    bar->setProperty("Flat", flat);
+    bar->setProperty("ShowHint", showHint);
+    bar->setProperty("ShowCaptions", showCaptions);
+    if (images)
+        bar->setIconSize(QSize(images->size(), images->size()));
+    bar->setToolButtonStyle(showCaptions ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
+    if (!flat)
+        bar->setStyleSheet(QStringLiteral("QToolButton { border: 1px outset palette(mid); }"));
+    if (auto *layout = qobject_cast<QVBoxLayout *>(m_tabSheet->layout()))
+        layout->insertWidget(0, bar);
+    bar->show();
+    return bar;
+}
+
+QToolButton *ToolDock::addToolButton(QToolBar *toolBar, const QString &name, QAction *action)
+{
+    auto *button = new QToolButton(toolBar);
+    button->setObjectName(name);
+    if (action)
+        button->setDefaultAction(action);
+    button->setToolButtonStyle(toolBar->toolButtonStyle());
+    button->setIconSize(toolBar->iconSize());
+    button->setMinimumSize(toolBar->property("ButtonWidth").toInt(), toolBar->property("ButtonHeight").toInt());
+    button->setAutoRaise(toolBar->property("Flat").toBool());
+    if (!toolBar->property("ShowHint").toBool())
+        button->setToolTip(QString());
+    QAction *holder = toolBar->addWidget(button);
+    holder->setObjectName(name + QStringLiteral("Holder"));
+    return button;
+}
+
+QAction *ToolDock::addToolSeparator(QToolBar *toolBar, const QString &name, int width)
+{
+    auto *spacer = new QWidget(toolBar);
+    spacer->setObjectName(name);
+    spacer->setFixedWidth(width);
+    QAction *holder = toolBar->addWidget(spacer);
+    holder->setObjectName(name + QStringLiteral("Holder"));
+    return holder;
+}
