@@ -601,11 +601,8 @@ void TTerminalForm::showSendError()
 bool TTerminalForm::sendOrReport(const std::string &text)
 {
     int result = -2;
-    try {
-        result = SendToDevice(text);
-    } catch (...) {
-        gui::guarded("SendToDevice", [] { throw; });
-    }
+    // An exception of the channel is a command that did not go out.
+    gui::guarded("SendToDevice", [&] { result = SendToDevice(text); });
     if (result != 0)
         showSendError();
     return result == 0;

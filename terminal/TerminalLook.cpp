@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QPalette>
 
 #include <cstdio>
@@ -83,7 +84,10 @@ QFont toFont(const FontSpec &spec)
 FontSpec fromFont(const QFont &font, const QColor &color, const QString &previousName)
 {
     FontSpec spec;
-    spec.name = toFont({previousName, 8, 0, 0}).family() == font.family() ? previousName : font.family();
+    // "Terminal" stays "Terminal" as long as the font chosen is the one it is drawn in.
+    const QFont previous = toFont({previousName, font.pointSize(), 0, 0});
+    const bool same = previous.family() == font.family() || QFontInfo(previous).family() == QFontInfo(font).family();
+    spec.name = same ? previousName : font.family();
     spec.size = font.pointSize() > 0 ? font.pointSize() : 8;
     spec.color = fromColor(color);
     spec.style = (font.bold() ? styleBold : 0) | (font.italic() ? styleItalic : 0)
