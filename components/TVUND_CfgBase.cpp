@@ -741,6 +741,32 @@ TVUND_CfgBase::DigitCounts TVUND_CfgBase::digitCounts(std::int32_t maximum, int 
     return {10, 8, widestOctal, 32, 0xFFFFFFFFu};
 }
 
+TVUND_CfgBase::NumberRadix TVUND_CfgBase::numberRadixOf(int ordinal, int firstNumber)
+{
+    switch (ordinal - firstNumber) {
+    case 0:
+        return NumberRadix::Dec;
+    case 1:
+        return NumberRadix::Hex;
+    case 2:
+        return NumberRadix::Oct;
+    case 3:
+        return NumberRadix::Bin;
+    default:
+        return NumberRadix::None;
+    }
+}
+
+void TVUND_CfgBase::finishConstruction(std::function<void()> resize, std::function<void()> reinit,
+                                       std::function<void()> resave)
+{
+    resize_method_ = [resize = std::move(resize)](TVUND_CfgBase *) { resize(); };
+    reinit_method_ = [reinit = std::move(reinit)](TVUND_CfgBase *) { reinit(); };
+    resave_method_ = [resave = std::move(resave)](TVUND_CfgBase *) { resave(); };
+    constructing_ = false;
+    resizeBasicComponent();
+}
+
 std::string TVUND_CfgBase::formatNumber(NumberRadix radix, std::int32_t value, const DigitCounts &counts)
 {
     const auto bits = static_cast<std::uint32_t>(value);
@@ -914,6 +940,18 @@ std::vector<TVUND_CfgBase::PanelRow> TVUND_CfgBase::integerPanelRows(const std::
 }
 
 // ---- shared by the drop-down members ----
+
+QComboBox *TVUND_CfgBase::createListMember(const std::vector<RadixItem> &radixItems, int radix,
+                                           std::function<void(int)> chooseRadix, std::function<void()> onChoice,
+                                           std::function<void()> copyStandard)
+{
+    QComboBox *list = createListEditor(std::move(onChoice));
+    fillRadixMenu(radixItems, radix, std::move(chooseRadix));
+    createListPropertyMenu(list, std::move(copyStandard));
+    attachPropertyMenuToFrame();
+    SetCmpComponentHeight(list->height() - COMBO_OFFSTE_COMP_HEIGHT + COMBO_OFFSTE_HEIGHT);
+    return list;
+}
 
 QComboBox *TVUND_CfgBase::createListEditor(std::function<void()> onChoice)
 {

@@ -220,6 +220,13 @@ public:
 
 protected:
     static DigitCounts digitCounts(std::int32_t maximum, int widestOctal);
+    // Decimal, hexadecimal, octal and binary for the ordinals from
+    // firstNumber on, in this order; None for any other ordinal.
+    static NumberRadix numberRadixOf(int ordinal, int firstNumber);
+    // Ends a member's construction: installs its three methods, clears
+    // constructing_ and lays out once (no form streaming follows).
+    void finishConstruction(std::function<void()> resize, std::function<void()> reinit,
+                            std::function<void()> resave);
     // Decimal unpadded; hexadecimal (upper case) and octal zero-filled to
     // their count, negative values as 32-bit patterns; binary exactly its
     // count of digits, masked. None gives the empty text.
@@ -258,6 +265,11 @@ protected:
     // calls onChoice for the user's choices only (never for a selection made
     // from code), guarded.
     QComboBox *createListEditor(std::function<void()> onChoice);
+    // The drop-down member's editor, radix menu (choosing item i calls
+    // chooseRadix(i)), property menu and height.
+    QComboBox *createListMember(const std::vector<RadixItem> &radixItems, int radix,
+                                std::function<void(int)> chooseRadix, std::function<void()> onChoice,
+                                std::function<void()> copyStandard);
     // Lays the list out after the radix panel.
     void resizeListEditor(QComboBox *list);
     // The property menu of the drop-down members: property, radix visible,

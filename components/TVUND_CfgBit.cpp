@@ -32,12 +32,8 @@ void TVUND_CfgBit::init()
     } catch (...) {
         throw EX_VUNDComponent(EX_COMPONENT_CAN_NOT_BE_CREATED);
     }
-    resize_method_ = [this](TVUND_CfgBase *) { resizeComponent(); };
-    reinit_method_ = [this](TVUND_CfgBase *) { reInitComponentFromCfgManager(); };
-    resave_method_ = [this](TVUND_CfgBase *) { setActualValueToConfigManager(); };
-    constructing_ = false;
-    // No form streaming follows: lay out once around the check box.
-    resizeBasicComponent();
+    finishConstruction([this] { resizeComponent(); }, [this] { reInitComponentFromCfgManager(); },
+                       [this] { setActualValueToConfigManager(); });
 }
 
 void TVUND_CfgBit::createComponent()

@@ -20,21 +20,6 @@ const std::vector<TVUND_CfgBase::RadixItem> radixItems = {
 // layout gives.
 constexpr std::int32_t maxItems = 256;
 
-TVUND_CfgBase::NumberRadix numberRadix(TRadixModeChar radix)
-{
-    switch (radix) {
-    case rmaDec:
-        return TVUND_CfgBase::NumberRadix::Dec;
-    case rmaHex:
-        return TVUND_CfgBase::NumberRadix::Hex;
-    case rmaOct:
-        return TVUND_CfgBase::NumberRadix::Oct;
-    case rmaBin:
-        return TVUND_CfgBase::NumberRadix::Bin;
-    default:
-        return TVUND_CfgBase::NumberRadix::None;
-    }
-}
 
 } // namespace
 
@@ -54,22 +39,18 @@ TVUND_CfgChar::~TVUND_CfgChar()
 void TVUND_CfgChar::init()
 {
     try {
-        combo_box_ = createListEditor([this] { comboBoxChange(combo_box_); });
-        fillRadixMenu(radixItems, radix_, [this](int radix) {
-            SetCmpRadix(static_cast<TRadixModeChar>(radix));
-            reInitComboBox();
-        });
-        createListPropertyMenu(combo_box_, [this] { copyStdParaToActPara(this); });
-        attachPropertyMenuToFrame();
-        SetCmpComponentHeight(combo_box_->height() - COMBO_OFFSTE_COMP_HEIGHT + COMBO_OFFSTE_HEIGHT);
+        combo_box_ = createListMember(
+            radixItems, radix_,
+            [this](int radix) {
+                SetCmpRadix(static_cast<TRadixModeChar>(radix));
+                reInitComboBox();
+            },
+            [this] { comboBoxChange(combo_box_); }, [this] { copyStdParaToActPara(this); });
     } catch (...) {
         throw EX_VUNDComponent(EX_COMPONENT_CAN_NOT_BE_CREATED);
     }
-    resize_method_ = [this](TVUND_CfgBase *) { resizeListEditor(combo_box_); };
-    reinit_method_ = [this](TVUND_CfgBase *) { reInitComponentFromCfgManager(); };
-    resave_method_ = [this](TVUND_CfgBase *) { writeIntegerBack(actual_); };
-    constructing_ = false;
-    resizeBasicComponent();
+    finishConstruction([this] { resizeListEditor(combo_box_); }, [this] { reInitComponentFromCfgManager(); },
+                       [this] { writeIntegerBack(actual_); });
 }
 
 const SkarnCfgConfigLayout::Parameter *TVUND_CfgChar::characterParameter() const
@@ -99,7 +80,7 @@ std::string TVUND_CfgChar::codeText(std::int32_t value, bool boundToCharacter) c
             return std::to_string(value);
         return characterName("CHARACTER", "char_", value);
     }
-    return formatNumber(numberRadix(radix_), value, digitCounts(maximum_, 10));
+    return formatNumber(numberRadixOf(radix_, 1), value, digitCounts(maximum_, 10));
 }
 
 void TVUND_CfgChar::reInitComboBox()
@@ -173,7 +154,7 @@ void TVUND_CfgChar::comboBoxChange(QObject *)
                     value = code;
             }
         } else {
-            value = readNumber(numberRadix(radix_), text);
+            value = readNumber(numberRadixOf(radix_, 1), text);
         }
         SetCmpValueActual(coerced(value, minimum_, maximum_));
     });

@@ -17,21 +17,6 @@ const std::vector<TVUND_CfgBase::RadixItem> radixItems = {
     {"b", "data_format_bin", "Bin"},
 };
 
-TVUND_CfgBase::NumberRadix numberRadix(TRadixModeCombo radix)
-{
-    switch (radix) {
-    case rmbDec:
-        return TVUND_CfgBase::NumberRadix::Dec;
-    case rmbHex:
-        return TVUND_CfgBase::NumberRadix::Hex;
-    case rmbOct:
-        return TVUND_CfgBase::NumberRadix::Oct;
-    case rmbBin:
-        return TVUND_CfgBase::NumberRadix::Bin;
-    default:
-        return TVUND_CfgBase::NumberRadix::None;
-    }
-}
 
 bool isCharacter(const SkarnCfgConfigLayout::Parameter &parameter)
 {
@@ -56,29 +41,25 @@ TVUND_CfgCombo::~TVUND_CfgCombo()
 void TVUND_CfgCombo::init()
 {
     try {
-        combo_box_ = createListEditor([this] { comboBoxChange(combo_box_); });
-        fillRadixMenu(radixItems, radix_, [this](int radix) {
-            SetCmpRadix(static_cast<TRadixModeCombo>(radix));
-            reInitComboBox();
-        });
-        createListPropertyMenu(combo_box_, [this] { copyStdParaToActPara(this); });
-        attachPropertyMenuToFrame();
-        SetCmpComponentHeight(combo_box_->height() - COMBO_OFFSTE_COMP_HEIGHT + COMBO_OFFSTE_HEIGHT);
+        combo_box_ = createListMember(
+            radixItems, radix_,
+            [this](int radix) {
+                SetCmpRadix(static_cast<TRadixModeCombo>(radix));
+                reInitComboBox();
+            },
+            [this] { comboBoxChange(combo_box_); }, [this] { copyStdParaToActPara(this); });
     } catch (...) {
         throw EX_VUNDComponent(EX_COMPONENT_CAN_NOT_BE_CREATED);
     }
-    resize_method_ = [this](TVUND_CfgBase *) { resizeListEditor(combo_box_); };
-    reinit_method_ = [this](TVUND_CfgBase *) { reInitComponentFromCfgManager(); };
-    resave_method_ = [this](TVUND_CfgBase *) { writeIntegerBack(actual_); };
-    constructing_ = false;
-    resizeBasicComponent();
+    finishConstruction([this] { resizeListEditor(combo_box_); }, [this] { reInitComponentFromCfgManager(); },
+                       [this] { writeIntegerBack(actual_); });
 }
 
 std::string TVUND_CfgCombo::getRadixValue(std::int32_t value) const
 {
     try {
         if (radix_ != rmbDataDef)
-            return formatNumber(numberRadix(radix_), value, digitCounts(maximum_, 10));
+            return formatNumber(numberRadixOf(radix_, 1), value, digitCounts(maximum_, 10));
         if (!isBound())
             return {};
         const SkarnCfgConfigLayout::Parameter &parameter = boundParameter();
@@ -184,7 +165,7 @@ void TVUND_CfgCombo::comboBoxChange(QObject *)
                             value = code;
             }
         } else {
-            value = readNumber(numberRadix(radix_), text);
+            value = readNumber(numberRadixOf(radix_, 1), text);
         }
         SetCmpValueActual(coerced(value, minimum_, maximum_));
     });

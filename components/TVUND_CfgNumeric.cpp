@@ -27,20 +27,6 @@ const std::vector<TVUND_CfgBase::RadixItem> radixItems = {
     {"b", "data_format_bin", "Bin"},
 };
 
-TVUND_CfgBase::NumberRadix numberRadix(TRadixModeNumeric radix)
-{
-    switch (radix) {
-    case rmcDec:
-        return TVUND_CfgBase::NumberRadix::Dec;
-    case rmcHex:
-        return TVUND_CfgBase::NumberRadix::Hex;
-    case rmcOct:
-        return TVUND_CfgBase::NumberRadix::Oct;
-    case rmcBin:
-        return TVUND_CfgBase::NumberRadix::Bin;
-    }
-    return TVUND_CfgBase::NumberRadix::None;
-}
 
 } // namespace
 
@@ -69,12 +55,8 @@ void TVUND_CfgNumeric::init()
     } catch (...) {
         throw EX_VUNDComponent(EX_COMPONENT_CAN_NOT_BE_CREATED);
     }
-    resize_method_ = [this](TVUND_CfgBase *) { resizeComponent(); };
-    reinit_method_ = [this](TVUND_CfgBase *) { reInitComponentFromCfgManager(); };
-    resave_method_ = [this](TVUND_CfgBase *) { setActualValueToConfigManager(); };
-    constructing_ = false;
-    // No form streaming follows: lay out once with the edit's height.
-    resizeBasicComponent();
+    finishConstruction([this] { resizeComponent(); }, [this] { reInitComponentFromCfgManager(); },
+                       [this] { setActualValueToConfigManager(); });
 }
 
 void TVUND_CfgNumeric::initButtonGraphiks()
@@ -187,7 +169,7 @@ std::string TVUND_CfgNumeric::getRadixValue(std::int32_t value)
         const DigitCounts counts = digitCounts(maximum_, 12);
         const int digits[] = {counts.dec, counts.hex, counts.oct, counts.bin};
         edit_max_length_ = radix_ <= rmcBin ? digits[radix_] : 0;
-        return formatNumber(numberRadix(radix_), value, counts);
+        return formatNumber(numberRadixOf(radix_, 0), value, counts);
     } catch (...) {
         throw EX_VUNDComponent(EX_BASE_COMPONENT_PUBLISHED_MEMBER_ERROR);
     }
@@ -283,7 +265,7 @@ void TVUND_CfgNumeric::numericKeyPressed(QObject *, char &key)
 
 void TVUND_CfgNumeric::numericChange(QObject *)
 {
-    SetCmpValueActual(coerced(readNumber(numberRadix(radix_), fromQString(edit_->text())), minimum_, maximum_));
+    SetCmpValueActual(coerced(readNumber(numberRadixOf(radix_, 0), fromQString(edit_->text())), minimum_, maximum_));
 }
 
 void TVUND_CfgNumeric::buttonUpClick(QObject *)

@@ -55,11 +55,8 @@ void TVUND_CfgRadioGroup::init()
     } catch (...) {
         throw EX_VUNDComponent(EX_COMPONENT_CAN_NOT_BE_CREATED);
     }
-    resize_method_ = [this](TVUND_CfgBase *) { resizeComponent(); };
-    reinit_method_ = [this](TVUND_CfgBase *) { reInitComponentFromCfgManager(); };
-    resave_method_ = [this](TVUND_CfgBase *) { writeIntegerBack(actual_); };
-    constructing_ = false;
-    resizeBasicComponent();
+    finishConstruction([this] { resizeComponent(); }, [this] { reInitComponentFromCfgManager(); },
+                       [this] { writeIntegerBack(actual_); });
 }
 
 void TVUND_CfgRadioGroup::resizeComponent()
