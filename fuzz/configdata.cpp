@@ -2,9 +2,12 @@
 // released (or, for an empty stream, untouched) and a success leaves a valid
 // image inside the object's size.
 #include "FuzzSupport.h"
+#include "OneCharBuffer.h"
 #include "SkarnCfgConfigData.h"
 
 #include <sstream>
+#include <streambuf>
+#include <string>
 
 namespace {
 
@@ -17,6 +20,18 @@ public:
     bool hasData() const override { return hasBytes(); }
 };
 
+// What a read left: the failure's text, or the range and the CRC.
+std::string outcome(FuzzConfigData &image, std::istream &in)
+{
+    try {
+        image.readFromStream(in);
+    } catch (const EX_Base &e) {
+        return e.getText();
+    }
+    return std::to_string(image.getStart()) + " " + std::to_string(image.getStop()) + " " +
+           std::to_string(image.getCrc());
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -24,7 +39,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (size == 0)
         return 0;
     FuzzConfigData image((data[0] & 1) ? 894 : 64, data[0] & 2);
-    std::istringstream in(asText(data + 1, size - 1));
+    const std::string text = asText(data + 1, size - 1);
+    {
+        // Parsed from the buffer or by the stream alone: the same result.
+        FuzzConfigData fast(image.getImageSize(), image.isWithAuthorityLevel());
+        FuzzConfigData slow(image.getImageSize(), image.isWithAuthorityLevel());
+        std::istringstream buffered(text);
+        OneCharBuffer single(text);
+        std::istream bySingleChars(&single);
+        if (outcome(fast, buffered) != outcome(slow, bySingleChars))
+            std::abort();
+    }
+    std::istringstream in(text);
     try {
         image.readFromStream(in);
     } catch (const EX_Base &) {

@@ -4,6 +4,7 @@
 #include "AthInterface.h"
 #include "KelCRC.h"
 #include "KelProgress.h"
+#include "OneCharBuffer.h"
 
 #include <gtest/gtest.h>
 
@@ -341,27 +342,6 @@ TEST(ConfigDataText, DataReadAsTheStreamItselfReadsThem)
         EXPECT_EQ((std::vector<int>{it.read(0), it.read(1), it.read(2), it.read(3)}), expected) << bytes;
     }
 }
-
-// Hands out one character at a time: every number crosses a buffer's end.
-class OneCharBuffer : public std::streambuf {
-public:
-    explicit OneCharBuffer(std::string text) : m_text(std::move(text)) {}
-
-protected:
-    int_type underflow() override
-    {
-        if (m_next >= m_text.size())
-            return traits_type::eof();
-        m_char = m_text[m_next++];
-        setg(&m_char, &m_char, &m_char + 1);
-        return traits_type::to_int_type(m_char);
-    }
-
-private:
-    std::string m_text;
-    std::size_t m_next = 0;
-    char m_char = 0;
-};
 
 TEST(ConfigDataText, LargeBlocksReadThroughAnyBufferingOfTheStream)
 {
