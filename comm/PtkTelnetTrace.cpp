@@ -2,7 +2,6 @@
 
 #include "TraceFolder.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
@@ -119,17 +118,8 @@ void PtkTelnetTrace::write(File file, const std::string &line)
     }
     const std::string text = line + "\n";
     const int fd = fileFor(s, file, text.size());
-    if (fd < 0)
-        return; // tracing never stops the client
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return;
-        done += static_cast<std::size_t>(n);
-    }
+    if (fd >= 0)
+        platform::writeAll(fd, text); // tracing never stops the client
 }
 
 void PtkTelnetTrace::setSink(Sink sink)
