@@ -15,3 +15,8 @@ SimulatedFamilyDevice::Mode tarnel8()
 } // namespace
 
 SimulatedTarnel8::SimulatedTarnel8() : SimulatedFamilyDevice(tarnel8()) {}
+
+SimulatedTarnel8::~SimulatedTarnel8()
+{
+    stop();
+}

@@ -13,4 +13,6 @@ public:
     static constexpr std::size_t memorySize = 894;
 
     SimulatedTarnel8();
+    // The reader stops before the object starts to go (it calls onFrame).
+    ~SimulatedTarnel8() override;
 };
