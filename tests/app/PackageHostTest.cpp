@@ -129,6 +129,7 @@ private slots:
     void reconnectAndLamp();
     void resizeLanguageAndStartOptionsReachThePackage();
     void theTreeSelectionSwitchesThePackage();
+    void zirnStartupTipsByHubbo21Code();
     void anotherProjectIsOpenedOnlyAfterTheToolsAreGone();
 
 private:
@@ -509,6 +510,26 @@ void PackageHostTest::communicationSettingsMarkTheProjectChanged()
     QVERIFY(!host().isLoaded());
     dialog->trigger();
     QVERIFY(!projectSave->isEnabled());
+}
+
+void PackageHostTest::zirnStartupTipsByHubbo21Code()
+{
+    m_window.reset();
+    m_env.reset();
+    m_env = std::make_unique<AppTestEnvironment>("Zirn Configuration Tool");
+    m_window = m_env->startWindow();
+    QAction *tips = action("DeviceStartupTips");
+    tips->setEnabled(false);
+    auto a00 = device(0x0A00);
+    select(*a00);
+    QVERIFY(host().isLoaded());
+    QVERIFY(!tips->isEnabled());
+    auto a01 = device(0x0A01);
+    select(*a01);
+    QVERIFY(tips->isEnabled());
+    select(*a00);
+    QVERIFY(tips->isEnabled()); // left as it was
+    host().deleteDeviceTools();
 }
 
 int PackageHostTest::selectNode(const QString &name)
