@@ -24,6 +24,7 @@
 #include "VUNDCfgManagerSetup.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QRadioButton>
@@ -153,6 +154,37 @@ private slots:
             manager.getParameter("switch.switch0.inversion", value, 0);
             QCOMPARE(value, std::string("1"));
             QCOMPARE(changed.size(), size_t(2));
+
+            // A page of 300 components over the layout's numbers and bits, as a
+            // form re-reads them when it shows the page.
+            {
+                const char *numbers[] = {"communication.serial_0.acknowledge.timeout_ack",
+                                         "communication.serial_0.acknowledge.delay_after_nak",
+                                         "sensor.sensor0.debounce_time", "switch.switch0.pulse_duration",
+                                         "service_counter"};
+                const char *flags[] = {"sensor.sensor0.inversion", "switch.switch0.inversion",
+                                       "switch.switch0.activation.meas_val_err_true"};
+                QWidget page;
+                std::vector<TVUND_CfgBase *> components;
+                for (int i = 0; i < 300; ++i) {
+                    if (i % 2) {
+                        auto *numeric = new TVUND_CfgNumeric(&page);
+                        numeric->SetCmpCfgManName(numbers[i % 5]);
+                        components.push_back(numeric);
+                    } else {
+                        auto *bit = new TVUND_CfgBit(&page);
+                        bit->SetCmpCfgManName(flags[i % 3]);
+                        components.push_back(bit);
+                    }
+                }
+                QElapsedTimer clock;
+                clock.start();
+                for (TVUND_CfgBase *component : components)
+                    QVERIFY(component->reInitFromCongigManager());
+                const qint64 ms = clock.elapsed();
+                qInfo("re-reading 300 numeric and bit components of the Tarnel 8 layout: %lld ms", ms);
+                QVERIFY(ms < 100);
+            }
 
             PanelView panel = openPropertyPanel(edits[0]);
             QCOMPARE(panel.title, QStringLiteral("Acknowledge time-out (ms)"));
