@@ -47,11 +47,15 @@ public:
     void deleteProject();
 
     AppEditionProject *project() const { return m_project.get(); }
+    // The project in place of the one held (the tree editing's renumbering).
+    void replaceProject(std::unique_ptr<AppEditionProject> project) { m_project = std::move(project); }
+
+    // A failure as the notification of kind 128 with the language key.
+    void notifyError(const char *key);
 
 private:
     // The save question when the project is changed; false when cancelled.
     bool saveQuestion();
-    void notifyError(const char *key);
     void addRecentEntry(const std::string &path);
     void setToolbarEnabled(bool enabled);
 

@@ -271,12 +271,3 @@ void ProjectTree::updateDeviceNameAndVersion(const std::string &keyPath, const s
     if (AppEditionProject *project = m_window.projectCommands().project())
         project->updateDeviceNameAndVersion(keyPath, name, versionText);
 }
-
-void ProjectTree::newDevice() {}
-void ProjectTree::newLoomnet() {}
-void ProjectTree::newDaisyChain() {}
-void ProjectTree::newSubProject() {}
-void ProjectTree::newProject() {}
-void ProjectTree::deleteNode() {}
-void ProjectTree::copyDevice() {}
-void ProjectTree::pasteDevice() {}

@@ -57,16 +57,6 @@ public:
     QTreeWidgetItem *item(int index) const;
     const ProjectTreeModel &model() const { return m_model; }
 
-    // The editing commands come with their own issue; they do nothing yet.
-    void newDevice();
-    void newLoomnet();
-    void newDaisyChain();
-    void newSubProject();
-    void newProject();
-    void deleteNode();
-    void copyDevice();
-    void pasteDevice();
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

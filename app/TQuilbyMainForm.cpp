@@ -4,6 +4,7 @@
 #include "AppImages.h"
 #include "CfgBaseDevice.h"
 #include "GuiBoundary.h"
+#include "HelpCommands.h"
 #include "KelMessageBox.h"
 #include "LangReader.h"
 #include "MainTrace.h"
@@ -11,6 +12,7 @@
 #include "PackageHost.h"
 #include "ProjectCommands.h"
 #include "ProjectTree.h"
+#include "ProjectTreeEditing.h"
 #include "SkarnCfgConfigManager.h"
 #include "StatusPanelBar.h"
 #include "TAboutBox.h"
@@ -225,6 +227,8 @@ void TQuilbyMainForm::buildForm()
     m_projectCommands = std::make_unique<ProjectCommands>(*this);
     m_projectTree = std::make_unique<ProjectTree>(*this, *ProjektTreeView);
     m_packageHost = std::make_unique<PackageHost>(*this);
+    m_treeEditing = std::make_unique<ProjectTreeEditing>(*this);
+    m_help = std::make_unique<HelpCommands>(*this);
     buildActions();
     buildMenus();
     buildToolBars();
@@ -385,15 +389,15 @@ void TQuilbyMainForm::buildActions()
     forward("ProjectView", tr("Project properties"), I::ImageProjectView,
             [this] { m_projectCommands->projectView(); });
     makeAction("Exit", tr("Exit"), I::ImageExit, &F::ExitExecute);
-    forward("QuilbyNew", tr("New device"), I::ImageNewDevice, [this] { m_projectTree->newDevice(); });
+    forward("QuilbyNew", tr("New device"), I::ImageNewDevice, [this] { m_treeEditing->newDevice(); });
     forward("LoadFromDevice", tr("Load from device"), I::ImageLoadFromDevice,
             [this] { m_packageHost->loadFromDevice(); });
     forward("SaveToDevice", tr("Save to device"), I::ImageSaveToDevice,
             [this] { m_packageHost->saveToDevice(); });
     forward("LoadStandardValues", tr("Load standard values"), I::ImageStandardValues,
             [this] { m_packageHost->setParameterStd(); });
-    forward("QuilbyInfo", tr("Device properties"), I::ImageDeviceInfo, [] {});
-    forward("ProductInfo", tr("Technical description"), I::ImageProductInfo, [] {});
+    forward("QuilbyInfo", tr("Device properties"), I::ImageDeviceInfo, [this] { m_help->deviceProperties(); });
+    forward("ProductInfo", tr("Technical description"), I::ImageProductInfo, [this] { m_help->productInfo(); });
     forward("DataSheet", tr("Data sheet"), I::ImageDataSheet, [] {});
     forward("ImportParameterFile", tr("Import parameter file"), I::ImageImport, [] {});
     forward("ExportParameterFile", tr("Export parameter file"), I::ImageExport, [] {});
@@ -409,9 +413,10 @@ void TQuilbyMainForm::buildActions()
         QAction *a = makeAction(name, QString::fromLatin1(name), -1, handler);
         a->setCheckable(true);
     }
-    forward("HelpContents", tr("Contents"), I::ImageHelpContents, [] {});
-    forward("HelpIndex", tr("Index"), I::ImageHelpIndex, [] {});
-    forward("HelpUsing", tr("Using help"), I::ImageHelpIndex, [] {});
+    forward("HelpContents", tr("Contents"), I::ImageHelpContents, [this] { m_help->helpContents(); });
+    // No help system here: index and help on help stay disabled.
+    forward("HelpIndex", tr("Index"), I::ImageHelpIndex, [] {})->setEnabled(false);
+    forward("HelpUsing", tr("Using help"), I::ImageHelpIndex, [] {})->setEnabled(false);
     makeAction("Info", tr("About"), I::ImageAbout, &F::InfoExecute);
     forward("DeviceConfigurationDescription", tr("Configuration description"), I::ImageProductInfo, [] {});
     forward("DeviceStartupTips", tr("Start-up tips"), I::ImageProductInfo, [] {});
@@ -420,21 +425,21 @@ void TQuilbyMainForm::buildActions()
 
     // ProjectPopupMenuActionList: the tree's editing commands.
     forward("ProjectPopupMenuActionListNewDevice", tr("New device"), I::ImageNewDevice,
-            [this] { m_projectTree->newDevice(); });
+            [this] { m_treeEditing->newDevice(); });
     forward("ProjectPopupMenuActionListNewLoomnet", tr("New Loomnet"), I::ImageNewLoomnet,
-            [this] { m_projectTree->newLoomnet(); });
+            [this] { m_treeEditing->newLoomnet(); });
     forward("ProjectPopupMenuActionListNewDaisyChain", tr("New daisy chain"), I::ImageNewDaisyChain,
-            [this] { m_projectTree->newDaisyChain(); });
+            [this] { m_treeEditing->newDaisyChain(); });
     forward("ProjectPopupMenuActionListNewSubProject", tr("New sub-project"), I::ImageNewSubProject,
-            [this] { m_projectTree->newSubProject(); });
+            [this] { m_treeEditing->newSubProject(); });
     forward("ProjectPopupMenuActionListNewProject", tr("New project"), I::ImageProjectNew,
-            [this] { m_projectTree->newProject(); });
+            [this] { m_treeEditing->newProject(); });
     forward("ProjectPopupMenuActionListDeleteDevice", tr("Delete"), I::ImageDelete,
-            [this] { m_projectTree->deleteNode(); });
+            [this] { m_treeEditing->deleteNode(); });
     forward("ProjectPopupMenuActionListCopyDevice", tr("Copy"), I::ImageCopy,
-            [this] { m_projectTree->copyDevice(); });
+            [this] { m_treeEditing->copyDevice(); });
     forward("ProjectPopupMenuActionListPasteDevice", tr("Paste"), I::ImagePaste,
-            [this] { m_projectTree->pasteDevice(); });
+            [this] { m_treeEditing->pasteDevice(); });
 }
 
 void TQuilbyMainForm::buildMenus()
@@ -540,6 +545,9 @@ void TQuilbyMainForm::buildMenus()
         setImageIndex(item, AppImages::ImageProductInfo);
     }
     action("MainMenuHelpModbusRTUDescription")->setVisible(false);
+    connect(action("MainMenuHelpModbusRTUDescription"), &QAction::triggered, this, [this] {
+        gui::guarded("MainForm::MainMenuHelpModbusRTUDescriptionClick", [this] { m_help->modbusDescription(); });
+    });
     makeSeparator("N9", help);
     makeItem("MainMenuHelpIndex", action("HelpIndex"), help);
     makeItem("MainMenuHelpUsingHelp", action("HelpUsing"), help);

@@ -18,9 +18,11 @@
 
 class CfgBaseDevice;
 class MdiClientArea;
+class HelpCommands;
 class PackageHost;
 class ProjectCommands;
 class ProjectTree;
+class ProjectTreeEditing;
 class QMenu;
 class QSplitter;
 class QStatusBar;
@@ -50,6 +52,8 @@ class TQuilbyMainForm : public QMainWindow {
     // The project commands and the tree keep the Parts' members of the window.
     friend class ProjectCommands;
     friend class ProjectTree;
+    friend class ProjectTreeEditing;
+    friend class HelpCommands;
 
 public:
     explicit TQuilbyMainForm(QWidget *parent = nullptr);
@@ -137,6 +141,8 @@ public:
     ProjectCommands &projectCommands() { return *m_projectCommands; }
     ProjectTree &projectTree() { return *m_projectTree; }
     PackageHost &packageHost() { return *m_packageHost; }
+    ProjectTreeEditing &treeEditing() { return *m_treeEditing; }
+    HelpCommands &helpCommands() { return *m_help; }
 
     // The registry texts built by the constructor.
     struct RegistryTexts {
@@ -247,6 +253,8 @@ private:
     std::unique_ptr<ProjectCommands> m_projectCommands;
     std::unique_ptr<ProjectTree> m_projectTree;
     std::unique_ptr<PackageHost> m_packageHost;
+    std::unique_ptr<ProjectTreeEditing> m_treeEditing;
+    std::unique_ptr<HelpCommands> m_help;
     std::unique_ptr<TAboutBox> m_aboutBox;
     std::unique_ptr<TPleaseWaitForm> m_pleaseWait;
 

@@ -52,23 +52,24 @@ std::unique_ptr<AppEditionProject> newProject(std::uint8_t edition, const std::s
     return project;
 }
 
+std::unique_ptr<AppEditionProject> read(std::uint8_t edition, std::istream &stream)
+{
+    switch (edition) {
+    case tarnelEdition:
+        return std::make_unique<AppTarnelConfigTool>(stream);
+    case zirnEdition:
+        return std::make_unique<AppZirnConfigTool>(stream);
+    default:
+        return std::make_unique<AppQuilbyConfigTool>(stream);
+    }
+}
+
 std::unique_ptr<AppEditionProject> open(std::uint8_t edition, const std::string &path)
 {
     KelSaveIFStream stream(path, std::ios::in, true, true);
     if (!stream.good())
         throw AppProjectBase::EX_InvalidProjectStream();
-    std::unique_ptr<AppEditionProject> project;
-    switch (edition) {
-    case tarnelEdition:
-        project = std::make_unique<AppTarnelConfigTool>(stream);
-        break;
-    case zirnEdition:
-        project = std::make_unique<AppZirnConfigTool>(stream);
-        break;
-    default:
-        project = std::make_unique<AppQuilbyConfigTool>(stream);
-        break;
-    }
+    std::unique_ptr<AppEditionProject> project = read(edition, stream);
     stream.close();
     return project;
 }

@@ -3,6 +3,7 @@
 #include "AppEditionProject.h"
 
 #include <cstdint>
+#include <istream>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -32,6 +33,9 @@ std::unique_ptr<AppEditionProject> newProject(std::uint8_t edition, const std::s
 // Throws: std::runtime_error "invalid checksum in stream" for a file that is
 // missing or damaged, and the four exceptions of AppProjectBase.
 std::unique_ptr<AppEditionProject> open(std::uint8_t edition, const std::string &path);
+// Reads a project text (a file's payload) into the edition's class; throws
+// what the edition's stream constructor throws.
+std::unique_ptr<AppEditionProject> read(std::uint8_t edition, std::istream &stream);
 
 class EX_CannotWrite : public std::runtime_error {
 public:
