@@ -237,19 +237,24 @@ template <class Block> void PackageHost::createAndLoad(const DeviceToolPackageEn
         {root + "Terminal\\Options\\Terminal", root + "Terminal\\Options\\Receive",
          root + "Terminal\\Options\\Transmit", root + "Terminal" + entry.terminalKeySuffix},
         "PC  ->", entry.receivedLineMark);
+    const auto keep = [this](auto &&...groups) {
+        auto made = std::make_unique<Block>(groups...);
+        Block *block = made.get();
+        m_block = BlockPointer(made.release(), &deleteAs<Block>);
+        return block;
+    };
     Block *block = nullptr;
     if constexpr (std::is_same_v<Block, TDeviceToolInitParameterProject>) {
-        block = new Block(base, terminal);
+        block = keep(base, terminal);
     } else {
         const TDeviceToolInitParameterPlacement placement(
             w.treeConfigImageList_ ? w.treeConfigImageList_ : &w.ToolsTreeConfigImageList1616,
             &w.ToolsTreeConfigImageList1616, &w.projectImageList(), 1, 40, 2);
         if constexpr (std::is_base_of_v<TDeviceToolInitParameterExtra, Block>)
-            block = new Block(base, terminal, placement, TDeviceToolInitParameterExtra(3, 5));
+            block = keep(base, terminal, placement, TDeviceToolInitParameterExtra(3, 5));
         else
-            block = new Block(base, terminal, placement);
+            block = keep(base, terminal, placement);
     }
-    m_block = decltype(m_block)(block, &deleteAs<Block>);
 
     // 8. The package.
     switch (m_package.load(w.packageFileName_)) {

@@ -94,7 +94,8 @@ private:
 
     TQuilbyMainForm &m_window;
     DeviceToolPackage m_package;
-    // The block of the class it was made as (its destructor is not virtual).
-    std::unique_ptr<TDeviceToolInitParameterBase, void (*)(TDeviceToolInitParameterBase *)> m_block;
+    // The block, deleted as the class it was made as (its destructor is not virtual).
+    using BlockPointer = std::unique_ptr<TDeviceToolInitParameterBase, void (*)(TDeviceToolInitParameterBase *)>;
+    BlockPointer m_block;
     std::chrono::milliseconds m_redrawWait{100};
 };
