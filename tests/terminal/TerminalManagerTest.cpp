@@ -123,7 +123,7 @@ private slots:
         QCOMPARE(entryNames(manager->commandMenu()),
                  (QStringList{"ToolTerminalMenuItemCommandUserDefine", "ToolTerminalMenuItemCommandSeparatorUserDefToSend",
                               "MenuItem2", "MenuItem3"}));
-        QCOMPARE(manager->commandMenu()->actions().at(3)->text(), QStringLiteral("version"));
+        QCOMPARE(manager->commandMenu()->actions().at(3)->text(), QStringLiteral("Version"));
         QCOMPARE(manager->popupMenu()->objectName(), QStringLiteral("ToolTerminalUserCommandPopupMenu"));
         QCOMPARE(manager->popupMenu()->actions().size(), 1);
         QVERIFY(manager->popupMenu()->actions().first()->text().isEmpty());
@@ -240,7 +240,7 @@ private slots:
         host.show();
         TTerminalManager manager;
         host.dock(manager);
-        manager.commands_.push_back(preset("version", "V", &host.images));
+        manager.commands_.push_back(preset("factory_default", "PC20", &host.images));
         manager.ActivateTabSheet();
         language.reset();
         language = std::make_unique<LangReader>(languageDir + "language_de.txt", 0);
@@ -256,7 +256,7 @@ private slots:
                  QStringLiteral("Terminal close Notification"));
         // The entries follow their actions; the presets keep their captions.
         QCOMPARE(manager.mainMenuTerminal()->actions().at(6)->text(), QString::fromUtf8("Löschen"));
-        QCOMPARE(manager.commandMenu()->actions().at(2)->text(), QStringLiteral("version"));
+        QCOMPARE(manager.commandMenu()->actions().at(2)->text(), QStringLiteral("Factory default"));
         QCOMPARE(TerminalForm->TerminalCommandLineLabel->text(), QStringLiteral("Befehlseingabe"));
     }
 };

@@ -143,6 +143,7 @@ private slots:
         QCOMPARE(terminal.form->historyTag(), 1);
         terminal.type(QStringLiteral("a&b"));
         QCOMPARE(terminal.form->Cmd[1]->text(), QStringLiteral("a&&b"));
+        QVERIFY(channel.device().waitForFrames(11, 2000ms));
 
         // History by click and by Shift+F2 in the command line.
         channel.device().clearReceived();

@@ -1,6 +1,7 @@
 // A device-tool package built on the framework for the tests: a tool
-// manager without tools for the Tarnel 8, the exports of every package and
-// a few of its own for the tests to look inside.
+// manager for the Tarnel 8 with the terminal tool (two presets: a transmit
+// and one with an information box), the exports of every package and a few
+// of its own for the tests to look inside.
 #include "CfgBlockConfigData.h"
 #include "CfgPexoBaseConfigData.h"
 #include "CfgQuilbyConfigManager.h"
@@ -15,7 +16,9 @@
 #include "TDeviceToolPackageExports.h"
 #include "TDeviceToolStartOptionsForm.h"
 #include "TKommunicationDialogForm.h"
+#include "TTerminalManager.h"
 #include "TVUND_CfgBase.h"
+#include "TerminalPresets.h"
 #include "TestPackage.h"
 
 #include <chrono>
@@ -30,21 +33,31 @@ public:
     explicit TDeviceToolManagerTestTarnel8(TDeviceToolInitParameterTarnel8 *block)
         : TDeviceToolManagerBase(block)
     {
+        terminalpresets::dock(m_terminal, *block, *block);
+        const auto log = terminalpresets::presetLog();
+        terminalpresets::appendTransmit(m_terminal, log, "version", "V", "", block->GetTerminalImageList(), 7, 5);
+        terminalpresets::appendTransmit(m_terminal, log, "factory_default", "PC20", "factory_default",
+                                        block->GetTerminalImageList(), 8, 30);
     }
 
-    void Resize(int, int) override {}
+    void Resize(int height, int width) override { m_terminal.Resize(height, width); }
     void SetEnabledFlag(bool enabled) override { m_enabledFlag = enabled; }
     void ReinitLanguage(LangReader *reader, std::string languageFile) override
     {
         deleteVUNDCfgManager();
         replaceLanguageReader(reader, languageFile);
         createVUNDCfgManager();
+        m_terminal.ReinitLanguage();
     }
     void SetDeviceToolStartOptions() override
     {
         DeviceToolStartOptions::show(initParameterBlock()->GetRegistryKey1(),
                                      *DeviceToolStartOptions::find("tarnel8"));
     }
+
+private:
+    // Goes before the base's tear-down, while channels and reader still exist.
+    TTerminalManager m_terminal;
 };
 
 } // namespace
