@@ -249,8 +249,10 @@ private slots:
         OpenTerminal terminal;
         std::atomic<bool> stop{false};
         std::thread worker([&] {
-            while (!stop)
+            while (!stop) {
                 NotificationBase::post(true, received, 0, "stream");
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
         });
         for (int round = 0; round < 5; ++round) {
             QTest::qWait(30);
