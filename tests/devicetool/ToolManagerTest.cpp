@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QThread>
@@ -89,6 +90,19 @@ std::vector<Seen> seenOfKind(std::uint32_t kind)
     return result;
 }
 
+// Presses the button of the next modal window as soon as it is shown.
+void clickWhenModal(const char *button)
+{
+    QTimer::singleShot(10, [button] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal) {
+            clickWhenModal(button);
+            return;
+        }
+        modal->findChild<QPushButton *>(QString::fromLatin1(button))->click();
+    });
+}
+
 int errorCalls = 0;
 void onError()
 {
@@ -126,6 +140,9 @@ public:
         save = symbol<TDeviceToolCommandFn>(devicetoolexports::SaveToDevice);
         standard = symbol<TDeviceToolCommandFn>(devicetoolexports::SetParameterStd);
         communicationOk = symbol<TDeviceToolCommandFn>(devicetoolexports::IsCommunicationOK);
+        openCommunication = symbol<TDeviceToolCommandFn>(devicetoolexports::OpenCommunication);
+        closeCommunication = symbol<TDeviceToolCommandFn>(devicetoolexports::CloseCommunication);
+        displayCommunication = symbol<TDeviceToolCommandFn>(devicetoolexports::DisplayCommunicationOptions);
         setUp = symbol<TestPackageSetUpFn>("testPackageSetUp");
         stateOf = symbol<TestPackageStateFn>("testPackageState");
         textOf = symbol<TestPackageTextFn>("testPackageText");
@@ -160,6 +177,9 @@ public:
     TDeviceToolCommandFn save;
     TDeviceToolCommandFn standard;
     TDeviceToolCommandFn communicationOk;
+    TDeviceToolCommandFn openCommunication;
+    TDeviceToolCommandFn closeCommunication;
+    TDeviceToolCommandFn displayCommunication;
     TestPackageSetUpFn setUp;
     TestPackageStateFn stateOf;
     TestPackageTextFn textOf;
@@ -264,6 +284,16 @@ private slots:
         QVERIFY(state.actualIsCopy && state.temporaryIsActual && state.standardIsDevices);
         QVERIFY(state.protocol);
 
+        // Closing and opening the channel through the exports; the settings
+        // shown and cancelled count as unchanged.
+        QVERIFY(package.closeCommunication());
+        QVERIFY(!package.state().protocol);
+        QVERIFY(package.openCommunication());
+        QVERIFY(package.state().protocol);
+        clickWhenModal("ButtonCancel");
+        QVERIFY(!package.displayCommunication());
+        QVERIFY(package.state().protocol);
+
         m_reader.reset();
         QCOMPARE(package.text("EXCEPTIONS", "error.cannot_load_parameter"),
                  std::string("The parameters could not be loaded."));
@@ -288,6 +318,8 @@ private slots:
         QCOMPARE(bytesOf(*m_device->getActualData()), memory);
         QVERIFY(m_pages.isEnabled());
         QVERIFY(!animationWindow());
+        // The device answered: the connection watch counts it as alive.
+        QTRY_VERIFY_WITH_TIMEOUT(package.communicationOk(), 2000);
 
         std::vector<int> steps;
         bool pagesDisabled = true;
