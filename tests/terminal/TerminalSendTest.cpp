@@ -145,7 +145,9 @@ private slots:
         QCOMPARE(terminal.form->Cmd[1]->text(), QStringLiteral("a&&b"));
         QVERIFY(channel.device().waitForFrames(11, 2000ms));
 
-        // History by click and by Shift+F2 in the command line.
+        // History by click and by Shift+F2 in the command line, once the
+        // eleven commands above have all arrived (a slow machine).
+        QVERIFY(channel.device().waitForFrames(11, 2000ms));
         channel.device().clearReceived();
         terminal.form->Cmd[9]->trigger();
         QVERIFY(channel.device().waitForBytes(5, 2000ms));
