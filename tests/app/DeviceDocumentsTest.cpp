@@ -8,6 +8,7 @@
 #include "DeviceDialogs.h"
 #include "HelpCommands.h"
 #include "MessageBoxAnswerer.h"
+#include "PackageHost.h"
 #include "ProjectCommands.h"
 #include "ProjectTestFiles.h"
 #include "ProjectTree.h"
@@ -23,6 +24,8 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QtTest>
+
+#include <filesystem>
 
 using namespace treeediting;
 using devicecatalog::Language;
@@ -172,10 +175,13 @@ private slots:
         }));
         ProjectTree &tree = window->projectTree();
         CfgBaseDevice *device = window->projectCommands().project()->findDevice("project_0single_device_0");
+        // The test packages record their calls; the Tarnel 8's tools are its copy.
+        window->packageHost().setPackageFolder(std::filesystem::path(KEL_TEST_PACKAGE_FOLDER) / "all");
         selectItem(*window, 1);
+        QVERIFY(window->packageHost().isLoaded());
         SkarnCfgConfigData::Iterator standard(*device->getStandardData());
         standard.write(0x10, 9);
-        const QString created = QStringLiteral("  creating new device tool ");
+        const QString deleted = QStringLiteral("      deleting device tool");
         const auto run = [&](const QString &name, const QString &version) {
             whenModalShown<TQuilbyDeviceInfoForm>([name, version](TQuilbyDeviceInfoForm *form) {
                 Closer closer{form};
@@ -198,11 +204,11 @@ private slots:
         QCOMPARE(tree.item(1)->text(0), QStringLiteral("t8"));
 
         // The name only: column 0 and the project, the tools stay.
-        int tools = countOf(env.mainLog(), created);
+        const int tools = countOf(env.mainLog(), deleted);
         run(QStringLiteral("Crane"), {});
         QCOMPARE(tree.item(1)->text(0), QStringLiteral("Crane"));
         QCOMPARE(device->getName(), std::string("Crane"));
-        QCOMPARE(countOf(env.mainLog(), created), tools);
+        QCOMPARE(countOf(env.mainLog(), deleted), tools);
         QCOMPARE(int(standard.read(0x10)), 9);
 
         // The version: column 1, the standard set of the version, the tools anew.
@@ -210,7 +216,8 @@ private slots:
         QCOMPARE(tree.item(1)->text(1), QStringLiteral("Tarnel 8#TARNEL8V0200"));
         QCOMPARE(device->getVersionText(), std::string("TARNEL8V0200"));
         QCOMPARE(int(SkarnCfgConfigData::Iterator(*device->getStandardData()).read(0x10)), 2);
-        QCOMPARE(countOf(env.mainLog(), created), tools + 1);
+        QCOMPARE(countOf(env.mainLog(), deleted), tools + 1);
+        QVERIFY(window->packageHost().isLoaded());
         QCOMPARE(tree.currentIndex(), 1);
         // Saved and opened again, the device keeps both.
         window->action("ProjectSave")->trigger();

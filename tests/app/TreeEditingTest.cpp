@@ -7,6 +7,7 @@
 #include "DeviceCatalog.h"
 #include "DeviceDialogs.h"
 #include "MessageBoxAnswerer.h"
+#include "PackageHost.h"
 #include "ProjectCommands.h"
 #include "ProjectTestFiles.h"
 #include "ProjectTree.h"
@@ -22,6 +23,7 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <filesystem>
 #include <stdexcept>
 
 using namespace treeediting;
@@ -128,6 +130,7 @@ private slots:
         window->loadProjectFile(files.write("plant.QCT", 1, plant));
         ProjectTree &tree = window->projectTree();
         const int count = tree.itemCount();
+        window->packageHost().setPackageFolder(std::filesystem::path(KEL_TEST_PACKAGE_FOLDER) / "all");
 
         // No changes nothing.
         {
@@ -142,9 +145,12 @@ private slots:
         }
 
         MessageBoxAnswerer answerer({QMessageBox::Yes});
-        // A group member: the rest of the group numbered from 0 again.
+        // A group member whose tools are loaded: they go before the device
+        // does; the rest of the group is numbered from 0 again.
         selectItem(*window, indexOfText(tree, "n1"));
+        QVERIFY(window->packageHost().isLoaded());
         window->action("ProjectPopupMenuActionListDeleteDevice")->trigger();
+        QVERIFY(!window->packageHost().isLoaded());
         QCOMPARE(tree.itemCount(), count - 1);
         QCOMPARE(tree.getTreeItemKeyPath(indexOfText(tree, "n2")),
                  std::string("project_0loomnet_0single_device_0"));
