@@ -138,10 +138,11 @@ void ProjectTreeEditing::deleteNode()
     // 1. and 9.
     WaitCursor cursor;
     // 2.
-    const std::string text = getLangText("EXCEPTIONS", "warning.prj_delete") + " [ " +
-                             projecttexts::toProjectText(tree.item(current)->text(0)) + " ]";
-    if (gui::messageBox(&m_window, projecttexts::toQString(text),
-                        QString::fromStdString(getLangText("EXCEPTIONS", "warning")), 52) != gui::IdYes)
+    // The language text is UTF-8, the item's text the tree's own.
+    const QString text = QString::fromStdString(getLangText("EXCEPTIONS", "warning.prj_delete")) +
+                         QStringLiteral(" [ ") + tree.item(current)->text(0) + QStringLiteral(" ]");
+    if (gui::messageBox(&m_window, text, QString::fromStdString(getLangText("EXCEPTIONS", "warning")), 52) !=
+        gui::IdYes)
         return;
     // 3.
     const std::string keyPath = tree.getTreeItemKeyPath(current, true);

@@ -138,7 +138,9 @@ private slots:
             selectItem(*window, indexOfText(tree, "n1"));
             window->action("ProjectPopupMenuActionListDeleteDevice")->trigger();
             QCOMPARE(answerer.seen().size(), 1);
-            QVERIFY(answerer.seen()[0].text.endsWith(QStringLiteral(" [ n1 ]")));
+            QCOMPARE(answerer.seen()[0].text,
+                     QStringLiteral("Diesen Eintrag mit allem, was er enthält, löschen? [ n1 ]"));
+            QCOMPARE(answerer.seen()[0].caption, QStringLiteral("Warnung"));
             QCOMPARE(tree.itemCount(), count);
             QVERIFY(!saveEnabled(*window));
             QVERIFY(!QApplication::overrideCursor());
