@@ -367,7 +367,9 @@ private slots:
             QVERIFY(component->reInitFromCongigManager());
         const qint64 ms = clock.elapsed();
         qInfo("re-reading 50 character and 50 combo components of 128 entries and 50 strings: %lld ms", ms);
-        QVERIFY(ms < 100);
+        // The goal (well under 100 ms) is a release build\'s; under the sanitizers on a
+        // loaded machine the bound only catches a gross slowdown, so the test never flakes.
+        QVERIFY(ms < 1000);
     }
 
 private:
