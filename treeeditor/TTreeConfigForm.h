@@ -1,0 +1,165 @@
+#pragma once
+
+#include "ImageList.h"
+#include "SkarnCfgConfigLayout.h"
+
+#include <QAction>
+#include <QColor>
+#include <QPointer>
+#include <QTabWidget>
+#include <QWidget>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class CfgQuilbyDevice;
+class NotificationMsgBase;
+class QMenu;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// The parameter tree window: every visible parameter of the configuration
+// manager's layout as one row, with its display format, address, actual and
+// standard values and limits; structures hold their members one level
+// deeper. The act_val cell's colour and the status picture in front of the
+// row tell a value outside its limits or different from its standard.
+//
+// Rows are counted depth first in the order they were built (row i is the
+// i-th row built); RowFormats, StatusPictures and TypePictures index by that
+// number. The window follows the configuration manager's notifications
+// (item "TreeConfig") on the window thread.
+//
+// The manager fills in the public handles, then calls InitConfigTreeExecute.
+// Tag 1 keeps the window from freeing itself when it closes.
+class TTreeConfigForm : public QWidget {
+    Q_OBJECT
+public:
+    using Parameter = SkarnCfgConfigLayout::Parameter;
+
+    explicit TTreeConfigForm(QWidget *owner = nullptr);
+    ~TTreeConfigForm() override;
+
+    // --- handed in by the manager ---
+    QPointer<QAction> CloseNotificationAction;
+    QPointer<QTabWidget> ToolPageControl;
+    QPointer<QWidget> ToolTabSheet;
+    const gui::ImageList *StatusImageList = nullptr;
+    CfgQuilbyDevice *DeviceConfig = nullptr;
+    std::int32_t AvailableHeight = 0;
+    std::int32_t AvailableWidth = 0;
+    int Tag = 0;
+
+    // --- the rows ---
+    std::vector<std::int32_t> RowFormats;
+    // Row to the index of the picture shown (status: StatusImageList, type:
+    // ConfigTreeImageList); the icons themselves are the lists' own.
+    std::map<int, int> StatusPictures;
+    std::map<int, int> TypePictures;
+    std::int32_t ActualColumn = 0;
+
+    static constexpr int StdDiffImageIndex = 1;
+    static constexpr int ErrorImageIndex = 0;
+    static constexpr std::uint32_t StdDiffColor = 0xB3F2F1;
+    static constexpr std::uint32_t ErrorColor = 0x0000FF;
+    static constexpr std::uint32_t NormalColor = 0xFFFFFF;
+    // 0x00BBGGRR as a colour.
+    static QColor toColor(std::uint32_t bgr);
+    QColor buttonFace() const;
+
+    // --- operations ---
+    void DisplayFormExecute(QObject *sender = nullptr);
+    void InitConfigTreeExecute(QObject *sender = nullptr);
+    int DisplayParameter(const Parameter *parameter, int row, bool build);
+    void RefreshParameterInConfigTreeExecute(QObject *sender = nullptr);
+    void RefreshAllParameterInTheConfigTreeExecute(QObject *sender = nullptr);
+    void InitFormWithActualLanguageExecute(QObject *sender = nullptr);
+    void FormShow();
+    void FormResize();
+    void FormActivate();
+    void FormClose();
+
+    // --- actions (the manager forwards its own to these) ---
+    void ParameterTreeCaretChange(int row);
+    void ParameterTreeItemClick(int row, int column, Qt::MouseButton button);
+    void ParameterTreeItemDblClick(int row, int column);
+    void ParameterTreeLButtonDblClkCell(int column);
+    void ParameterTreeRButtonDownTree(int row);
+    void ParameterChangeFormatDecExecute(QObject *sender = nullptr) { setRowFormat(0); }
+    void ParameterChangeFormatHexExecute(QObject *sender = nullptr) { setRowFormat(1); }
+    void ParameterChangeFormatOctExecute(QObject *sender = nullptr) { setRowFormat(2); }
+    void ParameterChangeFormatBinExecute(QObject *sender = nullptr) { setRowFormat(3); }
+    void ParameterChangeFormatDataSpecExecute(QObject *sender = nullptr) { setRowFormat(4); }
+    void ParameterChangeValueExecute(QObject *sender = nullptr);
+    void ParameterDisplayOptionsExecute(QObject *sender = nullptr);
+    void CollapsTreeExecute(QObject *sender = nullptr);
+    void ExpandTreeExecute(QObject *sender = nullptr);
+    void ExpandTreeStdExecute(QObject *sender = nullptr);
+    void ExpandTreeErrExecute(QObject *sender = nullptr);
+    void RegisterConfigurationNotificationExecute(QObject *sender = nullptr);
+    void UnregisterConfigurationNotificationExecute(QObject *sender = nullptr);
+    static void TreeConfigNotificationCallback(NotificationMsgBase *message);
+    // What the callback does, on the window thread.
+    void HandleNotification(std::uint32_t kind, const std::string &text);
+
+    // --- the tree's index of rows ---
+    int rowCount() const { return static_cast<int>(m_rows.size()); }
+    QTreeWidgetItem *rowItem(int row) const;
+    int currentRow() const;
+    void setCurrentRow(int row);
+    const Parameter *rowParameter(int row) const;
+    int parentRow(int row) const;
+    // The first row showing the parameter, -1 when none.
+    int findRow(const Parameter *parameter) const;
+    // The background of a cell as set (the filters read it back).
+    QColor cellColor(int row, int column) const;
+
+    QTreeWidget *ParameterTree;
+    gui::ImageList ConfigTreeImageList{16};
+    gui::ImageList ToolsTreeConfigImageList{16};
+    QMenu *MainMenueParameterTree;
+    QMenu *MainMenueParameter;
+    QMenu *MainMenueParameterFormat;
+    QMenu *ParameterPopupMenu;
+    QMenu *PopUpFormat;
+    QAction *ParameterChangeFormatDec;
+    QAction *ParameterChangeFormatHex;
+    QAction *ParameterChangeFormatOct;
+    QAction *ParameterChangeFormatBin;
+    QAction *ParameterChangeFormatDataSpec;
+    QAction *ParameterChangeValue;
+    QAction *ParameterDisplayOptions;
+    QAction *CollapsTree;
+    QAction *ExpandTree;
+    QAction *ExpandTreeStd;
+    QAction *ExpandTreeErr;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    struct Columns {
+        int count = 1;
+        int format = -1, address = -1, actual = -1, standard = -1, min = -1, max = -1;
+    };
+    Columns shownColumns() const;
+    int optionsFormat() const;
+    void setRowFormat(int format);
+    void setColumnWidths(int minimum);
+    void clearRows();
+    int addRow(const Parameter *parameter, QTreeWidgetItem *parent);
+    void setStatusPicture(int row, int index);
+    void expandChainsOf(const QColor &color, int passes);
+
+    std::vector<QTreeWidgetItem *> m_rows;
+    std::unordered_map<const Parameter *, int> m_firstRow;
+    bool m_registered = false;
+    bool m_closed = false;
+};
+
+extern QPointer<TTreeConfigForm> TreeConfigForm;

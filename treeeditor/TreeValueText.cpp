@@ -1,0 +1,116 @@
+#include "TreeValueText.h"
+
+#include "LangReader.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace treevalue {
+
+using Layout = SkarnCfgConfigLayout;
+
+int normalFormat(int format)
+{
+    return format >= 0 && format <= 3 ? format : 4;
+}
+
+Digits digitsOf(std::uint32_t type)
+{
+    switch (type) {
+    case Layout::WORD:
+    case Layout::WORD_SELECTION:
+        return {4, 6, 16};
+    case Layout::THREE_BYTE_SELECTION:
+        return {6, 9, 24};
+    case Layout::DWORD:
+        return {8, 12, 32};
+    default:
+        return {2, 3, 8};
+    }
+}
+
+std::string hexText(std::int32_t value, int digits)
+{
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%0*X", digits, static_cast<unsigned>(static_cast<std::uint32_t>(value)));
+    return buffer;
+}
+
+std::string octText(std::int32_t value, int digits)
+{
+    char buffer[24];
+    std::snprintf(buffer, sizeof buffer, "%0*o", digits, static_cast<unsigned>(static_cast<std::uint32_t>(value)));
+    return buffer;
+}
+
+std::string binText(std::int32_t value, int digits)
+{
+    const auto bits = static_cast<std::uint32_t>(value);
+    std::string text;
+    for (int i = digits - 1; i >= 0; --i)
+        text += i < 32 && (bits >> i) & 1U ? '1' : '0';
+    return text;
+}
+
+std::string itemText(const Layout::Parameter &parameter, std::int32_t value)
+{
+    const Layout::Parameter *found = nullptr;
+    for (const auto &item : parameter.GetSubParameters())
+        if (static_cast<std::int32_t>(item->GetAddition()) == value)
+            found = item.get();
+    return found ? found->GetDisplayText() : std::string();
+}
+
+std::string valueText(const Layout::Parameter &parameter, std::int32_t value, int format)
+{
+    const std::uint32_t type = parameter.GetType();
+    format = normalFormat(format);
+    if (type == Layout::BIT) {
+        if (format != 4)
+            return std::to_string(value);
+        if (value == 0)
+            return getLangText("CONFIGURATION", "datatype_bool_false");
+        if (value == 1)
+            return getLangText("CONFIGURATION", "datatype_bool_true");
+        return {};
+    }
+    const Digits digits = digitsOf(type);
+    switch (format) {
+    case 1:
+        return hexText(value, digits.hex);
+    case 2:
+        return octText(value, digits.oct);
+    case 3:
+        return binText(value, digits.bin);
+    case 0:
+        return std::to_string(value);
+    default:
+        break;
+    }
+    switch (type) {
+    case Layout::CHARACTER: {
+        char key[16];
+        std::snprintf(key, sizeof key, "ascii_%03x", static_cast<unsigned>(static_cast<std::uint32_t>(value)));
+        return getLangText("ASCII", key);
+    }
+    case Layout::BYTE_SELECTION:
+    case Layout::WORD_SELECTION:
+    case Layout::THREE_BYTE_SELECTION:
+        return itemText(parameter, value);
+    default:
+        return std::to_string(value);
+    }
+}
+
+std::int32_t toNumber(const std::string &text)
+{
+    std::size_t used = 0;
+    const long long value = std::stoll(text, &used, 10);
+    if (used != text.size())
+        throw std::invalid_argument("not a decimal number: " + text);
+    if (value < INT32_MIN || value > static_cast<long long>(UINT32_MAX))
+        throw std::out_of_range("beyond 32 bits: " + text);
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+}
+
+} // namespace treevalue

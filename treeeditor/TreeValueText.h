@@ -1,0 +1,43 @@
+#pragma once
+
+#include "SkarnCfgConfigLayout.h"
+
+#include <cstdint>
+#include <string>
+
+// The texts of the parameter tree's value cells: a number written in a
+// row's display format (0 decimal, 1 hexadecimal, 2 octal, 3 binary, 4 data
+// specific; any other code counts as 4) for the parameter's type.
+namespace treevalue {
+
+// Any code outside 0 to 3 is data specific (4).
+int normalFormat(int format);
+
+// Minimum digits of hexadecimal, octal and binary for the type; a STRING's
+// limits count as a byte.
+struct Digits {
+    int hex;
+    int oct;
+    int bin;
+};
+Digits digitsOf(std::uint32_t type);
+
+// Hexadecimal and octal show the 32-bit two's complement of a negative number
+// and never cut a longer one; binary is exactly the digits, low bits.
+std::string hexText(std::int32_t value, int digits);
+std::string octText(std::int32_t value, int digits);
+std::string binText(std::int32_t value, int digits);
+
+// The text of a number of the parameter in the format; a STRING's min and
+// max are written as a byte's.
+std::string valueText(const SkarnCfgConfigLayout::Parameter &parameter, std::int32_t value, int format);
+
+// The display text of the last selection item standing for the value, or
+// empty.
+std::string itemText(const SkarnCfgConfigLayout::Parameter &parameter, std::int32_t value);
+
+// Decimal text to a signed 32-bit number; throws std::invalid_argument or
+// std::out_of_range like std::stol when the text is not a number.
+std::int32_t toNumber(const std::string &text);
+
+} // namespace treevalue
