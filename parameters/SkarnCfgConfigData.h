@@ -121,6 +121,11 @@ public:
     void setAuthorityLevel(std::uint32_t level) { m_authorityLevel = level; }
     bool isWithAuthorityLevel() const { return m_withAuthorityLevel; }
 
+    // An iterator over this image that lives as long as the image: the value
+    // accesses by key take it instead of building one (and a serial number)
+    // per call. It keeps no state of its own, so callers may share it.
+    Iterator &iterator() { return m_iterator; }
+
     void release();
     // Takes the range, allocates it, copies getSize() bytes from source when
     // given, sets the valid flag and, when given, the CRC's polynomial.
@@ -142,4 +147,6 @@ private:
     std::uint32_t m_authorityLevel = 0;
     bool m_withAuthorityLevel;
     std::uint32_t m_imageSize;
+    // Last, so that it is built over a complete object.
+    Iterator m_iterator{*this};
 };

@@ -426,7 +426,7 @@ bool SkarnCfgConfigManager::writeValueWith(const ByteOrder &order, SkarnCfgConfi
                                            std::uint32_t type, std::uint32_t address, std::uint32_t addition,
                                            const std::string &text, std::uint32_t mask, bool isSigned)
 {
-    Iterator bytes(image);
+    Iterator &bytes = image.iterator();
     unsigned char buffer[4] = {};
     switch (type) {
     case Layout::STRING:
@@ -571,8 +571,7 @@ bool SkarnCfgConfigManager::getParameter(const std::string &key, std::string &te
     } else {
         throw EX_InvalidParameterGetting("invalid config-data-id");
     }
-    Iterator bytes(*data);
-    return readValue(bytes, parameter.GetType(), parameter.GetAddress(), parameter.GetAddition(), text,
+    return readValue(data->iterator(), parameter.GetType(), parameter.GetAddress(), parameter.GetAddition(), text,
                      parameter.GetBitMask(), parameter.IsSigned());
 }
 
