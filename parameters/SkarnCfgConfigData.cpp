@@ -170,13 +170,16 @@ SkarnCfgConfigData::EX_ErrorWhileLoading::EX_ErrorWhileLoading(const std::string
 
 unsigned char &SkarnCfgConfigData::Iterator::read(std::uint32_t address)
 {
+    return at(address);
+}
+
+void SkarnCfgConfigData::Iterator::refuse(std::uint32_t address) const
+{
     if (!m_data.m_bytes)
         throw EX_NoDataCreated();
     if (!m_data.isAddressInRange(address))
         throw EX_InvalidAdress(address);
-    if (!m_data.m_valid)
-        throw EX_DataIsNotValid();
-    return m_data.m_bytes[address - m_data.m_start];
+    throw EX_DataIsNotValid();
 }
 
 unsigned char SkarnCfgConfigData::Iterator::write(std::uint32_t address, unsigned char byte)

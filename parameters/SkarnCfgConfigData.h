@@ -66,8 +66,19 @@ public:
         explicit Iterator(SkarnCfgConfigData &data) : m_data(data) {}
         virtual unsigned char &read(std::uint32_t address);
         virtual unsigned char write(std::uint32_t address, unsigned char byte);
+        // The checks and the byte of read without the virtual call, for the
+        // callers that know they hold a plain iterator.
+        unsigned char &at(std::uint32_t address)
+        {
+            if (!m_data.m_bytes || !m_data.m_valid || !m_data.isAddressInRange(address))
+                refuse(address);
+            return m_data.m_bytes[address - m_data.m_start];
+        }
 
     private:
+        // Throws what the first failing check of read names.
+        [[noreturn]] void refuse(std::uint32_t address) const;
+
         SkarnCfgConfigData &m_data;
     };
 

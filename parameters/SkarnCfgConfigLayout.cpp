@@ -238,9 +238,18 @@ SkarnCfgConfigLayout::Parameter *SkarnCfgConfigLayout::KeyIndex::find(std::strin
         return nullptr;
     const std::uint64_t h = hash(key);
     const std::size_t mask = m_slots.size() - 1;
-    for (std::size_t i = h & mask; m_slots[i].parameter != nullptr; i = (i + 1) & mask)
-        if (m_slots[i].hash == h && sameKey(keyOf(m_slots[i]), key))
-            return m_slots[i].parameter;
+    for (std::size_t i = h & mask; m_slots[i].parameter != nullptr; i = (i + 1) & mask) {
+        const Slot &slot = m_slots[i];
+        if (slot.hash != h)
+            continue;
+        // The caller reads the parameter's value fields next: in a large
+        // layout that is a cache miss, so start it beside the key compare.
+        const char *fields = reinterpret_cast<const char *>(slot.parameter);
+        __builtin_prefetch(fields);
+        __builtin_prefetch(fields + 32);
+        if (sameKey(keyOf(slot), key))
+            return slot.parameter;
+    }
     return nullptr;
 }
 

@@ -12,6 +12,7 @@
 #include <charconv>
 #include <iterator>
 #include <thread>
+#include <typeinfo>
 
 using Layout = SkarnCfgConfigLayout;
 using Iterator = SkarnCfgConfigData::Iterator;
@@ -359,6 +360,12 @@ bool SkarnCfgConfigManager::readValueWith(const ByteOrder &order, Iterator &byte
                                           std::uint32_t address, std::uint32_t addition, std::string &text,
                                           std::uint32_t mask, bool isSigned)
 {
+    // A plain iterator's checks are called directly, saving a virtual call
+    // per byte; any other iterator reads each byte through its own read.
+    const bool plain = typeid(bytes) == typeid(Iterator);
+    const auto byteAt = [&bytes, plain](std::uint32_t at) -> unsigned char {
+        return plain ? bytes.at(at) : bytes.read(at);
+    };
     unsigned char buffer[4] = {};
     switch (type) {
     case Layout::STRING: {
@@ -366,14 +373,14 @@ bool SkarnCfgConfigManager::readValueWith(const ByteOrder &order, Iterator &byte
         // image's end instead of allocating it first.
         std::string value;
         for (std::uint32_t i = 0; i < addition; ++i)
-            value += static_cast<char>(bytes.read(address + i));
+            value += static_cast<char>(byteAt(address + i));
         text = std::move(value);
         return true;
     }
     case Layout::WORD:
     case Layout::WORD_SELECTION: {
-        buffer[0] = bytes.read(address);
-        buffer[1] = bytes.read(address + 1);
+        buffer[0] = byteAt(address);
+        buffer[1] = byteAt(address + 1);
         const auto value = static_cast<std::uint16_t>(order.readUInt16(buffer) & mask & 0xFFFF);
         setNumberText<std::int16_t>(text, value, isSigned);
         return true;
@@ -381,14 +388,14 @@ bool SkarnCfgConfigManager::readValueWith(const ByteOrder &order, Iterator &byte
     case Layout::THREE_BYTE_SELECTION: {
         const std::size_t offset = order.threeByteOffset();
         for (std::uint32_t i = 0; i < 3; ++i)
-            buffer[offset + i] = bytes.read(address + i);
+            buffer[offset + i] = byteAt(address + i);
         const std::uint32_t value = order.readUInt32(buffer) & mask;
         setNumberText<std::int32_t>(text, value, isSigned);
         return true;
     }
     case Layout::DWORD: {
         for (std::uint32_t i = 0; i < 4; ++i)
-            buffer[i] = bytes.read(address + i);
+            buffer[i] = byteAt(address + i);
         const std::uint32_t value = order.readUInt32(buffer) & mask;
         setNumberText<std::int32_t>(text, value, isSigned);
         return true;
@@ -396,19 +403,19 @@ bool SkarnCfgConfigManager::readValueWith(const ByteOrder &order, Iterator &byte
     case Layout::BIT:
         if (addition > 7)
             throw EX_InvalidParameterGetting("invalid bit-number");
-        text = (bytes.read(address) >> addition) & 1u ? "1" : "0";
+        text = (byteAt(address) >> addition) & 1u ? "1" : "0";
         return true;
     case Layout::BYTE:
     case Layout::BYTE_SELECTION:
     case Layout::CHARACTER: {
-        const auto value = static_cast<std::uint8_t>(bytes.read(address) & mask & 0xFF);
+        const auto value = static_cast<std::uint8_t>(byteAt(address) & mask & 0xFF);
         setNumberText<std::int8_t>(text, value, isSigned);
         return true;
     }
     case Layout::BITFIELD: {
         if (addition == 0)
             throw EX_InvalidParameterGetting("invalid bit-mask");
-        text = std::to_string((bytes.read(address) & addition) >> std::countr_zero(addition));
+        text = std::to_string((byteAt(address) & addition) >> std::countr_zero(addition));
         return true;
     }
     case Layout::STRUCTURE:
@@ -435,30 +442,30 @@ bool SkarnCfgConfigManager::writeValueWith(const ByteOrder &order, SkarnCfgConfi
         // Every byte is checked before the first is written, so a string that
         // runs past the image's end changes nothing.
         for (std::uint32_t i = 0; i < addition; ++i)
-            bytes.read(address + i);
+            bytes.at(address + i);
         for (std::uint32_t i = 0; i < addition; ++i)
-            bytes.write(address + i, i < text.size() ? static_cast<unsigned char>(text[i]) : 0);
+            bytes.at(address + i) = i < text.size() ? static_cast<unsigned char>(text[i]) : 0;
         return true;
     case Layout::WORD:
     case Layout::WORD_SELECTION: {
         const auto value = static_cast<std::uint16_t>(parseOrThrow(text, 16, isSigned));
-        buffer[0] = bytes.read(address);
-        buffer[1] = bytes.read(address + 1);
+        buffer[0] = bytes.at(address);
+        buffer[1] = bytes.at(address + 1);
         const std::uint16_t old = order.readUInt16(buffer);
         const auto m = static_cast<std::uint16_t>(mask);
         order.writeUInt16(static_cast<std::uint16_t>((old & ~m) | (value & m)), buffer);
-        bytes.write(address, buffer[0]);
-        bytes.write(address + 1, buffer[1]);
+        bytes.at(address) = buffer[0];
+        bytes.at(address + 1) = buffer[1];
         return true;
     }
     case Layout::DWORD: {
         const auto value = static_cast<std::uint32_t>(parseOrThrow(text, 32, isSigned));
         for (std::uint32_t i = 0; i < 4; ++i)
-            buffer[i] = bytes.read(address + i);
+            buffer[i] = bytes.at(address + i);
         const std::uint32_t old = order.readUInt32(buffer);
         order.writeUInt32((old & ~mask) | (value & mask), buffer);
         for (std::uint32_t i = 0; i < 4; ++i)
-            bytes.write(address + i, buffer[i]);
+            bytes.at(address + i) = buffer[i];
         return true;
     }
     case Layout::THREE_BYTE_SELECTION: {
@@ -468,11 +475,11 @@ bool SkarnCfgConfigManager::writeValueWith(const ByteOrder &order, SkarnCfgConfi
             throw EX_InvalidParameterSetting("value is invalid");
         const std::size_t offset = order.threeByteOffset();
         for (std::uint32_t i = 0; i < 3; ++i)
-            buffer[offset + i] = bytes.read(address + i);
+            buffer[offset + i] = bytes.at(address + i);
         const std::uint32_t old = order.readUInt32(buffer);
         order.writeUInt32((old & (mask ^ 0xFFFFFFu)) | (value & mask), buffer);
         for (std::uint32_t i = 0; i < 3; ++i)
-            bytes.write(address + i, buffer[offset + i]);
+            bytes.at(address + i) = buffer[offset + i];
         return true;
     }
     case Layout::BIT: {
@@ -482,18 +489,18 @@ bool SkarnCfgConfigManager::writeValueWith(const ByteOrder &order, SkarnCfgConfi
         if (addition > 7)
             throw EX_InvalidParameterSetting("invalid bit-number");
         const auto bit = static_cast<unsigned char>(1u << addition);
-        const unsigned char old = bytes.read(address);
-        bytes.write(address,
-                    value ? static_cast<unsigned char>(old | bit) : static_cast<unsigned char>(old & ~bit));
+        const unsigned char old = bytes.at(address);
+        bytes.at(address) =
+            value ? static_cast<unsigned char>(old | bit) : static_cast<unsigned char>(old & ~bit);
         return true;
     }
     case Layout::BYTE:
     case Layout::BYTE_SELECTION:
     case Layout::CHARACTER: {
         const auto value = static_cast<unsigned char>(parseOrThrow(text, 8, isSigned) & 0xFF);
-        const unsigned char old = bytes.read(address);
+        const unsigned char old = bytes.at(address);
         const auto m = static_cast<unsigned char>(mask);
-        bytes.write(address, static_cast<unsigned char>((old & ~m) | (value & m)));
+        bytes.at(address) = static_cast<unsigned char>((old & ~m) | (value & m));
         return true;
     }
     case Layout::BITFIELD: {
@@ -503,8 +510,8 @@ bool SkarnCfgConfigManager::writeValueWith(const ByteOrder &order, SkarnCfgConfi
         const int shift = std::countr_zero(addition);
         if ((value << shift) & ~addition)
             throw EX_InvalidParameterSetting("value is invalid");
-        const unsigned char old = bytes.read(address);
-        bytes.write(address, static_cast<unsigned char>((old & ~addition) | ((value << shift) & addition)));
+        const unsigned char old = bytes.at(address);
+        bytes.at(address) = static_cast<unsigned char>((old & ~addition) | ((value << shift) & addition));
         return true;
     }
     case Layout::STRUCTURE:
@@ -571,8 +578,8 @@ bool SkarnCfgConfigManager::getParameter(const std::string &key, std::string &te
     } else {
         throw EX_InvalidParameterGetting("invalid config-data-id");
     }
-    return readValue(data->iterator(), parameter.GetType(), parameter.GetAddress(), parameter.GetAddition(), text,
-                     parameter.GetBitMask(), parameter.IsSigned());
+    return readValue(data->iterator(), parameter.GetType(), parameter.GetAddress(), parameter.GetAddition(),
+                     text, parameter.GetBitMask(), parameter.IsSigned());
 }
 
 // ---- ranges ----

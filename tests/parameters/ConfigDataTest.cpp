@@ -101,6 +101,54 @@ TEST(ConfigData, ClearRangeZeroFillsRelativeToStartAndChecksBounds)
     EXPECT_TRUE(data.isValid());
 }
 
+// The direct access of the value conversions must refuse exactly what read
+// refuses, with the same exception, at both ends of the image.
+TEST(ConfigData, DirectByteAccessChecksAsReadDoes)
+{
+    TestConfigData data(1);
+    data.setData(0x10, 0x1F, nullptr, true, nullptr);
+    Data::Iterator &it = data.iterator();
+    struct Case {
+        std::uint32_t address;
+        const char *expected; // empty: the byte is reached
+    };
+    const std::string outbound = "<SkarnCfgConfigData::EX_InvalidAdress> invalid access to outbound adress ";
+    const std::string notValid = errorText([] { throw Data::EX_DataIsNotValid(); });
+    const std::string noData = errorText([] { throw Data::EX_NoDataCreated(); });
+    const auto check = [&](std::uint32_t address, const std::string &expected) {
+        SCOPED_TRACE(address);
+        EXPECT_EQ(errorText([&] { it.read(address); }), expected);
+        EXPECT_EQ(errorText([&] { it.at(address); }), expected);
+    };
+    for (const std::uint32_t address : {0x10u, 0x1Fu})
+        check(address, "");
+    check(0x0F, outbound + "f");
+    check(0x20, outbound + "20");
+    it.at(0x1F) = 0x5A;
+    EXPECT_EQ(it.read(0x1F), 0x5A) << "the same byte";
+
+    // An address outside the range is named before the image's validity.
+    data.clearRange(0x10, 0x10);
+    check(0x10, notValid);
+    check(0x1F, notValid);
+    check(0x20, outbound + "20");
+    data.release();
+    check(0, noData);
+    check(0x10, noData);
+}
+
+// Each data set's own iterator belongs to it, a copy's to the copy.
+TEST(ConfigData, OwnIteratorOfACopyReadsTheCopy)
+{
+    TestConfigData data(4);
+    data.setValid();
+    data.iterator().write(1, 7);
+    TestConfigData copy(data);
+    copy.iterator().write(1, 9);
+    EXPECT_EQ(data.iterator().read(1), 7);
+    EXPECT_EQ(copy.iterator().read(1), 9);
+}
+
 TEST(ConfigData, SetDataSwapsReversedRangeAndAssignCopiesEverything)
 {
     TestConfigData data(4);

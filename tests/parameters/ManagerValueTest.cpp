@@ -265,6 +265,31 @@ TEST_F(ManagerValues, InvalidImageCanNeitherBeReadNorWritten)
     EXPECT_EQ(errorText([&] { manager.getParameter("byte", text, 0); }), invalid);
 }
 
+// An iterator of a caller's own kind sees every byte the conversion reads.
+TEST(ManagerConversions, ReadsEveryByteThroughTheCallersIterator)
+{
+    class CountingIterator : public SkarnCfgConfigData::Iterator {
+    public:
+        using Iterator::Iterator;
+        unsigned char &read(std::uint32_t address) override
+        {
+            ++reads;
+            return Iterator::read(address);
+        }
+        int reads = 0;
+    };
+    TestConfigData image(16);
+    image.setValid();
+    CountingIterator it(image);
+    std::string text;
+    EXPECT_TRUE(Manager::readValue(1, it, Layout::DWORD, 2, 0, text, 0xFFFFFFFF, false));
+    EXPECT_TRUE(Manager::readValue(1, it, Layout::STRING, 0, 5, text, 0xFFFFFFFF, false));
+    EXPECT_EQ(it.reads, 9);
+    EXPECT_THROW(Manager::readValue(1, it, Layout::WORD, 15, 0, text, 0xFFFFFFFF, false),
+                 SkarnCfgConfigData::EX_InvalidAdress);
+    EXPECT_EQ(it.reads, 11);
+}
+
 TEST(ManagerConversions, ByteOrderCodesAndDirectChecks)
 {
     TestConfigData image(16);
