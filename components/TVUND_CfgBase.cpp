@@ -695,13 +695,13 @@ QString TVUND_CfgBase::menuText(const char *key, const char *builtIn)
 {
     if (!vund_cfg_manager_)
         return QString::fromLatin1(builtIn);
-    return toQString(vund_cfg_manager_->getText("COMPONENT", key));
+    return fromLanguageText(vund_cfg_manager_->getText("COMPONENT", key));
 }
 
 QString TVUND_CfgBase::panelText(const char *key, const char *builtIn)
 {
     std::string text = vund_cfg_manager_ ? vund_cfg_manager_->getText("COMPONENT", key) : std::string();
-    return text.empty() ? QString::fromLatin1(builtIn) : toQString(text);
+    return text.empty() ? QString::fromLatin1(builtIn) : fromLanguageText(text);
 }
 
 void TVUND_CfgBase::guarded(const std::function<void()> &handler) noexcept
@@ -934,9 +934,9 @@ std::vector<TVUND_CfgBase::PanelRow> TVUND_CfgBase::integerPanelRows(const std::
                                                                      const std::string &maximum,
                                                                      const std::string &standard)
 {
-    return {{"label_min_label_", "label_min_", "label_para_min_value", "Minimum", toQString(minimum)},
-            {"label_max_label_", "label_max_", "label_para_max_value", "Maximum", toQString(maximum)},
-            {"label_std_label_", "label_std_", "label_para_std_value", "Standard", toQString(standard)}};
+    return {{"label_min_label_", "label_min_", "label_para_min_value", "Minimum", fromLanguageText(minimum)},
+            {"label_max_label_", "label_max_", "label_para_max_value", "Maximum", fromLanguageText(maximum)},
+            {"label_std_label_", "label_std_", "label_para_std_value", "Standard", fromLanguageText(standard)}};
 }
 
 // ---- shared by the drop-down members ----

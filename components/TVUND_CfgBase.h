@@ -300,6 +300,12 @@ protected:
     static std::int32_t toInteger(const std::string &text);
     static QString toQString(const std::string &text) { return QString::fromLatin1(text.c_str(), text.size()); }
     static std::string fromQString(const QString &text) { return text.toLatin1().toStdString(); }
+    // Language files are UTF-8, unlike parameter values, which are bytes.
+    static QString fromLanguageText(const std::string &text)
+    {
+        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    }
+    static std::string toLanguageText(const QString &text) { return text.toUtf8().toStdString(); }
 
     bool constructing_ = true;
     QLabel *status_image_ = nullptr;

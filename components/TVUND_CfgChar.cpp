@@ -95,7 +95,7 @@ void TVUND_CfgChar::reInitComboBox()
         QStringList texts;
         int selected = -1;
         for (std::int32_t code = minimum_; code <= maximum_ && code - minimum_ < maxItems; ++code) {
-            texts << toQString(codeText(code, true));
+            texts << fromLanguageText(codeText(code, true));
             if (code == actual_)
                 selected = code - minimum_;
         }
@@ -136,7 +136,7 @@ void TVUND_CfgChar::comboBoxChange(QObject *)
         // A name the layout does not know takes nothing over.
         if (isBound() && !vund_cfg_manager_->findParameter(CmpCfgManName()))
             return;
-        const std::string text = fromQString(combo_box_->currentText());
+        const std::string text = toLanguageText(combo_box_->currentText());
         std::int32_t value = 0;
         if (radix_ == rmaASCII) {
             if (characterParameter()) {
