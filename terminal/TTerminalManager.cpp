@@ -26,11 +26,6 @@ QString fromLang(const std::string &text)
     return QString::fromStdString(text);
 }
 
-QString langTextOrEmpty(const char *section, const char *key)
-{
-    return KelSingleInstance<LangReader>::instanceExists() ? fromLang(getLangText(section, key)) : QString();
-}
-
 TPresentationCmdTerminal *presentationOf(const TCmdBase *command)
 {
     return command ? dynamic_cast<TPresentationCmdTerminal *>(command->getPresentation()) : nullptr;
@@ -215,9 +210,7 @@ void TTerminalManager::CreateTabSheet()
     if (tab_sheet_ || !page_control_)
         return;
     try {
-        QString text = QStringLiteral("Terminal");
-        if (KelSingleInstance<LangReader>::instanceExists())
-            text = fromLang(getLangText("MAIN_FORM", "tool_terminal"));
+        const QString text = ToolDock::langText("MAIN_FORM", "tool_terminal", QStringLiteral("Terminal"));
         tab_sheet_ = m_dock.createTabSheet(page_control_, QStringLiteral("DeviceToolTerminal"), text, image_list_small_,
                                            tab_image_index_, [this] { TabSheetEnter(); });
     } catch (...) {
@@ -288,7 +281,7 @@ void TTerminalManager::CreateForm()
         const auto separator = [](QMenu *menu, const char *name) {
             menu->addSeparator()->setObjectName(QString::fromLatin1(name));
         };
-        m_terminalMenu = new QMenu(langTextOrEmpty("MAIN_FORM", "tool_terminal"), mainMenu);
+        m_terminalMenu = new QMenu(ToolDock::langText("MAIN_FORM", "tool_terminal"), mainMenu);
         m_terminalMenu->setObjectName(QStringLiteral("ToolTerminalMenuItemTerminal"));
         m_terminalMenu->menuAction()->setObjectName(QStringLiteral("ToolTerminalMenuItemTerminal"));
         item(m_terminalMenu, "ToolTerminalMenuItemTerminalFileOpen", TerminalActionLoadFile);
@@ -300,7 +293,7 @@ void TTerminalManager::CreateForm()
         item(m_terminalMenu, "ToolTerminalMenuItemTerminalClear", TerminalActionClear);
         separator(m_terminalMenu, "ToolTerminalMenuItemTerminalSeparatorClearToOptions");
         item(m_terminalMenu, "ToolTerminalMenuItemTerminalOptions", TerminalActionOptions);
-        command_menu_item_ = new QMenu(langTextOrEmpty("TERMINAL", "menu_command"), mainMenu);
+        command_menu_item_ = new QMenu(ToolDock::langText("TERMINAL", "menu_command"), mainMenu);
         command_menu_item_->setObjectName(QStringLiteral("ToolTerminalMenuItemCommand"));
         command_menu_item_->menuAction()->setObjectName(QStringLiteral("ToolTerminalMenuItemCommand"));
         item(command_menu_item_, "ToolTerminalMenuItemCommandUserDefine", TerminalActionDefineUserCommand);

@@ -1,6 +1,8 @@
 #include "ToolDock.h"
 
 #include "ImageList.h"
+#include "KelSingleInstance.h"
+#include "LangReader.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -83,6 +85,12 @@ void ToolDock::deleteTabSheet()
         disconnect(m_pageControl, nullptr, this, nullptr);
     delete m_tabSheet.data();
     m_tabSheet = nullptr;
+}
+
+QString ToolDock::langText(const char *section, const char *key, const QString &fallback)
+{
+    return KelSingleInstance<LangReader>::instanceExists() ? QString::fromStdString(getLangText(section, key))
+                                                           : fallback;
 }
 
 QMainWindow *ToolDock::mainWindow() const

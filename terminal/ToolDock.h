@@ -83,6 +83,9 @@ public:
     QToolButton *addToolButton(QToolBar *toolBar, const QString &name, QAction *action);
     QAction *addToolSeparator(QToolBar *toolBar, const QString &name, int width);
 
+    // The language file's text, or the fallback while no language is loaded.
+    static QString langText(const char *section, const char *key, const QString &fallback = QString());
+
     // The main window of the page control, when there is one.
     QMainWindow *mainWindow() const;
     QMdiArea *mdiArea() const;

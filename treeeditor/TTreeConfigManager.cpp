@@ -21,11 +21,6 @@ QString fromLang(const std::string &text)
     return QString::fromStdString(text);
 }
 
-QString langTextOrEmpty(const char *panel, const char *key)
-{
-    return KelSingleInstance<LangReader>::instanceExists() ? fromLang(getLangText(panel, key)) : QString();
-}
-
 } // namespace
 
 TTreeConfigManager::TTreeConfigManager() = default;
@@ -146,9 +141,7 @@ void TTreeConfigManager::CreateTabSheet()
     if (tab_sheet_ || !page_control_)
         return;
     try {
-        QString text = QStringLiteral("TreeConfig");
-        if (KelSingleInstance<LangReader>::instanceExists())
-            text = fromLang(getLangText("MAIN_FORM", "tool_tree_cfg"));
+        const QString text = ToolDock::langText("MAIN_FORM", "tool_tree_cfg", QStringLiteral("TreeConfig"));
         tab_sheet_ = m_dock.createTabSheet(page_control_, QStringLiteral("DeviceToolTreeConfig"), text,
                                            image_list_small_, tab_image_index_, [this] { TabSheetEnter(); });
     } catch (...) {
@@ -190,7 +183,7 @@ void TTreeConfigManager::CreateForm()
         mainMenu->setObjectName(QStringLiteral("ToolTreeConfigMainMenu"));
         mainMenu->hide();
         main_menu_ = mainMenu;
-        m_treeMenu = new QMenu(langTextOrEmpty("MAIN_FORM", "tool_tree_cfg"), mainMenu);
+        m_treeMenu = new QMenu(ToolDock::langText("MAIN_FORM", "tool_tree_cfg"), mainMenu);
         m_treeMenu->setObjectName(QStringLiteral("ToolTreeConfigMenuItemTreeConfig"));
         m_treeMenu->menuAction()->setObjectName(QStringLiteral("ToolTreeConfigMenuItemTreeConfig"));
         const auto item = [this](const char *name, QAction *action) {
