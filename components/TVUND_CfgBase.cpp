@@ -964,6 +964,18 @@ QComboBox *TVUND_CfgBase::createListEditor(std::function<void()> onChoice)
     return list;
 }
 
+void TVUND_CfgBase::clearListMember(QComboBox *&list)
+{
+    try {
+        delete property_popup_menu_;
+        property_popup_menu_ = nullptr;
+        delete list;
+        list = nullptr;
+    } catch (...) {
+        throw EX_VUNDComponent(EX_COMPONENT_CAN_NOT_BE_CREATED);
+    }
+}
+
 void TVUND_CfgBase::resizeListEditor(QComboBox *list)
 {
     if (!list || !radix_panel_)

@@ -270,6 +270,8 @@ protected:
     QComboBox *createListMember(const std::vector<RadixItem> &radixItems, int radix,
                                 std::function<void(int)> chooseRadix, std::function<void()> onChoice,
                                 std::function<void()> copyStandard);
+    // Frees the property menu and the list, and nulls both.
+    void clearListMember(QComboBox *&list);
     // Lays the list out after the radix panel.
     void resizeListEditor(QComboBox *list);
     // The property menu of the drop-down members: property, radix visible,

@@ -3,8 +3,6 @@
 #include "VUNDCfgManager.h"
 
 #include <QComboBox>
-#include <QFrame>
-#include <QMenu>
 
 #include <vector>
 
@@ -19,7 +17,6 @@ const std::vector<TVUND_CfgBase::RadixItem> radixItems = {
 // A list of codes never grows beyond the codes of a byte, whatever limits a
 // layout gives.
 constexpr std::int32_t maxItems = 256;
-
 
 } // namespace
 
@@ -197,12 +194,5 @@ void TVUND_CfgChar::createPropertyPanel()
 
 void TVUND_CfgChar::clear()
 {
-    try {
-        delete property_popup_menu_;
-        property_popup_menu_ = nullptr;
-        delete combo_box_;
-        combo_box_ = nullptr;
-    } catch (...) {
-        throw EX_VUNDComponent(EX_COMPONENT_CAN_NOT_BE_CREATED);
-    }
+    clearListMember(combo_box_);
 }

@@ -3,7 +3,6 @@
 #include "VUNDCfgManager.h"
 
 #include <QComboBox>
-#include <QMenu>
 
 #include <algorithm>
 #include <map>
@@ -16,7 +15,6 @@ const std::vector<TVUND_CfgBase::RadixItem> radixItems = {
     {"x", "data_format_hex", "Hex"},              {"o", "data_format_oct", "Oct"},
     {"b", "data_format_bin", "Bin"},
 };
-
 
 bool isCharacter(const SkarnCfgConfigLayout::Parameter &parameter)
 {
@@ -203,12 +201,5 @@ void TVUND_CfgCombo::createPropertyPanel()
 
 void TVUND_CfgCombo::clear()
 {
-    try {
-        delete property_popup_menu_;
-        property_popup_menu_ = nullptr;
-        delete combo_box_;
-        combo_box_ = nullptr;
-    } catch (...) {
-        throw EX_VUNDComponent(EX_COMPONENT_CAN_NOT_BE_CREATED);
-    }
+    clearListMember(combo_box_);
 }
