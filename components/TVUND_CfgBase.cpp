@@ -109,7 +109,7 @@ void TVUND_CfgBase::createComponentLabel()
 {
     component_label_ = new QLabel(component_base_container_);
     component_label_->setObjectName(QStringLiteral("component_label_"));
-    component_label_->setText(toQString(cmp_label_caption_));
+    component_label_->setText(fromLanguageText(cmp_label_caption_));
     component_label_->resize(cmp_label_size_, component_label_->sizeHint().height());
     fillWith(component_label_, toQColor(labelColor));
     component_label_->setAutoFillBackground(false);
@@ -274,7 +274,7 @@ void TVUND_CfgBase::SetCmpLabelCaption(const std::string &caption)
         return;
     cmp_label_caption_ = caption;
     if (component_label_)
-        component_label_->setText(toQString(caption));
+        component_label_->setText(fromLanguageText(caption));
 }
 
 void TVUND_CfgBase::SetCmpLabelPosition(TCmpLabelPosition position)
@@ -609,11 +609,11 @@ void TVUND_CfgBase::createPropertyPanelForm(const std::vector<PanelRow> &rows, b
             const SkarnCfgConfigLayout::Parameter &parameter = boundParameter();
             const std::string name = vund_cfg_manager_->getParameterText("CONFIGURATION", &parameter);
             if (!name.empty())
-                title = toQString(name);
+                title = fromLanguageText(name);
             const std::string description = vund_cfg_manager_->getDescription(
                 "CONFIGURATION", SkarnCfgConfigLayout::getParameterKey(&parameter));
             if (!description.empty()) {
-                memo_->setPlainText(toQString(description));
+                memo_->setPlainText(fromLanguageText(description));
                 memo_->show();
             } else {
                 top = 10;
@@ -1016,7 +1016,7 @@ void TVUND_CfgBase::createListPropertyMenu(QComboBox *list, std::function<void()
 
 int TVUND_CfgBase::selectText(QComboBox *list, const std::string &text)
 {
-    const int index = list->findText(toQString(text), Qt::MatchFixedString);
+    const int index = list->findText(fromLanguageText(text), Qt::MatchFixedString);
     list->setCurrentIndex(index);
     return index;
 }

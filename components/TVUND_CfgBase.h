@@ -300,6 +300,7 @@ protected:
     // Integer of a value text (decimal, optionally signed) as 32 bits; throws
     // EX_VUNDComponent for text that is not an integer.
     static std::int32_t toInteger(const std::string &text);
+    // Parameter values are bytes, one character each.
     static QString toQString(const std::string &text) { return QString::fromLatin1(text.c_str(), text.size()); }
     static std::string fromQString(const QString &text) { return text.toLatin1().toStdString(); }
     // Language files are UTF-8, unlike parameter values, which are bytes.

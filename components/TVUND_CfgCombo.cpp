@@ -82,7 +82,7 @@ void TVUND_CfgCombo::fillEntries(const SkarnCfgConfigLayout::Parameter &paramete
         const std::int32_t last = std::min(parameter.GetMaxValue(), 127);
         int selected = -1;
         for (std::int32_t code = first; code <= last; ++code) {
-            texts << toQString(radix_ == rmbDataDef ? characterName("ASCII", "ascii_", code)
+            texts << fromLanguageText(radix_ == rmbDataDef ? characterName("ASCII", "ascii_", code)
                                                     : getRadixValue(code));
             if (code == actual_)
                 selected = code - first;
@@ -99,7 +99,7 @@ void TVUND_CfgCombo::fillEntries(const SkarnCfgConfigLayout::Parameter &paramete
                 vund_cfg_manager_->getParameterText("CONFIGURATION", item.get());
     for (const auto &item : parameter.GetSubParameters()) {
         const auto value = static_cast<std::int32_t>(item->GetAddition());
-        texts << toQString(radix_ == rmbDataDef ? names[value] : getRadixValue(value));
+        texts << fromLanguageText(radix_ == rmbDataDef ? names[value] : getRadixValue(value));
     }
     combo_box_->addItems(texts);
     selectText(combo_box_, getRadixValue(actual_));

@@ -82,7 +82,7 @@ void TVUND_CfgRadioGroup::reInitComponentFromCfgManager()
         return;
     try {
         const SkarnCfgConfigLayout::Parameter &parameter = boundParameter();
-        radio_group_->setTitle(toQString(vund_cfg_manager_->getParameterText("CONFIGURATION", &parameter)));
+        radio_group_->setTitle(fromLanguageText(vund_cfg_manager_->getParameterText("CONFIGURATION", &parameter)));
         removeButtons();
         if (parameter.GetColor() != 0) {
             QPalette palette = radio_group_->palette();
@@ -101,7 +101,7 @@ void TVUND_CfgRadioGroup::reInitComponentFromCfgManager()
             auto *grid = static_cast<QGridLayout *>(radio_group_->layout());
             for (int i = 0; i < n; ++i) {
                 auto *button = new QRadioButton(
-                    toQString(vund_cfg_manager_->getParameterText("CONFIGURATION", items[i].get())), radio_group_);
+                    fromLanguageText(vund_cfg_manager_->getParameterText("CONFIGURATION", items[i].get())), radio_group_);
                 buttons_->addButton(button, i);
                 // Filled column by column.
                 grid->addWidget(button, i % rows, i / rows);
@@ -126,7 +126,7 @@ void TVUND_CfgRadioGroup::selectValue(const SkarnCfgConfigLayout::Parameter &par
     for (const auto &item : parameter.GetSubParameters()) {
         if (static_cast<std::int32_t>(item->GetAddition()) != value)
             continue;
-        const QString name = toQString(vund_cfg_manager_->getParameterText("CONFIGURATION", item.get()));
+        const QString name = fromLanguageText(vund_cfg_manager_->getParameterText("CONFIGURATION", item.get()));
         for (QAbstractButton *button : buttons_->buttons()) {
             if (button->text().compare(name, Qt::CaseInsensitive) == 0) {
                 chosen = button;
@@ -156,7 +156,7 @@ void TVUND_CfgRadioGroup::radioGroupClick(QObject *)
             return;
         const QString caption = checked->text();
         for (const auto &item : parameter->GetSubParameters())
-            if (toQString(vund_cfg_manager_->getParameterText("CONFIGURATION", item.get())) == caption)
+            if (fromLanguageText(vund_cfg_manager_->getParameterText("CONFIGURATION", item.get())) == caption)
                 value = static_cast<std::int32_t>(item->GetAddition());
     }
     SetCmpValueActual(coerced(value, minimum_, maximum_));

@@ -123,6 +123,15 @@ private slots:
             names << name;
         }
         QCOMPARE(names.size(), 128);
+        // The drop-down list names its codes from section ASCII, the same way.
+        QSet<QString> asciiNames;
+        for (int code = 0; code <= 127; ++code) {
+            const QString key = QStringLiteral("ascii_%1").arg(code, 3, 16, QLatin1Char('0')).toUpper();
+            const QString name = fileText("ASCII", key);
+            QVERIFY2(!name.isEmpty(), qPrintable(language + ": no name for " + key));
+            asciiNames << name;
+        }
+        QCOMPARE(asciiNames.size(), 128);
     }
 
     void germanMenusPanelAndCharacterList()

@@ -184,6 +184,29 @@ private slots:
         QCOMPARE(openPropertyPanel(&bare).title, QStringLiteral("Property"));
     }
 
+    // Language files are UTF-8: captions, button texts and the panel keep
+    // their accents (they once went through the byte-wise conversion of
+    // parameter values).
+    void languageTextsKeepTheirAccents()
+    {
+        fixture->store("SEL_2", "1");
+        TVUND_CfgRadioGroup group(&fixture->form);
+        group.SetCmpCfgManName("SEL_2");
+        group.SetCmpLabelCaption("Wählen");
+        fixture->form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fixture->form));
+        QCOMPARE(child<QGroupBox>(&group, "radio_group_")->title(), QStringLiteral("Größe"));
+        QCOMPARE(child<QLabel>(&group, "component_label_")->text(), QStringLiteral("Wählen"));
+        QCOMPARE(checked(&group)->text(), QStringLiteral("Übertrag"));
+        buttons(&group)[0]->click();
+        QCOMPARE(fixture->value("SEL_2"), std::string("0"));
+        buttons(&group)[1]->click();
+        QCOMPARE(fixture->value("SEL_2"), std::string("1"));
+        const PanelView panel = openPropertyPanel(&group);
+        QCOMPARE(panel.title, QStringLiteral("Größe"));
+        QCOMPARE(panel.memo, QStringLiteral("Länge in µm"));
+    }
+
 private:
     std::unique_ptr<ComponentFixture> fixture;
 };
