@@ -1,5 +1,6 @@
 #include "QuilbyAppHistory.h"
 
+#include "KelLatin1.h"
 #include "TraceFolder.h"
 
 #include <expat.h>
@@ -48,28 +49,6 @@ void makeFolders(const std::string &path)
             return;
         if (slash == std::string::npos)
             return;
-    }
-}
-
-// Expat hands out UTF-8; the list keeps the bytes the file holds, which it
-// declares ISO-8859-1: each character up to U+00FF becomes its byte again.
-// A character beyond (only in a file declared otherwise) keeps its UTF-8.
-void appendLatin1(std::string &text, const char *data, int length)
-{
-    const auto *bytes = reinterpret_cast<const unsigned char *>(data);
-    for (int i = 0; i < length;) {
-        const unsigned char lead = bytes[i];
-        if (lead < 0x80) {
-            text += static_cast<char>(lead);
-            ++i;
-        } else if ((lead & 0xE0) == 0xC0 && i + 1 < length && lead <= 0xC3) {
-            text += static_cast<char>(((lead & 0x1F) << 6) | (bytes[i + 1] & 0x3F));
-            i += 2;
-        } else {
-            int size = (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 1;
-            for (int k = 0; k < size && i < length; ++k)
-                text += static_cast<char>(bytes[i++]);
-        }
     }
 }
 
@@ -166,9 +145,9 @@ void QuilbyAppHistory::onCharacterData(void *userData, const char *data, int len
 {
     auto &self = *static_cast<QuilbyAppHistory *>(userData);
     if (self.m_currentElement == nameElement)
-        appendLatin1(self.m_scratch.name, data, length);
+        kelAppendLatin1(self.m_scratch.name, data, static_cast<std::size_t>(length));
     else if (self.m_currentElement == pathElement)
-        appendLatin1(self.m_scratch.path, data, length);
+        kelAppendLatin1(self.m_scratch.path, data, static_cast<std::size_t>(length));
 }
 
 bool QuilbyAppHistory::read()
