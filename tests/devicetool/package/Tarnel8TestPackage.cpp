@@ -1,7 +1,7 @@
 // A device-tool package built on the framework for the tests: a tool
 // manager for the Tarnel 8 with the terminal tool (two presets: a transmit
-// and one with an information box), the exports of every package and a few
-// of its own for the tests to look inside.
+// and one with an information box) and the parameter tree, the exports of
+// every package and a few of its own for the tests to look inside.
 #include "CfgBlockConfigData.h"
 #include "CfgPexoBaseConfigData.h"
 #include "CfgQuilbyConfigManager.h"
@@ -17,6 +17,7 @@
 #include "TDeviceToolStartOptionsForm.h"
 #include "TKommunicationDialogForm.h"
 #include "TTerminalManager.h"
+#include "TTreeConfigManager.h"
 #include "TVUND_CfgBase.h"
 #include "TerminalPresets.h"
 #include "TestPackage.h"
@@ -38,9 +39,20 @@ public:
         terminalpresets::appendTransmit(m_terminal, log, "version", "V", "", block->GetTerminalImageList(), 7, 5);
         terminalpresets::appendTransmit(m_terminal, log, "factory_default", "PC20", "factory_default",
                                         block->GetTerminalImageList(), 8, 30);
+        m_tree.SetMainFormEnvironment(
+            block->GetDevice(), block->GetApplication(), block->GetStatusBar(), block->GetPageControl(),
+            block->GetProjectBarHeight(), block->GetToolsPanelWidth(), block->GetToolBarButtonWidth(),
+            block->GetToolBarHeight(), block->GetToolBarButtonHeight(), block->GetToolBarFlat(),
+            block->GetToolBarShowHint(), block->GetToolBarShowCaptions(), block->GetRegistryKey1(),
+            block->GetRegistryKey2(), "", block->GetTreeConfigImageList(), block->GetTreeConfigImageList1616(),
+            block->GetStateImageList(), block->GetTreeConfigTabImageIndex(), block->GetTreeConfigMenuGroupIndex());
     }
 
-    void Resize(int height, int width) override { m_terminal.Resize(height, width); }
+    void Resize(int height, int width) override
+    {
+        m_terminal.Resize(height, width);
+        m_tree.Resize(height, width);
+    }
     void SetEnabledFlag(bool enabled) override { m_enabledFlag = enabled; }
     void ReinitLanguage(LangReader *reader, std::string languageFile) override
     {
@@ -48,6 +60,7 @@ public:
         replaceLanguageReader(reader, languageFile);
         createVUNDCfgManager();
         m_terminal.ReinitLanguage();
+        m_tree.ReinitLanguage();
     }
     void SetDeviceToolStartOptions() override
     {
@@ -56,8 +69,9 @@ public:
     }
 
 private:
-    // Goes before the base's tear-down, while channels and reader still exist.
+    // Go before the base's tear-down, while channels and reader still exist.
     TTerminalManager m_terminal;
+    TTreeConfigManager m_tree;
 };
 
 } // namespace
@@ -115,4 +129,14 @@ KEL_DEVICE_TOOL_EXPORT void testPackageText(const char *panel, const char *id, c
     const std::string found = getLangText(panel, id);
     std::strncpy(text, found.c_str(), size - 1);
     text[size - 1] = 0;
+}
+
+KEL_DEVICE_TOOL_EXPORT bool testPackageSetParameter(const char *key, const char *text)
+{
+    try {
+        KelSingleInstance<SkarnCfgConfigManager>::User cfg;
+        return cfg->setParameter(key, text, 0);
+    } catch (...) {
+        return false;
+    }
 }

@@ -1,0 +1,162 @@
+// The parameter tree inside a package, end to end: the real main window
+// loads the test package ("tarnel8.so") for a Tarnel 8 with the layout of
+// the data folder; the simulated Tarnel 8 sits on a pseudo-terminal mapped
+// as COM5. Loading from the device refills the tree's rows, a value changed
+// in the package's configuration manager shows in its row with the differs
+// colour, and saving puts it into the device's memory.
+#include "AppTestEnvironment.h"
+#include "CfgQuilbyDevice.h"
+#include "ComWinNTDirectSerialItf.h"
+#include "MessageBoxAnswerer.h"
+#include "PackageHost.h"
+#include "SerialPort.h"
+#include "SimulatedTarnel8.h"
+#include "TQuilbyMainForm.h"
+#include "TestPackage.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Address of the Tarnel 8 layout's communication.serial_0.ini_soft_address,
+// a BYTE of 0 to 99.
+constexpr std::size_t softAddress = 0x13;
+
+std::vector<std::uint8_t> bytesOf(SkarnCfgConfigData &data)
+{
+    SkarnCfgConfigData::Iterator bytes(data);
+    std::vector<std::uint8_t> result(data.getSize());
+    for (std::uint32_t i = 0; i < result.size(); ++i)
+        result[i] = bytes.read(i);
+    return result;
+}
+
+// The first row, depth first, whose cell of the column holds the text.
+QTreeWidgetItem *rowWith(QTreeWidgetItem *parent, int column, const QString &text)
+{
+    for (int i = 0; i < parent->childCount(); ++i) {
+        QTreeWidgetItem *child = parent->child(i);
+        if (child->text(column) == text)
+            return child;
+        if (QTreeWidgetItem *found = rowWith(child, column, text))
+            return found;
+    }
+    return nullptr;
+}
+
+int columnOf(QTreeWidget *tree, const QString &header)
+{
+    for (int column = 0; column < tree->columnCount(); ++column)
+        if (tree->headerItem()->text(column) == header)
+            return column;
+    return -1;
+}
+
+} // namespace
+
+class PackageTreeTest : public QObject {
+    Q_OBJECT
+private slots:
+    void theTreeFollowsTheDevice()
+    {
+        ComWinNTDirectSerialItf::setSettleTime(std::chrono::milliseconds(0));
+        platform::setComPortPath(1, "/nonexistent/tty-of-the-package-tree-test");
+        SimulatedTarnel8 tarnel;
+        AppTestEnvironment env;
+        qputenv("KEL_DATA_DIR", KEL_STAGE_DATA);
+        env.setSetting("Language", "Language", ".\\language\\qct_language_eng.cfg");
+        env.setSetting("SerialPorts", "COM5", QString::fromStdString(tarnel.portPath()));
+        // Made before the window, so that it outlives the tools.
+        CfgQuilbyDevice device(129, "Halle 2", "TARNEL8V0100", 1, 1);
+        device.setChannelText("{ 5, 1c200, 0, 1, 8, 1, 1 }");
+        std::unique_ptr<TQuilbyMainForm> window = env.startWindow();
+        window->packageHost().setRedrawWait(std::chrono::milliseconds(0));
+
+        // The device starts as its standard set (from the data folder): no row differs.
+        std::vector<std::uint8_t> memory = bytesOf(*device.getStandardData());
+        QVERIFY(std::any_of(memory.begin(), memory.end(), [](std::uint8_t byte) { return byte != 0; }));
+        memory.resize(SimulatedTarnel8::memorySize);
+        tarnel.setMemory(memory);
+
+        window->packageHost().setPackageFolder(KEL_TEST_PACKAGE_DIR);
+        window->packageHost().deleteDeviceTools();
+        window->SetButtonsDeviceSelectExecute();
+        window->packageHost().createDeviceTools(&device);
+        QVERIFY(window->packageHost().isLoaded());
+        auto setParameter = reinterpret_cast<TestPackageSetParameterFn>(
+            window->packageHost().package().symbol("testPackageSetParameter"));
+        QVERIFY(setParameter);
+
+        // The tree's tab after the terminal's; entering it builds the tree.
+        QTabWidget *pages = window->pageControlTools();
+        QCOMPARE(pages->count(), 2);
+        QCOMPARE(pages->widget(1)->objectName(), QStringLiteral("DeviceToolTreeConfig"));
+        QCOMPARE(pages->tabText(1), QStringLiteral("Parameter tree"));
+        pages->setCurrentIndex(1);
+        QTabBar *tabs = pages->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+        QTreeWidget *tree = nullptr;
+        QTRY_VERIFY((tree = window->findChild<QTreeWidget *>("ParameterTree")) != nullptr);
+        QTRY_VERIFY(tree->topLevelItemCount() > 0);
+        const int address = columnOf(tree, QStringLiteral("Address"));
+        const int actual = columnOf(tree, QStringLiteral("Actual value"));
+        const int standard = columnOf(tree, QStringLiteral("Standard value"));
+        QVERIFY(address > 0 && actual > 0 && standard > 0);
+        QTreeWidgetItem *row = rowWith(tree->invisibleRootItem(), address, QString::number(softAddress));
+        QVERIFY2(row, "no row of communication.serial_0.ini_soft_address");
+        QVERIFY(row->parent() && row->parent()->parent() && !row->parent()->parent()->parent());
+        const QString standardText = QString::number(memory[softAddress]);
+        QCOMPARE(row->text(actual), standardText);
+        QCOMPARE(row->text(standard), standardText);
+        const QColor normal(255, 255, 255);
+        const QColor differs(0xF1, 0xF2, 0xB3);
+        QCOMPARE(row->background(actual).color(), normal);
+
+        // "Load from device": the device's value, shown through the kind-64 refresh.
+        memory[softAddress] = 42;
+        tarnel.setMemory(memory);
+        MessageBoxAnswerer answerer({QMessageBox::Yes});
+        window->findChild<QAction *>("LoadFromDevice")->trigger();
+        QCOMPARE(bytesOf(*device.getActualData())[softAddress], 42);
+        QCOMPARE(rowWith(tree->invisibleRootItem(), address, QString::number(softAddress)), row);
+        QCOMPARE(row->text(actual), QStringLiteral("42"));
+        QCOMPARE(row->text(standard), standardText);
+        QCOMPARE(row->background(actual).color(), differs);
+
+        // A value set in the package (kind 16): its row alone, in the differs colour.
+        memory[softAddress] = 7;
+        tarnel.setMemory(memory);
+        QVERIFY(setParameter("communication.serial_0.ini_soft_address", "17"));
+        QCOMPARE(row->text(actual), QStringLiteral("17"));
+        QCOMPARE(row->background(actual).color(), differs);
+
+        // "Save to device": the value in the device's memory.
+        window->findChild<QAction *>("SaveToDevice")->trigger();
+        QTRY_COMPARE(tarnel.memory()[softAddress], 17);
+        QCOMPARE(answerer.seen().size(), 2);
+
+        // The expand filter opens the chain of the changed row.
+        tree->collapseAll();
+        auto *expandChanges = pages->widget(1)->findChild<QToolButton *>("ToolTreeConfigToolButtonExpandChanges");
+        QVERIFY(expandChanges);
+        QTest::mouseClick(expandChanges, Qt::LeftButton);
+        QVERIFY(row->parent()->isExpanded());
+        QVERIFY(row->parent()->parent()->isExpanded());
+
+        window->packageHost().deleteDeviceTools();
+        QVERIFY(!window->packageHost().isLoaded());
+    }
+};
+
+QTEST_MAIN(PackageTreeTest)
+#include "PackageTreeTest.moc"
