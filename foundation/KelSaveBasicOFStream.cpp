@@ -1,77 +1,22 @@
 #include "KelSaveBasicOFStream.h"
 
+#include "ReplaceFile.h"
 #include "SystemError.h"
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
 
-namespace {
-
-// The file a save replaces: a symbolic link is followed, so the link stays and
-// its file gets the new contents, as writing through the link would.
-std::string resolveTarget(const std::string &fileName)
-{
-    struct stat link {};
-    if (::lstat(fileName.c_str(), &link) != 0 || !S_ISLNK(link.st_mode))
-        return fileName;
-    std::unique_ptr<char, void (*)(void *)> real(::realpath(fileName.c_str(), nullptr), std::free);
-    return real ? std::string(real.get()) : fileName;
-}
-
-// Creates an empty file of a name no one else uses, next to the target so that
-// the final rename stays within one file system. Empty on failure (errno set).
-std::string createTemporary(const std::string &target)
-{
-    static std::atomic<unsigned> counter{0};
-    struct stat old {};
-    const bool hasOld = ::stat(target.c_str(), &old) == 0;
-    // A file the user may not write is not replaced either.
-    if (hasOld && ::access(target.c_str(), W_OK) != 0)
-        return {};
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string name =
-            target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            if (errno == EEXIST)
-                continue;
-            return {};
-        }
-        // A replaced file keeps its permissions.
-        if (hasOld)
-            (void)::fchmod(fd, old.st_mode & 07777);
-        ::close(fd);
-        return name;
-    }
-    errno = EEXIST;
-    return {};
-}
-
-// Puts the written bytes on the disk before the rename makes them the file.
-int syncFile(const std::string &name)
-{
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    const int result = ::fsync(fd) == 0 ? 0 : errno;
-    ::close(fd);
-    return result;
-}
-
-} // namespace
+using platform::createReplacement;
+using platform::replaceTarget;
+using platform::syncFile;
 
 KelSaveBasicOFStream<char>::KelSaveBasicOFStream(const std::string &fileName, std::ios::openmode,
                                                  bool scramble)
-    : std::ostream(nullptr), m_fileName(fileName), m_targetName(resolveTarget(fileName))
+    : std::ostream(nullptr), m_fileName(fileName), m_targetName(replaceTarget(fileName))
 {
-    m_tempName = createTemporary(m_targetName);
+    m_tempName = createReplacement(m_targetName);
     const int createError = errno;
     if (!m_tempName.empty())
         m_file.open(m_tempName, std::ios::out | std::ios::binary | std::ios::trunc);

@@ -26,26 +26,32 @@ std::filesystem::path homeFolder()
     return ".";
 }
 
-std::filesystem::path defaultFolder()
+// The XDG folder of the variable (a relative value is ignored, as the XDG
+// rules say), else the one below the home folder.
+std::filesystem::path xdgFolder(const char *variable, const char *belowHome)
 {
-    // The XDG rules ignore a relative value.
-    if (const char *state = std::getenv("XDG_STATE_HOME"); state != nullptr && state[0] == '/')
-        return std::filesystem::path(state) / "tarnelconfigurationtool";
-    return homeFolder() / ".local" / "state" / "tarnelconfigurationtool";
+    if (const char *value = std::getenv(variable); value != nullptr && value[0] == '/')
+        return std::filesystem::path(value) / "tarnelconfigurationtool";
+    return homeFolder() / belowHome / "tarnelconfigurationtool";
 }
 
-void makeFolder(const std::filesystem::path &folder)
+std::filesystem::path defaultFolder()
+{
+    return xdgFolder("XDG_STATE_HOME", ".local/state");
+}
+
+void makeFolder(const std::filesystem::path &folder, const char *what = "trace")
 {
     std::filesystem::path partial;
     for (const auto &component : folder) {
         partial /= component;
         if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST)
-            throw std::runtime_error("cannot create the trace folder " + partial.string() + ": " +
+            throw std::runtime_error(std::string("cannot create the ") + what + " folder " + partial.string() + ": " +
                                      errorText(errno));
     }
     struct stat info {};
     if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
-        throw std::runtime_error("the trace folder " + folder.string() + " is not a folder");
+        throw std::runtime_error(std::string("the ") + what + " folder " + folder.string() + " is not a folder");
 }
 
 } // namespace
@@ -66,6 +72,13 @@ std::filesystem::path traceFolder()
     if (folder.empty())
         folder = defaultFolder();
     makeFolder(folder);
+    return folder;
+}
+
+std::filesystem::path userDataFolder()
+{
+    const std::filesystem::path folder = xdgFolder("XDG_DATA_HOME", ".local/share");
+    makeFolder(folder, "data");
     return folder;
 }
 

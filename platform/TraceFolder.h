@@ -17,6 +17,11 @@ void setTraceFolder(const std::filesystem::path &folder);
 // Throws std::runtime_error with the reason when it cannot be made.
 std::filesystem::path traceFolder();
 
+// The program's per-user data folder (files the user keeps, such as user
+// command files): $XDG_DATA_HOME/tarnelconfigurationtool/, else
+// ~/.local/share/tarnelconfigurationtool/, created as the trace folder is.
+std::filesystem::path userDataFolder();
+
 enum class TraceOpen { Truncate, Append };
 
 // Opens the file of that name in the trace folder for writing, never

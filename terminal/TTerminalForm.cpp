@@ -669,8 +669,8 @@ void TTerminalForm::TerminalCommandLineKeyDown(int key, bool ctrl)
     TerminalSendUserCommand->setEnabled(false);
     try {
         if (UserCommandMenu && index < UserCommandMenu->actions().size()) {
-            const std::string file = latin1(UserCommandMenu->actions().at(index)->toolTip());
-            if (const auto ini = usercommands::IniFile::read(file);
+            const std::string file = UserCommandMenu->actions().at(index)->toolTip().toStdString();
+            if (const auto ini = usercommands::IniFile::read(usercommands::resolve(file));
                 ini && ini->hasSection(usercommands::sectionName)) {
                 const auto keys = ini->keys(usercommands::sectionName);
                 if (index < static_cast<int>(keys.size()))

@@ -10,6 +10,7 @@ TerminalHost::TerminalHost()
 {
     qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
     qputenv("XDG_STATE_HOME", m_state.path().toUtf8());
+    qputenv("XDG_DATA_HOME", m_data.path().toUtf8());
     platform::setTraceFolder(m_state.path().toStdString());
     for (auto [name, group] : {std::pair{"MainMenuProject", 10}, {"MainMenuDevice", 20}, {"MainMenuHelp", 90}}) {
         QMenu *menu = menuBar()->addMenu(QString::fromLatin1(name));
@@ -40,6 +41,11 @@ TerminalHost::~TerminalHost()
 std::string TerminalHost::traceFile() const
 {
     return (m_state.path() + QStringLiteral("/terminal.txt")).toStdString();
+}
+
+std::string TerminalHost::dataFolder() const
+{
+    return (m_data.path() + QStringLiteral("/tarnelconfigurationtool")).toStdString();
 }
 
 void TerminalHost::dock(TTerminalManager &manager, CfgQuilbyDevice *device)

@@ -17,8 +17,8 @@ class CfgQuilbyDevice;
 
 // A main window made of the GUI layer's pieces, as the main program builds
 // it: a menu bar with the groups 10, 20 and 90, the tool page control, the
-// MDI area, the eleven-panel status bar and the image lists; settings and
-// traces in temporary folders.
+// MDI area, the eleven-panel status bar and the image lists; settings,
+// traces and user data in temporary folders.
 class TerminalHost : public QMainWindow {
 public:
     TerminalHost();
@@ -30,6 +30,8 @@ public:
     static std::string receiveKey() { return key("Terminal\\Options\\Receive"); }
     static std::string terminalKey() { return key("Terminal\\Options\\Terminal"); }
     std::string traceFile() const;
+    // The program's per-user data folder (user command files).
+    std::string dataFolder() const;
 
     // SetMainFormEnvironment with the host's pieces: main tool bar button
     // height 22, button width 23, height 26.
@@ -46,4 +48,5 @@ public:
 private:
     QTemporaryDir m_config;
     QTemporaryDir m_state;
+    QTemporaryDir m_data;
 };
