@@ -2,12 +2,15 @@
 
 #include "GuiBoundary.h"
 #include "ImageList.h"
+#include "KelMessageBox.h"
 #include "KelSingleInstance.h"
 #include "LangReader.h"
 #include "StatusPanelBar.h"
 #include "TCmdBase.h"
 #include "TPresentationCmdTerminal.h"
 #include "TTerminalForm.h"
+#include "TerminalPresets.h"
+#include "UserCommandFile.h"
 
 #include <QAction>
 #include <QMenu>
@@ -16,9 +19,13 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <filesystem>
+#include <optional>
+
 namespace {
 
 constexpr int userCommandImage = 6;
+constexpr int userCommandSpacing = 5;
 constexpr int separatorWidth = 8;
 
 QString fromLang(const std::string &text)
@@ -260,8 +267,7 @@ void TTerminalManager::CreateForm()
         });
         auto *first = new QAction(popup_menu_);
         popup_menu_->addAction(first);
-        if (TerminalActionSendSelectedUserCommand)
-            QObject::connect(first, &QAction::triggered, TerminalActionSendSelectedUserCommand, &QAction::trigger);
+        bindPopupEntry(first);
 
         const auto item = [](QMenu *menu, const char *name, QAction *action) {
             auto *entry = new QAction(menu);
@@ -352,33 +358,84 @@ void TTerminalManager::CreateForm()
 
 void TTerminalManager::CreateUserCommands(bool onlyUserCommands)
 {
-    // The User Command File's entries join the list with the user commands;
-    // until then the list holds the presets.
     if (!TerminalForm)
         return;
-    for (TCmdBase *command : commands_) {
-        TPresentationCmdTerminal *presentation = presentationOf(command);
-        if (!presentation || (onlyUserCommands && presentation->getImageIndex() != userCommandImage))
-            continue;
-        presentation->setMenu(command_menu_item_);
-        presentation->setPanel(TerminalForm->TerminalToolCommandPanel);
-        presentation->Present();
+    try {
+        appendUserCommands(readUserCommandFileName());
+    } catch (...) {
+        // The chains built so far stay, and are presented.
     }
-    TerminalForm->TerminalCommandScrollBox->setVisible(!commands_.empty());
-    TerminalForm->FormResize();
+    try {
+        for (TCmdBase *command : commands_) {
+            TPresentationCmdTerminal *presentation = presentationOf(command);
+            if (!presentation || (onlyUserCommands && presentation->getImageIndex() != userCommandImage))
+                continue;
+            presentation->setMenu(command_menu_item_);
+            presentation->setPanel(TerminalForm->TerminalToolCommandPanel);
+            presentation->Present();
+        }
+        TerminalForm->TerminalCommandScrollBox->setVisible(!commands_.empty());
+        TerminalForm->FormResize();
+    } catch (...) {
+    }
+}
+
+std::string TTerminalManager::readUserCommandFileName()
+{
+    std::optional<std::string> name = usercommands::storedFileName(device_terminal_key_);
+    if (!name)
+        return {};
+    if (!std::filesystem::exists(usercommands::resolve(*name))) {
+        const std::string text = usercommands::fillPlaceholders(
+            getLangText("EXCEPTIONS", "warning.user_cmd_file_not_found"), {*name, usercommands::defaultFileName});
+        constexpr int okWarning = 48;
+        gui::messageBox(TerminalForm.data(), text, getLangText("EXCEPTIONS", "warning"), okWarning);
+        name = usercommands::defaultFileName;
+        usercommands::storeFileName(device_terminal_key_, *name);
+    }
+    return *name;
+}
+
+void TTerminalManager::appendUserCommands(const std::string &fileName)
+{
+    if (fileName.empty())
+        return;
+    // A file that cannot be read yields no entries; the editor reports it.
+    const std::optional<usercommands::IniFile> file = usercommands::IniFile::read(usercommands::resolve(fileName));
+    if (!file || !file->hasSection(usercommands::sectionName))
+        return;
+    const std::vector<usercommands::Entry> entries = usercommands::entries(*file);
+    const std::string ctrl = usercommands::ctrlText();
+    const std::shared_ptr<TProtocolBase> log = terminalpresets::presetLog();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const usercommands::Entry &entry = entries[i];
+        // The command is sent as a zero-terminated text.
+        terminalpresets::appendTransmit(*this, log,
+                                        usercommands::displayName(entry.name, static_cast<int>(i), ctrl),
+                                        entry.command.substr(0, entry.command.find('\0')), "", image_list_,
+                                        userCommandImage, userCommandSpacing);
+    }
 }
 
 void TTerminalManager::DeleteUserCommands()
 {
-    for (auto it = commands_.begin(); it != commands_.end();) {
-        TPresentationCmdTerminal *presentation = presentationOf(*it);
-        if (presentation && presentation->getImageIndex() == userCommandImage) {
-            DeleteCommandTree(*it);
-            delete *it;
-            it = commands_.erase(it);
-        } else {
-            ++it;
+    try {
+        bool removed = true;
+        while (removed) {
+            removed = false;
+            for (auto it = commands_.begin(); it != commands_.end(); ++it) {
+                TPresentationCmdTerminal *presentation = presentationOf(*it);
+                if (presentation && presentation->getImageIndex() == userCommandImage) {
+                    TCmdBase *command = *it;
+                    commands_.erase(it);
+                    DeleteCommandTree(command);
+                    delete command;
+                    removed = true;
+                    break;
+                }
+            }
         }
+    } catch (...) {
     }
 }
 
@@ -496,12 +553,18 @@ void TTerminalManager::ReinitLanguage()
 
 void TTerminalManager::UserCommandPopupMenuPopup()
 {
-    if (!popup_menu_ || !TerminalActionSendSelectedUserCommand)
+    if (!popup_menu_)
         return;
-    for (QAction *entry : popup_menu_->actions()) {
-        QObject::disconnect(entry, &QAction::triggered, nullptr, nullptr);
-        QObject::connect(entry, &QAction::triggered, TerminalActionSendSelectedUserCommand, &QAction::trigger);
-    }
+    for (QAction *entry : popup_menu_->actions())
+        bindPopupEntry(entry);
+}
+
+void TTerminalManager::bindPopupEntry(QAction *entry)
+{
+    QObject::disconnect(entry, &QAction::triggered, nullptr, nullptr);
+    QObject::connect(entry, &QAction::triggered, entry, [this, entry] {
+        gui::guarded("SendSelectedUserCommandExecute", [&] { SendSelectedUserCommandExecute(entry); });
+    });
 }
 
 void TTerminalManager::CloseNotificationExecute()
@@ -518,6 +581,50 @@ void TTerminalManager::RefreshUserDefinedCommandExecute()
     CreateUserCommands(true);
 }
 
-// Sending user commands from the pop-up comes with the user commands.
-void TTerminalManager::SendUserCommandExecute() {}
-void TTerminalManager::SendSelectedUserCommandExecute() {}
+void TTerminalManager::SendUserCommandExecute()
+{
+    if (!TerminalForm || !popup_menu_)
+        return;
+    try {
+        QAction *marked = nullptr;
+        for (QAction *entry : popup_menu_->actions())
+            if (entry->isChecked())
+                marked = entry;
+        if (marked)
+            sendUserCommandOfEntry(marked->toolTip().toStdString(), marked->text().toStdString());
+    } catch (...) {
+    }
+}
+
+void TTerminalManager::SendSelectedUserCommandExecute()
+{
+    // The action itself is bound to no control; the entries call the
+    // handler with themselves as sender.
+}
+
+void TTerminalManager::SendSelectedUserCommandExecute(QAction *sender)
+{
+    if (!TerminalForm || !popup_menu_ || !sender)
+        return;
+    try {
+        const QList<QAction *> entries = popup_menu_->actions();
+        for (QAction *entry : entries) {
+            entry->setCheckable(true);
+            entry->setChecked(entry == sender);
+        }
+        // Every entry names the same file.
+        if (!entries.isEmpty())
+            sendUserCommandOfEntry(entries.front()->toolTip().toStdString(), sender->text().toStdString());
+    } catch (...) {
+    }
+}
+
+void TTerminalManager::sendUserCommandOfEntry(const std::string &fileName, const std::string &caption)
+{
+    const std::optional<usercommands::IniFile> file = usercommands::IniFile::read(usercommands::resolve(fileName));
+    if (!file || !file->hasSection(usercommands::sectionName))
+        return;
+    for (const usercommands::Entry &entry : usercommands::entries(*file))
+        if (entry.name == caption && TerminalForm)
+            TerminalForm->SendToDevice(entry.command);
+}

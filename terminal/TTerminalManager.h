@@ -89,6 +89,17 @@ private:
     void RefreshUserDefinedCommandExecute();
     void SendUserCommandExecute();
     void SendSelectedUserCommandExecute();
+    // The pop-up entry's click: marks the entry and sends its command.
+    void SendSelectedUserCommandExecute(QAction *sender);
+    void bindPopupEntry(QAction *entry);
+    // The file named in the settings; a named file that is missing gives the
+    // warning box and the default name, which is stored. Empty when no name
+    // is stored.
+    std::string readUserCommandFileName();
+    // One chain per entry of the file, appended to commands_.
+    void appendUserCommands(const std::string &fileName);
+    // Sends every command of the file whose name is the caption.
+    void sendUserCommandOfEntry(const std::string &fileName, const std::string &caption);
     // The window's handler, when the window exists; its exceptions swallowed.
     template <typename Handler> void forward(Handler handler, QAction *sender);
     QAction *makeAction(const char *name, int imageIndex, const char *languageKey, void (TTerminalManager::*handler)());

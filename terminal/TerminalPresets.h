@@ -25,8 +25,8 @@ std::shared_ptr<TProtocolBase> presetLog();
 
 // Appends a preset that sends the command (after an information box when
 // infoKey is set), shown with the caption and hint of its key in section
-// TERMINAL, the image of the index (not 6, which marks user commands) and
-// the spacing below its button.
+// TERMINAL, the image of the index and the spacing below its button. Index 6
+// marks the user commands of the User Command File; presets take another.
 void appendTransmit(TTerminalManager &manager, const std::shared_ptr<TProtocolBase> &log, const std::string &key,
                     const std::string &command, const std::string &infoKey, const gui::ImageList *images,
                     int imageIndex, int spacing);
