@@ -2,6 +2,9 @@
 
 #include "LangReader.h"
 
+#include <algorithm>
+#include <cctype>
+#include <climits>
 #include <cstdio>
 #include <stdexcept>
 
@@ -111,6 +114,54 @@ std::int32_t toNumber(const std::string &text)
     if (value < INT32_MIN || value > static_cast<long long>(UINT32_MAX))
         throw std::out_of_range("beyond 32 bits: " + text);
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+}
+
+bool readTyped(int radix, const std::string &text, std::int32_t &value)
+{
+    if (radix == 3) {
+        std::uint32_t bits = 0;
+        const std::size_t n = text.size();
+        for (std::size_t i = 0; i < n; ++i)
+            if (text[i] == '1' && n - 1 - i < 32)
+                bits |= 1U << (n - 1 - i);
+        value = static_cast<std::int32_t>(bits);
+        return true;
+    }
+    const unsigned base = radix == 1 ? 16 : radix == 2 ? 8 : 10;
+    std::size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    // Saturates well above 32 bits, so a long text stays "too wide".
+    constexpr std::uint64_t ceiling = std::uint64_t{1} << 40;
+    std::uint64_t magnitude = 0;
+    bool digits = false;
+    for (; i < text.size(); ++i) {
+        const int digit = std::isdigit(static_cast<unsigned char>(text[i]))  ? text[i] - '0'
+                          : std::isxdigit(static_cast<unsigned char>(text[i])) ? std::tolower(text[i]) - 'a' + 10
+                                                                               : 99;
+        if (digit >= static_cast<int>(base))
+            break;
+        digits = true;
+        magnitude = std::min(magnitude * base + static_cast<unsigned>(digit), ceiling);
+    }
+    if (!digits)
+        return false;
+    if (base == 10) {
+        const std::int64_t signedValue =
+            negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
+        value = static_cast<std::int32_t>(std::clamp<std::int64_t>(signedValue, INT32_MIN, INT32_MAX));
+        return true;
+    }
+    if (magnitude > 0xFFFFFFFFULL)
+        return false;
+    auto pattern = static_cast<std::uint32_t>(magnitude);
+    if (negative)
+        pattern = 0U - pattern;
+    value = static_cast<std::int32_t>(pattern);
+    return true;
 }
 
 } // namespace treevalue

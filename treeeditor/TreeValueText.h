@@ -40,4 +40,14 @@ std::string itemText(const SkarnCfgConfigLayout::Parameter &parameter, std::int3
 // std::out_of_range like std::stol when the text is not a number.
 std::int32_t toNumber(const std::string &text);
 
+// A typed text to a number in the radix (0 decimal, 1 hexadecimal, 2 octal,
+// 3 binary), false when the text gives none. Decimal, hexadecimal and octal
+// read a leading number as stream extraction does (blanks skipped, a sign,
+// the digits up to the first other character); a decimal number beyond 32
+// bits gives the nearest limit. A hexadecimal or octal number of up to 32
+// bits is that bit pattern, so the text a negative value shows reads back to
+// it; a wider one gives none. Binary: the text's last character is bit 0,
+// every '1' sets its bit, anything else counts as 0; an empty text is 0.
+bool readTyped(int radix, const std::string &text, std::int32_t &value);
+
 } // namespace treevalue

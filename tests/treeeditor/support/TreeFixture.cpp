@@ -10,9 +10,11 @@ namespace {
 using Layout = SkarnCfgConfigLayout;
 using Parameter = Layout::Parameter;
 
-std::unique_ptr<Parameter> parameter(const std::string &name, std::uint32_t type, std::uint32_t address,
-                                     std::int32_t minimum, std::int32_t maximum, std::uint32_t addition = 0,
-                                     Layout::ParameterList members = {})
+} // namespace
+
+std::unique_ptr<Parameter> TreeFixture::parameter(const std::string &name, std::uint32_t type,
+                                                  std::uint32_t address, std::int32_t minimum, std::int32_t maximum,
+                                                  std::uint32_t addition, Layout::ParameterList members)
 {
     auto p = std::make_unique<Parameter>(name, type, address, addition, 0, members, nullptr, true, false, false, 0,
                                          0, 1);
@@ -20,8 +22,6 @@ std::unique_ptr<Parameter> parameter(const std::string &name, std::uint32_t type
     p->SetMaximum(static_cast<std::uint32_t>(maximum));
     return p;
 }
-
-} // namespace
 
 std::string TreeFixture::languageFolder()
 {
@@ -72,16 +72,8 @@ TreeFixture::TreeFixture(const std::string &languageFile, bool withManager)
         reader = std::make_unique<LangReader>(languageFolder() + languageFile, 0);
     if (!withManager)
         return;
-    ComWinNTDirectSerialItf::setSettleTime(std::chrono::milliseconds(0));
-    platform::setComPortPath(1, "/nonexistent/tty-of-the-tree-tests");
-    device = std::make_unique<CfgQuilbyDevice>(129, "Halle 2", "Tarnel8-V105", 1, 1);
-    device->setChannelText("");
     manager = std::make_unique<CfgQuilbyConfigManager>(layout(), nullptr, 0);
-    try {
-        manager->initialize("", device.get(), &CfgQuilbyDevice::onProtocolError);
-    } catch (...) {
-        // No channel in these tests: the data sets are set all the same.
-    }
+    start();
     const std::pair<const char *, const char *> values[] = {
         {"WORD_A", "10"}, {"WORD_NEG", "5"}, {"HIGH", "200"}, {"RO", "3"},     {"FLAGS.BIT3", "1"},
         {"FLAGS.INNER.DEEP", "60"}, {"MODE", "2"}, {"LETTER", "74"}, {"DW", "255"}, {"NAME", "ab"}};
@@ -91,6 +83,26 @@ TreeFixture::TreeFixture(const std::string &languageFile, bool withManager)
     }
     store("WORD_NEG", "7", 2);
     store("FLAGS.BIT3", "0", 2);
+}
+
+TreeFixture::TreeFixture(std::unique_ptr<CfgQuilbyConfigManager> ownManager, const std::string &languageFile)
+    : manager(std::move(ownManager))
+{
+    reader = std::make_unique<LangReader>(languageFolder() + languageFile, 0);
+    start();
+}
+
+void TreeFixture::start()
+{
+    ComWinNTDirectSerialItf::setSettleTime(std::chrono::milliseconds(0));
+    platform::setComPortPath(1, "/nonexistent/tty-of-the-tree-tests");
+    device = std::make_unique<CfgQuilbyDevice>(129, "Halle 2", "Tarnel8-V105", 1, 1);
+    device->setChannelText("");
+    try {
+        manager->initialize("", device.get(), &CfgQuilbyDevice::onProtocolError);
+    } catch (...) {
+        // No channel in these tests: the data sets are set all the same.
+    }
 }
 
 TreeFixture::~TreeFixture() = default;

@@ -28,9 +28,16 @@
 class TreeFixture {
 public:
     explicit TreeFixture(const std::string &languageFile = "language_eng.txt", bool withManager = true);
+    // The same device with a manager made over another layout; every value
+    // is 0 until stored.
+    TreeFixture(std::unique_ptr<CfgQuilbyConfigManager> ownManager, const std::string &languageFile);
     ~TreeFixture();
 
     static SkarnCfgConfigLayout layout();
+    // A visible parameter with signed limits (for a STRING the length).
+    static std::unique_ptr<SkarnCfgConfigLayout::Parameter>
+    parameter(const std::string &name, std::uint32_t type, std::uint32_t address, std::int32_t minimum,
+              std::int32_t maximum, std::uint32_t addition = 0, SkarnCfgConfigLayout::ParameterList members = {});
     static std::string languageFolder();
 
     // Writes the value text straight into the data set (0 actual, 2 standard).
@@ -40,4 +47,7 @@ public:
     std::unique_ptr<CfgQuilbyConfigManager> manager;
     std::unique_ptr<LangReader> reader;
     NotificationQuilby notifications;
+
+private:
+    void start();
 };
