@@ -74,6 +74,12 @@ void SkarnCfgConfigLayout::markIndexStale()
 
 SkarnCfgConfigLayout::Parameter *SkarnCfgConfigLayout::findParameter(const std::string &key) const
 {
+    const ValueFields *found = findValueFields(key);
+    return found ? found->parameter : nullptr;
+}
+
+const SkarnCfgConfigLayout::ValueFields *SkarnCfgConfigLayout::findValueFields(std::string_view key) const
+{
     if (m_indexStale->load(std::memory_order_acquire)) {
         std::lock_guard<std::mutex> guard(m_indexMutex);
         if (m_indexStale->load(std::memory_order_acquire))
@@ -124,16 +130,15 @@ std::uint64_t upperAscii(std::uint64_t w)
     return w ^ (((fromA & ~pastZ) & kHighBits) >> 2);
 }
 
-bool equalIgnoringCase(std::uint64_t a, std::uint64_t b, const char *textA, const char *textB,
-                       std::size_t length)
+// given in any case, stored upper-cased by the table.
+bool equalIgnoringCase(std::uint64_t given, std::uint64_t stored, const char *givenText,
+                       const char *storedText, std::size_t length)
 {
-    if (a == b)
-        return true;
-    if (((a | b) & kHighBits) == 0)
-        return upperAscii(a) == upperAscii(b);
+    if ((given & kHighBits) == 0)
+        return upperAscii(given) == stored;
     const KelAsciiTable &table = caseTable();
     for (std::size_t i = 0; i < length; ++i)
-        if (table.toUpper(textA[i]) != table.toUpper(textB[i]))
+        if (table.toUpper(givenText[i]) != storedText[i])
             return false;
     return true;
 }
@@ -153,20 +158,17 @@ std::uint64_t mix(std::uint64_t h, std::uint64_t w)
     return h ^ (h >> 32);
 }
 
-// Spreads every bit over the low ones that pick the slot.
-std::uint64_t finish(std::uint64_t h)
+// A product's high half depends on every bit of the low one, which after mix
+// holds every bit of the last word: its low bits pick the slot.
+std::uint32_t finish(std::uint64_t h)
 {
-    h ^= h >> 33;
-    h *= 0xFF51AFD7ED558CCDu;
-    h ^= h >> 33;
-    h *= 0xC4CEB9FE1A85EC53u;
-    return h ^ (h >> 33);
+    return static_cast<std::uint32_t>((h * 0xC4CEB9FE1A85EC53u) >> 32);
 }
 } // namespace
 
 // Both run over whole words of eight characters; the last word of a key of
 // eight or more ends with the key and may overlap the one before it.
-std::uint64_t SkarnCfgConfigLayout::KeyIndex::hash(std::string_view key)
+std::uint32_t SkarnCfgConfigLayout::KeyIndex::hash(std::string_view key)
 {
     const std::size_t size = key.size();
     std::uint64_t h = size;
@@ -177,78 +179,83 @@ std::uint64_t SkarnCfgConfigLayout::KeyIndex::hash(std::string_view key)
     return finish(mix(h, hashedPart(word(key.data() + size - 8))));
 }
 
-bool SkarnCfgConfigLayout::KeyIndex::sameKey(std::string_view a, std::string_view b)
+bool SkarnCfgConfigLayout::KeyIndex::sameKey(std::string_view given, std::string_view stored)
 {
-    const std::size_t size = a.size();
-    if (size != b.size())
+    const std::size_t size = given.size();
+    if (size != stored.size())
         return false;
+    const char *a = given.data();
+    const char *b = stored.data();
     if (size < 8)
-        return equalIgnoringCase(shortWord(a.data(), size), shortWord(b.data(), size), a.data(), b.data(),
-                                 size);
+        return equalIgnoringCase(shortWord(a, size), shortWord(b, size), a, b, size);
     for (std::size_t i = 0; i + 8 < size; i += 8)
-        if (!equalIgnoringCase(word(a.data() + i), word(b.data() + i), a.data() + i, b.data() + i, 8))
+        if (!equalIgnoringCase(word(a + i), word(b + i), a + i, b + i, 8))
             return false;
     const std::size_t last = size - 8;
-    return equalIgnoringCase(word(a.data() + last), word(b.data() + last), a.data() + last, b.data() + last,
-                             8);
+    return equalIgnoringCase(word(a + last), word(b + last), a + last, b + last, 8);
 }
 
 void SkarnCfgConfigLayout::KeyIndex::clear()
 {
     m_slots.clear();
+    m_entries.clear();
     m_keys.clear();
-    m_count = 0;
 }
 
 void SkarnCfgConfigLayout::KeyIndex::grow()
 {
-    std::vector<Slot> old = std::move(m_slots);
-    m_slots.assign(std::max<std::size_t>(16, old.size() * 2), Slot{});
+    m_slots.assign(std::max<std::size_t>(16, m_slots.size() * 2), Slot{});
     const std::size_t mask = m_slots.size() - 1;
-    for (const Slot &slot : old) {
-        if (slot.parameter == nullptr)
-            continue;
-        std::size_t i = slot.hash & mask;
-        while (m_slots[i].parameter != nullptr)
+    for (std::size_t n = 0; n < m_entries.size(); ++n) {
+        const std::uint32_t h = hash(keyOf(m_entries[n]));
+        std::size_t i = h & mask;
+        while (m_slots[i].entry != 0)
             i = (i + 1) & mask;
-        m_slots[i] = slot;
+        m_slots[i] = Slot{h, static_cast<std::uint32_t>(n + 1)};
     }
 }
 
 void SkarnCfgConfigLayout::KeyIndex::insert(std::string_view key, Parameter *parameter)
 {
     // At most half full, so that a miss ends soon.
-    if (2 * (m_count + 1) > m_slots.size())
+    if (2 * (m_entries.size() + 1) > m_slots.size())
         grow();
-    const std::uint64_t h = hash(key);
+    std::string stored(key);
+    upperCase(stored);
+    const std::uint32_t h = hash(stored);
     const std::size_t mask = m_slots.size() - 1;
     std::size_t i = h & mask;
-    for (; m_slots[i].parameter != nullptr; i = (i + 1) & mask)
-        if (m_slots[i].hash == h && sameKey(keyOf(m_slots[i]), key))
+    for (; m_slots[i].entry != 0; i = (i + 1) & mask)
+        if (m_slots[i].hash == h && sameKey(stored, keyOf(m_entries[m_slots[i].entry - 1])))
             return;
-    m_slots[i] =
-        Slot{h, parameter, static_cast<std::uint32_t>(m_keys.size()), static_cast<std::uint32_t>(key.size())};
-    m_keys.append(key);
-    ++m_count;
+    Entry entry;
+    entry.value = ValueFields{parameter,
+                              parameter->GetType(),
+                              parameter->GetAddress(),
+                              parameter->GetAddition(),
+                              parameter->GetBitMask(),
+                              parameter->IsSigned()};
+    entry.keyLength = static_cast<std::uint32_t>(stored.size());
+    entry.keyBegin = static_cast<std::uint32_t>(m_keys.size());
+    if (stored.size() <= kInlineKey)
+        std::memcpy(entry.inlineKey, stored.data(), stored.size());
+    m_keys.append(stored);
+    m_entries.push_back(entry);
+    m_slots[i] = Slot{h, static_cast<std::uint32_t>(m_entries.size())};
 }
 
-SkarnCfgConfigLayout::Parameter *SkarnCfgConfigLayout::KeyIndex::find(std::string_view key) const
+const SkarnCfgConfigLayout::ValueFields *SkarnCfgConfigLayout::KeyIndex::find(std::string_view key) const
 {
     if (m_slots.empty())
         return nullptr;
-    const std::uint64_t h = hash(key);
+    const std::uint32_t h = hash(key);
     const std::size_t mask = m_slots.size() - 1;
-    for (std::size_t i = h & mask; m_slots[i].parameter != nullptr; i = (i + 1) & mask) {
-        const Slot &slot = m_slots[i];
-        if (slot.hash != h)
+    for (std::size_t i = h & mask; m_slots[i].entry != 0; i = (i + 1) & mask) {
+        if (m_slots[i].hash != h)
             continue;
-        // The caller reads the parameter's value fields next: in a large
-        // layout that is a cache miss, so start it beside the key compare.
-        const char *fields = reinterpret_cast<const char *>(slot.parameter);
-        __builtin_prefetch(fields);
-        __builtin_prefetch(fields + 32);
-        if (sameKey(keyOf(slot), key))
-            return slot.parameter;
+        const Entry &entry = m_entries[m_slots[i].entry - 1];
+        if (sameKey(key, keyOf(entry)))
+            return &entry.value;
     }
     return nullptr;
 }

@@ -68,6 +68,17 @@ public:
     class Parameter;
     using ParameterList = std::vector<std::unique_ptr<Parameter>>;
 
+    // What a value access by key needs of a parameter. The index keeps a copy
+    // beside each key, so that a lookup does not touch the parameter itself.
+    struct ValueFields {
+        Parameter *parameter = nullptr;
+        std::uint32_t type = NO_TYPE;
+        std::uint32_t address = 0;
+        std::uint32_t addition = 0;
+        std::uint32_t bitMask = 0;
+        bool isSigned = false;
+    };
+
     class Parameter : public KelBase {
     public:
         class EX_ParameterNotCreated : public EX_Base {
@@ -150,9 +161,9 @@ public:
         const KelBitField<unsigned char> &GetFlags() const { return m_flags; }
 
         // Plain setters for the file readers: one field each, no checks.
-        void SetType(std::uint32_t type) { m_type = type; }
-        void SetAddress(std::uint32_t address) { m_address = address; }
-        void SetAddition(std::uint32_t addition) { m_addition = addition; }
+        void SetType(std::uint32_t type) { setValueField(m_type, type); }
+        void SetAddress(std::uint32_t address) { setValueField(m_address, address); }
+        void SetAddition(std::uint32_t addition) { setValueField(m_addition, addition); }
         void SetIndex(std::uint32_t index);
         void SetParent(Parameter *parent) { m_parent = parent; }
         void SetVisible(bool visible);
@@ -165,9 +176,9 @@ public:
         void SetEFlag(std::uint8_t flag) { m_eFlag = flag; }
         void SetMinimum(std::uint32_t minimum) { m_minimum = minimum; }
         void SetMaximum(std::uint32_t maximum) { m_maximum = maximum; }
-        void SetBitMask(std::uint32_t mask) { m_bitMask = mask; }
+        void SetBitMask(std::uint32_t mask) { setValueField(m_bitMask, mask); }
         void SetColour(std::uint32_t colour) { m_colour = colour; }
-        void SetSigned(bool isSigned) { m_signed = isSigned; }
+        void SetSigned(bool isSigned) { setValueField(m_signed, isSigned); }
         void SetStandardValue(const std::string &text) { m_standardValue = text; }
         void SetTexts(const Texts &texts) { m_texts = texts; }
         void SetTexts(Texts &&texts) { m_texts = std::move(texts); }
@@ -176,8 +187,14 @@ public:
     private:
         friend class SkarnCfgConfigLayout;
         // Changes of names, indices, array flags and sub-parameter lists
-        // mark the index of the layout that holds the parameter stale.
+        // mark the index of the layout that holds the parameter stale; so do
+        // changes of the fields the index keeps a copy of (ValueFields).
         void structureChanged();
+        template <typename Field, typename Value> void setValueField(Field &field, Value value)
+        {
+            field = value;
+            structureChanged();
+        }
         // Ties the parameter and everything below it to a layout's index.
         void attachTo(const std::shared_ptr<std::atomic<bool>> &indexStale);
 
@@ -255,6 +272,9 @@ public:
     bool addParameter(std::unique_ptr<Parameter> parameter);
     // Case-insensitive; null when the key names no parameter.
     Parameter *findParameter(const std::string &key) const;
+    // The same lookup, answering the parameter's value fields; null when the
+    // key names no parameter. Valid until the layout or a parameter changes.
+    const ValueFields *findValueFields(std::string_view key) const;
     // Names from the root joined by "."; the key form writes a top-level
     // array element as name "#" index.
     static std::string getParameterKey(const Parameter *parameter);
@@ -280,34 +300,44 @@ private:
     void adopt(SkarnCfgConfigLayout &built);
     // Key -> parameter. Keys compare without regard to case, by the same
     // table as the names' upper-casing, and are looked up as they are given,
-    // without a copy: open addressing over a table of a power of two, the
-    // keys kept together in one text.
+    // without a copy: open addressing over a table of a power of two whose
+    // slots hold a hash and an entry number; an entry holds the parameter's
+    // value fields and, when it is short, the upper-cased key itself, so that
+    // a lookup mostly reads one slot and one cache line.
     class KeyIndex {
     public:
         void clear();
         // The first parameter of a key stays.
         void insert(std::string_view key, Parameter *parameter);
-        Parameter *find(std::string_view key) const;
+        const ValueFields *find(std::string_view key) const;
 
-        static std::uint64_t hash(std::string_view key);
-        static bool sameKey(std::string_view a, std::string_view b);
+        static std::uint32_t hash(std::string_view key);
+        // given: a key in any case; stored: one upper-cased by the table.
+        static bool sameKey(std::string_view given, std::string_view stored);
 
     private:
-        struct Slot {
-            std::uint64_t hash = 0;
-            Parameter *parameter = nullptr; // null: free
-            std::uint32_t keyBegin = 0;
+        static constexpr std::size_t kInlineKey = 24;
+        struct alignas(64) Entry {
+            ValueFields value;
             std::uint32_t keyLength = 0;
+            // In m_keys, where every key is; short ones also in inlineKey.
+            std::uint32_t keyBegin = 0;
+            char inlineKey[kInlineKey] = {};
+        };
+        struct Slot {
+            std::uint32_t hash = 0;
+            std::uint32_t entry = 0; // number of the entry + 1; 0: free
         };
         void grow();
-        std::string_view keyOf(const Slot &slot) const
+        std::string_view keyOf(const Entry &entry) const
         {
-            return {m_keys.data() + slot.keyBegin, slot.keyLength};
+            return {entry.keyLength <= kInlineKey ? entry.inlineKey : m_keys.data() + entry.keyBegin,
+                    entry.keyLength};
         }
 
         std::vector<Slot> m_slots;
+        std::vector<Entry> m_entries;
         std::string m_keys;
-        std::size_t m_count = 0;
     };
     using Index = KeyIndex;
 

@@ -161,7 +161,7 @@ void SkarnCfgConfigLayout::Parameter::addSubParameter(std::unique_ptr<Parameter>
 void SkarnCfgConfigLayout::Parameter::shiftAddress(Parameter &parameter, std::uint32_t offset)
 {
     if (parameter.m_type != STRUCTURE) {
-        parameter.m_address += offset;
+        parameter.setValueField(parameter.m_address, parameter.m_address + offset);
         return;
     }
     const std::size_t members = std::min<std::size_t>(parameter.m_addition, parameter.m_subParameters.size());

@@ -18,65 +18,36 @@ using Layout = SkarnCfgConfigLayout;
 using Iterator = SkarnCfgConfigData::Iterator;
 
 // Where the multi-byte values get their byte order from: the manager's
-// virtual conversions, or a fixed code.
-class SkarnCfgConfigManager::ByteOrder {
-public:
-    virtual ~ByteOrder() = default;
-    virtual void writeUInt16(std::uint16_t value, unsigned char *bytes) const = 0;
-    virtual void writeUInt32(std::uint32_t value, unsigned char *bytes) const = 0;
-    virtual std::uint16_t readUInt16(const unsigned char *bytes) const = 0;
-    virtual std::uint32_t readUInt32(const unsigned char *bytes) const = 0;
-
-    // The three bytes of a THREE_BYTE_SELECTION are the low 24 bits of a
-    // 32-bit number in this byte order: where they sit in the four-byte buffer.
-    std::size_t threeByteOffset() const
-    {
-        unsigned char probe[4] = {};
-        writeUInt32(1, probe);
-        return probe[0] == 1 ? 0 : 1;
-    }
-};
-
-class SkarnCfgConfigManager::ManagerOrder : public ByteOrder {
+// virtual conversions, or a fixed code. The conversions take the order as a
+// template argument, so that only the manager's own hook stays a virtual call.
+class SkarnCfgConfigManager::ManagerOrder {
 public:
     explicit ManagerOrder(SkarnCfgConfigManager &manager) : m_manager(manager) {}
-    void writeUInt16(std::uint16_t value, unsigned char *bytes) const override
-    {
-        m_manager.writeUInt16(value, bytes);
-    }
-    void writeUInt32(std::uint32_t value, unsigned char *bytes) const override
-    {
-        m_manager.writeUInt32(value, bytes);
-    }
-    std::uint16_t readUInt16(const unsigned char *bytes) const override
-    {
-        return m_manager.readUInt16(bytes);
-    }
-    std::uint32_t readUInt32(const unsigned char *bytes) const override
-    {
-        return m_manager.readUInt32(bytes);
-    }
+    void writeUInt16(std::uint16_t value, unsigned char *bytes) const { m_manager.writeUInt16(value, bytes); }
+    void writeUInt32(std::uint32_t value, unsigned char *bytes) const { m_manager.writeUInt32(value, bytes); }
+    std::uint16_t readUInt16(const unsigned char *bytes) const { return m_manager.readUInt16(bytes); }
+    std::uint32_t readUInt32(const unsigned char *bytes) const { return m_manager.readUInt32(bytes); }
 
 private:
     SkarnCfgConfigManager &m_manager;
 };
 
-class SkarnCfgConfigManager::CodeOrder : public ByteOrder {
+class SkarnCfgConfigManager::CodeOrder {
 public:
     explicit CodeOrder(int code) : m_code(code) {}
-    void writeUInt16(std::uint16_t value, unsigned char *bytes) const override
+    void writeUInt16(std::uint16_t value, unsigned char *bytes) const
     {
         SkarnCfgConfigManager::writeUInt16(m_code, value, bytes);
     }
-    void writeUInt32(std::uint32_t value, unsigned char *bytes) const override
+    void writeUInt32(std::uint32_t value, unsigned char *bytes) const
     {
         SkarnCfgConfigManager::writeUInt32(m_code, value, bytes);
     }
-    std::uint16_t readUInt16(const unsigned char *bytes) const override
+    std::uint16_t readUInt16(const unsigned char *bytes) const
     {
         return SkarnCfgConfigManager::readUInt16(m_code, bytes);
     }
-    std::uint32_t readUInt32(const unsigned char *bytes) const override
+    std::uint32_t readUInt32(const unsigned char *bytes) const
     {
         return SkarnCfgConfigManager::readUInt32(m_code, bytes);
     }
@@ -86,6 +57,15 @@ private:
 };
 
 namespace {
+// The three bytes of a THREE_BYTE_SELECTION are the low 24 bits of a 32-bit
+// number in the order's byte order: where they sit in the four-byte buffer.
+template <typename Order> std::size_t threeByteOffset(const Order &order)
+{
+    unsigned char probe[4] = {};
+    order.writeUInt32(1, probe);
+    return probe[0] == 1 ? 0 : 1;
+}
+
 // A decimal number at the start of the text (leading white space skipped,
 // text after it ignored) that fits the width and signedness. A hexadecimal
 // text ("0x50") is refused rather than read as its leading 0.
@@ -93,8 +73,11 @@ bool parseNumber(const std::string &text, unsigned bits, bool isSigned, std::int
 {
     const char *p = text.data();
     const char *end = p + text.size();
-    while (p != end && std::isspace(static_cast<unsigned char>(*p)))
-        ++p;
+    // A text that starts with a digit has no white space to skip in any
+    // locale: most texts are spared the classification calls.
+    if (p != end && (*p < '0' || *p > '9'))
+        while (p != end && std::isspace(static_cast<unsigned char>(*p)))
+            ++p;
     bool negative = false;
     if (p != end && (*p == '+' || *p == '-')) {
         negative = *p == '-';
@@ -124,15 +107,28 @@ std::int64_t parseOrThrow(const std::string &text, unsigned bits, bool isSigned)
     return value;
 }
 
-// Written into the caller's text, whose buffer is reused.
+std::size_t decimalDigits(std::uint32_t value)
+{
+    std::size_t digits = 1;
+    for (; value >= 10; value /= 10)
+        ++digits;
+    return digits;
+}
+
+// Formatted in place in the caller's text, whose buffer is reused: sized
+// first, so that no digits are copied.
 template <typename Signed, typename Unsigned>
 void setNumberText(std::string &text, Unsigned value, bool isSigned)
 {
-    char digits[24];
-    const auto written = isSigned
-                             ? std::to_chars(std::begin(digits), std::end(digits), static_cast<Signed>(value))
-                             : std::to_chars(std::begin(digits), std::end(digits), value);
-    text.assign(digits, written.ptr);
+    const bool negative = isSigned && static_cast<Signed>(value) < 0;
+    // The magnitude of the most negative number still fits.
+    const std::uint32_t magnitude = negative ? 0u - static_cast<std::uint32_t>(static_cast<Signed>(value))
+                                             : static_cast<std::uint32_t>(value);
+    text.resize(decimalDigits(magnitude) + (negative ? 1 : 0));
+    char *out = text.data();
+    if (negative)
+        *out++ = '-';
+    std::to_chars(out, text.data() + text.size(), magnitude);
 }
 
 } // namespace
@@ -356,7 +352,8 @@ bool SkarnCfgConfigManager::writeValue(int byteOrder, SkarnCfgConfigData &image,
     return writeValueWith(CodeOrder(byteOrder), image, type, address, addition, text, mask, isSigned);
 }
 
-bool SkarnCfgConfigManager::readValueWith(const ByteOrder &order, Iterator &bytes, std::uint32_t type,
+template <typename Order>
+bool SkarnCfgConfigManager::readValueWith(const Order &order, Iterator &bytes, std::uint32_t type,
                                           std::uint32_t address, std::uint32_t addition, std::string &text,
                                           std::uint32_t mask, bool isSigned)
 {
@@ -386,7 +383,7 @@ bool SkarnCfgConfigManager::readValueWith(const ByteOrder &order, Iterator &byte
         return true;
     }
     case Layout::THREE_BYTE_SELECTION: {
-        const std::size_t offset = order.threeByteOffset();
+        const std::size_t offset = threeByteOffset(order);
         for (std::uint32_t i = 0; i < 3; ++i)
             buffer[offset + i] = byteAt(address + i);
         const std::uint32_t value = order.readUInt32(buffer) & mask;
@@ -429,8 +426,9 @@ bool SkarnCfgConfigManager::readValueWith(const ByteOrder &order, Iterator &byte
     }
 }
 
-bool SkarnCfgConfigManager::writeValueWith(const ByteOrder &order, SkarnCfgConfigData &image,
-                                           std::uint32_t type, std::uint32_t address, std::uint32_t addition,
+template <typename Order>
+bool SkarnCfgConfigManager::writeValueWith(const Order &order, SkarnCfgConfigData &image, std::uint32_t type,
+                                           std::uint32_t address, std::uint32_t addition,
                                            const std::string &text, std::uint32_t mask, bool isSigned)
 {
     Iterator &bytes = image.iterator();
@@ -449,23 +447,27 @@ bool SkarnCfgConfigManager::writeValueWith(const ByteOrder &order, SkarnCfgConfi
     case Layout::WORD:
     case Layout::WORD_SELECTION: {
         const auto value = static_cast<std::uint16_t>(parseOrThrow(text, 16, isSigned));
-        buffer[0] = bytes.at(address);
-        buffer[1] = bytes.at(address + 1);
+        // Each byte checked once: it is read and written at the same place.
+        unsigned char &low = bytes.at(address);
+        unsigned char &high = bytes.at(address + 1);
+        buffer[0] = low;
+        buffer[1] = high;
         const std::uint16_t old = order.readUInt16(buffer);
         const auto m = static_cast<std::uint16_t>(mask);
         order.writeUInt16(static_cast<std::uint16_t>((old & ~m) | (value & m)), buffer);
-        bytes.at(address) = buffer[0];
-        bytes.at(address + 1) = buffer[1];
+        low = buffer[0];
+        high = buffer[1];
         return true;
     }
     case Layout::DWORD: {
         const auto value = static_cast<std::uint32_t>(parseOrThrow(text, 32, isSigned));
+        unsigned char *at[4];
         for (std::uint32_t i = 0; i < 4; ++i)
-            buffer[i] = bytes.at(address + i);
+            buffer[i] = *(at[i] = &bytes.at(address + i));
         const std::uint32_t old = order.readUInt32(buffer);
         order.writeUInt32((old & ~mask) | (value & mask), buffer);
         for (std::uint32_t i = 0; i < 4; ++i)
-            bytes.at(address + i) = buffer[i];
+            *at[i] = buffer[i];
         return true;
     }
     case Layout::THREE_BYTE_SELECTION: {
@@ -473,13 +475,14 @@ bool SkarnCfgConfigManager::writeValueWith(const ByteOrder &order, SkarnCfgConfi
         // Bits above the three bytes would be dropped without a word.
         if ((value & mask) > 0xFFFFFFu)
             throw EX_InvalidParameterSetting("value is invalid");
-        const std::size_t offset = order.threeByteOffset();
+        const std::size_t offset = threeByteOffset(order);
+        unsigned char *at[3];
         for (std::uint32_t i = 0; i < 3; ++i)
-            buffer[offset + i] = bytes.at(address + i);
+            buffer[offset + i] = *(at[i] = &bytes.at(address + i));
         const std::uint32_t old = order.readUInt32(buffer);
         order.writeUInt32((old & (mask ^ 0xFFFFFFu)) | (value & mask), buffer);
         for (std::uint32_t i = 0; i < 3; ++i)
-            bytes.at(address + i) = buffer[offset + i];
+            *at[i] = buffer[offset + i];
         return true;
     }
     case Layout::BIT: {
@@ -489,18 +492,17 @@ bool SkarnCfgConfigManager::writeValueWith(const ByteOrder &order, SkarnCfgConfi
         if (addition > 7)
             throw EX_InvalidParameterSetting("invalid bit-number");
         const auto bit = static_cast<unsigned char>(1u << addition);
-        const unsigned char old = bytes.at(address);
-        bytes.at(address) =
-            value ? static_cast<unsigned char>(old | bit) : static_cast<unsigned char>(old & ~bit);
+        unsigned char &byte = bytes.at(address);
+        byte = value ? static_cast<unsigned char>(byte | bit) : static_cast<unsigned char>(byte & ~bit);
         return true;
     }
     case Layout::BYTE:
     case Layout::BYTE_SELECTION:
     case Layout::CHARACTER: {
         const auto value = static_cast<unsigned char>(parseOrThrow(text, 8, isSigned) & 0xFF);
-        const unsigned char old = bytes.at(address);
+        unsigned char &byte = bytes.at(address);
         const auto m = static_cast<unsigned char>(mask);
-        bytes.at(address) = static_cast<unsigned char>((old & ~m) | (value & m));
+        byte = static_cast<unsigned char>((byte & ~m) | (value & m));
         return true;
     }
     case Layout::BITFIELD: {
@@ -510,8 +512,8 @@ bool SkarnCfgConfigManager::writeValueWith(const ByteOrder &order, SkarnCfgConfi
         const int shift = std::countr_zero(addition);
         if ((value << shift) & ~addition)
             throw EX_InvalidParameterSetting("value is invalid");
-        const unsigned char old = bytes.at(address);
-        bytes.at(address) = static_cast<unsigned char>((old & ~addition) | ((value << shift) & addition));
+        unsigned char &byte = bytes.at(address);
+        byte = static_cast<unsigned char>((byte & ~addition) | ((value << shift) & addition));
         return true;
     }
     case Layout::STRUCTURE:
@@ -527,17 +529,19 @@ bool SkarnCfgConfigManager::writeValueWith(const ByteOrder &order, SkarnCfgConfi
 
 // ---- parameters by key ----
 
-SkarnCfgConfigLayout::Parameter &SkarnCfgConfigManager::parameterFor(const std::string &key) const
+SkarnCfgConfigLayout::ValueFields SkarnCfgConfigManager::valueFieldsFor(const std::string &key) const
 {
-    Layout::Parameter *parameter = m_layout.findParameter(key);
-    if (!parameter)
+    const Layout::ValueFields *fields = m_layout.findValueFields(key);
+    if (!fields)
         throw SkarnCfgConfigData::EX_NoDataCreated();
-    return *parameter;
+    return *fields;
 }
 
 bool SkarnCfgConfigManager::setParameter(const std::string &key, const std::string &text, unsigned char id)
 {
-    Layout::Parameter &parameter = parameterFor(key);
+    const Layout::ValueFields parameter = valueFieldsFor(key);
+    // Its flags are looked at below: start that cache miss beside the conversion.
+    __builtin_prefetch(&parameter.parameter->GetFlags());
     SkarnCfgConfigData *data = nullptr;
     if (id == ID_ACTUAL)
         data = m_actual.get();
@@ -548,12 +552,16 @@ bool SkarnCfgConfigManager::setParameter(const std::string &key, const std::stri
     if (!data)
         throw SkarnCfgConfigData::EX_NoDataCreated();
 
-    const bool written =
-        writeValue(*data, parameter.GetType(), parameter.GetAddress(), parameter.GetAddition(), text,
-                   parameter.GetBitMask(), parameter.IsSigned());
+    const bool written = writeValue(*data, parameter.type, parameter.address, parameter.addition, text,
+                                    parameter.bitMask, parameter.isSigned);
     if (written) {
-        parameter.GetFlags().Set(id == ID_ACTUAL ? Layout::FLAG_DIFFERS_FROM_DEVICE
-                                                 : Layout::FLAG_CHANGED_IN_TEMPORARY);
+        // Written only when it changes, so that a repeated edit leaves the
+        // parameter's cache line clean.
+        KelBitField<unsigned char> &flags = parameter.parameter->GetFlags();
+        const std::uint32_t bit =
+            id == ID_ACTUAL ? Layout::FLAG_DIFFERS_FROM_DEVICE : Layout::FLAG_CHANGED_IN_TEMPORARY;
+        if (!flags.IsSet(bit))
+            flags.Set(bit);
         markParameterChanged();
     }
     return written;
@@ -561,7 +569,7 @@ bool SkarnCfgConfigManager::setParameter(const std::string &key, const std::stri
 
 bool SkarnCfgConfigManager::getParameter(const std::string &key, std::string &text, unsigned char id)
 {
-    Layout::Parameter &parameter = parameterFor(key);
+    const Layout::ValueFields parameter = valueFieldsFor(key);
     SkarnCfgConfigData *data = nullptr;
     if (id == ID_ACTUAL) {
         if (!(data = m_actual.get()))
@@ -578,8 +586,8 @@ bool SkarnCfgConfigManager::getParameter(const std::string &key, std::string &te
     } else {
         throw EX_InvalidParameterGetting("invalid config-data-id");
     }
-    return readValue(data->iterator(), parameter.GetType(), parameter.GetAddress(), parameter.GetAddition(),
-                     text, parameter.GetBitMask(), parameter.IsSigned());
+    return readValue(data->iterator(), parameter.type, parameter.address, parameter.addition, text,
+                     parameter.bitMask, parameter.isSigned);
 }
 
 // ---- ranges ----

@@ -178,17 +178,20 @@ protected:
     bool m_reportsStatus = true;
 
 private:
-    class ByteOrder;
     class ManagerOrder;
     class CodeOrder;
-    static bool readValueWith(const ByteOrder &order, SkarnCfgConfigData::Iterator &bytes, std::uint32_t type,
+    // Order: ManagerOrder or CodeOrder (defined with the conversions).
+    template <typename Order>
+    static bool readValueWith(const Order &order, SkarnCfgConfigData::Iterator &bytes, std::uint32_t type,
                               std::uint32_t address, std::uint32_t addition, std::string &text,
                               std::uint32_t mask, bool isSigned);
-    static bool writeValueWith(const ByteOrder &order, SkarnCfgConfigData &image, std::uint32_t type,
+    template <typename Order>
+    static bool writeValueWith(const Order &order, SkarnCfgConfigData &image, std::uint32_t type,
                                std::uint32_t address, std::uint32_t addition, const std::string &text,
                                std::uint32_t mask, bool isSigned);
 
-    SkarnCfgConfigLayout::Parameter &parameterFor(const std::string &key) const;
+    // A copy: the conversions are virtual and may change the layout.
+    SkarnCfgConfigLayout::ValueFields valueFieldsFor(const std::string &key) const;
     void registerInstance();
     bool confirmWithCallback(bool wholeImage);
     void storeRanges(const std::vector<AdressRange> &ranges, bool wholeImage, bool &afterStoreCalled);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 using Layout = SkarnCfgConfigLayout;
 using Parameter = SkarnCfgConfigLayout::Parameter;
@@ -263,6 +265,44 @@ TEST_F(ManagerValues, InvalidImageCanNeitherBeReadNorWritten)
     const std::string invalid = "<SkarnCfgConfigData::EX_DataIsNotValid> use of invalid configuration data";
     EXPECT_EQ(errorText([&] { manager.setParameter("byte", "1", 0); }), invalid);
     EXPECT_EQ(errorText([&] { manager.getParameter("byte", text, 0); }), invalid);
+}
+
+// The plain setters change a parameter that was already looked up by key: the
+// next value access by key reads and writes by the new fields.
+TEST_F(ManagerValues, FieldChangesAfterALookupReachTheNextLookup)
+{
+    preset(manager.actual(), 4, {0xFE, 0xFF, 0x34, 0x12, 0x78, 0x56});
+    Parameter *word = manager.getLayout().findParameter("word");
+    struct Step {
+        const char *change;
+        std::function<void()> apply;
+        std::string readBack;
+    } steps[] = {
+        {"none", [] {}, "65534"},
+        {"signed", [&] { word->SetSigned(true); }, "-2"},
+        {"address", [&] { word->SetAddress(6); }, "4660"},
+        {"shifted", [&] { Parameter::shiftAddress(*word, 2); }, "22136"},
+        {"bit mask", [&] { word->SetBitMask(0x00FF); }, "120"},
+        {"type", [&] { word->SetType(Layout::BIT); }, "0"},
+        {"addition", [&] { word->SetAddition(3); }, "1"},
+    };
+    for (const Step &step : steps) {
+        step.apply();
+        std::string text;
+        EXPECT_TRUE(manager.getParameter("word", text, Manager::ID_ACTUAL)) << step.change;
+        EXPECT_EQ(text, step.readBack) << step.change;
+    }
+
+    word->SetType(Layout::WORD);
+    word->SetAddition(0);
+    word->SetBitMask(0xFFFFFFFF);
+    word->SetAddress(16);
+    EXPECT_TRUE(manager.setParameter("word", "4660", Manager::ID_ACTUAL));
+    EXPECT_EQ(bytesAt(manager.actual(), 16, 2), "3412");
+    EXPECT_EQ(bytesAt(manager.actual(), 8, 2), "7856");
+    word->SetType(13);
+    EXPECT_EQ(errorText([&] { manager.setParameter("word", "1", Manager::ID_ACTUAL); }),
+              "<SkarnCfgConfigManager::EX_WrongParameterType> Wrong parameter-type.");
 }
 
 // An iterator of a caller's own kind sees every byte the conversion reads.
