@@ -59,6 +59,12 @@ for f in "$root"/tests/fixtures/projects/*.txt "$root"/tests/fixtures/projects/b
     seed projectfile "$(basename "$f")" '\x00' "$f"
 done
 for f in "$root"/tests/fixtures/projects/history/*; do seed projecthistory "$(basename "$f")" '' "$f"; done
+for f in "$root"/tests/fixtures/commandfiles/*.* "$root"/tests/fixtures/commandfiles/broken/*; do
+    case "$f" in
+    *.xml) seed commandfilexml "$(basename "$f")" '' "$f" ;;
+    *) seed commandfiletext "$(basename "$f")" '' "$f" ;;
+    esac
+done
 # Lines at and past the 64 KiB line limit, and frames at and past the frame
 # limit (libFuzzer's own inputs stay below 4 KB unless -max_len is given).
 long() { head -c "$1" /dev/zero | tr '\0' "$2"; }
