@@ -345,13 +345,19 @@ void TTreeConfigParameterForm::DisplayParameterForChangesExecute(QObject *)
     }
 }
 
+void TTreeConfigParameterForm::showEditors(bool list, bool editPanel, bool extraCharacter)
+{
+    ParameterActValueLabel->show();
+    ParameterActValueComboBox->setVisible(list);
+    ParameterActValueMaskEditPanel->setVisible(editPanel);
+    for (QWidget *w : std::initializer_list<QWidget *>{ParameterExtraCharComboBox, ParameterExtarCharInsertBtn,
+                                                       ParameterExtraCharLabel})
+        w->setVisible(extraCharacter);
+}
+
 void TTreeConfigParameterForm::placeListEditor()
 {
-    for (QWidget *w : std::initializer_list<QWidget *>{ParameterActValueMaskEditPanel, ParameterExtraCharComboBox,
-                                                       ParameterExtarCharInsertBtn, ParameterExtraCharLabel})
-        w->hide();
-    ParameterActValueLabel->show();
-    ParameterActValueComboBox->show();
+    showEditors(true, false, false);
     ParameterActValueComboBox->setGeometry(9, 30, ParameterGroupBox->width() - 18, 21);
     ParameterActValueComboBox->setFocus();
     ParameterActValueComboBox->clear();
@@ -364,11 +370,7 @@ void TTreeConfigParameterForm::placeListEditor()
 
 void TTreeConfigParameterForm::placeNumberEditor()
 {
-    for (QWidget *w : std::initializer_list<QWidget *>{ParameterActValueComboBox, ParameterExtraCharComboBox,
-                                                       ParameterExtarCharInsertBtn, ParameterExtraCharLabel})
-        w->hide();
-    ParameterActValueLabel->show();
-    ParameterActValueMaskEditPanel->show();
+    showEditors(false, true, false);
     ParameterActValueMaskEditPanel->setGeometry(9, 30, ParameterGroupBox->width() - 18, 25);
     ParameterActValueMaskEditRadix->show();
     ParameterActValueMaskEdit->setGeometry(31, 1, ParameterActValueMaskEditPanel->width() - 32, 21);
@@ -380,11 +382,7 @@ void TTreeConfigParameterForm::placeNumberEditor()
 
 void TTreeConfigParameterForm::placeStringEditor()
 {
-    ParameterActValueComboBox->hide();
-    for (QWidget *w : std::initializer_list<QWidget *>{ParameterActValueLabel, ParameterExtraCharComboBox,
-                                                       ParameterExtarCharInsertBtn, ParameterExtraCharLabel,
-                                                       ParameterActValueMaskEditPanel})
-        w->show();
+    showEditors(false, true, true);
     ParameterActValueMaskEditPanel->setGeometry(9, 30, ParameterGroupBox->width() - 18, 25);
     ParameterActValueMaskEditRadix->hide();
     const int listWidth = 59;
@@ -524,10 +522,8 @@ void TTreeConfigParameterForm::fillByType(const Parameter &parameter, int row, c
         ButtonOK->setEnabled(true);
         return;
     }
-    for (QWidget *w : std::initializer_list<QWidget *>{ParameterActValueComboBox, ParameterActValueMaskEditPanel,
-                                                       ParameterActValueLabel, ParameterExtraCharComboBox,
-                                                       ParameterExtarCharInsertBtn, ParameterExtraCharLabel})
-        w->hide();
+    showEditors(false, false, false);
+    ParameterActValueLabel->hide();
     for (QLabel *label : {ParameterAddress, ParameterMinValue, ParameterMaxValue, ParameterStdValue})
         label->clear();
     ButtonOK->setEnabled(false);

@@ -108,6 +108,8 @@ protected:
 private:
     const Parameter *currentParameter() const;
     void switchRadix(int radix);
+    // The value label and the editors shown.
+    void showEditors(bool list, bool editPanel, bool extraCharacter);
     void placeListEditor();
     void placeNumberEditor();
     void placeStringEditor();

@@ -19,22 +19,9 @@
 
 namespace {
 
-struct Window {
-    explicit Window(TreeFixture &fixture)
-    {
-        statusImages.add(gui::paintedIcon(QStringLiteral("!"), Qt::red, 16));
-        statusImages.add(gui::paintedIcon(QStringLiteral("~"), Qt::yellow, 16));
-        form = new TTreeConfigForm;
-        TreeConfigForm = form;
-        form->StatusImageList = &statusImages;
-        form->DeviceConfig = fixture.device.get();
-        form->show();
-    }
-    ~Window() { delete form.data(); }
+struct Window : TreeWindow {
+    explicit Window(TreeFixture &fixture) : TreeWindow(fixture.device.get(), true) {}
     QString actual(int row) const { return form->rowItem(row)->text(form->ActualColumn); }
-
-    gui::ImageList statusImages{16};
-    QPointer<TTreeConfigForm> form;
 };
 
 // Rows of the fixture's layout.

@@ -108,15 +108,9 @@ struct Editor {
         fixture.store("FLAG", "0", 2);
         fixture.store("MODE", "1", 2);
         fixture.store("LETTER", "66", 2);
-        statusImages.add(gui::paintedIcon(QStringLiteral("!"), Qt::red, 16));
-        statusImages.add(gui::paintedIcon(QStringLiteral("~"), Qt::yellow, 16));
-        form = new TTreeConfigForm;
-        TreeConfigForm = form;
-        form->StatusImageList = &statusImages;
-        form->DeviceConfig = fixture.device.get();
-        form->show();
+        window = std::make_unique<TreeWindow>(fixture.device.get(), true);
+        form = window->form;
     }
-    ~Editor() { delete form.data(); }
 
     int row(const char *key) const { return form->findRow(fixture.manager->getLayout().findParameter(key)); }
     void setFormat(const char *key, QAction *formatAction)
@@ -153,7 +147,7 @@ struct Editor {
 
     TreeFixture fixture;
     RecordingManager *manager;
-    gui::ImageList statusImages{16};
+    std::unique_ptr<TreeWindow> window;
     QPointer<TTreeConfigForm> form;
 };
 

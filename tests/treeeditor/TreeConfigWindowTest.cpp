@@ -23,22 +23,13 @@ using Parameter = Layout::Parameter;
 const QStringList rowNames{"WORD_A",      "WORD_NEG",          "HIGH", "RO",     "FLAGS", "FLAGS.BIT0", "FLAGS.BIT3",
                            "FLAGS.INNER", "FLAGS.INNER.DEEP", "MODE", "LETTER", "DW",    "NAME"};
 
-struct Window {
+struct Window : TreeWindow {
     explicit Window(TreeFixture &fixture, bool withDevice = true)
+        : TreeWindow(withDevice ? fixture.device.get() : nullptr, false)
     {
-        statusImages.add(gui::paintedIcon(QStringLiteral("!"), Qt::red, 16));
-        statusImages.add(gui::paintedIcon(QStringLiteral("~"), Qt::yellow, 16));
-        form = new TTreeConfigForm;
-        TreeConfigForm = form;
-        form->StatusImageList = &statusImages;
-        form->DeviceConfig = withDevice ? fixture.device.get() : nullptr;
     }
-    ~Window() { delete form.data(); }
     QString text(int row, int column) const { return form->rowItem(row)->text(column); }
     int row(const QString &name) const { return static_cast<int>(rowNames.indexOf(name)); }
-
-    gui::ImageList statusImages{16};
-    QPointer<TTreeConfigForm> form;
 };
 
 } // namespace

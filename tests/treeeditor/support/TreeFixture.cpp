@@ -2,6 +2,7 @@
 
 #include "ComWinNTDirectSerialItf.h"
 #include "SerialPort.h"
+#include "TTreeConfigForm.h"
 
 #include <chrono>
 
@@ -113,4 +114,21 @@ void TreeFixture::store(const std::string &key, const std::string &text, unsigne
     SkarnCfgConfigData *data = id == 2 ? manager->getStandard() : manager->getActual();
     manager->writeValue(*data, p->GetType(), p->GetAddress(), p->GetAddition(), text, p->GetBitMask(),
                         p->IsSigned());
+}
+
+TreeWindow::TreeWindow(CfgQuilbyDevice *device, bool show)
+{
+    statusImages.add(gui::paintedIcon(QStringLiteral("!"), Qt::red, 16));
+    statusImages.add(gui::paintedIcon(QStringLiteral("~"), Qt::yellow, 16));
+    form = new TTreeConfigForm;
+    TreeConfigForm = form;
+    form->StatusImageList = &statusImages;
+    form->DeviceConfig = device;
+    if (show)
+        form->show();
+}
+
+TreeWindow::~TreeWindow()
+{
+    delete form.data();
 }

@@ -3,7 +3,10 @@
 #include "CfgQuilbyConfigManager.h"
 #include "CfgQuilbyDevice.h"
 #include "LangReader.h"
+#include "ImageList.h"
 #include "NotificationQuilby.h"
+
+#include <QPointer>
 
 #include <memory>
 #include <string>
@@ -50,4 +53,17 @@ public:
 
 private:
     void start();
+};
+
+class TTreeConfigForm;
+
+// A tree window over a device (none: no rows), with the status pictures
+// the manager hands in and the global TreeConfigForm set; shown when asked,
+// which builds it.
+struct TreeWindow {
+    explicit TreeWindow(CfgQuilbyDevice *device, bool show);
+    ~TreeWindow();
+
+    gui::ImageList statusImages{16};
+    QPointer<TTreeConfigForm> form;
 };
