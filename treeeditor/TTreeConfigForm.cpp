@@ -35,7 +35,6 @@ using Parameter = Layout::Parameter;
 constexpr const char *notificationName = "TreeConfig";
 constexpr const char *formSection = "CONFIG_TREE_FORM";
 constexpr const char *optionsSection = "CONFIG_TREE_OPTIONS_FORM";
-constexpr int parameterRole = Qt::UserRole + 1;
 constexpr int statusRole = Qt::UserRole + 2;
 constexpr int picturePadding = 2;
 
@@ -86,6 +85,26 @@ int typePicture(std::uint32_t type)
         return -1;
     }
 }
+
+// A row of the tree. Its number (Qt::UserRole of column 0) and the centred
+// cells right of column 0 come from the row itself rather than from data
+// stored cell by cell, which a tree of thousands of rows would allocate.
+class TreeRow : public QTreeWidgetItem {
+public:
+    explicit TreeRow(int row) : m_row(row) {}
+    TreeRow(QTreeWidgetItem *parent, int row) : QTreeWidgetItem(parent), m_row(row) {}
+    QVariant data(int column, int role) const override
+    {
+        if (role == Qt::UserRole && column == 0)
+            return m_row;
+        if (role == Qt::TextAlignmentRole && column > 0)
+            return int(Qt::AlignCenter);
+        return QTreeWidgetItem::data(column, role);
+    }
+
+private:
+    int m_row;
+};
 
 const std::array<const char *, 5> formatKeys{"data_format_dec", "data_format_hex", "data_format_oct",
                                              "data_format_bin", "data_format_data_spec"};
@@ -237,6 +256,15 @@ QColor TTreeConfigForm::buttonFace() const
     return palette().color(QPalette::Button);
 }
 
+const QBrush &TTreeConfigForm::brush(const QColor &color)
+{
+    // Cells share the brush of their colour instead of each making its own.
+    auto found = m_brushes.find(color.rgba());
+    if (found == m_brushes.end())
+        found = m_brushes.emplace(color.rgba(), QBrush(color)).first;
+    return found->second;
+}
+
 TTreeConfigForm::Columns TTreeConfigForm::shownColumns() const
 {
     Columns columns;
@@ -261,11 +289,9 @@ int TTreeConfigForm::optionsFormat() const
 
 void TTreeConfigForm::clearRows()
 {
-    for (QTreeWidgetItem *item : m_rows)
-        if (item)
-            item->setData(0, statusRole, QVariant());
     ParameterTree->clear();
     m_rows.clear();
+    m_parameters.clear();
     m_firstRow.clear();
     RowFormats.clear();
     StatusPictures.clear();
@@ -285,9 +311,6 @@ void TTreeConfigForm::setColumnWidths(int minimum)
         ParameterTree->setColumnWidth(column, column == columns.address ? 50 : width);
         ParameterTree->headerItem()->setTextAlignment(column, Qt::AlignCenter);
     }
-    for (QTreeWidgetItem *item : m_rows)
-        for (int column = 1; column < columns.count; ++column)
-            item->setTextAlignment(column, Qt::AlignCenter);
 }
 
 void TTreeConfigForm::DisplayFormExecute(QObject *)
@@ -309,28 +332,35 @@ void TTreeConfigForm::DisplayFormExecute(QObject *)
     if (!DeviceConfig || !KelSingleInstance<SkarnCfgConfigManager>::instanceExists())
         return;
     KelSingleInstance<SkarnCfgConfigManager>::User manager;
-    for (const auto &parameter : manager->getLayout().getParameters()) {
-        if (!parameter->IsVisible())
-            continue;
-        const int row = addRow(parameter.get(), nullptr);
-        RowFormats.push_back(-1);
-        rowItem(row)->setIcon(0, ConfigTreeImageList.icon(0));
-        TypePictures[row] = 0;
-        DisplayParameter(parameter.get(), row, true);
+    // The rows are filled while they are outside the tree, so that the tree
+    // takes them in one go instead of updating itself for every cell.
+    QList<QTreeWidgetItem *> topLevel;
+    try {
+        for (const auto &parameter : manager->getLayout().getParameters()) {
+            if (!parameter->IsVisible())
+                continue;
+            const int row = addRow(parameter.get(), nullptr);
+            topLevel.append(rowItem(row));
+            RowFormats.push_back(-1);
+            rowItem(row)->setIcon(0, ConfigTreeImageList.icon(0));
+            TypePictures[row] = 0;
+            DisplayParameter(parameter.get(), row, true);
+        }
+    } catch (...) {
+        ParameterTree->addTopLevelItems(topLevel);
+        throw;
     }
+    ParameterTree->addTopLevelItems(topLevel);
 }
 
 int TTreeConfigForm::addRow(const Parameter *parameter, QTreeWidgetItem *parent)
 {
-    auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(ParameterTree);
+    // A top-level row stays outside the tree until the build hands it over.
     const int row = static_cast<int>(m_rows.size());
+    auto *item = parent ? new TreeRow(parent, row) : new TreeRow(row);
     item->setText(0, QString::fromStdString(parameter->GetDisplayText()));
-    item->setData(0, Qt::UserRole, row);
-    item->setData(0, parameterRole, QVariant::fromValue(static_cast<const void *>(parameter)));
-    const int count = ParameterTree->columnCount();
-    for (int column = 1; column < count; ++column)
-        item->setTextAlignment(column, Qt::AlignCenter);
     m_rows.push_back(item);
+    m_parameters.push_back(parameter);
     m_firstRow.try_emplace(parameter, row);
     return row;
 }
@@ -359,8 +389,7 @@ void TTreeConfigForm::setCurrentRow(int row)
 
 const Parameter *TTreeConfigForm::rowParameter(int row) const
 {
-    QTreeWidgetItem *item = rowItem(row);
-    return item ? static_cast<const Parameter *>(item->data(0, parameterRole).value<const void *>()) : nullptr;
+    return row >= 0 && row < rowCount() ? m_parameters[static_cast<std::size_t>(row)] : nullptr;
 }
 
 int TTreeConfigForm::parentRow(int row) const
@@ -385,8 +414,9 @@ void TTreeConfigForm::setStatusPicture(int row, int index)
 {
     QTreeWidgetItem *item = rowItem(row);
     if (index < 0 || !StatusImageList) {
-        StatusPictures.erase(row);
-        item->setData(0, statusRole, QVariant());
+        // Only a row that shows a picture loses it: a fresh row stays as it is.
+        if (StatusPictures.erase(row) != 0 || item->data(0, statusRole).isValid())
+            item->setData(0, statusRole, QVariant());
         return;
     }
     StatusPictures[row] = index;
@@ -440,17 +470,22 @@ int TTreeConfigForm::DisplayParameter(const Parameter *parameter, int row, bool 
             if (outOfRange)
                 actualText = getLangText("CONFIGURATION", "data_out_of_range");
         }
-        minText = treevalue::valueText(*parameter, min, format);
-        maxText = treevalue::valueText(*parameter, max, format);
     }
 
     const Columns columns = shownColumns();
+    if (isNumberType(type) || type == Layout::STRING) {
+        // The limits only when their columns show.
+        if (columns.min >= 0)
+            minText = treevalue::valueText(*parameter, min, format);
+        if (columns.max >= 0)
+            maxText = treevalue::valueText(*parameter, max, format);
+    }
     const bool structure = type == Layout::STRUCTURE;
     const auto cell = [&](int column, const std::string &text, const QColor &background) {
         if (column < 0)
             return;
         item->setText(column, QString::fromStdString(text));
-        item->setBackground(column, background);
+        item->setBackground(column, brush(background));
     };
     cell(columns.format, structure ? std::string() : getLangText(optionsSection, formatKeys[format]), face);
     if (columns.address >= 0) {
@@ -467,15 +502,15 @@ int TTreeConfigForm::DisplayParameter(const Parameter *parameter, int row, bool 
     cell(columns.max, maxText, face);
     item->setText(columns.actual, QString::fromStdString(actualText));
     if (structure) {
-        item->setBackground(columns.actual, toColor(NormalColor));
+        item->setBackground(columns.actual, brush(toColor(NormalColor)));
     } else if (outOfRange) {
-        item->setBackground(columns.actual, toColor(ErrorColor));
+        item->setBackground(columns.actual, brush(toColor(ErrorColor)));
         setStatusPicture(row, ErrorImageIndex);
     } else if (actual != standard || actualText != standardText) {
-        item->setBackground(columns.actual, toColor(StdDiffColor));
+        item->setBackground(columns.actual, brush(toColor(StdDiffColor)));
         setStatusPicture(row, StdDiffImageIndex);
     } else {
-        item->setBackground(columns.actual, rowColor);
+        item->setBackground(columns.actual, brush(rowColor));
         setStatusPicture(row, -1);
     }
 
@@ -507,8 +542,9 @@ void TTreeConfigForm::RefreshParameterInConfigTreeExecute(QObject *)
 
 void TTreeConfigForm::RefreshAllParameterInTheConfigTreeExecute(QObject *)
 {
-    for (QTreeWidgetItem *item : m_rows)
-        item->setData(0, statusRole, QVariant());
+    for (const auto &[row, picture] : StatusPictures)
+        if (QTreeWidgetItem *item = rowItem(row))
+            item->setData(0, statusRole, QVariant());
     StatusPictures.clear();
     for (int row = 0; row < rowCount(); ++row) {
         const Parameter *parameter = rowParameter(row);

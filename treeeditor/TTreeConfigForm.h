@@ -4,6 +4,7 @@
 #include "SkarnCfgConfigLayout.h"
 
 #include <QAction>
+#include <QBrush>
 #include <QColor>
 #include <QPointer>
 #include <QTabWidget>
@@ -155,9 +156,12 @@ private:
     int addRow(const Parameter *parameter, QTreeWidgetItem *parent);
     void setStatusPicture(int row, int index);
     void expandChainsOf(const QColor &color, int passes);
+    const QBrush &brush(const QColor &color);
 
     std::vector<QTreeWidgetItem *> m_rows;
+    std::vector<const Parameter *> m_parameters; // by row, as m_rows
     std::unordered_map<const Parameter *, int> m_firstRow;
+    std::unordered_map<QRgb, QBrush> m_brushes;
     bool m_registered = false;
     bool m_closed = false;
 };

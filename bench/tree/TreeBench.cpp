@@ -119,7 +119,7 @@ struct TreeSetUp {
         SkarnCfgConfigData::Iterator actual(*manager->getActual());
         SkarnCfgConfigData::Iterator standard(*manager->getStandard());
         for (std::uint32_t address = 0; address < manager->getActual()->getSize(); ++address) {
-            const auto value = static_cast<std::uint8_t>(address % 61 == 0 ? 200 : address % 50);
+            const auto value = static_cast<std::uint8_t>(address % 61 == 0 ? 200 : address % 4);
             standard.write(address, value);
             actual.write(address, address % 97 == 0 ? static_cast<std::uint8_t>(value + 1) : value);
         }
@@ -178,16 +178,26 @@ struct BareTree {
         tree.show();
         QApplication::processEvents();
     }
-    void fill()
+    // Each row made in its place, or (detached) the top-level rows filled
+    // outside the tree and handed over at the end.
+    void fill(bool detached = false)
     {
         tree.clear();
         items.clear();
+        QList<QTreeWidgetItem *> topLevel;
         for (const auto &row : rows) {
-            auto *item = row.parent < 0 ? new QTreeWidgetItem(&tree) : new QTreeWidgetItem(items[row.parent]);
+            QTreeWidgetItem *item = nullptr;
+            if (row.parent >= 0)
+                item = new QTreeWidgetItem(items[row.parent]);
+            else if (detached)
+                topLevel.append(item = new QTreeWidgetItem);
+            else
+                item = new QTreeWidgetItem(&tree);
             for (int column = 0; column < row.texts.size(); ++column)
                 item->setText(column, row.texts[column]);
             items.push_back(item);
         }
+        tree.addTopLevelItems(topLevel);
     }
     std::vector<TreeSetUp::Row> rows;
     QTreeWidget tree;
@@ -214,6 +224,17 @@ void BM_BareTreeFill(benchmark::State &state)
 }
 BENCHMARK(BM_BareTreeFill)->Arg(5000)->Unit(benchmark::kMillisecond);
 KEL_BENCH_RATIO("tree build", BM_TreeBuild, BM_BareTreeFill, 2.0);
+
+void BM_BareTreeFillDetached(benchmark::State &state)
+{
+    TreeSetUp setUp(static_cast<int>(state.range(0)));
+    BareTree bare(setUp);
+    setUp.form.reset();
+    for (auto _ : state)
+        bare.fill(true);
+}
+BENCHMARK(BM_BareTreeFillDetached)->Arg(5000)->Unit(benchmark::kMillisecond);
+KEL_BENCH_RATIO("tree build, floor filled detached", BM_TreeBuild, BM_BareTreeFillDetached, 0);
 
 // Every row again after a load from the device.
 void BM_TreeRedisplayLoaded(benchmark::State &state)
