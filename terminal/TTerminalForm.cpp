@@ -9,6 +9,7 @@
 #include "NotificationItem.h"
 #include "StatusPanelBar.h"
 #include "TCmdCfgToolTerminalTransmit.h"
+#include "TTerminalCmdExecuteForm.h"
 #include "TTerminalOptionsForm.h"
 #include "TraceFolder.h"
 #include "UserCommandFile.h"
@@ -504,6 +505,9 @@ void TTerminalForm::FormClose()
 {
     if (CloseNotificationAction)
         CloseNotificationAction->trigger();
+    // A command run of this window ends with it.
+    for (auto *runner : findChildren<TTerminalCmdExecuteForm *>(Qt::FindDirectChildrenOnly))
+        runner->EndRunExecute();
     // The timer goes first: nothing it uses is freed while it may run.
     TerminalTimer->stop();
     {
