@@ -14,6 +14,7 @@
 #include "PtkTelnetClient.h"
 #include "TTerminalForm.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -28,6 +29,7 @@
 #include <QTreeWidget>
 
 #include <atomic>
+#include <functional>
 
 QPointer<TTerminalCmdExecuteForm> TerminalCmdExecuteForm;
 
@@ -200,6 +202,26 @@ TTerminalCmdExecuteForm::TTerminalCmdExecuteForm(QWidget *owner) : QDialog(owner
     connect(CommandAttributeLoopTimeEnabled, &QCheckBox::clicked, this, [this] {
         gui::guarded("CommandAttributeLoopTimeEnabledClick", [this] { CommandAttributeLoopTimeEnabledClick(); });
     });
+
+    CommandToolActionList = new QObject(this);
+    CommandToolActionList->setObjectName(QStringLiteral("CommandToolActionList"));
+    const std::pair<const char *, std::function<void()>> operations[] = {
+        {"InitCommandVector", [this] { InitCommandVectorExecute(this); }},
+        {"InitCommandVectorXML", [this] { CommandExecuteFile::InitCommandVectorXMLExecute(); }},
+        {"InitCommandVectorTXT", [this] { CommandExecuteFile::InitCommandVectorTXTExecute(); }},
+        {"StoreCommandVectorXML", [this] { StoreCommandVectorXMLExecute(); }},
+        {"DeleteCommandVector", [this] { DeleteCommandVectorExecute(); }},
+        {"InitLanguage", [this] { InitLanguageExecute(); }},
+        {"StartSendWithGUI", [this] { StartSendWithGUIExecute(); }},
+        {"StartSendWithoutGUI", [this] { StartSendWithoutGUIExecute(); }},
+        {"StartSend", [this] { StartSendExecute(); }},
+        {"StopSend", [this] { StopSendExecute(); }},
+    };
+    for (const auto &[name, operation] : operations) {
+        auto *action = new QAction(QString::fromLatin1(name), CommandToolActionList);
+        action->setObjectName(QString::fromLatin1(name));
+        connect(action, &QAction::triggered, this, [name, operation] { gui::guarded(name, operation); });
+    }
 
     m_clock = cmdexecute::nowLocal;
     TerminalCmdExecuteForm = this;

@@ -45,6 +45,7 @@ class QTreeWidgetItem;
 class TTerminalCmdExecuteForm : public QDialog, public CommandExecuteFile {
     Q_OBJECT
 public:
+    // The owner is the terminal window: the runner goes with it.
     explicit TTerminalCmdExecuteForm(QWidget *owner = nullptr);
     ~TTerminalCmdExecuteForm() override;
 
@@ -154,6 +155,9 @@ public:
     QPushButton *ButtonHelp;
     QTimer *Timer;
     gui::ImageList CmdExecuteImageList{16};
+    // One action per operation, named like it without "Execute"; the writer
+    // of the XML form is reached only through its action.
+    QObject *CommandToolActionList;
 
 public slots:
     void done(int result) override;
