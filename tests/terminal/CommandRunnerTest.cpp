@@ -110,8 +110,9 @@ struct Bench {
     QString frames() { return joined(channel.device().frames()); }
     bool paused() const
     {
-        return runner->CommandControlButtonStart->isEnabled() && runner->ButtonCancel->isEnabled()
-               && !runner->CommandControlButtonPause->isEnabled() && runner->runActive();
+        return runner->NextState == 5 && runner->CommandControlButtonStart->isEnabled()
+               && runner->ButtonCancel->isEnabled() && !runner->CommandControlButtonPause->isEnabled()
+               && runner->runActive();
     }
     bool stopped() const
     {
