@@ -164,11 +164,11 @@ std::uint32_t finish(std::uint64_t h)
 {
     return static_cast<std::uint32_t>((h * 0xC4CEB9FE1A85EC53u) >> 32);
 }
-} // namespace
 
 // Both run over whole words of eight characters; the last word of a key of
-// eight or more ends with the key and may overlap the one before it.
-std::uint32_t SkarnCfgConfigLayout::KeyIndex::hash(std::string_view key)
+// eight or more ends with the key and may overlap the one before it. Inlined
+// into the lookup: the calls were a tenth of a lookup's time.
+[[gnu::always_inline]] inline std::uint32_t keyHash(std::string_view key)
 {
     const std::size_t size = key.size();
     std::uint64_t h = size;
@@ -179,7 +179,8 @@ std::uint32_t SkarnCfgConfigLayout::KeyIndex::hash(std::string_view key)
     return finish(mix(h, hashedPart(word(key.data() + size - 8))));
 }
 
-bool SkarnCfgConfigLayout::KeyIndex::sameKey(std::string_view given, std::string_view stored)
+// given: a key in any case; stored: one upper-cased by the table.
+[[gnu::always_inline]] inline bool sameKey(std::string_view given, std::string_view stored)
 {
     const std::size_t size = given.size();
     if (size != stored.size())
@@ -194,6 +195,7 @@ bool SkarnCfgConfigLayout::KeyIndex::sameKey(std::string_view given, std::string
     const std::size_t last = size - 8;
     return equalIgnoringCase(word(a + last), word(b + last), a + last, b + last, 8);
 }
+} // namespace
 
 void SkarnCfgConfigLayout::KeyIndex::clear()
 {
@@ -207,7 +209,7 @@ void SkarnCfgConfigLayout::KeyIndex::grow()
     m_slots.assign(std::max<std::size_t>(16, m_slots.size() * 2), Slot{});
     const std::size_t mask = m_slots.size() - 1;
     for (std::size_t n = 0; n < m_entries.size(); ++n) {
-        const std::uint32_t h = hash(keyOf(m_entries[n]));
+        const std::uint32_t h = keyHash(keyOf(m_entries[n]));
         std::size_t i = h & mask;
         while (m_slots[i].entry != 0)
             i = (i + 1) & mask;
@@ -222,7 +224,7 @@ void SkarnCfgConfigLayout::KeyIndex::insert(std::string_view key, Parameter *par
         grow();
     std::string stored(key);
     upperCase(stored);
-    const std::uint32_t h = hash(stored);
+    const std::uint32_t h = keyHash(stored);
     const std::size_t mask = m_slots.size() - 1;
     std::size_t i = h & mask;
     for (; m_slots[i].entry != 0; i = (i + 1) & mask)
@@ -248,7 +250,7 @@ const SkarnCfgConfigLayout::ValueFields *SkarnCfgConfigLayout::KeyIndex::find(st
 {
     if (m_slots.empty())
         return nullptr;
-    const std::uint32_t h = hash(key);
+    const std::uint32_t h = keyHash(key);
     const std::size_t mask = m_slots.size() - 1;
     for (std::size_t i = h & mask; m_slots[i].entry != 0; i = (i + 1) & mask) {
         if (m_slots[i].hash != h)

@@ -311,10 +311,6 @@ private:
         void insert(std::string_view key, Parameter *parameter);
         const ValueFields *find(std::string_view key) const;
 
-        static std::uint32_t hash(std::string_view key);
-        // given: a key in any case; stored: one upper-cased by the table.
-        static bool sameKey(std::string_view given, std::string_view stored);
-
     private:
         static constexpr std::size_t kInlineKey = 24;
         struct alignas(64) Entry {

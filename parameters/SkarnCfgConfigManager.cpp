@@ -7,6 +7,7 @@
 #include "StsSkarnInfo.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cctype>
 #include <charconv>
@@ -107,12 +108,38 @@ std::int64_t parseOrThrow(const std::string &text, unsigned bits, bool isSigned)
     return value;
 }
 
+// Without a loop: the lengths of the values vary, a loop's exit would not be
+// foreseen.
 std::size_t decimalDigits(std::uint32_t value)
 {
-    std::size_t digits = 1;
-    for (; value >= 10; value /= 10)
-        ++digits;
-    return digits;
+    return 1u + (value >= 10u) + (value >= 100u) + (value >= 1000u) + (value >= 10000u) + (value >= 100000u) +
+           (value >= 1000000u) + (value >= 10000000u) + (value >= 100000000u) + (value >= 1000000000u);
+}
+
+constexpr std::array<char, 200> kDigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs[2 * i] = static_cast<char>('0' + i / 10);
+        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
+
+// The digits of value, two at a time, backwards from end.
+void writeDigits(char *end, std::uint32_t value)
+{
+    while (value >= 100) {
+        const std::uint32_t pair = 2 * (value % 100);
+        value /= 100;
+        *--end = kDigitPairs[pair + 1];
+        *--end = kDigitPairs[pair];
+    }
+    if (value >= 10) {
+        *--end = kDigitPairs[2 * value + 1];
+        *--end = kDigitPairs[2 * value];
+    } else {
+        *--end = static_cast<char>('0' + value);
+    }
 }
 
 // Formatted in place in the caller's text, whose buffer is reused: sized
@@ -125,10 +152,9 @@ void setNumberText(std::string &text, Unsigned value, bool isSigned)
     const std::uint32_t magnitude = negative ? 0u - static_cast<std::uint32_t>(static_cast<Signed>(value))
                                              : static_cast<std::uint32_t>(value);
     text.resize(decimalDigits(magnitude) + (negative ? 1 : 0));
-    char *out = text.data();
     if (negative)
-        *out++ = '-';
-    std::to_chars(out, text.data() + text.size(), magnitude);
+        text[0] = '-';
+    writeDigits(text.data() + text.size(), magnitude);
 }
 
 } // namespace

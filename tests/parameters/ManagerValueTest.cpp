@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 using Layout = SkarnCfgConfigLayout;
@@ -265,6 +269,28 @@ TEST_F(ManagerValues, InvalidImageCanNeitherBeReadNorWritten)
     const std::string invalid = "<SkarnCfgConfigData::EX_DataIsNotValid> use of invalid configuration data";
     EXPECT_EQ(errorText([&] { manager.setParameter("byte", "1", 0); }), invalid);
     EXPECT_EQ(errorText([&] { manager.getParameter("byte", text, 0); }), invalid);
+}
+
+// Every length of a decimal text, on both sides of each power of ten.
+TEST_F(ManagerValues, NumbersOfEveryLengthReadBackAsWritten)
+{
+    std::vector<std::pair<std::string, std::string>> numbers; // key, text
+    for (std::uint64_t power = 1; power <= 1000000000; power *= 10) {
+        for (const std::uint64_t value : {power - 1, power}) {
+            numbers.emplace_back("dword", std::to_string(value));
+            if (value <= 2147483648u)
+                numbers.emplace_back("sdword", "-" + std::to_string(value));
+        }
+    }
+    numbers.emplace_back("dword", "4294967295");
+    numbers.emplace_back("sword", "-32768");
+    numbers.emplace_back("sbyte", "-9");
+    for (const auto &[key, text] : numbers) {
+        EXPECT_TRUE(manager.setParameter(key, text, Manager::ID_ACTUAL)) << key << " = " << text;
+        std::string readBack = "a longer text than any number";
+        EXPECT_TRUE(manager.getParameter(key, readBack, Manager::ID_ACTUAL));
+        EXPECT_EQ(readBack, text == "-0" ? "0" : text) << key;
+    }
 }
 
 // The plain setters change a parameter that was already looked up by key: the
