@@ -340,6 +340,29 @@ private slots:
         }
     }
 
+    void sampleFiles()
+    {
+        const std::string folder = std::string(KEL_FIXTURE_DIR) + "/commandfiles/";
+        CommandExecuteFile xml;
+        xml.CommandFileName = folder + "sample.xml";
+        QVERIFY(!xml.InitCommandVectorExecute());
+        compareCommands(xml,
+                        {{"V", "Tarnel8", 300, 2, 50, 1, false}, {"PC20", "OK", 0, 0, 100, 2, true}, {"R&\xE9", "", 0, 0, 1000, 0}},
+                        "sample.xml");
+        QCOMPARE(xml.General.Loop, 2u);
+        QCOMPARE(xml.Display.Visible, 1u);
+        QCOMPARE(xml.runLogPath(), std::filesystem::path("logs/run.log"));
+
+        CommandExecuteFile text;
+        text.CommandFileName = folder + "sample.txt";
+        QVERIFY(!text.InitCommandVectorExecute());
+        compareCommands(text,
+                        {{"V", "Tarnel8", 0, 0, 50}, {"PC20", "OK", 0, 2, 1000, 2}, {"R 1", "", 0, 0, 1000, 1, true}, {"Q"}},
+                        "sample.txt");
+        QCOMPARE(text.Protocol.FileName, std::string("run.log"));
+        QCOMPARE(text.Display.Visible, 0u);
+    }
+
     // Broken files are refused whole: an error to show, no command, no
     // setting changed, and never a second reading as text.
     void brokenFilesAreRefused()
