@@ -45,6 +45,31 @@ const CommandFiles &files(const benchmark::State &state)
     return *files;
 }
 
+// A trace folder of this process for the writers, removed afterwards.
+struct BenchTraceFolder {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("kel-bench-cmd-" + std::to_string(::getpid()));
+    BenchTraceFolder() { platform::setTraceFolder(folder); }
+    ~BenchTraceFolder()
+    {
+        platform::setTraceFolder({});
+        std::filesystem::remove_all(folder);
+    }
+};
+
+using Reader = std::optional<CommandFileError> (CommandExecuteFile::*)(std::istream &, const std::string &);
+
+void readBench(benchmark::State &state, const std::string &text, Reader read)
+{
+    for (auto _ : state) {
+        std::istringstream in(text);
+        CommandExecuteFile file;
+        benchmark::DoNotOptimize((file.*read)(in, {}));
+        benchmark::DoNotOptimize(file.CommandVector.data());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+
 void XMLCALL noStart(void *, const XML_Char *, const XML_Char **) {}
 void XMLCALL noEnd(void *, const XML_Char *) {}
 
@@ -52,14 +77,7 @@ void XMLCALL noEnd(void *, const XML_Char *) {}
 
 static void BM_CommandFileReadXml(benchmark::State &state)
 {
-    const auto &f = files(state);
-    for (auto _ : state) {
-        std::istringstream in(f.xml);
-        CommandExecuteFile file;
-        benchmark::DoNotOptimize(file.readXml(in));
-        benchmark::DoNotOptimize(file.CommandVector.data());
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(f.xml.size()));
+    readBench(state, files(state).xml, &CommandExecuteFile::readXml);
 }
 BENCHMARK(BM_CommandFileReadXml)->Unit(benchmark::kMillisecond)->Arg(10000);
 
@@ -85,14 +103,7 @@ BENCHMARK(BM_CommandFileExpatFloor)->Unit(benchmark::kMillisecond)->Arg(10000);
 
 static void BM_CommandFileReadText(benchmark::State &state)
 {
-    const auto &f = files(state);
-    for (auto _ : state) {
-        std::istringstream in(f.text);
-        CommandExecuteFile file;
-        benchmark::DoNotOptimize(file.readText(in));
-        benchmark::DoNotOptimize(file.CommandVector.data());
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(f.text.size()));
+    readBench(state, files(state).text, &CommandExecuteFile::readText);
 }
 BENCHMARK(BM_CommandFileReadText)->Unit(benchmark::kMillisecond)->Arg(10000);
 
@@ -119,12 +130,9 @@ static void BM_CommandFileStoreXml(benchmark::State &state)
     std::istringstream in(f.xml);
     CommandExecuteFile file;
     file.readXml(in);
-    const auto folder = std::filesystem::temp_directory_path() / ("kel-bench-cmd-" + std::to_string(::getpid()));
-    platform::setTraceFolder(folder);
+    const BenchTraceFolder traces;
     for (auto _ : state)
         benchmark::DoNotOptimize(file.StoreCommandVectorXMLExecute());
-    platform::setTraceFolder({});
-    std::filesystem::remove_all(folder);
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(f.xml.size()));
 }
 BENCHMARK(BM_CommandFileStoreXml)->Unit(benchmark::kMillisecond)->Arg(10000);
@@ -133,15 +141,12 @@ BENCHMARK(BM_CommandFileStoreXml)->Unit(benchmark::kMillisecond)->Arg(10000);
 static void BM_CommandFileWriteFloor(benchmark::State &state)
 {
     const auto &f = files(state);
-    const auto folder = std::filesystem::temp_directory_path() / ("kel-bench-cmdw-" + std::to_string(::getpid()));
-    platform::setTraceFolder(folder);
+    const BenchTraceFolder traces;
     for (auto _ : state) {
         const int fd = platform::openTraceFile("floor.xml", platform::TraceOpen::Truncate);
         benchmark::DoNotOptimize(platform::writeAll(fd, f.xml));
         ::close(fd);
     }
-    platform::setTraceFolder({});
-    std::filesystem::remove_all(folder);
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(f.xml.size()));
 }
 BENCHMARK(BM_CommandFileWriteFloor)->Unit(benchmark::kMillisecond)->Arg(10000);

@@ -385,51 +385,47 @@ std::string CommandExecuteFile::GetKeyValue(const std::string &line, const std::
 
 std::optional<CommandFileError> CommandExecuteFile::InitCommandVectorExecute()
 {
-    try {
-        auto in = openCommandFile(CommandFileName);
-        if (!in)
-            return cannotOpen(CommandFileName);
-        // The first character that is no blank decides the form; a UTF-8
-        // byte-order mark in front of an XML file counts as blank.
-        std::array<char, 3> bom{};
-        in->read(bom.data(), bom.size());
-        if (!(in->gcount() == 3 && bom[0] == '\xEF' && bom[1] == '\xBB' && bom[2] == '\xBF')) {
-            in->clear();
-            in->seekg(0);
-        }
-        char c = 0;
-        while (in->get(c) && isStreamSpace(c)) {
-        }
-        const bool isXml = in->gcount() == 1 && c == '<';
-        if (in->bad())
-            return cannotOpen(CommandFileName);
-        in->clear();
-        in->seekg(0);
-        return isXml ? readXml(*in, CommandFileName) : readText(*in, CommandFileName);
-    } catch (...) {
-        return cannotOpen(CommandFileName);
+    return readFile(&CommandExecuteFile::readEither);
+}
+
+std::optional<CommandFileError> CommandExecuteFile::readEither(std::istream &in, const std::string &path)
+{
+    // The first character that is no blank decides the form; a UTF-8
+    // byte-order mark in front of an XML file counts as blank.
+    std::array<char, 3> bom{};
+    in.read(bom.data(), bom.size());
+    if (!(in.gcount() == 3 && bom[0] == '\xEF' && bom[1] == '\xBB' && bom[2] == '\xBF')) {
+        in.clear();
+        in.seekg(0);
     }
+    char c = 0;
+    while (in.get(c) && isStreamSpace(c)) {
+    }
+    const bool isXml = in.gcount() == 1 && c == '<';
+    if (in.bad())
+        return cannotOpen(path);
+    in.clear();
+    in.seekg(0);
+    return isXml ? readXml(in, path) : readText(in, path);
 }
 
 std::optional<CommandFileError> CommandExecuteFile::InitCommandVectorXMLExecute()
 {
-    try {
-        auto in = openCommandFile(CommandFileName);
-        if (!in)
-            return cannotOpen(CommandFileName);
-        return readXml(*in, CommandFileName);
-    } catch (...) {
-        return cannotOpen(CommandFileName);
-    }
+    return readFile(&CommandExecuteFile::readXml);
 }
 
 std::optional<CommandFileError> CommandExecuteFile::InitCommandVectorTXTExecute()
+{
+    return readFile(&CommandExecuteFile::readText);
+}
+
+std::optional<CommandFileError> CommandExecuteFile::readFile(Reader read)
 {
     try {
         auto in = openCommandFile(CommandFileName);
         if (!in)
             return cannotOpen(CommandFileName);
-        return readText(*in, CommandFileName);
+        return (this->*read)(*in, CommandFileName);
     } catch (...) {
         return cannotOpen(CommandFileName);
     }

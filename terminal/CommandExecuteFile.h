@@ -151,6 +151,13 @@ public:
     ProtocolSettings Protocol;
 
     Settings settings() const { return {General, Display, Debug, Protocol}; }
+
+private:
+    using Reader = std::optional<CommandFileError> (CommandExecuteFile::*)(std::istream &, const std::string &);
+    // Opens CommandFileName and hands it to the reader.
+    std::optional<CommandFileError> readFile(Reader read);
+    // The form the file's first character that is no blank names.
+    std::optional<CommandFileError> readEither(std::istream &in, const std::string &path);
 };
 
 // The reading of numbers in both forms: leading white space skipped, digits

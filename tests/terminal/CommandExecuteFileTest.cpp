@@ -79,6 +79,29 @@ void compareCommands(const CommandExecuteFile &file, const std::vector<Expected>
     }
 }
 
+// One case of a reader's table: the file's text, the commands and the
+// settings changed from the defaults.
+struct ReadCase {
+    const char *name;
+    std::string text;
+    std::vector<Expected> commands;
+    std::function<void(CommandExecuteFile::Settings &)> settings;
+};
+const auto none = [](CommandExecuteFile::Settings &) {};
+
+void checkCases(const std::vector<ReadCase> &cases, bool asXml)
+{
+    for (const ReadCase &c : cases) {
+        Read read(c.text, asXml);
+        QVERIFY2(!read.error, c.name);
+        QVERIFY2(read.file.XmlValid, c.name);
+        compareCommands(read.file, c.commands, c.name);
+        CommandExecuteFile::Settings want;
+        c.settings(want);
+        QVERIFY2(read.file.settings() == want, c.name);
+    }
+}
+
 std::string bytesOf(const std::string &path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -172,14 +195,7 @@ private slots:
     // The XML form: what each file gives, commands and settings.
     void xmlCases()
     {
-        struct Case {
-            const char *name;
-            std::string xml;
-            std::vector<Expected> commands;
-            std::function<void(CommandExecuteFile::Settings &)> settings;
-        };
-        const auto none = [](CommandExecuteFile::Settings &) {};
-        const std::vector<Case> cases = {
+        const std::vector<ReadCase> cases = {
             {"no DISPLAY runs without a window", "<COMMAND_FILE><CMD_0 Send=\"V\"/></COMMAND_FILE>", {{"V"}}, none},
             {"all command keys",
              "<F><CMD_0 Send=\"PC20\" Receive=\"OK\" ReceiveTimeOut=\"300\" ReceiveMessages=\"2\" TimeOut=\"50\""
@@ -233,28 +249,13 @@ private slots:
              {{std::string(700, 'a')}},
              none},
         };
-        for (const Case &c : cases) {
-            Read read(c.xml, true);
-            QVERIFY2(!read.error, c.name);
-            QVERIFY2(read.file.XmlValid, c.name);
-            compareCommands(read.file, c.commands, c.name);
-            CommandExecuteFile::Settings want;
-            c.settings(want);
-            QVERIFY2(read.file.settings() == want, c.name);
-        }
+        checkCases(cases, true);
     }
 
     // The text form: settings lines, the key lookups, the command text.
     void textCases()
     {
-        struct Case {
-            const char *name;
-            std::string text;
-            std::vector<Expected> commands;
-            std::function<void(CommandExecuteFile::Settings &)> settings;
-        };
-        const auto none = [](CommandExecuteFile::Settings &) {};
-        const std::vector<Case> cases = {
+        const std::vector<ReadCase> cases = {
             {"a word alone", "V\n", {{"V"}}, none},
             {"send and expected reply", "PC20 Receive=\"OK\"\n", {{"PC20", "OK"}}, none},
             {"all keys",
@@ -302,14 +303,7 @@ private slots:
             {"bytes as they stand", "\xE9\t\x01 Receive=\"\xFF\"\n", {{"\xE9\t\x01", "\xFF"}}, none},
             {"a line of 1023 characters", std::string(1023, 'a') + "\r\n", {{std::string(1023, 'a')}}, none},
         };
-        for (const Case &c : cases) {
-            Read read(c.text, false);
-            QVERIFY2(!read.error, c.name);
-            compareCommands(read.file, c.commands, c.name);
-            CommandExecuteFile::Settings want;
-            c.settings(want);
-            QVERIFY2(read.file.settings() == want, c.name);
-        }
+        checkCases(cases, false);
     }
 
     // The file decides the form; reading appends to what is there.
