@@ -52,7 +52,10 @@ QStringList captions(const QList<QAction *> &actions)
 }
 
 struct Terminal {
-    Terminal() { host.show(); }
+    explicit Terminal(const std::string &languageFile = "language_eng.txt") : language(languageDir + languageFile, 0)
+    {
+        host.show();
+    }
     // Docks with two presets and opens the window.
     void open()
     {
@@ -91,7 +94,7 @@ struct Terminal {
             popup->addAction(QString::fromStdString(key))->setToolTip(QString::fromStdString(file));
     }
 
-    LangReader language{languageDir + "language_eng.txt", 0};
+    LangReader language;
     NotificationQuilby notification;
     TerminalHost host;
     TTerminalManager manager;
@@ -175,6 +178,28 @@ private slots:
                  QStringLiteral("The user command file /nowhere/line 2.ucf does not exist. The file .//default.ucf "
                                 "is used instead."));
         QCOMPARE(usercommands::storedFileName(deviceKey), std::optional<std::string>(".//default.ucf"));
+    }
+
+    void warningInEveryLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        for (const char *language : {"de", "eng", "fr"})
+            QTest::newRow(language) << QString::fromLatin1(language);
+    }
+    void warningInEveryLanguage()
+    {
+        QFETCH(QString, language);
+        Terminal terminal("language_" + language.toStdString() + ".txt");
+        usercommands::storeFileName(deviceKey, "/nowhere/gone.ucf");
+        MessageBoxAnswerer answerer;
+        terminal.open();
+        QVERIFY(!answerer.seen().isEmpty());
+        const auto &box = answerer.seen().first();
+        QVERIFY2(!box.caption.contains(QLatin1Char('.')) && !box.caption.isEmpty(), qPrintable(box.caption));
+        QVERIFY2(!box.text.contains(QStringLiteral("user_cmd")) && !box.text.contains(QStringLiteral("%s")),
+                 qPrintable(box.text));
+        QVERIFY(box.text.contains(QStringLiteral("/nowhere/gone.ucf")));
+        QVERIFY(box.text.contains(QStringLiteral(".//default.ucf")));
     }
 
     void fileThatCannotBeReadGivesNoCommands()
