@@ -10,6 +10,7 @@
 #include "LangReader.h"
 #include "MessageBoxAnswerer.h"
 #include "NotificationQuilby.h"
+#include "OpenTerminal.h"
 #include "PtkTelnetClient.h"
 #include "PtkTelnetTrace.h"
 #include "SimulatedNetworkReader.h"
@@ -29,35 +30,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const std::string languageDir = std::string(KEL_FIXTURE_DIR) + "/../../app/language/";
-
-struct OpenTerminal {
-    OpenTerminal()
-    {
-        host.show();
-        host.dock(manager);
-        manager.ActivateTabSheet();
-        QTRY_VERIFY(TerminalForm && !TerminalForm->FirstPaint);
-        form = TerminalForm;
-        form->TerminalCommandLine->setFocus();
-    }
-    void type(const QString &text, int key = Qt::Key_Return)
-    {
-        QTest::keyClicks(form->TerminalCommandLine, text);
-        QTest::keyClick(form->TerminalCommandLine, static_cast<Qt::Key>(key));
-    }
-    LangReader language{languageDir + "language_eng.txt", 0};
-    NotificationQuilby notification;
-    TerminalHost host;
-    TTerminalManager manager;
-    QPointer<TTerminalForm> form;
-};
-
-std::string frame(const std::string &payload)
-{
-    return "\x02" + payload + "\r\n";
-}
-
 // A user command file with `count` commands C0, C1, ... and the given extras.
 std::string userCommandFile(const TempFolder &folder, int count, const std::string &extra = {})
 {
@@ -67,15 +39,6 @@ std::string userCommandFile(const TempFolder &folder, int count, const std::stri
     const std::string file = folder.file("user.ucf");
     writeFileBytes(file, text);
     return file;
-}
-
-// The pop-up menu holds `entries` user commands naming the file.
-void fillPopup(TTerminalManager &manager, int entries, const std::string &file)
-{
-    QMenu *popup = manager.popupMenu();
-    popup->clear();
-    for (int i = 0; i < entries; ++i)
-        popup->addAction(QStringLiteral("entry"))->setToolTip(QString::fromStdString(file));
 }
 
 } // namespace
@@ -271,7 +234,7 @@ private slots:
         FramedSerialChannel channel(FramedSerialChannel::addressed(0, 0, 0));
         OpenTerminal terminal;
         TempFolder folder;
-        fillPopup(terminal.manager, entries, userCommandFile(folder, commands));
+        terminal.offer(userCommandFile(folder, commands), entries);
         QTest::keyClick(terminal.form->TerminalCommandLine, static_cast<Qt::Key>(key),
                         ctrl ? Qt::ControlModifier : Qt::NoModifier);
         if (sent.isEmpty()) {
@@ -289,7 +252,7 @@ private slots:
         OpenTerminal terminal;
         TempFolder folder;
         const std::string file = userCommandFile(folder, 0, std::string("Cr=\"A\x8d\"\r\nNul=AB\x80\x43\r\n"));
-        fillPopup(terminal.manager, 2, file);
+        terminal.offer(file, 2);
         QTest::keyClick(terminal.form->TerminalRichEdit, Qt::Key_F1);
         QVERIFY(channel.device().waitForBytes(5, 2000ms));
         QCOMPARE(channel.device().received(), frame("A\r"));
@@ -299,7 +262,7 @@ private slots:
         QVERIFY(channel.device().waitForBytes(5, 2000ms));
         QCOMPARE(channel.device().received(), frame("AB"));
         // A missing file sends nothing.
-        fillPopup(terminal.manager, 2, folder.file("missing.ucf"));
+        terminal.offer(folder.file("missing.ucf"), 2);
         channel.device().clearReceived();
         QTest::keyClick(terminal.form->TerminalCommandLine, Qt::Key_F1);
         QVERIFY(!channel.device().waitForBytes(1, 100ms));
@@ -310,7 +273,7 @@ private slots:
         FramedSerialChannel channel(FramedSerialChannel::addressed(0, 0, 0));
         OpenTerminal terminal;
         TempFolder folder;
-        fillPopup(terminal.manager, 24, userCommandFile(folder, 24));
+        terminal.offer(userCommandFile(folder, 24), 24);
         auto *other = terminal.host.mdi->addSubWindow(new QLineEdit);
         other->show();
         QMdiSubWindow *terminalWindow = terminal.form->parentWidget() ? qobject_cast<QMdiSubWindow *>(terminal.form->parentWidget()) : nullptr;

@@ -6,6 +6,7 @@
 #include "FileSizeLimit.h"
 #include "FramedSerialChannel.h"
 #include "KelRegistry.h"
+#include "OpenTerminal.h"
 #include "TTerminalForm.h"
 #include "TTerminalManager.h"
 #include "TempFolder.h"
@@ -24,11 +25,6 @@ namespace {
 
 constexpr const char *header = "[UserCommandFile]\r\n";
 
-std::string frame(const std::string &payload)
-{
-    return "\x02" + payload + "\r\n";
-}
-
 std::string bytes(const QByteArray &array)
 {
     return array.toStdString();
@@ -46,29 +42,6 @@ QStringList folderNames(const TempFolder &folder)
 {
     return QDir(QString::fromStdString(folder.path().string())).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 }
-
-struct OpenTerminal {
-    OpenTerminal()
-    {
-        host.show();
-        host.dock(manager);
-        manager.ActivateTabSheet();
-        QTRY_VERIFY(TerminalForm && !TerminalForm->FirstPaint);
-        form = TerminalForm;
-        form->TerminalCommandLine->setFocus();
-    }
-    // The pop-up names the file once per entry, as the editor fills it.
-    void offer(const std::string &file, int entries)
-    {
-        QMenu *popup = manager.popupMenu();
-        popup->clear();
-        for (int i = 0; i < entries; ++i)
-            popup->addAction(QStringLiteral("entry"))->setToolTip(QString::fromStdString(file));
-    }
-    TerminalHost host;
-    TTerminalManager manager;
-    QPointer<TTerminalForm> form;
-};
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "LangReader.h"
 #include "MessageBoxAnswerer.h"
 #include "NotificationQuilby.h"
+#include "OpenTerminal.h"
 #include "TCmdBase.h"
 #include "TPresentationCmdTerminal.h"
 #include "TTerminalForm.h"
@@ -25,13 +26,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const std::string languageDir = std::string(KEL_FIXTURE_DIR) + "/../../app/language/";
 const std::string deviceKey = TerminalHost::key("Terminal\\Tarnel 8");
-
-std::string frame(const std::string &payload)
-{
-    return "\x02" + payload + "\r\n";
-}
 
 // A file of `count` commands N0 = "C0", N1 = "C1", ... and the extra lines.
 std::string commandFile(int count, const std::string &extra = {})
@@ -52,7 +47,7 @@ QStringList captions(const QList<QAction *> &actions)
 }
 
 struct Terminal {
-    explicit Terminal(const std::string &languageFile = "language_eng.txt") : language(languageDir + languageFile, 0)
+    explicit Terminal(const std::string &languageFile = "language_eng.txt") : language(terminalLanguageDir + languageFile, 0)
     {
         host.show();
     }
