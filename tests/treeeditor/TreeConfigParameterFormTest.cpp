@@ -303,19 +303,22 @@ private slots:
         // a negative number's pattern reads back to it.
         QClipboard *clipboard = QGuiApplication::clipboard();
         clipboard->setText(QStringLiteral("77"));
-        if (clipboard->supportsSelection())
-            clipboard->setText(QStringLiteral("77"), QClipboard::Selection);
         QVERIFY(editor.open("DWORD_S", [clipboard](Dialog &d) {
             QLineEdit *edit = d.ParameterActValueMaskEdit;
             retype(edit, QStringLiteral("-8"));
+            // Where there is a selection to paste (X11).
+            if (clipboard->supportsSelection()) {
+                clipboard->setText(QStringLiteral("77"), QClipboard::Selection);
+                QTest::mouseClick(edit, Qt::MiddleButton);
+                QCOMPARE(edit->text(), QStringLiteral("-8"));
+            }
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+            QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier);
+            QCOMPARE(edit->text(), QStringLiteral("-8"));
             chooseRadix(d, 1);
             QCOMPARE(edit->text(), QStringLiteral("FFFFFFF8"));
             edit->selectAll();
             QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
-            QTest::keyClick(edit, Qt::Key_End);
-            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
-            QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier);
-            QTest::mouseClick(edit, Qt::MiddleButton);
             QCOMPARE(edit->text(), QStringLiteral("FFFFFFF8"));
             QCOMPARE(clipboard->text(), QStringLiteral("77"));
             chooseRadix(d, 2);
