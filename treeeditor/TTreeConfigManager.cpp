@@ -232,8 +232,14 @@ void TTreeConfigManager::CreateForm()
         form->AvailableHeight = project_bar_height_;
         form->AvailableWidth = tools_panel_width_;
         form->DeviceConfig = device_;
+        // The size asked for is cut to the space the main window offers; a
+        // docked window was shown by docking, so it is fitted here, or it
+        // would keep the empty size it docked with until the main window
+        // next changes its size.
         if (!m_dock.subWindow())
             form->resize(3000, 2000);
+        else
+            form->FormResize();
 
         form->InitConfigTreeExecute();
         m_dock.showWindow();

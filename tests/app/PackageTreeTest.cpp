@@ -2,8 +2,8 @@
 // loads the test package ("tarnel8.so") for a Tarnel 8 with the layout of
 // the data folder; the simulated Tarnel 8 sits on a pseudo-terminal mapped
 // as COM5. Loading from the device refills the tree's rows, a value changed
-// in the package's configuration manager shows in its row with the differs
-// colour, and saving puts it into the device's memory.
+// in the edit dialog shows in its row with the differs colour, and saving
+// puts it into the device's memory.
 #include "AppTestEnvironment.h"
 #include "CfgQuilbyDevice.h"
 #include "ComWinNTDirectSerialItf.h"
@@ -12,10 +12,11 @@
 #include "SerialPort.h"
 #include "SimulatedTarnel8.h"
 #include "TQuilbyMainForm.h"
-#include "TestPackage.h"
 
 #include <QAction>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -93,9 +94,6 @@ private slots:
         window->SetButtonsDeviceSelectExecute();
         window->packageHost().createDeviceTools(&device);
         QVERIFY(window->packageHost().isLoaded());
-        auto setParameter = reinterpret_cast<TestPackageSetParameterFn>(
-            window->packageHost().package().symbol("testPackageSetParameter"));
-        QVERIFY(setParameter);
 
         // The tree's tab after the terminal's; entering it builds the tree.
         QTabWidget *pages = window->pageControlTools();
@@ -108,6 +106,8 @@ private slots:
         QTreeWidget *tree = nullptr;
         QTRY_VERIFY((tree = window->findChild<QTreeWidget *>("ParameterTree")) != nullptr);
         QTRY_VERIFY(tree->topLevelItemCount() > 0);
+        // Docked at the size the main window offers, not at the empty size it docked with.
+        QVERIFY(tree->viewport()->width() > 400 && tree->viewport()->height() > 300);
         const int address = columnOf(tree, QStringLiteral("Address"));
         const int actual = columnOf(tree, QStringLiteral("Actual value"));
         const int standard = columnOf(tree, QStringLiteral("Standard value"));
@@ -133,10 +133,31 @@ private slots:
         QCOMPARE(row->text(standard), standardText);
         QCOMPARE(row->background(actual).color(), differs);
 
-        // A value set in the package (kind 16): its row alone, in the differs colour.
+        // A value changed in the edit dialog, opened by a double click on the
+        // actual value: its row (kind 16), in the differs colour.
         memory[softAddress] = 7;
         tarnel.setMemory(memory);
-        QVERIFY(setParameter("communication.serial_0.ini_soft_address", "17"));
+        for (QTreeWidgetItem *chain = row->parent(); chain; chain = chain->parent())
+            chain->setExpanded(true);
+        tree->scrollToItem(row);
+        const QRect line = tree->visualItemRect(row);
+        const QPoint cell(tree->header()->sectionViewportPosition(actual) + tree->columnWidth(actual) / 2,
+                          line.center().y());
+        bool edited = false;
+        whenModalShown<QDialog>([&edited](QDialog *dialog) {
+            auto *edit = dialog->findChild<QLineEdit *>("ParameterActValueMaskEdit");
+            auto *ok = dialog->findChild<QPushButton *>("ButtonOK");
+            if (!edit || !ok)
+                return;
+            edit->selectAll();
+            QTest::keyClick(edit, Qt::Key_Backspace);
+            QTest::keyClicks(edit, QStringLiteral("17"));
+            edited = true;
+            ok->click();
+        });
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, cell);
+        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, cell);
+        QTRY_VERIFY(edited);
         QCOMPARE(row->text(actual), QStringLiteral("17"));
         QCOMPARE(row->background(actual).color(), differs);
 

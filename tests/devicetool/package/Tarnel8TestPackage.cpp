@@ -130,13 +130,3 @@ KEL_DEVICE_TOOL_EXPORT void testPackageText(const char *panel, const char *id, c
     std::strncpy(text, found.c_str(), size - 1);
     text[size - 1] = 0;
 }
-
-KEL_DEVICE_TOOL_EXPORT bool testPackageSetParameter(const char *key, const char *text)
-{
-    try {
-        KelSingleInstance<SkarnCfgConfigManager>::User cfg;
-        return cfg->setParameter(key, text, 0);
-    } catch (...) {
-        return false;
-    }
-}

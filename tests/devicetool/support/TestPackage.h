@@ -24,7 +24,4 @@ using TestPackageStateFn = void (*)(TestPackageState *state);
 using TestPackageConnectTelnetFn = bool (*)(unsigned short port, unsigned short probePort);
 // getLangText of the package's reader, into text (cut to size).
 using TestPackageTextFn = void (*)(const char *panel, const char *id, char *text, unsigned size);
-// setParameter of the package's configuration manager on the actual data
-// set (which posts the kind-16 notification); false when refused.
-using TestPackageSetParameterFn = bool (*)(const char *key, const char *text);
 }
