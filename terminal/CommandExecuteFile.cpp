@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <istream>
+#include <iterator>
 #include <limits>
 #include <system_error>
 
@@ -563,13 +565,6 @@ bool CommandExecuteFile::StoreCommandVectorXMLExecute() const
     } catch (...) {
         return false;
     }
-}
-
-std::filesystem::path CommandExecuteFile::runLogPath() const
-{
-    std::string path = Protocol.FileName;
-    std::replace(path.begin(), path.end(), '\\', '/');
-    return path;
 }
 
 namespace commandfile {

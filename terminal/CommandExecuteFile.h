@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -87,7 +86,7 @@ public:
         bool operator==(const DebugSettings &) const = default;
     };
     struct ProtocolSettings {
-        std::string FileName; // the run log as the file writes it; see runLogPath
+        std::string FileName; // the run log as the file names it (backslashes separate folders)
         std::uint32_t Send = 0;
         std::uint32_t Receive = 0;
         std::uint32_t Status = 0;
@@ -133,9 +132,6 @@ public:
 
     // Deletes every command; the vector is empty afterwards.
     void DeleteCommandVectorExecute() { CommandVector.clear(); }
-
-    // PROTOCOL FileName with backslashes taken as folder separators.
-    std::filesystem::path runLogPath() const;
 
     // The value of a key in a text-form line: after the key's first
     // occurrence, the text between the double quotes that follow the first

@@ -345,7 +345,7 @@ private slots:
                         "sample.xml");
         QCOMPARE(xml.General.Loop, 2u);
         QCOMPARE(xml.Display.Visible, 1u);
-        QCOMPARE(xml.runLogPath(), std::filesystem::path("logs/run.log"));
+        QCOMPARE(xml.Protocol.FileName, std::string("logs\\run.log"));
 
         CommandExecuteFile text;
         text.CommandFileName = folder + "sample.txt";
