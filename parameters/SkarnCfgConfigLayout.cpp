@@ -152,31 +152,34 @@ std::uint64_t hashedPart(std::uint64_t w)
     return w & ~(kOnes * 0x20) & ~above;
 }
 
-std::uint64_t mix(std::uint64_t h, std::uint64_t w)
+// Sixteen characters folded into eight by one wide product. The constants
+// have the 0x20 bit in every byte, which a hashed part never has, so a word
+// never cancels its constant to a factor of 0.
+std::uint64_t fold(std::uint64_t a, std::uint64_t b)
 {
-    h = (h ^ w) * 0x9E3779B97F4A7C15u;
-    return h ^ (h >> 32);
+    // The compilers' own 128-bit type, which plain ISO C++ does not have.
+    __extension__ using Wide = unsigned __int128;
+    const Wide product = static_cast<Wide>(a ^ 0xA0763D6478BD642Fu) * (b ^ 0xE7237EF1A0B428FBu);
+    return static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
 }
 
-// A product's high half depends on every bit of the low one, which after mix
-// holds every bit of the last word: its low bits pick the slot.
-std::uint32_t finish(std::uint64_t h)
-{
-    return static_cast<std::uint32_t>((h * 0xC4CEB9FE1A85EC53u) >> 32);
-}
-
-// Both run over whole words of eight characters; the last word of a key of
-// eight or more ends with the key and may overlap the one before it. Inlined
-// into the lookup: the calls were a tenth of a lookup's time.
+// Runs over whole words of eight characters; the last two words of a key of
+// eight or more end with the key and may overlap the ones before them.
+// Inlined into the lookup: the calls were a tenth of a lookup's time.
 [[gnu::always_inline]] inline std::uint32_t keyHash(std::string_view key)
 {
+    const char *text = key.data();
     const std::size_t size = key.size();
-    std::uint64_t h = size;
     if (size < 8)
-        return finish(mix(h, hashedPart(shortWord(key.data(), size))));
-    for (std::size_t i = 0; i + 8 < size; i += 8)
-        h = mix(h, hashedPart(word(key.data() + i)));
-    return finish(mix(h, hashedPart(word(key.data() + size - 8))));
+        return static_cast<std::uint32_t>(fold(hashedPart(shortWord(text, size)), size));
+    if (size <= 16)
+        return static_cast<std::uint32_t>(
+            fold(hashedPart(word(text)) ^ size, hashedPart(word(text + size - 8))));
+    std::uint64_t h = size;
+    for (std::size_t i = 0; i + 16 < size; i += 16)
+        h = fold(hashedPart(word(text + i)) ^ h, hashedPart(word(text + i + 8)));
+    return static_cast<std::uint32_t>(
+        fold(hashedPart(word(text + size - 16)) ^ h, hashedPart(word(text + size - 8))));
 }
 
 // given: a key in any case; stored: one upper-cased by the table.
@@ -199,64 +202,64 @@ std::uint32_t finish(std::uint64_t h)
 
 void SkarnCfgConfigLayout::KeyIndex::clear()
 {
-    m_slots.clear();
-    m_entries.clear();
+    m_table.clear();
+    m_count = 0;
     m_keys.clear();
 }
 
 void SkarnCfgConfigLayout::KeyIndex::grow()
 {
-    m_slots.assign(std::max<std::size_t>(16, m_slots.size() * 2), Slot{});
-    const std::size_t mask = m_slots.size() - 1;
-    for (std::size_t n = 0; n < m_entries.size(); ++n) {
-        const std::uint32_t h = keyHash(keyOf(m_entries[n]));
-        std::size_t i = h & mask;
-        while (m_slots[i].entry != 0)
+    std::vector<Entry> old(std::max<std::size_t>(16, m_table.size() * 2));
+    old.swap(m_table);
+    const std::size_t mask = m_table.size() - 1;
+    for (const Entry &entry : old) {
+        if (entry.value.parameter == nullptr)
+            continue;
+        std::size_t i = entry.hash & mask;
+        while (m_table[i].value.parameter != nullptr)
             i = (i + 1) & mask;
-        m_slots[i] = Slot{h, static_cast<std::uint32_t>(n + 1)};
+        m_table[i] = entry;
     }
 }
 
 void SkarnCfgConfigLayout::KeyIndex::insert(std::string_view key, Parameter *parameter)
 {
-    // At most half full, so that a miss ends soon.
-    if (2 * (m_entries.size() + 1) > m_slots.size())
+    // At most three quarters full, so that a miss ends soon.
+    if (4 * (m_count + 1) > 3 * m_table.size())
         grow();
     std::string stored(key);
     upperCase(stored);
     const std::uint32_t h = keyHash(stored);
-    const std::size_t mask = m_slots.size() - 1;
+    const std::size_t mask = m_table.size() - 1;
     std::size_t i = h & mask;
-    for (; m_slots[i].entry != 0; i = (i + 1) & mask)
-        if (m_slots[i].hash == h && sameKey(stored, keyOf(m_entries[m_slots[i].entry - 1])))
+    for (; m_table[i].value.parameter != nullptr; i = (i + 1) & mask)
+        if (m_table[i].hash == h && sameKey(stored, keyOf(m_table[i])))
             return;
-    Entry entry;
+    Entry &entry = m_table[i];
     entry.value = ValueFields{parameter,
                               parameter->GetType(),
                               parameter->GetAddress(),
                               parameter->GetAddition(),
                               parameter->GetBitMask(),
                               parameter->IsSigned()};
+    entry.hash = h;
     entry.keyLength = static_cast<std::uint32_t>(stored.size());
     entry.keyBegin = static_cast<std::uint32_t>(m_keys.size());
     if (stored.size() <= kInlineKey)
         std::memcpy(entry.inlineKey, stored.data(), stored.size());
     m_keys.append(stored);
-    m_entries.push_back(entry);
-    m_slots[i] = Slot{h, static_cast<std::uint32_t>(m_entries.size())};
+    ++m_count;
 }
 
 const SkarnCfgConfigLayout::ValueFields *SkarnCfgConfigLayout::KeyIndex::find(std::string_view key) const
 {
-    if (m_slots.empty())
+    if (m_table.empty())
         return nullptr;
     const std::uint32_t h = keyHash(key);
-    const std::size_t mask = m_slots.size() - 1;
-    for (std::size_t i = h & mask; m_slots[i].entry != 0; i = (i + 1) & mask) {
-        if (m_slots[i].hash != h)
-            continue;
-        const Entry &entry = m_entries[m_slots[i].entry - 1];
-        if (sameKey(key, keyOf(entry)))
+    const std::size_t mask = m_table.size() - 1;
+    for (std::size_t i = h & mask; m_table[i].value.parameter != nullptr; i = (i + 1) & mask) {
+        const Entry &entry = m_table[i];
+        if (entry.hash == h && sameKey(key, keyOf(entry)))
             return &entry.value;
     }
     return nullptr;

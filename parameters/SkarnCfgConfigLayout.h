@@ -301,9 +301,9 @@ private:
     // Key -> parameter. Keys compare without regard to case, by the same
     // table as the names' upper-casing, and are looked up as they are given,
     // without a copy: open addressing over a table of a power of two whose
-    // slots hold a hash and an entry number; an entry holds the parameter's
-    // value fields and, when it is short, the upper-cased key itself, so that
-    // a lookup mostly reads one slot and one cache line.
+    // entries hold the hash, the parameter's value fields and, when it is
+    // short, the upper-cased key itself, so that a lookup mostly reads one
+    // cache line.
     class KeyIndex {
     public:
         void clear();
@@ -312,18 +312,16 @@ private:
         const ValueFields *find(std::string_view key) const;
 
     private:
-        static constexpr std::size_t kInlineKey = 24;
+        static constexpr std::size_t kInlineKey = 20;
         struct alignas(64) Entry {
-            ValueFields value;
+            ValueFields value; // parameter null: a free entry
+            std::uint32_t hash = 0;
             std::uint32_t keyLength = 0;
             // In m_keys, where every key is; short ones also in inlineKey.
             std::uint32_t keyBegin = 0;
             char inlineKey[kInlineKey] = {};
         };
-        struct Slot {
-            std::uint32_t hash = 0;
-            std::uint32_t entry = 0; // number of the entry + 1; 0: free
-        };
+        static_assert(sizeof(Entry) == 64, "an entry is one cache line");
         void grow();
         std::string_view keyOf(const Entry &entry) const
         {
@@ -331,8 +329,8 @@ private:
                     entry.keyLength};
         }
 
-        std::vector<Slot> m_slots;
-        std::vector<Entry> m_entries;
+        std::vector<Entry> m_table;
+        std::size_t m_count = 0;
         std::string m_keys;
     };
     using Index = KeyIndex;

@@ -242,7 +242,7 @@ TEST(Layout, KeysOfEveryLengthAreFoundInAnyCase)
 {
     Layout layout;
     std::vector<std::string> names;
-    for (std::size_t length = 1; length <= 20; ++length) {
+    for (std::size_t length = 1; length <= 40; ++length) {
         std::string name;
         for (std::size_t i = 0; i < length; ++i)
             name += static_cast<char>('a' + (i * 7 + length) % 26);
