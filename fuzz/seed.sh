@@ -65,6 +65,9 @@ for f in "$root"/tests/fixtures/commandfiles/*.* "$root"/tests/fixtures/commandf
     *) seed commandfiletext "$(basename "$f")" '' "$f" ;;
     esac
 done
+for f in "$root"/tests/fixtures/terminal/*.vtf "$root"/tests/fixtures/terminal/broken_rtf/*; do
+    seed terminalrtf "$(basename "$f")" '' "$f"
+done
 # Lines at and past the 64 KiB line limit, and frames at and past the frame
 # limit (libFuzzer's own inputs stay below 4 KB unless -max_len is given).
 long() { head -c "$1" /dev/zero | tr '\0' "$2"; }

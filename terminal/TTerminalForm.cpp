@@ -190,6 +190,7 @@ TTerminalForm::TTerminalForm(QWidget *owner) : QWidget(owner)
     connect(TerminalRichEdit, &QPlainTextEdit::textChanged, this, &TTerminalForm::TerminalRichEditChange);
     connect(TerminalRichEdit, &QPlainTextEdit::selectionChanged, this,
             &TTerminalForm::TerminalRichEditSelectionChange);
+    createFileDialogs();
 
     TraceFile = std::make_unique<platform::TraceFile>(traceFileName, platform::TraceOpen::Truncate);
     m_keyboardFilter = std::make_unique<KeyboardFilter>();
@@ -397,11 +398,7 @@ void TTerminalForm::TerminalOptionsExecute(QObject *)
 // pop-up menu keeps what the manager put into it.
 void TTerminalForm::InitUserDefineCommandPopupMenuExecute() {}
 void TTerminalForm::TerminalDefineCommandExecute(QObject *) {}
-// Terminal files and printing come with the command files.
-void TTerminalForm::TerminalLoadFileExecute(QObject *) {}
-void TTerminalForm::TerminalSendFileExecute(QObject *) {}
-void TTerminalForm::TerminalSaveAsExecute(QObject *) {}
-void TTerminalForm::TerminalPrintExecute(QObject *) {}
+// Terminal files and printing: TTerminalFormFiles.cpp.
 
 void TTerminalForm::TerminalClearExecute(QObject *)
 {

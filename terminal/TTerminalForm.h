@@ -19,10 +19,12 @@
 class CfgQuilbyDevice;
 class NotificationMsgBase;
 class QAction;
+class QFileDialog;
 class QLabel;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
+class QPrinter;
 class QScrollArea;
 class QTabWidget;
 class QTimer;
@@ -160,6 +162,16 @@ public:
     QAction *TerminalDefineCommand;
     QAction *TerminalSendUserInputCommand;
 
+    // --- terminal files and printing ---
+    QFileDialog *TerminalOpenDialog;
+    QFileDialog *TerminalSaveDialog;
+    QFileDialog *TerminalSendFileOpenDialog;
+    // Prints the monitor on the printer (the one chosen in the print dialog);
+    // a failure shows "error.cannot_print". True when it printed.
+    bool PrintMonitorExecute(QPrinter &printer);
+    // The name in the page header: the terminal file last loaded.
+    QString PrintFileName() const { return m_printFileName; }
+
 protected:
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -178,6 +190,9 @@ private:
     void showSendError();
     // Sends and reports a failure with the error box; true when it went out.
     bool sendOrReport(const std::string &text);
+    void createFileDialogs();
+    QString mainWindowCaption() const;
+    void showFileError(const char *key, const QString &path);
 
     mutable std::mutex m_queueLock;
     std::vector<Queued> m_queue;
@@ -187,6 +202,7 @@ private:
     int m_addedThisTick = 0;
     std::unique_ptr<platform::TraceFile> TraceFile;
     std::unique_ptr<KeyboardFilter> m_keyboardFilter;
+    QString m_printFileName;
 };
 
 // The current terminal window; empty as soon as the window is gone.

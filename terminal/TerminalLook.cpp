@@ -100,6 +100,7 @@ QTextCharFormat charFormat(const FontSpec &spec)
     QTextCharFormat format;
     format.setFont(toFont(spec));
     format.setForeground(toColor(spec.color));
+    format.setProperty(fontNameProperty, spec.name);
     return format;
 }
 

@@ -43,6 +43,9 @@ QFont toFont(const FontSpec &spec);
 // A chosen real font and colour back to the settings' form; the name stays
 // as it was when the family is the one that name maps to.
 FontSpec fromFont(const QFont &font, const QColor &color, const QString &previousName);
+// The format of a monitor line; it keeps the settings' font name under
+// fontNameProperty, so a terminal file stores "Terminal", not what it maps to.
+inline constexpr int fontNameProperty = QTextFormat::UserProperty + 1;
 QTextCharFormat charFormat(const FontSpec &spec);
 
 // The data in the data format: 0 the text, 1 two upper-case hex digits and a

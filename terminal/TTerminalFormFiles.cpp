@@ -1,0 +1,156 @@
+// The terminal window's files and printer: loading and saving terminal
+// files, printing the monitor.
+#include "TTerminalForm.h"
+
+#include "KelMessageBox.h"
+#include "LangReader.h"
+#include "TerminalFile.h"
+#include "TerminalPrint.h"
+#include "ToolDock.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTabWidget>
+
+namespace {
+
+constexpr const char *defaultFileName = "Default.vtf";
+
+QString terminalFilter()
+{
+    return ToolDock::langText("TERMINAL", "filter_terminal_file", QStringLiteral("Terminal file")) +
+           QStringLiteral(" (*.VTF)");
+}
+
+QFileDialog *fileDialog(QWidget *owner, const char *name, QFileDialog::AcceptMode mode)
+{
+    auto *dialog = new QFileDialog(owner);
+    dialog->setObjectName(QString::fromLatin1(name));
+    // Qt's own dialog, the same on every desktop (and reachable by tests).
+    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog->setOption(QFileDialog::ReadOnly, false);
+    dialog->setAcceptMode(mode);
+    dialog->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog->setSizeGripEnabled(true);
+    return dialog;
+}
+
+} // namespace
+
+void TTerminalForm::createFileDialogs()
+{
+    // The dialogs never change the working folder: Qt's do not.
+    TerminalOpenDialog = fileDialog(this, "TerminalOpenDialog", QFileDialog::AcceptOpen);
+    TerminalOpenDialog->setNameFilter(terminalFilter());
+    TerminalOpenDialog->setDefaultSuffix(QStringLiteral("VTF"));
+    TerminalOpenDialog->selectFile(QString::fromLatin1(defaultFileName));
+
+    TerminalSaveDialog = fileDialog(this, "TerminalSaveDialog", QFileDialog::AcceptSave);
+    TerminalSaveDialog->setWindowTitle(
+        ToolDock::langText("TERMINAL", "dialog_file_save", QStringLiteral("Save file")));
+    TerminalSaveDialog->setNameFilter(terminalFilter());
+    TerminalSaveDialog->setDefaultSuffix(QStringLiteral("VTF"));
+    TerminalSaveDialog->selectFile(QString::fromLatin1(defaultFileName));
+
+    TerminalSendFileOpenDialog = fileDialog(this, "TerminalSendFileOpenDialog", QFileDialog::AcceptOpen);
+    TerminalSendFileOpenDialog->setNameFilters(
+        {ToolDock::langText("TERMINAL", "filter_text", QStringLiteral("Text")) + QStringLiteral(" (*.TXT)"),
+         ToolDock::langText("TERMINAL", "filter_xml", QStringLiteral("Extensible Markup Language")) +
+             QStringLiteral(" (*.XML)")});
+    TerminalSendFileOpenDialog->setDefaultSuffix(QStringLiteral("TXT"));
+
+    m_printFileName = QString::fromLatin1(defaultFileName);
+}
+
+QString TTerminalForm::mainWindowCaption() const
+{
+    const QWidget *main = ToolsPageControl ? ToolsPageControl->window() : window();
+    return main ? main->windowTitle() : QString();
+}
+
+void TTerminalForm::showFileError(const char *key, const QString &path)
+{
+    gui::messageBox(this, terminalfile::withArgument(getLangText("EXCEPTIONS", key), path),
+                    QString::fromStdString(getLangText("EXCEPTIONS", "error")), 16);
+}
+
+void TTerminalForm::TerminalLoadFileExecute(QObject *)
+{
+    if (const QString folder = terminalfile::projectFolderFromCaption(mainWindowCaption()); !folder.isEmpty())
+        TerminalOpenDialog->setDirectory(folder);
+    if (TerminalOpenDialog->exec() != QDialog::Accepted || TerminalOpenDialog->selectedFiles().isEmpty())
+        return;
+    const QString path = TerminalOpenDialog->selectedFiles().front();
+    // Read and parse first: a file that does not read leaves the monitor as it was.
+    TerminalRtf::Document runs;
+    try {
+        runs = terminalfile::runsOfFile(terminalfile::readFile(path));
+    } catch (...) {
+        showFileError("error.cannot_open_file", path);
+        return;
+    }
+    {
+        std::lock_guard lock(m_queueLock);
+        m_queue.clear(); // lines queued for the old content would follow the file's
+    }
+    terminalfile::setRuns(*TerminalRichEdit->document(), runs);
+    m_lineCount = TerminalRichEdit->document()->isEmpty() ? 0 : TerminalRichEdit->document()->blockCount();
+    m_printFileName = path;
+    TerminalRichEditChange();
+    TerminalRichEdit->moveCursor(QTextCursor::End);
+    TerminalRichEdit->setFocus();
+    TerminalRichEdit->document()->setModified(false);
+    TerminalRichEdit->setReadOnly(true);
+}
+
+void TTerminalForm::TerminalSaveAsExecute(QObject *)
+{
+    if (TerminalSaveDialog->exec() != QDialog::Accepted || TerminalSaveDialog->selectedFiles().isEmpty())
+        return;
+    const QString path = TerminalSaveDialog->selectedFiles().front();
+    try {
+        terminalfile::writeFileReplacing(
+            path, TerminalRtf::write(terminalfile::runsOf(*TerminalRichEdit->document())));
+    } catch (...) {
+        showFileError("error.cannot_save_file", path);
+    }
+    TerminalRichEdit->setFocus();
+    TerminalRichEdit->document()->setModified(false);
+    TerminalRichEdit->setReadOnly(true);
+}
+
+void TTerminalForm::TerminalPrintExecute(QObject *)
+{
+    // The print dialog offers the installed printers and printing to a PDF
+    // file; the choice made there is the printer printed on.
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, this);
+    dialog.setObjectName(QStringLiteral("TerminalPrinterSetupDialog"));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    PrintMonitorExecute(printer);
+}
+
+bool TTerminalForm::PrintMonitorExecute(QPrinter &printer)
+{
+    TerminalPrint->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    bool printed = false;
+    try {
+        terminalprint::printMonitor(printer, *TerminalRichEdit->document(), m_printFileName);
+        printed = true;
+    } catch (...) {
+    }
+    QApplication::restoreOverrideCursor();
+    TerminalPrint->setEnabled(true);
+    if (!printed)
+        gui::messageBox(this, getLangText("EXCEPTIONS", "error.cannot_print"),
+                        getLangText("EXCEPTIONS", "error"), 16);
+    return printed;
+}
+
+// Command files come with the command runner.
+void TTerminalForm::TerminalSendFileExecute(QObject *) {}
