@@ -71,6 +71,9 @@ int main(int argc, char **argv)
     const double load = medianMs([&] {
         terminalfile::setRuns(*loaded.document(), terminalfile::runsOfFile(terminalfile::readFile(file)));
     });
+    // Of the load, what the text document takes for its blocks.
+    const TerminalRtf::Document fileRuns = terminalfile::runsOfFile(terminalfile::readFile(file));
+    const double fill = medianMs([&] { terminalfile::setRuns(*loaded.document(), fileRuns); });
     if (loaded.document()->blockCount() != lineCount) {
         std::fprintf(stderr, "loaded %d lines, not %d\n", loaded.document()->blockCount(), lineCount);
         return 1;
@@ -81,5 +84,6 @@ int main(int argc, char **argv)
     std::printf("  Rich Text Format read      %8.1f ms\n", read);
     std::printf("  save (monitor to file)     %8.1f ms\n", save);
     std::printf("  load (file to monitor)     %8.1f ms\n", load);
+    std::printf("    of it the monitor filled %8.1f ms\n", fill);
     return 0;
 }
