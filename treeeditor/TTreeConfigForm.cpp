@@ -460,13 +460,13 @@ int TTreeConfigForm::DisplayParameter(const Parameter *parameter, int row, bool 
             standardText = standardValue.substr(0, standardValue.find('\0'));
             // A text is within its limits by its length.
             const auto length = static_cast<std::int64_t>(actualText.size());
-            outOfRange = length < min || length > max;
+            outOfRange = treevalue::outsideLimits(*parameter, length);
         } else {
             actual = treevalue::toNumber(actualValue);
             standard = treevalue::toNumber(standardValue);
             actualText = treevalue::valueText(*parameter, actual, format);
             standardText = treevalue::valueText(*parameter, standard, format);
-            outOfRange = actual < min || actual > max;
+            outOfRange = treevalue::outsideLimits(*parameter, actual);
             if (outOfRange)
                 actualText = getLangText("CONFIGURATION", "data_out_of_range");
         }

@@ -164,4 +164,15 @@ bool readTyped(int radix, const std::string &text, std::int32_t &value)
     return true;
 }
 
+bool outsideLimits(const SkarnCfgConfigLayout::Parameter &parameter, std::int64_t value)
+{
+    const std::int32_t min = parameter.GetMinValue();
+    const std::int32_t max = parameter.GetMaxValue();
+    if (parameter.IsSigned())
+        return value < min || value > max;
+    if (value < 0)
+        value = static_cast<std::uint32_t>(static_cast<std::int32_t>(value));
+    return value < static_cast<std::uint32_t>(min) || value > static_cast<std::uint32_t>(max);
+}
+
 } // namespace treevalue

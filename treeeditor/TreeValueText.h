@@ -50,4 +50,11 @@ std::int32_t toNumber(const std::string &text);
 // every '1' sets its bit, anything else counts as 0; an empty text is 0.
 bool readTyped(int radix, const std::string &text, std::int32_t &value);
 
+// Whether the value lies outside the parameter's limits, counted as the
+// parameter counts: signed 32 bits for a signed parameter, else unsigned
+// (a negative value then stands for its 32-bit pattern). So the upper limit
+// 0xFFFFFFFF that a layout gives a parameter without limits means no limit,
+// not -1.
+bool outsideLimits(const SkarnCfgConfigLayout::Parameter &parameter, std::int64_t value);
+
 } // namespace treevalue

@@ -205,6 +205,47 @@ private slots:
         }
     }
 
+    // Limits count as the parameter counts: a layout's default upper limit
+    // 0xFFFFFFFF is no limit for an unsigned parameter, not -1.
+    void limitsCountAsTheParameterCounts()
+    {
+        const auto make = [](std::uint32_t type, std::uint32_t minimum, std::uint32_t maximum, bool isSigned) {
+            Parameter p("P", type, 0, type == Layout::STRING ? 8 : 0, 0, {}, nullptr, true, false, false, 0, 0, 1);
+            p.SetMinimum(minimum);
+            p.SetMaximum(maximum);
+            p.SetSigned(isSigned);
+            return p;
+        };
+        const struct {
+            Parameter parameter;
+            std::int64_t value;
+            bool outside;
+        } cases[] = {
+            {make(Layout::BIT, 0, 0xFFFFFFFFu, false), 1, false},
+            {make(Layout::DWORD, 0, 0xFFFFFFFFu, false), -1, false}, // the pattern 0xFFFFFFFF
+            {make(Layout::STRING, 0, 0xFFFFFFFFu, false), 12, false},
+            {make(Layout::WORD, 0x0A, 0x270F, false), 25600, true},
+            {make(Layout::WORD, 0x0A, 0x270F, false), 9, true},
+            {make(Layout::WORD, 0x0A, 0x270F, false), 100, false},
+            {make(Layout::DWORD, 0, 0x7FFFFFFF, false), -1, true},
+            {make(Layout::WORD, 0xFFFFFFFFu, 100, true), -1, false},
+            {make(Layout::WORD, 0xFFFFFFFFu, 100, true), -2, true},
+            {make(Layout::WORD, 0xFFFFFFFFu, 100, true), 101, true},
+        };
+        for (const auto &c : cases)
+            QCOMPARE(treevalue::outsideLimits(c.parameter, c.value), c.outside);
+
+        // A row without limits of its own shows its value, not the out-of-range text.
+        TreeFixture fixture;
+        fixture.manager->getLayout().findParameter("FLAGS.BIT3")->SetMaximum(0xFFFFFFFFu);
+        fixture.store("FLAGS.BIT3", "0", 0);
+        Window window(fixture);
+        window.form->DisplayFormExecute();
+        const int row = window.row("FLAGS.BIT3");
+        QCOMPARE(window.form->cellColor(row, 2), TTreeConfigForm::toColor(TTreeConfigForm::NormalColor));
+        QVERIFY(window.text(row, 2) != QString::fromStdString(getLangText("CONFIGURATION", "data_out_of_range")));
+    }
+
     void rebuildHoldsWhatOneBuildHolds()
     {
         TreeFixture fixture;
