@@ -21,6 +21,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QtTest>
 
 #include <algorithm>
@@ -132,6 +133,10 @@ private slots:
         QCOMPARE(row->text(actual), QStringLiteral("42"));
         QCOMPARE(row->text(standard), standardText);
         QCOMPARE(row->background(actual).color(), differs);
+        // The standard set lies within the layout's limits: no row in the error colour.
+        const QColor error(0xFF, 0, 0);
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            QVERIFY2((*it)->background(actual).color() != error, qPrintable((*it)->text(0)));
 
         // A value changed in the edit dialog, opened by a double click on the
         // actual value: its row (kind 16), in the differs colour.
