@@ -63,7 +63,7 @@ QString joined(const std::vector<std::string> &frames)
 {
     QStringList list;
     for (const std::string &f : frames)
-        list << QString::fromStdString(f);
+        list << QString::fromLatin1(f.data(), static_cast<qsizetype>(f.size()));
     return list.join(QLatin1Char(','));
 }
 
@@ -716,6 +716,49 @@ private slots:
         for (QPushButton *b : {runner.NewCommandButton, runner.ChangeCommandButton, runner.DeleteCommandButton,
                                runner.LoadCommandButton, runner.SaveAsCommandButton, runner.ButtonHelp})
             QVERIFY(!b->isEnabled());
+    }
+
+    void anXmlFileRunsAsWritten()
+    {
+        Bench bench;
+        std::filesystem::create_directory(bench.folder.path() / "logs");
+        const std::string file = bench.folder.file("run.xml");
+        writeFileBytes(file, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<COMMAND_FILE>\r\n"
+                             "<GENERAL Repeat=\"1\" Loop=\"2\"/>\r\n<DISPLAY Visible=\"1\"/>\r\n"
+                             "<PROTOCOL FileName=\"logs\\run.log\" Send=\"1\" Receive=\"1\" Status=\"1\"/>\r\n"
+                             "<CMD_0 Send=\"V\" Receive=\"OK\" TimeOut=\"60\"/>\r\n"
+                             "<CMD_1 Send=\"PC20\" Loop=\"0\"/>\r\n"
+                             "<CMD_2 Send=\"S\xe4\" Receive=\"OK\" ReceiveTimeOut=\"200\" ReceiveMessages=\"1\" "
+                             "TimeOut=\"10\"/>\r\n</COMMAND_FILE>\r\n");
+        bench.channel.device().setResponder([](const std::string &) { return frame("OK"); });
+        TTerminalCmdExecuteForm &runner = bench.make(false);
+        runner.CommandFileName = file;
+        QVERIFY(runner.InitCommandVectorExecute(nullptr));
+        QCOMPARE(runner.Display.Visible, 1u);
+        bench.show();
+        QCOMPARE(runner.TerminalCmdExecuteTree->topLevelItem(2)->text(0), QStringLiteral("S\u00e4"));
+        bench.click(runner.CommandControlButtonStart);
+        QTRY_VERIFY(bench.stopped());
+        QCOMPARE(bench.frames(), QString::fromLatin1("V,S\xe4,V,S\xe4"));
+        QCOMPARE(readFileBytes(bench.folder.file("logs/run.log")),
+                 std::string("\r\nV\r\n\r\nOK\tPASS\r\n\r\nS\xe4\r\n\r\nOK\tPASS\r\n"
+                             "\r\nV\r\n\r\nOK\tPASS\r\n\r\nS\xe4\r\n\r\nOK\tPASS\r\n"));
+        QCOMPARE(bench.status(0), QStringLiteral("PASS"));
+        QCOMPARE(bench.status(2), QStringLiteral("PASS"));
+    }
+
+    void aBrokenFileIsRefusedAndSendsNothing()
+    {
+        Bench bench;
+        const std::string file = bench.folder.file("broken.xml");
+        writeFileBytes(file, "<COMMAND_FILE>\r\n<CMD_0 Send=\"V\"/>\r\n<CMD_1 Send=\"W\">\r\n</COMMAND_FILE>\r\n");
+        TTerminalCmdExecuteForm &runner = bench.make(false);
+        runner.CommandFileName = file;
+        MessageBoxAnswerer answerer;
+        QVERIFY(!runner.InitCommandVectorExecute(nullptr));
+        QCOMPARE(answerer.seen().size(), 1);
+        QVERIFY(answerer.seen().first().text.contains(QString::fromStdString(file)));
+        QVERIFY(runner.CommandVector.empty());
     }
 
     void aFileThatCannotBeReadIsShown()
