@@ -659,8 +659,15 @@ private slots:
         QTRY_VERIFY(bench.stopped());
     }
 
+    void runWithoutWindowEndsWithTheTerminal_data()
+    {
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("terminal closed") << false;
+        QTest::newRow("terminal deleted, as when the package goes") << true;
+    }
     void runWithoutWindowEndsWithTheTerminal()
     {
+        QFETCH(bool, deleted);
         Bench bench;
         TTerminalCmdExecuteForm &runner = bench.make(false);
         bench.add("A", {}, 0, 0, 20, 1000);
@@ -669,7 +676,10 @@ private slots:
         QVERIFY(bench.waitForFrames(2));
         QVERIFY(bench.listening());
         QVERIFY(!runner.isVisible());
-        bench.terminal->close();
+        if (deleted)
+            delete bench.terminal.data();
+        else
+            bench.terminal->close();
         QVERIFY(!bench.listening());
         QTRY_VERIFY(!bench.runner);
         const auto sent = bench.channel.device().frames().size();
