@@ -231,6 +231,23 @@ private slots:
         QTRY_VERIFY(!bench.runner);
     }
 
+    void aModalRunFreesItsWindowWhenClosed()
+    {
+        Bench bench;
+        TTerminalCmdExecuteForm &runner = bench.make(true);
+        bench.add("V", {}, 0, 0, 10);
+        bool ran = false;
+        whenModalShown<TTerminalCmdExecuteForm>([&](TTerminalCmdExecuteForm *shown) {
+            QTest::qWaitFor([&] { return shown->State == 8; }, 2000);
+            bench.click(shown->CommandControlButtonStart);
+            ran = QTest::qWaitFor([&] { return bench.stopped() && bench.frames() == QStringLiteral("V"); }, 3000);
+            bench.click(shown->ButtonCancel);
+        });
+        runner.exec();
+        QVERIFY(ran);
+        QTRY_VERIFY(!bench.runner);
+    }
+
     void closingWhilePausedEndsTheRun()
     {
         Bench bench;
