@@ -204,7 +204,12 @@ private slots:
         const std::string file = folder.file("folder.ucf");
         std::filesystem::create_directory(file);
         usercommands::storeFileName(deviceKey, file);
+        // The manager shows no warning: the file exists (the editor reports
+        // that it cannot be read).
+        MessageBoxAnswerer answerer;
         terminal.open();
+        for (const auto &box : answerer.seen())
+            QVERIFY2(box.icon != QMessageBox::Warning, qPrintable(box.text));
         QCOMPARE(terminal.userCommands().size(), 0);
         QCOMPARE(terminal.menuCaptions(), (QStringList{QStringLiteral("Version"), QStringLiteral("Factory default")}));
         QVERIFY(std::filesystem::is_directory(file));
