@@ -244,10 +244,12 @@ void SkarnCfgConfigLayout::KeyIndex::insert(std::string_view key, Parameter *par
                               parameter->IsSigned()};
     entry.hash = h;
     entry.keyLength = static_cast<std::uint32_t>(stored.size());
-    entry.keyBegin = static_cast<std::uint32_t>(m_keys.size());
-    if (stored.size() <= kInlineKey)
+    if (stored.size() <= kInlineKey) {
         std::memcpy(entry.inlineKey, stored.data(), stored.size());
-    m_keys.append(stored);
+    } else {
+        entry.keyBegin = static_cast<std::uint32_t>(m_keys.size());
+        m_keys.append(stored);
+    }
     ++m_count;
 }
 

@@ -317,7 +317,7 @@ private:
             ValueFields value; // parameter null: a free entry
             std::uint32_t hash = 0;
             std::uint32_t keyLength = 0;
-            // In m_keys, where every key is; short ones also in inlineKey.
+            // A key longer than inlineKey is in m_keys.
             std::uint32_t keyBegin = 0;
             char inlineKey[kInlineKey] = {};
         };
