@@ -3,6 +3,7 @@
 #include "DataFolder.h"
 #include "KelRegistry.h"
 
+#include <cstdlib>
 #include <filesystem>
 
 AppOptions AppOptions::parse(const std::vector<std::string> &arguments)
@@ -58,6 +59,11 @@ std::string applyDataFolder(const AppOptions &options, const std::string &regist
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec))
         return "the data folder \"" + folder + "\" does not exist";
-    platform::setDataFolder(std::filesystem::absolute(folder, ec));
+    const std::filesystem::path absolute = std::filesystem::absolute(folder, ec);
+    platform::setDataFolder(absolute);
+    // Every device-tool package has its own copy of the data-folder lookup,
+    // which reads the folder from the environment: so the packages choose
+    // their layouts from the folder the program uses. Set before any thread.
+    ::setenv("KEL_DATA_DIR", absolute.c_str(), 1);
     return {};
 }

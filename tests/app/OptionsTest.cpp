@@ -39,6 +39,8 @@ private slots:
     void theDataFolderComesFromOptionOrSetting()
     {
         AppTestEnvironment env;
+        const QByteArray environment = qgetenv("KEL_DATA_DIR");
+        const auto restore = qScopeGuard([&] { qputenv("KEL_DATA_DIR", environment); });
         const std::string root = "\\Software\\Varnholt\\TarnelConfigurationTool\\";
         QTemporaryDir fromSetting, fromOption;
         env.setSetting("", "DataFolder", fromSetting.path());
@@ -49,6 +51,8 @@ private slots:
         options.dataFolder = fromOption.path().toStdString();
         QCOMPARE(QString::fromStdString(applyDataFolder(options, root)), QString());
         QCOMPARE(QString::fromStdString(platform::dataFolder().string()), fromOption.path());
+        // The packages' own lookup reads the same folder from the environment.
+        QCOMPARE(qEnvironmentVariable("KEL_DATA_DIR"), fromOption.path());
         options.dataFolder = fromOption.path().toStdString() + "/missing";
         QVERIFY(applyDataFolder(options, root).find("does not exist") != std::string::npos);
     }
