@@ -4,6 +4,7 @@
 
 #include "KelMessageBox.h"
 #include "LangReader.h"
+#include "TTerminalCmdExecuteForm.h"
 #include "TerminalFile.h"
 #include "TerminalPrint.h"
 #include "ToolDock.h"
@@ -152,5 +153,33 @@ bool TTerminalForm::PrintMonitorExecute(QPrinter &printer)
     return printed;
 }
 
-// Command files come with the command runner.
-void TTerminalForm::TerminalSendFileExecute(QObject *) {}
+void TTerminalForm::TerminalSendFileExecute(QObject *)
+{
+    // One runner at a time: a run without a window goes on after this returns.
+    if (!TerminalSendFile->isEnabled() ||
+        findChild<TTerminalCmdExecuteForm *>(QString(), Qt::FindDirectChildrenOnly))
+        return;
+    if (const QString folder = terminalfile::projectFolderFromCaption(mainWindowCaption()); !folder.isEmpty())
+        TerminalSendFileOpenDialog->setDirectory(folder);
+    if (TerminalSendFileOpenDialog->exec() != QDialog::Accepted ||
+        TerminalSendFileOpenDialog->selectedFiles().isEmpty())
+        return;
+    const QString path = TerminalSendFileOpenDialog->selectedFiles().front();
+    // The runner belongs to this window: closing the window ends its run.
+    QPointer<TTerminalCmdExecuteForm> runner = new TTerminalCmdExecuteForm(this);
+    TerminalSendFile->setEnabled(false);
+    connect(runner, &QObject::destroyed, this, [this] { TerminalSendFile->setEnabled(true); });
+    try {
+        runner->CommandFileName = path.toStdString();
+        if (!runner->InitCommandVectorExecute(this)) {
+            delete runner; // the runner has shown why
+            return;
+        }
+        if (runner->Display.Visible != 0)
+            runner->exec(); // it frees itself when closed
+        else
+            runner->StartSendWithoutGUIExecute(); // and when this run ends
+    } catch (...) {
+        delete runner;
+    }
+}

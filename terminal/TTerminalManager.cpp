@@ -254,6 +254,12 @@ void TTerminalManager::CreateForm()
             return;
         TTerminalForm *form = TerminalForm;
         form->setObjectName(QStringLiteral("DeviceTerminal"));
+        // While the window's runner exists its send-file action is off, and so is ours.
+        if (TerminalActionSendFile) {
+            TerminalActionSendFile->setEnabled(form->TerminalSendFile->isEnabled());
+            QObject::connect(form->TerminalSendFile, &QAction::enabledChanged, TerminalActionSendFile,
+                             &QAction::setEnabled);
+        }
 
         auto *mainMenu = new QWidget(form);
         mainMenu->setObjectName(QStringLiteral("ToolTerminalMainMenu"));
