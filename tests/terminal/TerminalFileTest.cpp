@@ -2,6 +2,8 @@
 // the monitor through the real file dialogs (colours, fonts and styles of both
 // directions, plain text, a rich-edit control's file, broken files, a save
 // that fails), and the start folder taken from the main window's caption.
+// With KEL_TERMINAL_SCREENSHOT set, the main window with the terminal file
+// loaded back is saved there as a picture.
 #include "TerminalFile.h"
 #include "FileSizeLimit.h"
 #include "KelRegistry.h"
@@ -9,6 +11,7 @@
 #include "MessageBoxAnswerer.h"
 #include "NotificationBase.h"
 #include "NotificationQuilby.h"
+#include "OpenTerminal.h"
 #include "TTerminalForm.h"
 #include "TTerminalManager.h"
 #include "TempFolder.h"
@@ -29,7 +32,6 @@
 
 namespace {
 
-const std::string languageDir = std::string(KEL_FIXTURE_DIR) + "/../../app/language/";
 const std::string fixtures = std::string(KEL_FIXTURE_DIR) + "/terminal/";
 constexpr auto sent = NotificationMsgBase::KindSentTraffic;
 constexpr auto received = NotificationMsgBase::KindReceivedTraffic;
@@ -41,21 +43,6 @@ Style style(const char *font, int halfPoints, std::uint32_t color, bool b = fals
             bool ul = false, bool strike = false)
 {
     return {font, halfPoints, color, b, i, ul, strike};
-}
-
-// Types the path into the non-native file dialog and accepts it.
-void chooseInFileDialog(QFileDialog *dialog, const QString &path)
-{
-    auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-    QVERIFY(edit);
-    edit->setText(path);
-    auto *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
-    QVERIFY(buttons);
-    QAbstractButton *accept = buttons->button(QDialogButtonBox::Open);
-    if (!accept)
-        accept = buttons->button(QDialogButtonBox::Save);
-    QVERIFY(accept);
-    QTest::mouseClick(accept, Qt::LeftButton);
 }
 
 QStringList monitorLines(const TTerminalForm &form)
@@ -86,10 +73,10 @@ QString monitorLook(const TTerminalForm &form)
     return out.join(QLatin1Char('\n'));
 }
 
-// A host with the terminal open; sent lines green, bold and struck out in
-// 18 points, received lines red, italic and underlined in Courier New 9.
-struct OpenTerminal {
-    OpenTerminal()
+// The terminal open with sent lines green, bold and struck out in 18
+// points, received lines red, italic and underlined in Courier New 9.
+struct LookTerminal : OpenTerminal {
+    LookTerminal()
     {
         KelRegistry registry;
         registry.openKey(TerminalHost::transmitKey(), true);
@@ -102,11 +89,7 @@ struct OpenTerminal {
         registry.writeInteger("FontColor", 0x0000FF);
         registry.writeInteger("FontStyle", 0x110);
         registry.closeKey();
-        host.show();
-        host.dock(manager);
-        manager.ActivateTabSheet();
-        QTRY_VERIFY(TerminalForm && !TerminalForm->FirstPaint);
-        form = TerminalForm;
+        form->InitTerminalOptionsAttributesExecute();
     }
     void lines(int count)
     {
@@ -126,12 +109,6 @@ struct OpenTerminal {
         whenModalShown<QFileDialog>([path](QFileDialog *dialog) { chooseInFileDialog(dialog, path); });
         action("TerminalActionLoadFile")->trigger();
     }
-    QAction *action(const char *name) { return manager.actionList()->findChild<QAction *>(name); }
-    LangReader language{languageDir + "language_eng.txt", 0};
-    NotificationQuilby notification;
-    TerminalHost host;
-    TTerminalManager manager;
-    QPointer<TTerminalForm> form;
 };
 
 QString qs(const std::string &text)
@@ -258,7 +235,7 @@ private slots:
 
     void monitorSavedAndLoadedKeepsItsLook()
     {
-        OpenTerminal terminal;
+        LookTerminal terminal;
         terminal.lines(4);
         const QString look = monitorLook(*terminal.form);
         QCOMPARE(look.split(QLatin1Char('\n')).mid(0, 2),
@@ -273,6 +250,8 @@ private slots:
         terminal.lines(1);
         terminal.load(file);
         QCOMPARE(monitorLook(*terminal.form), look);
+        if (const QByteArray path = qgetenv("KEL_TERMINAL_SCREENSHOT"); !path.isEmpty())
+            QVERIFY(terminal.host.grab().save(QString::fromLocal8Bit(path)));
         QCOMPARE(terminal.form->monitorLineCount(), 4);
         QCOMPARE(terminal.form->TerminalLineCount->text(), QStringLiteral("4"));
         QCOMPARE(terminal.form->PrintFileName(), file);
@@ -285,7 +264,7 @@ private slots:
 
     void plainTextAndRichEditFilesLoad()
     {
-        OpenTerminal terminal;
+        LookTerminal terminal;
         TempFolder folder;
         const std::string plain = folder.file("notes.vtf");
         writeFileBytes(plain, "first\r\nsecond \xe4\n{\\rtf is not at the start\n");
@@ -308,7 +287,7 @@ private slots:
 
     void filesThatDoNotLoadLeaveTheMonitor()
     {
-        OpenTerminal terminal;
+        LookTerminal terminal;
         terminal.lines(3);
         const QString look = monitorLook(*terminal.form);
         QStringList files;
@@ -332,7 +311,7 @@ private slots:
 
     void aSaveThatFailsLeavesTheOldFile()
     {
-        OpenTerminal terminal;
+        LookTerminal terminal;
         terminal.lines(40);
         TempFolder folder;
         const std::string file = folder.file("old.VTF");
@@ -359,7 +338,7 @@ private slots:
 
     void startFolderFromTheCaption()
     {
-        OpenTerminal terminal;
+        LookTerminal terminal;
         TempFolder plant;
         const std::string project = plant.file("line1.TCT");
         writeFileBytes(project, "x");

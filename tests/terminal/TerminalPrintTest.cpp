@@ -9,6 +9,7 @@
 #include "MessageBoxAnswerer.h"
 #include "NotificationBase.h"
 #include "NotificationQuilby.h"
+#include "OpenTerminal.h"
 #include "TTerminalForm.h"
 #include "TTerminalManager.h"
 #include "TempFolder.h"
@@ -30,7 +31,6 @@
 
 namespace {
 
-const std::string languageDir = std::string(KEL_FIXTURE_DIR) + "/../../app/language/";
 constexpr auto sent = NotificationMsgBase::KindSentTraffic;
 
 QString qs(const std::string &text)
@@ -62,15 +62,7 @@ QString pageText(const QString &pdf, int page)
         .value_or(QString());
 }
 
-struct OpenTerminal {
-    OpenTerminal()
-    {
-        host.show();
-        host.dock(manager);
-        manager.ActivateTabSheet();
-        QTRY_VERIFY(TerminalForm && !TerminalForm->FirstPaint);
-        form = TerminalForm;
-    }
+struct PrintTerminal : OpenTerminal {
     void lines(int count)
     {
         for (int i = 0; i < count; ++i)
@@ -78,12 +70,6 @@ struct OpenTerminal {
                                    QStringLiteral("L%1").arg(i, 3, 10, QLatin1Char('0')).toStdString());
         QTRY_COMPARE(form->monitorLineCount(), count);
     }
-    QAction *action(const char *name) { return manager.actionList()->findChild<QAction *>(name); }
-    LangReader language{languageDir + "language_eng.txt", 0};
-    NotificationQuilby notification;
-    TerminalHost host;
-    TTerminalManager manager;
-    QPointer<TTerminalForm> form;
 };
 
 } // namespace
@@ -93,7 +79,7 @@ class TerminalPrintTest : public QObject {
 private slots:
     void longMonitorPrintsPageAfterPage()
     {
-        OpenTerminal terminal;
+        PrintTerminal terminal;
         constexpr int lines = 150;
         terminal.lines(lines);
         TempFolder folder;
@@ -158,7 +144,7 @@ private slots:
 
     void printDialogPrintsToAFile()
     {
-        OpenTerminal terminal;
+        PrintTerminal terminal;
         terminal.lines(3);
         TempFolder folder;
         const QString pdf = qs(folder.file("chosen.pdf"));
@@ -185,7 +171,7 @@ private slots:
 
     void aPrinterThatFailsIsReported()
     {
-        OpenTerminal terminal;
+        PrintTerminal terminal;
         terminal.lines(2);
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);

@@ -7,6 +7,7 @@
 #include "LangReader.h"
 #include "MessageBoxAnswerer.h"
 #include "NotificationQuilby.h"
+#include "OpenTerminal.h"
 #include "TTerminalCmdExecuteForm.h"
 #include "TTerminalForm.h"
 #include "TTerminalManager.h"
@@ -23,30 +24,10 @@
 
 namespace {
 
-const std::string languageDir = std::string(KEL_FIXTURE_DIR) + "/../../app/language/";
-
-void chooseInFileDialog(QFileDialog *dialog, const QString &path)
-{
-    auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-    QVERIFY(edit);
-    edit->setText(path);
-    auto *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
-    QVERIFY(buttons && buttons->button(QDialogButtonBox::Open));
-    QTest::mouseClick(buttons->button(QDialogButtonBox::Open), Qt::LeftButton);
-}
-
-struct Terminal {
-    Terminal()
-    {
-        host.show();
-        host.dock(manager);
-        manager.ActivateTabSheet();
-        QTRY_VERIFY(TerminalForm && !TerminalForm->FirstPaint);
-        form = TerminalForm;
-        TTerminalCmdExecuteForm::setStepInterval(1);
-    }
+struct Terminal : OpenTerminal {
+    Terminal() { TTerminalCmdExecuteForm::setStepInterval(1); }
     ~Terminal() { TTerminalCmdExecuteForm::setStepInterval(10); }
-    QAction *sendFile() const { return manager.actionList()->findChild<QAction *>("TerminalActionSendFile"); }
+    QAction *sendFile() const { return action("TerminalActionSendFile"); }
     TTerminalCmdExecuteForm *runner() const
     {
         return form ? form->findChild<TTerminalCmdExecuteForm *>(QString(), Qt::FindDirectChildrenOnly)
@@ -72,12 +53,7 @@ struct Terminal {
     }
     QStringList monitor() const { return form->TerminalRichEdit->toPlainText().split(QLatin1Char('\n')); }
 
-    LangReader language{languageDir + "language_eng.txt", 0};
-    NotificationQuilby notification;
     FramedSerialChannel channel{FramedSerialChannel::addressed(0, 0, 0)};
-    TerminalHost host;
-    TTerminalManager manager;
-    QPointer<TTerminalForm> form;
     TempFolder folder;
 };
 

@@ -6,6 +6,9 @@
 #include "TTerminalManager.h"
 #include "TerminalHost.h"
 
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QtTest>
@@ -20,6 +23,21 @@ inline const std::string terminalLanguageDir = std::string(KEL_FIXTURE_DIR) + "/
 inline std::string frame(const std::string &payload)
 {
     return "\x02" + payload + "\r\n";
+}
+
+// Types the path into a non-native file dialog and accepts it (Open or Save).
+inline void chooseInFileDialog(QFileDialog *dialog, const QString &path)
+{
+    auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    QVERIFY(edit);
+    edit->setText(path);
+    auto *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+    QVERIFY(buttons);
+    QAbstractButton *accept = buttons->button(QDialogButtonBox::Open);
+    if (!accept)
+        accept = buttons->button(QDialogButtonBox::Save);
+    QVERIFY(accept);
+    QTest::mouseClick(accept, Qt::LeftButton);
 }
 
 // The terminal docked in its host and opened, in English, the command line
@@ -48,6 +66,8 @@ struct OpenTerminal {
         for (int i = 0; i < entries; ++i)
             popup->addAction(QStringLiteral("entry"))->setToolTip(QString::fromStdString(file));
     }
+    // One of the manager's actions, by name.
+    QAction *action(const char *name) const { return manager.actionList()->findChild<QAction *>(name); }
     LangReader language{terminalLanguageDir + "language_eng.txt", 0};
     NotificationQuilby notification;
     TerminalHost host;
