@@ -39,24 +39,6 @@ std::string bytesOf(const std::string &file)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Types the path into a non-native file dialog and accepts it, as a user would.
-void chooseInFileDialog(QFileDialog *dialog, const QString &path)
-{
-    auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-    QVERIFY(edit);
-    edit->setText(path);
-    // The dialog's own accept button (Open or Save).
-    auto *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
-    QAbstractButton *accept = nullptr;
-    if (buttons) {
-        accept = buttons->button(QDialogButtonBox::Open);
-        if (!accept)
-            accept = buttons->button(QDialogButtonBox::Save);
-    }
-    QVERIFY(accept);
-    QTest::mouseClick(accept, Qt::LeftButton);
-}
-
 // Types the text character by character, also characters without a key.
 void typeText(QWidget *widget, const QString &text)
 {

@@ -2,6 +2,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QtTest>
 #include <QPointer>
 
 MessageBoxAnswerer::MessageBoxAnswerer(QList<QMessageBox::StandardButton> answers)
@@ -50,4 +55,21 @@ void whenModalShownImpl(const std::function<bool(QWidget *)> &tryAction)
         }
     });
     timer->start(5);
+}
+
+void chooseInFileDialog(QFileDialog *dialog, const QString &path)
+{
+    auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    QVERIFY(edit);
+    edit->setText(path);
+    // The dialog's own accept button (Open or Save).
+    auto *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+    QAbstractButton *accept = nullptr;
+    if (buttons) {
+        accept = buttons->button(QDialogButtonBox::Open);
+        if (!accept)
+            accept = buttons->button(QDialogButtonBox::Save);
+    }
+    QVERIFY(accept);
+    QTest::mouseClick(accept, Qt::LeftButton);
 }

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+class QFileDialog;
+
 // Answers the message boxes a window test provokes: while it lives, every box
 // that becomes the active modal window is recorded and answered with the next
 // button of the list (the last one once the list is used up; a button the box
@@ -56,3 +58,7 @@ template <typename T> void whenModalShown(std::function<void(T *)> action)
         return true;
     });
 }
+
+// Types the path into a non-native file dialog and accepts it, as a user
+// would.
+void chooseInFileDialog(QFileDialog *dialog, const QString &path);
