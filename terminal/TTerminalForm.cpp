@@ -10,6 +10,7 @@
 #include "StatusPanelBar.h"
 #include "TCmdCfgToolTerminalTransmit.h"
 #include "TTerminalCmdExecuteForm.h"
+#include "TTerminalCommandUserDefineForm.h"
 #include "TTerminalOptionsForm.h"
 #include "TraceFolder.h"
 #include "UserCommandFile.h"
@@ -394,10 +395,34 @@ void TTerminalForm::TerminalOptionsExecute(QObject *)
     }
 }
 
-// The user-command editor comes with the user commands; until then the
-// pop-up menu keeps what the manager put into it.
-void TTerminalForm::InitUserDefineCommandPopupMenuExecute() {}
-void TTerminalForm::TerminalDefineCommandExecute(QObject *) {}
+namespace {
+
+// The user-command editor for one use: created, handed the pop-up and the
+// key, initialised, used, freed; its errors are dropped with it.
+template <typename Use> void withUserCommandEditor(TTerminalForm &form, Use use)
+{
+    try {
+        auto editor = std::make_unique<TTerminalCommandUserDefineForm>(&form);
+        editor->target_popup_menu_ = form.UserCommandMenu;
+        editor->registry_key_ = form.UserCommandFileKey;
+        editor->InitExecute();
+        use(*editor);
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+void TTerminalForm::InitUserDefineCommandPopupMenuExecute()
+{
+    withUserCommandEditor(*this, [](TTerminalCommandUserDefineForm &editor) { editor.SetUseCommandToMenuExecute(); });
+}
+
+void TTerminalForm::TerminalDefineCommandExecute(QObject *)
+{
+    withUserCommandEditor(*this,
+                          [](TTerminalCommandUserDefineForm &editor) { editor.DisplayUserCommandDefineFormExecute(); });
+}
 // Terminal files and printing: TTerminalFormFiles.cpp.
 
 void TTerminalForm::TerminalClearExecute(QObject *)
