@@ -261,7 +261,7 @@ void TTerminalCommandUserDefineForm::LoadUserCommandFileExecute()
     if (loaded.state == usercommands::Loaded::State::Unreadable) {
         // Once per editor: showing it loads the file again.
         if (m_reportedUnreadable != path.string())
-            showError("error.cannot_open_user_cmd_file", path.string());
+            showError("error.cannot_open_file", path.string());
         m_reportedUnreadable = path.string();
         return;
     }

@@ -122,11 +122,13 @@ private slots:
         QCOMPARE(manager->commandMenu()->title(), QStringLiteral("&Command"));
         QCOMPARE(entryNames(manager->commandMenu()),
                  (QStringList{"ToolTerminalMenuItemCommandUserDefine", "ToolTerminalMenuItemCommandSeparatorUserDefToSend",
-                              "MenuItem2", "MenuItem3"}));
+                              "MenuItem2", "MenuItem3", "MenuItem4"}));
         QCOMPARE(manager->commandMenu()->actions().at(3)->text(), QStringLiteral("Version"));
+        // The first start's user command, from the new default file.
+        QCOMPARE(manager->commandMenu()->actions().at(4)->text(), QStringLiteral("Version [F1]"));
         QCOMPARE(manager->popupMenu()->objectName(), QStringLiteral("ToolTerminalUserCommandPopupMenu"));
         QCOMPARE(manager->popupMenu()->actions().size(), 1);
-        QVERIFY(manager->popupMenu()->actions().first()->text().isEmpty());
+        QCOMPARE(manager->popupMenu()->actions().first()->text(), QStringLiteral("Version"));
         QCOMPARE(toolBarNames(manager->toolBar()),
                  (QStringList{"ToolTerminalToolButtonLoadFile", "ToolTerminalToolButtonSaveFile",
                               "ToolTerminalToolButtonSeparatorPrintSaveAs", "ToolTerminalToolButtonPrint",
@@ -138,9 +140,10 @@ private slots:
         auto *dropDown = manager->toolBar()->findChild<QToolButton *>("ToolTerminalToolButtonUserDeffineCommandSend");
         QCOMPARE(dropDown->menu(), manager->popupMenu());
         QCOMPARE(manager->toolBar()->parentWidget(), host.pages->widget(0));
-        QCOMPARE(form->TerminalToolCommandPanel->findChildren<QToolButton *>().size(), 2);
+        QCOMPARE(form->TerminalToolCommandPanel->findChildren<QToolButton *>().size(), 3);
         QVERIFY(form->TerminalCommandScrollBox->isVisibleTo(form));
-        QCOMPARE(TPresentationCmdTerminal::panelTag(form->TerminalToolCommandPanel), (24 + 6 + 30) + (24 + 6 + 5));
+        QCOMPARE(TPresentationCmdTerminal::panelTag(form->TerminalToolCommandPanel),
+                 (24 + 6 + 30) + (24 + 6 + 5) + (24 + 6 + 5));
 
         // A second entry creates nothing.
         manager->ActivateTabSheet();
@@ -159,11 +162,12 @@ private slots:
         QTRY_COMPARE(host.mdi->subWindowList().size(), 0);
         QCOMPARE(manager->commands_.size(), std::size_t(2));
 
-        // Entering again rebuilds everything and presents the presets again.
+        // Entering again rebuilds everything and presents the presets and
+        // the user command again.
         manager->ActivateTabSheet();
         QVERIFY(TerminalForm);
-        QCOMPARE(TerminalForm->TerminalToolCommandPanel->findChildren<QToolButton *>().size(), 2);
-        QCOMPARE(entryNames(manager->commandMenu()).size(), 4);
+        QCOMPARE(TerminalForm->TerminalToolCommandPanel->findChildren<QToolButton *>().size(), 3);
+        QCOMPARE(entryNames(manager->commandMenu()).size(), 5);
         QCOMPARE(host.menuBarNames().size(), 5);
 
         // Destruction with the window open: everything goes, the tab too.

@@ -415,6 +415,26 @@ private slots:
         QCOMPARE(readFileBytes(e.file("locked.ucf")), fileOf(2));
     }
 
+    // A file that exists and cannot be read (here: a folder) is reported
+    // once, left as it is and yields no entries.
+    void unreadableFile()
+    {
+        LangReader language{languageDir + "language_eng.txt", 0};
+        Editor e;
+        std::filesystem::create_directories(e.file("folder.ucf"));
+        storeSetting("folder.ucf");
+        MessageBoxAnswerer answerer;
+        e.editor->InitExecute();
+        e.editor->show();
+        QCOMPARE(answerer.seen().size(), 1);
+        QCOMPARE(answerer.seen().first().text,
+                 QStringLiteral("The file %1 cannot be opened.").arg(QString::fromStdString(e.file("folder.ucf"))));
+        QCOMPARE(e.names(), QStringList{QString()});
+        QVERIFY(e.popupEntries().isEmpty());
+        QVERIFY(std::filesystem::is_directory(e.file("folder.ucf")));
+        QCOMPARE(storedSetting(), std::string("folder.ucf"));
+    }
+
     // A save that fails (here: a file-size limit) leaves the old file as it
     // was and says so.
     void failedSaveKeepsTheOldFile()
@@ -493,7 +513,7 @@ private slots:
             for (auto *button : e.editor->findChildren<QPushButton *>(Qt::FindDirectChildrenOnly))
                 noKey(button->text());
             for (const char *key : {"message.utcf_file_is_read_only", "error.cannot_save_file",
-                                    "error.cannot_open_user_cmd_file"}) {
+                                    "error.cannot_open_file"}) {
                 const QString text = QString::fromStdString(getLangText("EXCEPTIONS", key));
                 noKey(text);
                 QVERIFY(text.contains(QStringLiteral("%s")) == (std::string(key) != "message.utcf_file_is_read_only"));
