@@ -134,7 +134,7 @@ private slots:
             // The folder and file through "...".
             whenModalShown<QFileDialog>([&](QFileDialog *save) {
                 Closer saveCloser{save};
-                chooseInFileDialog(save, files.folder() + QStringLiteral("/plant.cfg"));
+                guitest::chooseInFileDialog(save, files.folder() + QStringLiteral("/plant.cfg"));
             });
             QTest::mouseClick(dialog->AppProjectNameButton, Qt::LeftButton);
             QCOMPARE(dialog->AppFileName->text(), QStringLiteral("plant.cfg"));
@@ -174,7 +174,7 @@ private slots:
         auto window = env.startWindow();
         whenModalShown<QFileDialog>([&](QFileDialog *dialog) {
             Closer closer{dialog};
-            chooseInFileDialog(dialog, QString::fromStdString(good));
+            guitest::chooseInFileDialog(dialog, QString::fromStdString(good));
         });
         window->action("ProjectOpen")->trigger();
         QVERIFY(window->projectCommands().project());
@@ -320,7 +320,7 @@ private slots:
         MessageBoxAnswerer answerer;
         whenModalShown<QFileDialog>([&](QFileDialog *dialog) {
             Closer closer{dialog};
-            chooseInFileDialog(dialog, QString::fromStdString(copy));
+            guitest::chooseInFileDialog(dialog, QString::fromStdString(copy));
         });
         window->SetButtonsProjectChangedExecute();
         window->action("ProjectSave")->trigger();

@@ -57,7 +57,7 @@ void whenModalShownImpl(const std::function<bool(QWidget *)> &tryAction)
     timer->start(5);
 }
 
-void chooseInFileDialog(QFileDialog *dialog, const QString &path)
+void guitest::chooseInFileDialog(QFileDialog *dialog, const QString &path)
 {
     auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
     QVERIFY(edit);

@@ -59,6 +59,8 @@ template <typename T> void whenModalShown(std::function<void(T *)> action)
     });
 }
 
+namespace guitest {
 // Types the path into a non-native file dialog and accepts it, as a user
 // would.
 void chooseInFileDialog(QFileDialog *dialog, const QString &path);
+} // namespace guitest

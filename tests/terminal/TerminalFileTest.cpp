@@ -101,12 +101,12 @@ struct LookTerminal : OpenTerminal {
     }
     void save(const QString &path)
     {
-        whenModalShown<QFileDialog>([path](QFileDialog *dialog) { chooseInFileDialog(dialog, path); });
+        whenModalShown<QFileDialog>([path](QFileDialog *dialog) { guitest::chooseInFileDialog(dialog, path); });
         action("TerminalActionSaveFileAs")->trigger();
     }
     void load(const QString &path)
     {
-        whenModalShown<QFileDialog>([path](QFileDialog *dialog) { chooseInFileDialog(dialog, path); });
+        whenModalShown<QFileDialog>([path](QFileDialog *dialog) { guitest::chooseInFileDialog(dialog, path); });
         action("TerminalActionLoadFile")->trigger();
     }
 };
@@ -323,7 +323,7 @@ private slots:
             QVERIFY(limit.ok());
             whenModalShown<QFileDialog>([&](QFileDialog *dialog) {
                 // Asked before overwriting: yes.
-                chooseInFileDialog(dialog, qs(file));
+                guitest::chooseInFileDialog(dialog, qs(file));
             });
             terminal.action("TerminalActionSaveFileAs")->trigger();
         }

@@ -82,7 +82,7 @@ void answerFileDialog(const QString &path, QString *startFolder = nullptr)
             dialog->reject();
             return;
         }
-        chooseInFileDialog(dialog, path);
+        guitest::chooseInFileDialog(dialog, path);
     });
 }
 

@@ -230,7 +230,7 @@ private slots:
         const std::string other = p.file("other.UCF");
         writeFileBytes(other, "[UserCommandFile]\r\nInfo=I\r\n");
         whenShown(QStringLiteral("TerminalCommandUserDefineForm"), [&](QWidget *editor) {
-            whenModalShown<QFileDialog>([&](QFileDialog *dialog) { chooseInFileDialog(dialog, QString::fromStdString(other)); });
+            whenModalShown<QFileDialog>([&](QFileDialog *dialog) { guitest::chooseInFileDialog(dialog, QString::fromStdString(other)); });
             QTest::mouseClick(child<QPushButton>(editor, "LoadUserCommandButton"), Qt::LeftButton);
             QTest::mouseClick(child<QPushButton>(editor, "ButtonOK"), Qt::LeftButton);
         });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LangReader.h"
+#include "MessageBoxAnswerer.h"
 #include "NotificationQuilby.h"
 #include "TTerminalForm.h"
 #include "TTerminalManager.h"
@@ -23,21 +24,6 @@ inline const std::string terminalLanguageDir = std::string(KEL_FIXTURE_DIR) + "/
 inline std::string frame(const std::string &payload)
 {
     return "\x02" + payload + "\r\n";
-}
-
-// Types the path into a non-native file dialog and accepts it (Open or Save).
-inline void chooseInFileDialog(QFileDialog *dialog, const QString &path)
-{
-    auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-    QVERIFY(edit);
-    edit->setText(path);
-    auto *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
-    QVERIFY(buttons);
-    QAbstractButton *accept = buttons->button(QDialogButtonBox::Open);
-    if (!accept)
-        accept = buttons->button(QDialogButtonBox::Save);
-    QVERIFY(accept);
-    QTest::mouseClick(accept, Qt::LeftButton);
 }
 
 // The terminal docked in its host and opened, in English, the command line
