@@ -119,15 +119,6 @@ const RadixSize *radixSizeOf(std::uint32_t type)
     }
 }
 
-std::int32_t pulledInto(std::int32_t value, std::int32_t minimum, std::int32_t maximum)
-{
-    if (value > maximum)
-        value = maximum;
-    if (value < minimum)
-        value = minimum;
-    return value;
-}
-
 } // namespace
 
 TTreeConfigParameterForm::TTreeConfigParameterForm(QWidget *owner) : QDialog(owner)
@@ -397,6 +388,11 @@ void TTreeConfigParameterForm::placeStringEditor()
     ParameterActValueMaskEdit->setFocus();
 }
 
+std::int64_t TTreeConfigParameterForm::limitValue(std::int32_t value) const
+{
+    return m_unsignedLimits ? std::int64_t{static_cast<std::uint32_t>(value)} : std::int64_t{value};
+}
+
 void TTreeConfigParameterForm::setEditMaxLength(int length)
 {
     m_editMaxLength = length;
@@ -410,6 +406,8 @@ void TTreeConfigParameterForm::fillByType(const Parameter &parameter, int row, c
     const std::uint32_t type = parameter.GetType();
     const std::int32_t min = parameter.GetMinValue();
     const std::int32_t max = parameter.GetMaxValue();
+    // Character codes keep signed limits: their lists count from code 0.
+    m_unsignedLimits = !parameter.IsSigned() && type != Layout::CHARACTER;
     std::int32_t actual = 0;
     std::int32_t standard = 0;
     if (isNumberType(type) || isListType(type)) {
@@ -578,7 +576,9 @@ void TTreeConfigParameterForm::ParameterActValueMaskEditChange(QObject *)
         return;
     std::int32_t value = ParameterValue;
     if (treevalue::readTyped(checkedRadix(), toDevice(ParameterActValueMaskEdit->text()), value))
-        ParameterValue = pulledInto(value, ParameterMinimum, ParameterMaximum);
+        ParameterValue = static_cast<std::int32_t>(std::clamp(limitValue(value), limitValue(ParameterMinimum),
+                                                              std::max(limitValue(ParameterMinimum),
+                                                                       limitValue(ParameterMaximum))));
 }
 
 void TTreeConfigParameterForm::ParameterActValueMaskEditKeyPress(QObject *, char32_t &key)
@@ -611,14 +611,14 @@ void TTreeConfigParameterForm::ParameterActValueMaskEditKeyPress(QObject *, char
 void TTreeConfigParameterForm::ChangeValueControlArrowUpExecute(QObject *)
 {
     ParameterValue = static_cast<std::int32_t>(
-        std::min<std::int64_t>(ParameterMaximum, std::int64_t{ParameterValue} + ArrowStep));
+        std::min(limitValue(ParameterMaximum), limitValue(ParameterValue) + ArrowStep));
     DisplayControlParameterActualExecute();
 }
 
 void TTreeConfigParameterForm::ChangeValueControlArrowDownExecute(QObject *)
 {
     ParameterValue = static_cast<std::int32_t>(
-        std::max<std::int64_t>(ParameterMinimum, std::int64_t{ParameterValue} - ArrowStep));
+        std::max(limitValue(ParameterMinimum), limitValue(ParameterValue) - ArrowStep));
     DisplayControlParameterActualExecute();
 }
 
@@ -696,7 +696,7 @@ bool TTreeConfigParameterForm::writeByType()
     if (type == Layout::STRING) {
         const std::string text = toDevice(ParameterActValueMaskEdit->text());
         const auto length = static_cast<std::int64_t>(text.size());
-        if (length < parameter->GetMinValue() || length > parameter->GetMaxValue()) {
+        if (treevalue::outsideLimits(*parameter, length)) {
             refuse(outOfRange);
             return false;
         }
@@ -704,7 +704,8 @@ bool TTreeConfigParameterForm::writeByType()
     }
     if (!isNumberType(type) && !isListType(type))
         return true;
-    if (ParameterValue < ParameterMinimum || ParameterValue > ParameterMaximum) {
+    if (limitValue(ParameterValue) < limitValue(ParameterMinimum) ||
+        limitValue(ParameterValue) > limitValue(ParameterMaximum)) {
         refuse(outOfRange);
         return false;
     }

@@ -125,6 +125,10 @@ private:
     std::int32_t ParameterValue = 0;
     std::int32_t ParameterMinimum = 0;
     std::int32_t ParameterMaximum = 0;
+    // An unsigned parameter's limits are 32-bit patterns: the upper limit
+    // 0xFFFFFFFF of a parameter without limits is no limit, not -1.
+    bool m_unsignedLimits = false;
+    std::int64_t limitValue(std::int32_t value) const;
     std::int32_t ArrowStep = 1;
     std::int32_t RadixDigits = 3;
     std::uint32_t RadixMask = 0xFF;

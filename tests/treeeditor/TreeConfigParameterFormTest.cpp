@@ -87,6 +87,9 @@ SkarnCfgConfigLayout editLayout()
     add(TreeFixture::parameter("NAME", Layout::STRING, 18, 2, 6, 8));
     add(TreeFixture::parameter("LONG", Layout::STRING, 28, 0, 10, 4));
     add(TreeFixture::parameter("NOMAX", Layout::STRING, 34, 0, 0, 4));
+    // Without limits a layout gives the upper limit 0xFFFFFFFF.
+    add(TreeFixture::parameter("OPEN", Layout::DWORD, 44, 0, -1));
+    add(TreeFixture::parameter("FREE", Layout::STRING, 48, 0, -1, 4));
     auto readOnly = TreeFixture::parameter("RO", Layout::BYTE, 40, 0, 10);
     readOnly->SetReadOnly(true);
     add(std::move(readOnly));
@@ -422,6 +425,30 @@ private slots:
         }));
         QCOMPARE(editor.takeWrites(), Writes{"HIGH=50"});
         QCOMPARE(editor.actual("HIGH"), QStringLiteral("32"));
+        QVERIFY(answerer.seen().isEmpty());
+    }
+
+    // The upper limit 0xFFFFFFFF of an unsigned parameter is no limit, not
+    // -1: typing, the arrows and OK take every value.
+    void unsignedWithoutLimits()
+    {
+        Editor editor;
+        MessageBoxAnswerer answerer;
+        QVERIFY(editor.open("OPEN", [](Dialog &d) {
+            retype(d.ParameterActValueMaskEdit, QStringLiteral("70000"));
+            QCOMPARE(d.heldValue(), 70000);
+            QTest::mouseClick(d.ParameterActValueMaskEditRadixBitBtnUP, Qt::LeftButton);
+            QCOMPARE(d.heldValue(), 70001);
+            d.ButtonOK->click();
+            QVERIFY(!d.isVisible());
+        }));
+        QCOMPARE(editor.takeWrites(), Writes{"OPEN=70001"});
+        QVERIFY(editor.open("FREE", [](Dialog &d) {
+            QTest::keyClicks(d.ParameterActValueMaskEdit, QStringLiteral("ab"));
+            d.ButtonOK->click();
+            QVERIFY(!d.isVisible());
+        }));
+        QCOMPARE(editor.takeWrites(), Writes{"FREE=ab"});
         QVERIFY(answerer.seen().isEmpty());
     }
 
