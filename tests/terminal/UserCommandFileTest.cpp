@@ -263,6 +263,10 @@ private slots:
             QCOMPARE(usercommands::hotKeyLabel(c.index, "Ctrl"), std::string(c.label));
         QCOMPARE(usercommands::hotKeyLabel(13, "Strg"), std::string("Strg + F2"));
         QCOMPARE(usercommands::ctrlText(), std::string("Ctrl")); // no language reader
+        {
+            LangReader german(terminalLanguageDir + "language_de.txt", 0);
+            QCOMPARE(usercommands::ctrlText(), std::string("Strg"));
+        }
         QCOMPARE(usercommands::displayName("Version", 0, "Ctrl"), std::string("Version [F1]"));
         QCOMPARE(usercommands::displayName("Reset", 12, "Ctrl"), std::string("Reset [Ctrl + F1]"));
         QCOMPARE(usercommands::displayName("Late", 24, "Ctrl"), std::string("Late"));

@@ -120,7 +120,8 @@ private slots:
         expected << QStringLiteral("Clear");
         QCOMPARE(expected.at(2), QStringLiteral("N0 [F1]"));
         QCOMPARE(expected.at(13), QStringLiteral("N11 [F12]"));
-        QCOMPARE(expected.at(14), QString::fromStdString("N12 [" + ctrl + " + F1]"));
+        QCOMPARE(expected.at(14), QStringLiteral("N12 [Ctrl + F1]"));
+        QCOMPARE(expected.at(25), QStringLiteral("N23 [Ctrl + F12]"));
         QCOMPARE(expected.at(26), QStringLiteral("N24"));
         QCOMPARE(terminal.menuCaptions(), expected);
         QCOMPARE(terminal.buttonCaptions(), expected);
@@ -173,6 +174,12 @@ private slots:
                  QStringLiteral("The user command file /nowhere/line 2.ucf does not exist. The file .//default.ucf "
                                 "is used instead."));
         QCOMPARE(usercommands::storedFileName(deviceKey), std::optional<std::string>(".//default.ucf"));
+        // One box; the default file comes into being with Version on F1.
+        QCOMPARE(answerer.seen().size(), 1);
+        QCOMPARE(readFileBytes(terminal.host.dataFolder() + "/default.ucf"),
+                 std::string("[UserCommandFile]\r\nVersion=V\r\n"));
+        QCOMPARE(terminal.menuCaptions(), (QStringList{"Version", "Factory default", "Version [F1]"}));
+        QCOMPARE(terminal.buttonCaptions(), terminal.menuCaptions());
     }
 
     void warningInEveryLanguage_data()
@@ -204,12 +211,12 @@ private slots:
         const std::string file = folder.file("folder.ucf");
         std::filesystem::create_directory(file);
         usercommands::storeFileName(deviceKey, file);
-        // The manager shows no warning: the file exists (the editor reports
-        // that it cannot be read).
+        // No warning: the file exists; the editor says it cannot be read.
         MessageBoxAnswerer answerer;
         terminal.open();
-        for (const auto &box : answerer.seen())
-            QVERIFY2(box.icon != QMessageBox::Warning, qPrintable(box.text));
+        QCOMPARE(answerer.seen().size(), 1);
+        QCOMPARE(answerer.seen().first().icon, QMessageBox::Critical);
+        QVERIFY(answerer.seen().first().text.contains(QString::fromStdString(file)));
         QCOMPARE(terminal.userCommands().size(), 0);
         QCOMPARE(terminal.menuCaptions(), (QStringList{QStringLiteral("Version"), QStringLiteral("Factory default")}));
         QVERIFY(std::filesystem::is_directory(file));
