@@ -1,6 +1,7 @@
 #include "MessageBoxAnswerer.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -61,6 +62,12 @@ void guitest::chooseInFileDialog(QFileDialog *dialog, const QString &path)
 {
     auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
     QVERIFY(edit);
+    // A dialog used before still holds the file chosen then, and a selection
+    // in its list wins over the typed name: a user typing into the edit
+    // replaces it, so start from none.
+    if (auto *list = dialog->findChild<QAbstractItemView *>(QStringLiteral("listView")))
+        list->clearSelection();
+    edit->setFocus();
     edit->setText(path);
     // The dialog's own accept button (Open or Save).
     auto *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
