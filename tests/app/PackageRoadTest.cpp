@@ -40,10 +40,7 @@ private slots:
         platform::setComPortPath(1, "/nonexistent/tty-of-the-package-road-test");
         SimulatedTarnel8 tarnel;
         AppTestEnvironment env;
-        // The package's own copy of the data-folder setting: from the environment.
-        qputenv("KEL_DATA_DIR", KEL_STAGE_DATA);
-        env.setSetting("Language", "Language", ".\\language\\qct_language_eng.cfg");
-        env.setSetting("SerialPorts", "COM5", QString::fromStdString(tarnel.portPath()));
+        env.usePackageDevice(tarnel.portPath());
         std::unique_ptr<TQuilbyMainForm> window = env.startWindow();
         window->packageHost().setRedrawWait(std::chrono::milliseconds(0));
 

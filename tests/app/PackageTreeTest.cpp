@@ -75,9 +75,7 @@ private slots:
         platform::setComPortPath(1, "/nonexistent/tty-of-the-package-tree-test");
         SimulatedTarnel8 tarnel;
         AppTestEnvironment env;
-        qputenv("KEL_DATA_DIR", KEL_STAGE_DATA);
-        env.setSetting("Language", "Language", ".\\language\\qct_language_eng.cfg");
-        env.setSetting("SerialPorts", "COM5", QString::fromStdString(tarnel.portPath()));
+        env.usePackageDevice(tarnel.portPath());
         // Made before the window, so that it outlives the tools.
         CfgQuilbyDevice device(129, "Halle 2", "TARNEL8V0100", 1, 1);
         device.setChannelText("{ 5, 1c200, 0, 1, 8, 1, 1 }");

@@ -46,9 +46,7 @@ protected:
     {
         reader.setWelcome("network reader ready"); // must not pass for a version reply
         CfgPexoBaseConfigData::setTimings(300ms, 0ms, 0ms);
-        client.setPort(reader.tcpPort());
-        client.setProbePort(reader.udpPort());
-        client.setSendPauses(0ms, 0ms);
+        reader.aim(client);
         manager.currentDevice(&device);
         data.setValid();
     }

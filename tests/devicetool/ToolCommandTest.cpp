@@ -73,9 +73,7 @@ struct NetworkDevice {
     NetworkDevice()
     {
         PtkTelnetTrace::setSink([](PtkTelnetTrace::File, const std::string &) {});
-        client.setPort(reader.tcpPort());
-        client.setProbePort(reader.udpPort());
-        client.setSendPauses(0ms, 0ms);
+        reader.aim(client);
         manager.currentDevice(&device);
     }
     ~NetworkDevice() { PtkTelnetTrace::setSink(nullptr); }

@@ -1,5 +1,7 @@
 #include "SimulatedNetworkReader.h"
 
+#include "PtkTelnetClient.h"
+
 #include "SimulatedFamilyDevice.h"
 
 #include <sys/socket.h>
@@ -380,4 +382,11 @@ void SimulatedNetworkReader::setMemory(std::size_t address, const std::vector<st
     std::lock_guard lock(m_mutex);
     for (std::size_t i = 0; i < bytes.size() && address + i < m_memory.size(); ++i)
         m_memory[address + i] = bytes[i];
+}
+
+void SimulatedNetworkReader::aim(PtkTelnetClient &client) const
+{
+    client.setPort(tcpPort());
+    client.setProbePort(udpPort());
+    client.setSendPauses(std::chrono::milliseconds(0), std::chrono::milliseconds(0));
 }

@@ -24,6 +24,8 @@
 // "PT302" (checked and written into its memory) and reads "PR33" (answered
 // from its memory), each telegram with its mode-3 check character. A session
 // lock makes "PC31" answer "PS=10" until the dynamic mode is left.
+class PtkTelnetClient;
+
 class SimulatedNetworkReader {
 public:
     SimulatedNetworkReader();
@@ -33,6 +35,9 @@ public:
 
     std::uint16_t tcpPort() const { return m_listener.port(); }
     std::uint16_t udpPort() const { return m_udp.port(); }
+    // Points the client at this reader's ports, without its pauses between
+    // characters, so that a dialogue takes milliseconds.
+    void aim(PtkTelnetClient &client) const;
 
     // --- behaviour (each may be changed at any time) ---
     void setWelcome(const std::string &line);

@@ -194,9 +194,7 @@ private slots:
             manager.currentDevice(&device);
             OpenTerminal terminal;
             PtkTelnetClient client;
-            client.setPort(reader.tcpPort());
-            client.setProbePort(reader.udpPort());
-            client.setSendPauses(0ms, 0ms);
+            reader.aim(client);
             QVERIFY(client.connect("127.0.0.1"));
             QVERIFY(reader.waitForConnections(1, 2000ms));
             terminal.type(QStringLiteral("V"));

@@ -97,3 +97,10 @@ QString AppTestEnvironment::useOwnDataFolder(bool withLanguageFiles)
     platform::setDataFolder(m_data.path().toStdString());
     return m_data.path();
 }
+
+void AppTestEnvironment::usePackageDevice(const std::string &portPath)
+{
+    qputenv("KEL_DATA_DIR", KEL_STAGE_DATA);
+    setSetting("Language", "Language", ".\\language\\qct_language_eng.cfg");
+    setSetting("SerialPorts", "COM5", QString::fromStdString(portPath));
+}

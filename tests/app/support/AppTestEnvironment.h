@@ -35,6 +35,9 @@ public:
     // A data folder of our own: a copy of the build tree's language files
     // (or none), for files that are missing or broken.
     QString useOwnDataFolder(bool withLanguageFiles);
+    // For a package test: the staged data folder (also for the package's own
+    // lookup), English, and COM5 mapped to the simulated device's port.
+    void usePackageDevice(const std::string &portPath);
 
     std::string title;
 
