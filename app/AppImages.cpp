@@ -168,6 +168,11 @@ gui::ImageList projectTreeImages()
     return list;
 }
 
+gui::ImageList generalImages()
+{
+    return listOf({{"!", red}, {"*", orange}}, 16);
+}
+
 QPixmap backgroundTile()
 {
     QPixmap tile(64, 64);

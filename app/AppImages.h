@@ -62,6 +62,9 @@ gui::ImageList terminalImages(int size);
 gui::ImageList treeConfigImages(int size);
 gui::ImageList assistantImages(int size);
 gui::ImageList projectTreeImages();
+// The general images, the state marks of parameter views: 0 a value out of
+// its limits, 1 a value that differs from its standard.
+gui::ImageList generalImages();
 
 QPixmap backgroundTile();
 // The logo of an edition's client area ("Tarnel" or "Quilby").

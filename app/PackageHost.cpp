@@ -249,7 +249,7 @@ template <class Block> void PackageHost::createAndLoad(const DeviceToolPackageEn
     } else {
         const TDeviceToolInitParameterPlacement placement(
             w.treeConfigImageList_ ? w.treeConfigImageList_ : &w.ToolsTreeConfigImageList1616,
-            &w.ToolsTreeConfigImageList1616, &w.projectImageList(), 1, 40, 2);
+            &w.ToolsTreeConfigImageList1616, &w.DefineProjectGeneralImageList, 1, 40, 2);
         if constexpr (std::is_base_of_v<TDeviceToolInitParameterExtra, Block>)
             block = keep(base, terminal, placement, TDeviceToolInitParameterExtra(3, 5));
         else

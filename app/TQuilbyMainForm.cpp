@@ -221,6 +221,7 @@ void TQuilbyMainForm::buildForm()
     ToolsAssistantImageList1616 = AppImages::assistantImages(16);
     ToolsAssistantImageList3232 = AppImages::assistantImages(32);
     ProjectTreeImageList = AppImages::projectTreeImages();
+    DefineProjectGeneralImageList = AppImages::generalImages();
     m_projectImages = &ProjectImageList1616;
 
     buildClientArea();

@@ -173,6 +173,8 @@ public:
     // The layout mode InitGUIExecute used last (0 small, 1 large).
     int layoutModeInUse() const { return m_layoutMode; }
     const gui::ImageList &projectImageList() const;
+    // The state marks handed to the packages' parameter views.
+    const gui::ImageList &generalImageList() const { return DefineProjectGeneralImageList; }
 
     // The application's end: the message loop is told to end with the code.
     bool terminationRequested() const { return m_terminated; }
@@ -265,6 +267,7 @@ private:
     gui::ImageList ToolsTreeConfigImageList1616, ToolsTreeConfigImageList3232;
     gui::ImageList ToolsAssistantImageList1616, ToolsAssistantImageList3232;
     gui::ImageList ProjectTreeImageList;
+    gui::ImageList DefineProjectGeneralImageList;
     const gui::ImageList *m_projectImages = nullptr;
 
     // Controls.

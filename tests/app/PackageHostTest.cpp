@@ -239,7 +239,10 @@ void PackageHostTest::aDeviceGetsThePackageOfItsCodeAndTheBlockOfItsClass()
     QCOMPARE(v["GetReceiveArrowCaption"], mark.toStdString());
     QVERIFY(v["GetTreeConfigImageList"] != hex(nullptr));
     QVERIFY(v["GetTreeConfigImageList1616"] != hex(nullptr));
-    QVERIFY(v["GetStateImageList"] != hex(nullptr));
+    // The state marks, not the project pictures: 0 out of limits, 1 differs.
+    QCOMPARE(v["GetStateImageList"], hex(&m_window->generalImageList()));
+    QVERIFY(!m_window->generalImageList().icon(0).isNull());
+    QVERIFY(!m_window->generalImageList().icon(1).isNull());
     QCOMPARE(v["GetTreeConfigTabImageIndex"], std::string("1"));
     QCOMPARE(v["GetTreeConfigMenuGroupIndex"], std::string("40"));
     QCOMPARE(v["GetGrConfigTabImageIndex"], std::string("2"));
