@@ -1,6 +1,5 @@
 #include "UserCommandFile.h"
 
-#include "KelRegistry.h"
 #include "KelSingleInstance.h"
 #include "LangReader.h"
 #include "ReplaceFile.h"
@@ -313,29 +312,6 @@ Loaded loadOrCreate(const std::filesystem::path &file)
     loaded.state = Loaded::State::Created;
     loaded.file = IniFile::parse(newFileText());
     return loaded;
-}
-
-std::optional<std::string> storedFileName(const std::string &key)
-{
-    KelRegistry registry;
-    if (!registry.openKey(key, true) || !registry.valueExists(settingsValueName))
-        return std::nullopt;
-    return registry.readString(settingsValueName);
-}
-
-void storeFileName(const std::string &key, const std::string &fileName)
-{
-    KelRegistry registry;
-    if (registry.openKey(key, true))
-        registry.writeString(settingsValueName, fileName);
-}
-
-std::string storedFileNameOrDefault(const std::string &key)
-{
-    KelRegistry registry;
-    if (!registry.openKey(key, true))
-        return defaultFileName;
-    return registry.stringOr(settingsValueName, defaultFileName);
 }
 
 std::string fillPlaceholders(const std::string &text, const std::vector<std::string> &arguments)
