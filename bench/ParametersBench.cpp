@@ -59,12 +59,18 @@ std::uint32_t groupsOf(const benchmark::State &state)
 
 // The keys of the members in a shuffled order, so the lookups do not walk the
 // layout in order; spelt in lower case as the editors pass them.
-std::vector<std::string> benchKeys(std::uint32_t groups)
+std::vector<std::string> layoutKeys(std::uint32_t groups)
 {
     std::vector<std::string> keys;
     for (std::uint32_t g = 0; g < groups; ++g)
         for (std::uint32_t m = 0; m < kMembers; ++m)
             keys.push_back("group_" + std::to_string(g) + ".value_" + std::to_string(m));
+    return keys;
+}
+
+std::vector<std::string> benchKeys(std::uint32_t groups)
+{
+    std::vector<std::string> keys = layoutKeys(groups);
     std::shuffle(keys.begin(), keys.end(), std::mt19937(42));
     return keys;
 }
@@ -129,12 +135,16 @@ static void BM_FindParameterByKey(benchmark::State &state)
 BENCHMARK(BM_FindParameterByKey)->Arg(500)->Arg(5000)->Arg(50000);
 
 // Floor: a plain hash map from the same keys, looked up in the same order.
+// It is filled in layout order, as the index is: filled in lookup order, its
+// nodes would lie in memory in the very order they are visited, which no
+// editor's lookups follow.
 static void BM_UnorderedMapLookupFloor(benchmark::State &state)
 {
     const std::vector<std::string> keys = benchKeys(groupsOf(state));
     std::unordered_map<std::string, std::uint32_t> map;
-    for (std::uint32_t n = 0; n < keys.size(); ++n)
-        map.emplace(keys[n], n);
+    const std::vector<std::string> filled = layoutKeys(groupsOf(state));
+    for (std::uint32_t n = 0; n < filled.size(); ++n)
+        map.emplace(filled[n], n);
     std::size_t i = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(map.find(keys[i])->second);
