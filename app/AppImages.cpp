@@ -134,14 +134,18 @@ gui::ImageList pageControlImages(int size)
 
 gui::ImageList terminalImages(int size)
 {
-    return listOf({{"terminal", grey},
-                   {"arrow-up", green},
-                   {"arrow-down", green},
-                   {"page", blue},
-                   {"folder", orange},
-                   {"cross", red},
-                   {"U", violet}},
-                  size);
+    // At the indices of the terminal's actions: 0 load, 1 save as, 2 print,
+    // 3 clear, 4 options, 5 define user commands, 6 user command, 12 send file.
+    gui::ImageList list = listOf({{"folder", orange},
+                                  {"disk", blue},
+                                  {"page", grey},
+                                  {"cross", red},
+                                  {"...", grey},
+                                  {"plus", violet},
+                                  {"U", violet}},
+                                 size);
+    list.set(12, gui::paintedIcon(QStringLiteral("arrow-right"), green, size));
+    return list;
 }
 
 gui::ImageList treeConfigImages(int size)

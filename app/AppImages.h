@@ -57,7 +57,7 @@ gui::ImageList projectImages(int size);
 // Tab images of the device tools: 0 terminal, 1 tree configuration,
 // 2 graphic configuration, 3 firmware download, 4 value viewer.
 gui::ImageList pageControlImages(int size);
-// The terminal's images; 6 marks a user command.
+// The terminal's images, at its actions' indices; 6 marks a user command.
 gui::ImageList terminalImages(int size);
 gui::ImageList treeConfigImages(int size);
 gui::ImageList assistantImages(int size);
