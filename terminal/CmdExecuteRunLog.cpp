@@ -126,13 +126,17 @@ bool RunLog::create(const std::string &folder, const std::string &relativePath)
 {
     m_open = false;
     m_folder = folder;
-    m_path = folder + "/" + relativePath;
     m_failure = {};
     m_components = components(relativePath);
     if (m_components.empty()) {
+        m_path = folder + "/" + relativePath;
         m_failure = {relativePath, "the path does not lie below the command file's folder"};
         return false;
     }
+    // Shown to the user as the path it is here, "logs\run.log" as "logs/run.log".
+    m_path = folder;
+    for (const std::string &part : m_components)
+        m_path += "/" + part;
     m_open = openBelow(true).valid();
     return m_open;
 }

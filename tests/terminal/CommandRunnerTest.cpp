@@ -494,22 +494,26 @@ private slots:
     {
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("plain") << "run.log" << true;
-        QTest::newRow("backslash folder") << "logs\\run.log" << true;
-        QTest::newRow("slash folder") << "logs/./run.log" << true;
-        QTest::newRow("parent") << "../run.log" << false;
-        QTest::newRow("parent inside") << "logs\\..\\..\\run.log" << false;
-        QTest::newRow("absolute") << "/tmp/run.log" << false;
-        QTest::newRow("drive") << "C:\\run.log" << false;
-        QTest::newRow("symbolic link") << "link.log" << false;
-        QTest::newRow("linked folder") << "linked/run.log" << false;
-        QTest::newRow("a folder") << "logs" << false;
-        QTest::newRow("missing folder") << "missing/run.log" << false;
+        // What the box names: a path below the folder as the path it is there.
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("plain") << "run.log" << true << "";
+        QTest::newRow("backslash folder") << "logs\\run.log" << true << "";
+        QTest::newRow("slash folder") << "logs/./run.log" << true << "";
+        QTest::newRow("parent") << "../run.log" << false << "../run.log";
+        QTest::newRow("parent inside") << "logs\\..\\..\\run.log" << false << "logs\\..\\..\\run.log";
+        QTest::newRow("absolute") << "/tmp/run.log" << false << "/tmp/run.log";
+        QTest::newRow("drive") << "C:\\run.log" << false << "C:\\run.log";
+        QTest::newRow("symbolic link") << "link.log" << false << "/link.log";
+        QTest::newRow("linked folder") << "linked/run.log" << false << "/linked/run.log";
+        QTest::newRow("a folder") << "logs" << false << "/logs";
+        QTest::newRow("missing folder") << "missing/run.log" << false << "/missing/run.log";
+        QTest::newRow("missing folder, backslash") << "missing\\run.log" << false << "/missing/run.log";
     }
     void runLogOnlyBelowTheCommandFile()
     {
         QFETCH(QString, fileName);
         QFETCH(bool, accepted);
+        QFETCH(QString, shown);
         Bench bench;
         TempFolder outside;
         const std::string victim = outside.file("run.log");
@@ -535,7 +539,7 @@ private slots:
         } else {
             QCOMPARE(answerer.seen().size(), 1);
             QCOMPARE(answerer.seen().first().icon, QMessageBox::Critical);
-            QVERIFY2(answerer.seen().first().text.contains(fileName), qPrintable(answerer.seen().first().text));
+            QVERIFY2(answerer.seen().first().text.contains(shown), qPrintable(answerer.seen().first().text));
             QCOMPARE(readFileBytes(bench.folder.file("logs/run.log")), std::string("old run"));
         }
     }
