@@ -6,7 +6,10 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-packages=(cmake ninja-build g++ pkg-config ccache libexpat1-dev qt6-base-dev libgl-dev fonts-dejavu-core)
+# fonts-freefont-ttf: the control pictures (a carriage return shown as one
+# sign) that the user-command editor shows and DejaVu lacks.
+packages=(cmake ninja-build g++ pkg-config ccache libexpat1-dev qt6-base-dev libgl-dev fonts-dejavu-core
+    fonts-freefont-ttf)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
