@@ -637,6 +637,8 @@ void TQuilbyMainForm::buildToolBars()
     PageControlTools = new QTabWidget(PageControlToolsPanel);
     nameControl(PageControlTools, "PageControlTools");
     PageControlTools->setDocumentMode(true);
+    // The tools' tabs name their pictures in this list.
+    gui::setControlImages(PageControlTools, &PageControlToolsImagesList1616);
     tabs->addWidget(PageControlTools);
     row->addWidget(PageControlToolsPanel, 1);
     MainToolBar->addWidget(content);
@@ -1108,6 +1110,8 @@ void TQuilbyMainForm::InitGUIExecute(QObject *)
         }
         ProjectBarSplitter->setSizes({l.barWidth - 1, std::max(0, width() - l.barWidth + 1)});
         PageControlTools->setIconSize(large ? QSize(32, 32) : QSize(16, 16));
+        gui::setControlImages(PageControlTools,
+                              large ? &PageControlToolsImagesList3232 : &PageControlToolsImagesList1616);
         m_projectImages = large ? &ProjectImageList3232 : &ProjectImageList1616;
         terminalImageList_ = large ? &TerminalImageList3232 : &TerminalImageList1616;
         assistantImageList_ = large ? &ToolsAssistantImageList3232 : &ToolsAssistantImageList1616;

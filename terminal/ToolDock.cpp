@@ -40,6 +40,10 @@ QWidget *ToolDock::createTabSheet(QTabWidget *pageControl, const QString &name, 
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addStretch(1);
+    // A tab's image index names an image of the page control's own list;
+    // a page control without one takes the tool's.
+    if (const gui::ImageList *tabImages = gui::controlImages(pageControl))
+        images = tabImages;
     const QIcon icon = images && imageIndex >= 0 ? images->icon(imageIndex) : QIcon();
     pageControl->addTab(page, icon, text);
     m_tabSheet = page;

@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QVariant>
+#include <QWidget>
 
 namespace gui {
 
@@ -24,6 +26,23 @@ void ImageList::set(int index, const QIcon &icon)
 QIcon ImageList::icon(int index) const
 {
     return index >= 0 && index < count() ? m_icons[static_cast<std::size_t>(index)] : QIcon();
+}
+
+namespace {
+constexpr const char *controlImagesProperty = "kelImageList";
+} // namespace
+
+void setControlImages(QWidget *control, const ImageList *images)
+{
+    if (control)
+        control->setProperty(controlImagesProperty, QVariant::fromValue(reinterpret_cast<quintptr>(images)));
+}
+
+const ImageList *controlImages(const QWidget *control)
+{
+    if (!control)
+        return nullptr;
+    return reinterpret_cast<const ImageList *>(control->property(controlImagesProperty).value<quintptr>());
 }
 
 namespace {

@@ -4,6 +4,8 @@
 #include <QIcon>
 #include <QString>
 
+class QWidget;
+
 #include <vector>
 
 // A list of images of one size, addressed by index as the windows and the
@@ -29,6 +31,11 @@ private:
     int m_size;
     std::vector<QIcon> m_icons;
 };
+
+// A control's own image list, as a page control holds the images its tabs
+// name by index. The list must outlive the control or be detached first.
+void setControlImages(QWidget *control, const ImageList *images);
+const ImageList *controlImages(const QWidget *control);
 
 // An image drawn by the program: a rounded tile of the colour with the
 // symbol (one to three characters, or one of the shapes below) on it, in the

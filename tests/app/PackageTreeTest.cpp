@@ -7,6 +7,7 @@
 #include "AppTestEnvironment.h"
 #include "CfgQuilbyDevice.h"
 #include "ComWinNTDirectSerialItf.h"
+#include "ImageList.h"
 #include "MessageBoxAnswerer.h"
 #include "PackageHost.h"
 #include "SerialPort.h"
@@ -99,6 +100,11 @@ private slots:
         QCOMPARE(pages->count(), 2);
         QCOMPARE(pages->widget(1)->objectName(), QStringLiteral("DeviceToolTreeConfig"));
         QCOMPARE(pages->tabText(1), QStringLiteral("Parameter tree"));
+        // Both tabs take their pictures from the page control's list, not the tools'.
+        const gui::ImageList *tabImages = gui::controlImages(pages);
+        QVERIFY(tabImages);
+        QCOMPARE(pages->tabIcon(0).cacheKey(), tabImages->icon(0).cacheKey());
+        QCOMPARE(pages->tabIcon(1).cacheKey(), tabImages->icon(1).cacheKey());
         pages->setCurrentIndex(1);
         QTabBar *tabs = pages->tabBar();
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
