@@ -1,5 +1,7 @@
 #include "ProjectTexts.h"
 
+#include "LangReader.h"
+
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
@@ -60,11 +62,7 @@ QString dialogFilter(const std::string &filter)
 
 QString formatted(const std::string &text, const QString &argument)
 {
-    QString result = QString::fromStdString(text);
-    const qsizetype at = result.indexOf(QStringLiteral("%s"));
-    if (at >= 0)
-        result.replace(at, 2, argument);
-    return result;
+    return QString::fromStdString(fillPlaceholders(text, {argument.toStdString()}));
 }
 
 } // namespace projecttexts

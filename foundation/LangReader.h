@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 // The texts of one language file by panel and id, registered as the
 // deliverable's single instance of LangReader. Reach it through the global
@@ -108,6 +109,10 @@ void setLangConfigurationSource(LangConfigurationSource source);
 std::string getLangText(const std::string &panel, const std::string &id);
 std::string getLangDescription(const std::string &panel, const std::string &id);
 std::string getLangHeadline(const std::string &panel);
+// The text with its "%s" places filled by the arguments in order; further
+// "%s" and every other "%" stay as they are. Language texts are data, so
+// they never go through printf.
+std::string fillPlaceholders(const std::string &text, const std::vector<std::string> &arguments);
 // The layout text of kind 0 (text) or 1 (description) in the reader's
 // language; empty when there is none.
 std::string getConfigurationText(const LangReader *reader, const std::string &id, std::uint8_t kind);

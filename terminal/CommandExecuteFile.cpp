@@ -1,6 +1,7 @@
 #include "CommandExecuteFile.h"
 
 #include "KelLatin1.h"
+#include "LangReader.h"
 #include "TraceFolder.h"
 
 #include <expat.h>
@@ -314,20 +315,13 @@ std::optional<std::ifstream> openCommandFile(const std::string &path)
 
 std::string CommandFileError::format(const std::string &text) const
 {
-    const std::array<std::string, 3> values{path, reason, line ? std::to_string(line) : std::string()};
-    std::string out;
-    std::size_t next = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 1 < text.size() && text[i + 1] == 's') {
-            if (next < values.size())
-                out += values[next];
-            ++next;
-            ++i;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
+    std::vector<std::string> values{path, reason, line ? std::to_string(line) : std::string()};
+    // A place beyond the three values is left empty rather than kept as "%s".
+    std::size_t places = 0;
+    for (std::size_t at = text.find("%s"); at != std::string::npos; at = text.find("%s", at + 2))
+        ++places;
+    values.resize(std::max(values.size(), places));
+    return fillPlaceholders(text, values);
 }
 
 CommandExecuteFile::TCommand::TCommand(std::string send, std::string receive, std::uint32_t receiveTimeOut,

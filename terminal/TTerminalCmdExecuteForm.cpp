@@ -63,14 +63,13 @@ QString bytesText(const std::string &bytes)
     return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
-// The language text with its first "%s" replaced by the value.
-std::string withValue(std::string text, const std::string &value)
+// The language text with its first "%s" replaced by the value; a text
+// without one gets the value after a blank.
+std::string withValue(const std::string &text, const std::string &value)
 {
-    if (const auto at = text.find("%s"); at != std::string::npos)
-        text.replace(at, 2, value);
-    else
-        text += " " + value;
-    return text;
+    if (text.find("%s") == std::string::npos)
+        return text + " " + value;
+    return fillPlaceholders(text, {value});
 }
 
 std::string messageText(const PtkMessage &message)

@@ -246,7 +246,7 @@ void TTerminalCommandUserDefineForm::SetUserCommandFileNameFromRegistryExecute()
 
 void TTerminalCommandUserDefineForm::showError(const char *key, const std::string &path)
 {
-    gui::messageBox(this, usercommands::fillPlaceholders(getLangText("EXCEPTIONS", key), {path}),
+    gui::messageBox(this, fillPlaceholders(getLangText("EXCEPTIONS", key), {path}),
                     getLangText("EXCEPTIONS", "error"), 16);
 }
 

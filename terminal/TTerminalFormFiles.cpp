@@ -74,7 +74,8 @@ QString TTerminalForm::mainWindowCaption() const
 
 void TTerminalForm::showFileError(const char *key, const QString &path)
 {
-    gui::messageBox(this, terminalfile::withArgument(getLangText("EXCEPTIONS", key), path),
+    const std::string text = fillPlaceholders(getLangText("EXCEPTIONS", key), {path.toStdString()});
+    gui::messageBox(this, QString::fromStdString(text),
                     QString::fromStdString(getLangText("EXCEPTIONS", "error")), 16);
 }
 

@@ -392,8 +392,9 @@ std::string TTerminalManager::readUserCommandFileName()
     if (!name)
         return {};
     if (!std::filesystem::exists(usercommands::resolve(*name))) {
-        const std::string text = usercommands::fillPlaceholders(
-            getLangText("EXCEPTIONS", "warning.user_cmd_file_not_found"), {*name, usercommands::defaultFileName});
+        const std::string text =
+            fillPlaceholders(getLangText("EXCEPTIONS", "warning.user_cmd_file_not_found"),
+                             {*name, usercommands::defaultFileName});
         constexpr int okWarning = 48;
         gui::messageBox(TerminalForm.data(), text, getLangText("EXCEPTIONS", "warning"), okWarning);
         name = usercommands::defaultFileName;

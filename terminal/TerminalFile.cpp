@@ -169,12 +169,4 @@ QString projectFolderFromCaption(const QString &caption)
     return file.isFile() ? file.absolutePath() : QString();
 }
 
-QString withArgument(const std::string &text, const QString &argument)
-{
-    QString result = QString::fromStdString(text);
-    if (const qsizetype at = result.indexOf(QStringLiteral("%s")); at >= 0)
-        result.replace(at, 2, argument);
-    return result;
-}
-
 } // namespace terminalfile

@@ -39,7 +39,4 @@ void writeFileReplacing(const QString &path, const std::string &bytes);
 // ("... [ <path> ] "), when that file exists; empty otherwise.
 QString projectFolderFromCaption(const QString &caption);
 
-// The text with its first "%s" replaced by the argument.
-QString withArgument(const std::string &text, const QString &argument);
-
 } // namespace terminalfile

@@ -314,21 +314,4 @@ Loaded loadOrCreate(const std::filesystem::path &file)
     return loaded;
 }
 
-std::string fillPlaceholders(const std::string &text, const std::vector<std::string> &arguments)
-{
-    std::string result;
-    std::size_t next = 0;
-    std::size_t start = 0;
-    while (next < arguments.size()) {
-        const std::size_t at = text.find("%s", start);
-        if (at == std::string::npos)
-            break;
-        result.append(text, start, at - start);
-        result += arguments[next++];
-        start = at + 2;
-    }
-    result.append(text, start, std::string::npos);
-    return result;
-}
-
 } // namespace usercommands

@@ -133,8 +133,4 @@ void storeFileName(const std::string &key, const std::string &fileName);
 // The stored name; the default, written, when the value is missing.
 std::string storedFileNameOrDefault(const std::string &key);
 
-// The text with "%s" replaced by the arguments in order; further "%s" and
-// every other "%" stay as they are. For language texts, which are data.
-std::string fillPlaceholders(const std::string &text, const std::vector<std::string> &arguments);
-
 } // namespace usercommands

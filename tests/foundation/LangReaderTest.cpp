@@ -245,3 +245,12 @@ TEST_F(LangReaderTest, ACopyRegistersAsTheModulesReader)
     EXPECT_THROW(LangReader copy(reader), KelSingleInstanceExceptions::EX_InstanceExists);
     EXPECT_EQ(getLangText("main_form", "button.ok"), "OK");
 }
+
+TEST(LangPlaceholders, AreFilledByOurOwnSubstitution)
+{
+    EXPECT_EQ(fillPlaceholders("File %s missing, %s used.", {"a.ucf", ".//default.ucf"}),
+              "File a.ucf missing, .//default.ucf used.");
+    // Other conversions stay text; a file name with "%s" is not expanded.
+    EXPECT_EQ(fillPlaceholders("%n%d %s %x %s %s", {"%s", "b"}), "%n%d %s %x b %s");
+    EXPECT_EQ(fillPlaceholders("no place", {"a", "b"}), "no place");
+}

@@ -434,6 +434,16 @@ private slots:
         }
     }
 
+    // Places beyond path, reason and line are emptied; line 0 shows nothing.
+    void errorTextFillsItsPlaces()
+    {
+        const CommandFileError error{CommandExecuteFile::invalidCommandFileKey, "a.txt", "bad", 0};
+        QCOMPARE(error.format("%s: %s (%s) %s%s!"), std::string("a.txt: bad () !"));
+        QCOMPARE(error.format("%s only, 100%"), std::string("a.txt only, 100%"));
+        const CommandFileError numbered{CommandExecuteFile::invalidCommandFileKey, "b.txt", "cut", 7};
+        QCOMPARE(numbered.format("%s:%s:%s"), std::string("b.txt:cut:7"));
+    }
+
     void writerByteForByte()
     {
         CommandExecuteFile file;

@@ -296,16 +296,6 @@ private slots:
         QCOMPARE(usercommands::resolve("/plant/line 2.ucf"), std::filesystem::path("/plant/line 2.ucf"));
         QCOMPARE(usercommands::resolve(""), std::filesystem::path());
     }
-
-    void placeholdersAreOurOwn()
-    {
-        using usercommands::fillPlaceholders;
-        QCOMPARE(fillPlaceholders("File %s missing, %s used.", {"a.ucf", ".//default.ucf"}),
-                 std::string("File a.ucf missing, .//default.ucf used."));
-        // Other conversions stay text; a file name with "%s" is not expanded.
-        QCOMPARE(fillPlaceholders("%n%d %s %x %s %s", {"%s", "b"}), std::string("%n%d %s %x b %s"));
-        QCOMPARE(fillPlaceholders("no place", {"a", "b"}), std::string("no place"));
-    }
 };
 
 QTEST_MAIN(UserCommandFileTest)
