@@ -247,16 +247,11 @@ TTerminalCmdExecuteForm::~TTerminalCmdExecuteForm()
 
 bool TTerminalCmdExecuteForm::InitCommandVectorExecute(QObject *)
 {
-    std::optional<CommandFileError> error;
-    try {
-        error = CommandExecuteFile::InitCommandVectorExecute();
-    } catch (...) {
-        error = CommandFileError{cannotOpenFileKey, CommandFileName, gui::currentExceptionText(), 0};
-    }
+    // The reader turns every failure into a refusal of its own.
+    const std::optional<CommandFileError> error = CommandExecuteFile::InitCommandVectorExecute();
     if (!error)
         return true;
-    gui::messageBox(isVisible() ? this : parentWidget(), error->format(getLangText("EXCEPTIONS", error->key)),
-                    getLangText("EXCEPTIONS", "error"), 16);
+    showError(error->format(getLangText("EXCEPTIONS", error->key)));
     return false;
 }
 
