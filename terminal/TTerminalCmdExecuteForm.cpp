@@ -310,8 +310,8 @@ void TTerminalCmdExecuteForm::resizeEvent(QResizeEvent *event)
 void TTerminalCmdExecuteForm::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (!event->spontaneous() && property("shownOnce").isNull()) {
-        setProperty("shownOnce", true);
+    if (!event->spontaneous() && !m_shownOnce) {
+        m_shownOnce = true;
         gui::guarded("FormShow", [this] { FormShow(); });
     }
 }
@@ -819,17 +819,8 @@ void TTerminalCmdExecuteForm::CmdExecuteNotificationCallback(NotificationMsgBase
 
 void TTerminalCmdExecuteForm::queueMessage(const NotificationMsgBase &message)
 {
-    bool ok = true;
-    if (const auto *quilby = dynamic_cast<const NotificationMsgQuilby *>(&message))
-        ok = quilby->isOk();
     std::lock_guard lock(m_queueLock);
-    m_queue.push_back({ok, message.getKind(), message.getMessageText(), m_clock()});
-}
-
-std::size_t TTerminalCmdExecuteForm::queuedCount() const
-{
-    std::lock_guard lock(m_queueLock);
-    return m_queue.size();
+    m_queue.push_back({message.getKind(), message.getMessageText(), m_clock()});
 }
 
 void TTerminalCmdExecuteForm::handleQueuedMessages()

@@ -129,8 +129,6 @@ public:
     // The step interval (10 ms), also what a TimeOut of 0 becomes.
     static void setStepInterval(int ms);
     static int stepInterval();
-    // Messages posted from other threads not yet handled.
-    std::size_t queuedCount() const;
     // Handles what the callback queued, in order (window thread).
     void handleQueuedMessages();
 
@@ -170,7 +168,6 @@ protected:
 
 private:
     struct Queued {
-        bool ok = true;
         std::uint32_t kind = 0;
         std::string text;
         cmdexecute::LogTime moment;
