@@ -836,7 +836,7 @@ void TTerminalCmdExecuteForm::handleQueuedMessages()
             if (m_queue.empty())
                 break;
             next = std::move(m_queue.front());
-            m_queue.erase(m_queue.begin());
+            m_queue.pop_front();
         }
         gui::guarded("CmdExecuteNotificationCallback", [&] { handleMessage(next); });
     }

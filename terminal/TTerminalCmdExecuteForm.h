@@ -9,9 +9,9 @@
 #include <QPointer>
 
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <string>
-#include <vector>
 
 class NotificationMsgBase;
 class QCheckBox;
@@ -186,7 +186,7 @@ private:
     bool commandAt(std::int32_t index) const;
 
     mutable std::mutex m_queueLock;
-    std::vector<Queued> m_queue;
+    std::deque<Queued> m_queue;
     cmdexecute::LogClock m_clock; // under m_queueLock
     bool m_handling = false;
     bool m_registered = false;
