@@ -255,36 +255,39 @@ bool containsWord(const std::string &line, const char *word)
     return line.find(word) != std::string::npos;
 }
 
+// A key of a text-form line into the field; a key that is missing leaves it.
+void readNumber(const std::string &line, const char *key, std::uint32_t &field, std::uint32_t fallback)
+{
+    const std::string value = CommandExecuteFile::GetKeyValue(line, key);
+    if (!value.empty())
+        field = numberOr(value, fallback);
+}
+
 // One settings line of the text form: the keys of every section it names.
 void applySettingsLine(const std::string &line, CommandExecuteFile::Settings &s)
 {
-    const auto number = [&line](const char *key, std::uint32_t &field, std::uint32_t fallback) {
-        const std::string value = CommandExecuteFile::GetKeyValue(line, key);
-        if (!value.empty())
-            field = numberOr(value, fallback);
-    };
     if (containsWord(line, generalWord)) {
-        number(repeatKey, s.General.Repeat, 0);
-        number(loopKey, s.General.Loop, 1);
+        readNumber(line, repeatKey, s.General.Repeat, 0);
+        readNumber(line, loopKey, s.General.Loop, 1);
     }
     if (containsWord(line, displayWord))
-        number(visibleKey, s.Display.Visible, 0);
+        readNumber(line, visibleKey, s.Display.Visible, 0);
     if (containsWord(line, debugWord)) {
         const std::string mode = CommandExecuteFile::GetKeyValue(line, modeKey);
         if (!mode.empty())
             s.Debug.Mode = modeOf(mode);
-        number(breakOnFaildKey, s.Debug.BreakOnFaild, 0);
-        number(holdOnBreakpointKey, s.Debug.HoldOnBreakpoint, 0);
+        readNumber(line, breakOnFaildKey, s.Debug.BreakOnFaild, 0);
+        readNumber(line, holdOnBreakpointKey, s.Debug.HoldOnBreakpoint, 0);
     }
     if (containsWord(line, protocolWord)) {
         const std::string fileName = CommandExecuteFile::GetKeyValue(line, fileNameKey);
         if (!fileName.empty())
             s.Protocol.FileName = fileName;
-        number(sendKey, s.Protocol.Send, 0);
-        number(receiveKey, s.Protocol.Receive, 0);
-        number(statusKey, s.Protocol.Status, 0);
-        number(dateKey, s.Protocol.Date, 0);
-        number(timeKey, s.Protocol.Time, 0);
+        readNumber(line, sendKey, s.Protocol.Send, 0);
+        readNumber(line, receiveKey, s.Protocol.Receive, 0);
+        readNumber(line, statusKey, s.Protocol.Status, 0);
+        readNumber(line, dateKey, s.Protocol.Date, 0);
+        readNumber(line, timeKey, s.Protocol.Time, 0);
     }
 }
 
@@ -340,15 +343,10 @@ CommandExecuteFile::TCommand::TCommand(const std::string &line)
     const std::string receive = GetKeyValue(line, receiveKey);
     if (!receive.empty())
         m_receive = receive;
-    const auto number = [&line](const char *key, std::uint32_t &field, std::uint32_t fallback) {
-        const std::string value = GetKeyValue(line, key);
-        if (!value.empty())
-            field = numberOr(value, fallback);
-    };
-    number(receiveTimeOutKey, m_receiveTimeOut, 0);
-    number(receiveMessagesKey, m_receiveMessages, 0);
-    number(timeOutKey, m_timeOut, defaultTimeOut);
-    number(loopKey, m_loop, 1);
+    readNumber(line, receiveTimeOutKey, m_receiveTimeOut, 0);
+    readNumber(line, receiveMessagesKey, m_receiveMessages, 0);
+    readNumber(line, timeOutKey, m_timeOut, defaultTimeOut);
+    readNumber(line, loopKey, m_loop, 1);
     const std::string breakpoint = GetKeyValue(line, breakpointKey);
     if (!breakpoint.empty())
         m_breakpoint = commandfile::readBool(breakpoint).value_or(true);
@@ -459,10 +457,7 @@ std::optional<CommandFileError> CommandExecuteFile::readXml(std::istream &in, co
         if (last)
             break;
     }
-    General = reading.settings.General;
-    Display = reading.settings.Display;
-    Debug = reading.settings.Debug;
-    Protocol = reading.settings.Protocol;
+    takeSettings(reading.settings);
     std::move(reading.commands.begin(), reading.commands.end(), std::back_inserter(CommandVector));
     return std::nullopt;
 }
@@ -487,12 +482,17 @@ std::optional<CommandFileError> CommandExecuteFile::readText(std::istream &in, c
     }
     if (in.bad())
         return cannotOpen(path);
+    takeSettings(read);
+    std::move(commands.begin(), commands.end(), std::back_inserter(CommandVector));
+    return std::nullopt;
+}
+
+void CommandExecuteFile::takeSettings(const Settings &read)
+{
     General = read.General;
     Display = read.Display;
     Debug = read.Debug;
     Protocol = read.Protocol;
-    std::move(commands.begin(), commands.end(), std::back_inserter(CommandVector));
-    return std::nullopt;
 }
 
 std::string CommandExecuteFile::xmlText() const

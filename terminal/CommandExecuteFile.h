@@ -154,6 +154,8 @@ private:
     std::optional<CommandFileError> readFile(Reader read);
     // The form the file's first character that is no blank names.
     std::optional<CommandFileError> readEither(std::istream &in, const std::string &path);
+    // The settings a reader read, once the whole file is read.
+    void takeSettings(const Settings &read);
 };
 
 // The reading of numbers in both forms: leading white space skipped, digits
