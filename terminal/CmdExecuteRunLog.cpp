@@ -129,7 +129,6 @@ bool RunLog::create(const std::string &folder, const std::string &relativePath)
     m_failure = {};
     m_components = components(relativePath);
     if (m_components.empty()) {
-        m_path = folder + "/" + relativePath;
         m_failure = {relativePath, "the path does not lie below the command file's folder"};
         return false;
     }
