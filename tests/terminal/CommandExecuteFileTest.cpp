@@ -8,7 +8,6 @@
 #include <QtTest>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <sstream>
 
@@ -100,17 +99,6 @@ void checkCases(const std::vector<ReadCase> &cases, bool asXml)
         c.settings(want);
         QVERIFY2(read.file.settings() == want, c.name);
     }
-}
-
-std::string bytesOf(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeBytes(const std::string &path, const std::string &bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
 }
 
 const std::string brokenFolder = std::string(KEL_FIXTURE_DIR) + "/commandfiles/broken";
@@ -323,7 +311,7 @@ private slots:
             {"empty.txt", "", {}},
         };
         for (const Case &c : cases) {
-            writeBytes(folder.file(c.name), c.bytes);
+            writeFileBytes(folder.file(c.name), c.bytes);
             CommandExecuteFile file;
             file.CommandVector.push_back(std::make_unique<Command>("kept", "", 0, 0, 1000, 1, false));
             file.CommandFileName = folder.file(c.name);
@@ -404,8 +392,9 @@ private slots:
     void xmlErrorIsNotReadAgainAsText()
     {
         TempFolder folder;
-        writeBytes(folder.file("cut.xml"),
-                   "<COMMAND_FILE>\r\n<GENERAL Repeat=\"1\"/>\r\n<CMD_0 Send=\"V\"/>\r\n<CMD_1 Send=\"X\"\r\n");
+        writeFileBytes(
+            folder.file("cut.xml"),
+            "<COMMAND_FILE>\r\n<GENERAL Repeat=\"1\"/>\r\n<CMD_0 Send=\"V\"/>\r\n<CMD_1 Send=\"X\"\r\n");
         CommandExecuteFile file;
         file.CommandFileName = folder.file("cut.xml");
         const auto error = file.InitCommandVectorExecute();
@@ -472,16 +461,16 @@ private slots:
 
         TempFolder traces;
         platform::setTraceFolder(traces.path());
-        writeBytes(traces.file("store_test.xml"), std::string(5000, 'x')); // truncated
+        writeFileBytes(traces.file("store_test.xml"), std::string(5000, 'x')); // truncated
         QVERIFY(file.StoreCommandVectorXMLExecute());
-        QCOMPARE(bytesOf(traces.file("store_test.xml")), expected);
+        QCOMPARE(readFileBytes(traces.file("store_test.xml")), expected);
 
         // A planted link is not followed.
         std::filesystem::remove(traces.file("store_test.xml"));
-        writeBytes(traces.file("other"), "mine");
+        writeFileBytes(traces.file("other"), "mine");
         std::filesystem::create_symlink(traces.file("other"), traces.file("store_test.xml"));
         QVERIFY(!file.StoreCommandVectorXMLExecute());
-        QCOMPARE(bytesOf(traces.file("other")), std::string("mine"));
+        QCOMPARE(readFileBytes(traces.file("other")), std::string("mine"));
         platform::setTraceFolder({});
     }
 
