@@ -3,6 +3,7 @@
 #include "CfgQuilbyConfigManager.h"
 #include "EX_Base.h"
 #include "GuiBoundary.h"
+#include "KelAsciiTable.h"
 #include "KelMessageBox.h"
 #include "KelSingleInstance.h"
 #include "LangReader.h"
@@ -550,7 +551,7 @@ void TTreeConfigParameterForm::DisplayControlParameterActualExecute(QObject *)
     std::string text;
     switch (checkedRadix()) {
     case 1:
-        text = treevalue::hexText(ParameterValue, RadixDigits);
+        text = hexNumber(static_cast<std::uint32_t>(ParameterValue), RadixDigits);
         break;
     case 2:
         text = treevalue::octText(ParameterValue, RadixDigits);

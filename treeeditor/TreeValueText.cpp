@@ -1,5 +1,6 @@
 #include "TreeValueText.h"
 
+#include "KelAsciiTable.h"
 #include "LangReader.h"
 
 #include <algorithm>
@@ -30,13 +31,6 @@ Digits digitsOf(std::uint32_t type)
     default:
         return {2, 3, 8};
     }
-}
-
-std::string hexText(std::int32_t value, int digits)
-{
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%0*X", digits, static_cast<unsigned>(static_cast<std::uint32_t>(value)));
-    return buffer;
 }
 
 std::string octText(std::int32_t value, int digits)
@@ -80,7 +74,7 @@ std::string valueText(const Layout::Parameter &parameter, std::int32_t value, in
     const Digits digits = digitsOf(type);
     switch (format) {
     case 1:
-        return hexText(value, digits.hex);
+        return hexNumber(static_cast<std::uint32_t>(value), digits.hex);
     case 2:
         return octText(value, digits.oct);
     case 3:
@@ -139,10 +133,8 @@ bool readTyped(int radix, const std::string &text, std::int32_t &value)
     std::uint64_t magnitude = 0;
     bool digits = false;
     for (; i < text.size(); ++i) {
-        const int digit = std::isdigit(static_cast<unsigned char>(text[i]))  ? text[i] - '0'
-                          : std::isxdigit(static_cast<unsigned char>(text[i])) ? std::tolower(text[i]) - 'a' + 10
-                                                                               : 99;
-        if (digit >= static_cast<int>(base))
+        const int digit = hexDigitValue(text[i]);
+        if (digit < 0 || digit >= static_cast<int>(base))
             break;
         digits = true;
         magnitude = std::min(magnitude * base + static_cast<unsigned>(digit), ceiling);

@@ -22,9 +22,9 @@ struct Digits {
 };
 Digits digitsOf(std::uint32_t type);
 
-// Hexadecimal and octal show the 32-bit two's complement of a negative number
-// and never cut a longer one; binary is exactly the digits, low bits.
-std::string hexText(std::int32_t value, int digits);
+// Octal shows the 32-bit two's complement of a negative number and never cuts
+// a longer one (hexadecimal: hexNumber of the 32-bit pattern); binary is
+// exactly the digits, low bits.
 std::string octText(std::int32_t value, int digits);
 std::string binText(std::int32_t value, int digits);
 
