@@ -95,31 +95,6 @@ std::string reasonOf(const std::string &text)
     return !text.empty() && text.front() == '<' && end != std::string::npos ? text.substr(end + 2) : text;
 }
 
-struct RadixSize {
-    std::array<int, 4> digits;
-    std::uint32_t mask;
-};
-
-// Digits of decimal, hexadecimal, octal and binary and the value mask; none
-// for the types the radix does not size.
-const RadixSize *radixSizeOf(std::uint32_t type)
-{
-    static constexpr RadixSize byteSize{{3, 2, 3, 8}, 0xFFU};
-    static constexpr RadixSize wordSize{{5, 4, 6, 16}, 0xFFFFU};
-    static constexpr RadixSize dwordSize{{10, 8, 12, 32}, 0xFFFFFFFFU};
-    switch (type) {
-    case Layout::BYTE:
-    case Layout::BITFIELD:
-        return &byteSize;
-    case Layout::WORD:
-        return &wordSize;
-    case Layout::DWORD:
-        return &dwordSize;
-    default:
-        return nullptr;
-    }
-}
-
 } // namespace
 
 TTreeConfigParameterForm::TTreeConfigParameterForm(QWidget *owner) : QDialog(owner)
@@ -536,9 +511,10 @@ void TTreeConfigParameterForm::switchRadix(int radix)
         RadixItems[i]->setChecked(i == radix);
     ParameterActValueMaskEditRadixLabel->setText(QString::fromLatin1(radixLetters[std::size_t(radix)]));
     const Parameter *parameter = currentParameter();
-    if (const RadixSize *size = parameter ? radixSizeOf(parameter->GetType()) : nullptr) {
-        RadixDigits = size->digits[std::size_t(radix)];
-        RadixMask = size->mask;
+    if (parameter && isNumberType(parameter->GetType())) {
+        const treevalue::Digits digits = treevalue::digitsOf(parameter->GetType());
+        RadixDigits = std::array{digits.dec, digits.hex, digits.oct, digits.bin}[std::size_t(radix)];
+        RadixMask = digits.bin == 32 ? ~0U : (1U << digits.bin) - 1;
     }
     setEditMaxLength(RadixDigits);
     DisplayControlParameterActualExecute();

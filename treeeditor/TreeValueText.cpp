@@ -23,13 +23,13 @@ Digits digitsOf(std::uint32_t type)
     switch (type) {
     case Layout::WORD:
     case Layout::WORD_SELECTION:
-        return {4, 6, 16};
+        return {5, 4, 6, 16};
     case Layout::THREE_BYTE_SELECTION:
-        return {6, 9, 24};
+        return {8, 6, 9, 24};
     case Layout::DWORD:
-        return {8, 12, 32};
+        return {10, 8, 12, 32};
     default:
-        return {2, 3, 8};
+        return {3, 2, 3, 8};
     }
 }
 

@@ -13,9 +13,10 @@ namespace treevalue {
 // Any code outside 0 to 3 is data specific (4).
 int normalFormat(int format);
 
-// Minimum digits of hexadecimal, octal and binary for the type; a STRING's
-// limits count as a byte.
+// Digits of decimal (the widest unsigned value), hexadecimal, octal and
+// binary for the type; a STRING's limits count as a byte.
 struct Digits {
+    int dec;
     int hex;
     int oct;
     int bin;
