@@ -313,6 +313,17 @@ void TTreeConfigForm::setColumnWidths(int minimum)
     }
 }
 
+QStringList TTreeConfigForm::headerLabels(const Columns &columns)
+{
+    QStringList headers(lang(formSection, "parameter"));
+    for (auto [index, key] : {std::pair{columns.format, "format"}, {columns.address, "address"},
+                              {columns.actual, "act_val"}, {columns.standard, "std_val"}, {columns.min, "min_val"},
+                              {columns.max, "max_val"}})
+        if (index >= 0)
+            headers << lang(formSection, key);
+    return headers;
+}
+
 void TTreeConfigForm::DisplayFormExecute(QObject *)
 {
     clearRows();
@@ -321,13 +332,7 @@ void TTreeConfigForm::DisplayFormExecute(QObject *)
     ActualColumn = columns.actual;
     // A count of 2 with the address shown leaves nothing for w.
     setColumnWidths(std::numeric_limits<int>::min());
-    QStringList headers(lang(formSection, "parameter"));
-    for (auto [index, key] : {std::pair{columns.format, "format"}, {columns.address, "address"},
-                              {columns.actual, "act_val"}, {columns.standard, "std_val"}, {columns.min, "min_val"},
-                              {columns.max, "max_val"}})
-        if (index >= 0)
-            headers << lang(formSection, key);
-    ParameterTree->setHeaderLabels(headers);
+    ParameterTree->setHeaderLabels(headerLabels(columns));
 
     if (!DeviceConfig || !KelSingleInstance<SkarnCfgConfigManager>::instanceExists())
         return;
@@ -575,13 +580,7 @@ void TTreeConfigForm::InitFormWithActualLanguageExecute(QObject *)
         a->setText(lang(formSection, key));
         a->setToolTip(QString::fromStdString(getLangDescription(formSection, key)));
     }
-    const Columns columns = shownColumns();
-    QStringList headers(lang(formSection, "parameter"));
-    for (auto [index, key] : {std::pair{columns.format, "format"}, {columns.address, "address"},
-                              {columns.actual, "act_val"}, {columns.standard, "std_val"}, {columns.min, "min_val"},
-                              {columns.max, "max_val"}})
-        if (index >= 0)
-            headers << lang(formSection, key);
+    const QStringList headers = headerLabels(shownColumns());
     if (ParameterTree->columnCount() == headers.size())
         ParameterTree->setHeaderLabels(headers);
 }

@@ -7,6 +7,7 @@
 #include <QBrush>
 #include <QColor>
 #include <QPointer>
+#include <QStringList>
 #include <QTabWidget>
 #include <QWidget>
 
@@ -149,6 +150,8 @@ private:
         int format = -1, address = -1, actual = -1, standard = -1, min = -1, max = -1;
     };
     Columns shownColumns() const;
+    // Column 0's label and those of the shown columns, in their order.
+    static QStringList headerLabels(const Columns &columns);
     int optionsFormat() const;
     void setRowFormat(int format);
     void setColumnWidths(int minimum);
