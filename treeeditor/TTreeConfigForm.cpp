@@ -106,9 +106,6 @@ private:
     int m_row;
 };
 
-const std::array<const char *, 5> formatKeys{"data_format_dec", "data_format_hex", "data_format_oct",
-                                             "data_format_bin", "data_format_data_spec"};
-
 // Draws a row's status picture left of column 0's type picture, so that the
 // column indices stay those of the cells.
 class StatusPictureDelegate : public QStyledItemDelegate {
@@ -492,7 +489,8 @@ int TTreeConfigForm::DisplayParameter(const Parameter *parameter, int row, bool 
         item->setText(column, QString::fromStdString(text));
         item->setBackground(column, brush(background));
     };
-    cell(columns.format, structure ? std::string() : getLangText(optionsSection, formatKeys[format]), face);
+    cell(columns.format,
+         structure ? std::string() : getLangText(optionsSection, treevalue::formatKeys[format]), face);
     if (columns.address >= 0) {
         std::string address;
         if (!structure) {
@@ -572,8 +570,9 @@ void TTreeConfigForm::InitFormWithActualLanguageExecute(QObject *)
                                            ParameterChangeFormatOct, ParameterChangeFormatBin,
                                            ParameterChangeFormatDataSpec};
     for (std::size_t i = 0; i < formats.size(); ++i) {
-        formats[i]->setText(lang(optionsSection, formatKeys[i]));
-        formats[i]->setToolTip(QString::fromStdString(getLangDescription(optionsSection, formatKeys[i])));
+        formats[i]->setText(lang(optionsSection, treevalue::formatKeys[i]));
+        formats[i]->setToolTip(
+            QString::fromStdString(getLangDescription(optionsSection, treevalue::formatKeys[i])));
     }
     for (auto [a, key] : {std::pair{ParameterChangeValue, "action_para_change"},
                           {ParameterDisplayOptions, "action_tree_options"}}) {

@@ -3,6 +3,7 @@
 #include "KelSingleInstance.h"
 #include "LangReader.h"
 #include "TTreeConfigForm.h"
+#include "TreeValueText.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -133,10 +134,8 @@ void TTreeConfigOptionsForm::InitFormWithActualLanguageExecute(QObject *)
         MinValue->setText(lang(section, "visible_columns_min_value"));
         MaxValue->setText(lang(section, "visible_columns_max_value"));
         FormatOptionsRadioGroup->setTitle(lang(section, "data_format"));
-        const std::array<const char *, 5> keys{"data_format_dec", "data_format_hex", "data_format_oct",
-                                               "data_format_bin", "data_format_data_spec"};
         for (int i = 0; i < 5; ++i)
-            FormatItems[i]->setText(lang(section, keys[i]));
+            FormatItems[i]->setText(lang(section, treevalue::formatKeys[std::size_t(i)]));
         ButtonOK->setText(lang("BUTTONS", "ok"));
         ButtonCancel->setText(lang("BUTTONS", "cancel"));
         ButtonHelp->setText(lang("BUTTONS", "help"));

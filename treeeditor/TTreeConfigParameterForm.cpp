@@ -718,10 +718,9 @@ void TTreeConfigParameterForm::InitFormWithActualLanguageExecute(QObject *)
                                   {ParameterExtraCharLabel, "label_para_extra_char"}})
             label->setText(lang(section, key));
         ParameterExtarCharInsertBtn->setText(lang("BUTTONS", "add"));
-        const std::array<const char *, 4> keys{"data_format_dec", "data_format_hex", "data_format_oct",
-                                               "data_format_bin"};
+        // The radixes are the first four formats.
         for (int i = 0; i < 4; ++i)
-            RadixItems[i]->setText(lang("CONFIG_TREE_OPTIONS_FORM", keys[std::size_t(i)]));
+            RadixItems[i]->setText(lang("CONFIG_TREE_OPTIONS_FORM", treevalue::formatKeys[std::size_t(i)]));
         ButtonOK->setText(lang("BUTTONS", "ok"));
         ButtonCancel->setText(lang("BUTTONS", "cancel"));
         ButtonHelp->setText(lang("BUTTONS", "help"));

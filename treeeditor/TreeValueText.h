@@ -2,6 +2,7 @@
 
 #include "SkarnCfgConfigLayout.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -12,6 +13,10 @@ namespace treevalue {
 
 // Any code outside 0 to 3 is data specific (4).
 int normalFormat(int format);
+
+// The formats' language keys by code, in section CONFIG_TREE_OPTIONS_FORM.
+inline constexpr std::array<const char *, 5> formatKeys{
+    "data_format_dec", "data_format_hex", "data_format_oct", "data_format_bin", "data_format_data_spec"};
 
 // Digits of decimal (the widest unsigned value), hexadecimal, octal and
 // binary for the type; a STRING's limits count as a byte.
