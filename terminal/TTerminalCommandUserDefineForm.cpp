@@ -312,12 +312,10 @@ void TTerminalCommandUserDefineForm::SetUseCommandToMenuExecute()
             delete *it;
         }
         const std::filesystem::path path = usercommands::resolve(m_fileName);
-        if (const auto file = usercommands::IniFile::read(path)) {
-            for (const std::string &key : file->keys(usercommands::sectionName)) {
-                auto *entry = new QAction(usercommandtext::nameToDisplay(key), target_popup_menu_);
-                entry->setToolTip(pathText(path.string()));
-                target_popup_menu_->addAction(entry);
-            }
+        for (const usercommands::Entry &command : usercommands::readEntries(m_fileName)) {
+            auto *entry = new QAction(usercommandtext::nameToDisplay(command.name), target_popup_menu_);
+            entry->setToolTip(pathText(path.string()));
+            target_popup_menu_->addAction(entry);
         }
     }
     if (TerminalForm && TerminalForm->RefreshUserCommandsAction)

@@ -696,13 +696,9 @@ void TTerminalForm::TerminalCommandLineKeyDown(int key, bool ctrl)
     try {
         if (UserCommandMenu && index < UserCommandMenu->actions().size()) {
             const std::string file = UserCommandMenu->actions().at(index)->toolTip().toStdString();
-            if (const auto ini = usercommands::IniFile::read(usercommands::resolve(file));
-                ini && ini->hasSection(usercommands::sectionName)) {
-                const auto keys = ini->keys(usercommands::sectionName);
-                if (index < static_cast<int>(keys.size()))
-                    sendOrReport(usercommands::decodeStoredText(
-                        ini->value(usercommands::sectionName, keys[index]).value_or(std::string())));
-            }
+            const std::vector<usercommands::Entry> entries = usercommands::readEntries(file);
+            if (index < static_cast<int>(entries.size()))
+                sendOrReport(entries[static_cast<std::size_t>(index)].command);
         }
     } catch (...) {
     }

@@ -408,10 +408,7 @@ void TTerminalManager::appendUserCommands(const std::string &fileName)
     if (fileName.empty())
         return;
     // A file that cannot be read yields no entries; the editor reports it.
-    const std::optional<usercommands::IniFile> file = usercommands::IniFile::read(usercommands::resolve(fileName));
-    if (!file || !file->hasSection(usercommands::sectionName))
-        return;
-    const std::vector<usercommands::Entry> entries = usercommands::entries(*file);
+    const std::vector<usercommands::Entry> entries = usercommands::readEntries(fileName);
     const std::string ctrl = usercommands::ctrlText();
     const std::shared_ptr<TProtocolBase> log = terminalpresets::presetLog();
     for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -628,10 +625,7 @@ void TTerminalManager::SendSelectedUserCommandExecute(QAction *sender)
 
 void TTerminalManager::sendUserCommandOfEntry(const std::string &fileName, const std::string &caption)
 {
-    const std::optional<usercommands::IniFile> file = usercommands::IniFile::read(usercommands::resolve(fileName));
-    if (!file || !file->hasSection(usercommands::sectionName))
-        return;
-    for (const usercommands::Entry &entry : usercommands::entries(*file))
+    for (const usercommands::Entry &entry : usercommands::readEntries(fileName))
         if (entry.name == caption && TerminalForm)
             TerminalForm->SendToDevice(entry.command);
 }

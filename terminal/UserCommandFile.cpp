@@ -233,6 +233,12 @@ std::vector<Entry> entries(const IniFile &file)
     return result;
 }
 
+std::vector<Entry> readEntries(const std::string &fileName)
+{
+    const std::optional<IniFile> file = IniFile::read(resolve(fileName));
+    return file ? entries(*file) : std::vector<Entry>();
+}
+
 std::string fileText(const std::vector<Entry> &list)
 {
     IniFile file = IniFile::parse(sectionHeader(sectionName));

@@ -83,6 +83,9 @@ bool storable(const std::string &raw);
 
 // The section's entries in file order, commands decoded.
 std::vector<Entry> entries(const IniFile &file);
+// The entries of the named file (resolved as the settings hold it); none
+// when it cannot be read.
+std::vector<Entry> readEntries(const std::string &fileName);
 // The file's text for the entries: the section header, then each entry with a
 // name by the writing rule, its stored text in double quotes. Entries without
 // a name are not written.
