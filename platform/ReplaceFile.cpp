@@ -14,6 +14,12 @@
 
 namespace platform {
 
+bool isReadOnly(const std::string &fileName)
+{
+    struct stat st {};
+    return ::stat(fileName.c_str(), &st) == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
 std::string replaceTarget(const std::string &fileName)
 {
     struct stat link {};

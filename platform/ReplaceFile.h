@@ -10,6 +10,10 @@
 // gets the new contents.
 namespace platform {
 
+// The file exists and none of its write-permission bits is set: such a file
+// is never replaced, even by a user (root) whom the bits would not stop.
+bool isReadOnly(const std::string &fileName);
+
 // The file a save replaces: a symbolic link followed to its file.
 std::string replaceTarget(const std::string &fileName);
 

@@ -2,9 +2,9 @@
 
 #include "KelSaveBasicIFStream.h"
 #include "KelSaveBasicOFStream.h"
+#include "ReplaceFile.h"
 
 #include <sstream>
-#include <sys/stat.h>
 
 namespace ProjectFiles {
 
@@ -76,8 +76,7 @@ std::unique_ptr<AppEditionProject> open(std::uint8_t edition, const std::string 
 
 bool isReadOnly(const std::string &path)
 {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+    return platform::isReadOnly(path);
 }
 
 void write(AppProjectBase &project, const std::string &path)

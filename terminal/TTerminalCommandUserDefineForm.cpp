@@ -5,6 +5,7 @@
 #include "KelSingleInstance.h"
 #include "LangReader.h"
 #include "NotificationBase.h"
+#include "ReplaceFile.h"
 #include "TTerminalCommandUserDefineNewForm.h"
 #include "TTerminalForm.h"
 #include "TerminalLook.h"
@@ -282,7 +283,7 @@ void TTerminalCommandUserDefineForm::LoadUserCommandFileExecute()
 bool TTerminalCommandUserDefineForm::SaveUserCommandFileExecute()
 {
     const std::filesystem::path path = usercommands::resolve(m_fileName);
-    if (usercommands::isReadOnly(path)) {
+    if (platform::isReadOnly(path.string())) {
         NotificationBase::post(true, NotificationMsgBase::KindUserMessage, 0, "message.utcf_file_is_read_only");
         SaveUserCommandButtonClick();
         return false;

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_set>
 
@@ -281,12 +280,6 @@ std::filesystem::path resolve(const std::string &fileName)
     if (fileName.empty() || path.is_absolute())
         return path;
     return platform::userDataFolder() / path;
-}
-
-bool isReadOnly(const std::filesystem::path &file)
-{
-    struct stat st {};
-    return ::stat(file.c_str(), &st) == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
 std::string save(const std::filesystem::path &file, const std::string &text)

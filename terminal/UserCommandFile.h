@@ -106,8 +106,6 @@ std::string displayName(const std::string &name, int index, const std::string &c
 // the program's per-user data folder (created when missing), not in the
 // working folder.
 std::filesystem::path resolve(const std::string &fileName);
-// The file exists and none of its write-permission bits is set.
-bool isReadOnly(const std::filesystem::path &file);
 
 // Replaces the file's contents through a temporary file in its folder: a
 // save that fails leaves the old file as it was. Empty on success, else the

@@ -7,6 +7,7 @@
 #include "FramedSerialChannel.h"
 #include "KelRegistry.h"
 #include "OpenTerminal.h"
+#include "ReplaceFile.h"
 #include "TTerminalForm.h"
 #include "TTerminalManager.h"
 #include "TempFolder.h"
@@ -244,12 +245,12 @@ private slots:
     {
         TempFolder folder;
         const std::string file = folder.file("user.ucf");
-        QVERIFY(!usercommands::isReadOnly(file)); // missing
+        QVERIFY(!platform::isReadOnly(file)); // missing
         writeFileBytes(file, header);
         for (const auto &[mode, readOnly] : {std::pair{0444, true}, {0400, true}, {0000, true}, {0644, false},
                                              {0200, false}, {0464, false}}) {
             ::chmod(file.c_str(), mode);
-            QVERIFY2(usercommands::isReadOnly(file) == readOnly, std::to_string(mode).c_str());
+            QVERIFY2(platform::isReadOnly(file) == readOnly, std::to_string(mode).c_str());
         }
     }
 
