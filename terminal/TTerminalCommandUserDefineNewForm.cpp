@@ -4,6 +4,7 @@
 #include "KelSingleInstance.h"
 #include "LangReader.h"
 #include "TerminalLook.h"
+#include "UserCommandFile.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -108,15 +109,6 @@ QString trimmedName(const QString &name)
     while (last > first && isBlank(name[last - 1]))
         --last;
     return name.mid(first, last - first);
-}
-
-// Names compare as the file's reader compares them: ASCII letters without
-// regard to case.
-bool sameName(const std::string &a, const std::string &b)
-{
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    return a.size() == b.size()
-           && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 QPushButton *button(QWidget *parent, const char *name, const QString &caption, int left, int top)
@@ -276,7 +268,8 @@ void TTerminalCommandUserDefineNewForm::ButtonOKClick()
         return;
     }
     const std::string bare = usercommandtext::nameFromDisplay(name);
-    if (std::any_of(other_names_.begin(), other_names_.end(), [&](const std::string &other) { return sameName(other, bare); })) {
+    if (std::any_of(other_names_.begin(), other_names_.end(),
+                    [&](const std::string &other) { return usercommands::equalNoCase(other, bare); })) {
         refuse("error.user_cmd_name_exists");
         return;
     }

@@ -27,12 +27,6 @@ std::string lowered(std::string text)
     return text;
 }
 
-bool equalNoCase(const std::string &a, const std::string &b)
-{
-    return a.size() == b.size()
-           && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
-}
-
 bool blank(char c)
 {
     return c == ' ' || c == '\t';
@@ -51,6 +45,12 @@ std::string sectionHeader(const std::string &name)
 }
 
 } // namespace
+
+bool equalNoCase(const std::string &a, const std::string &b)
+{
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
+}
 
 IniFile IniFile::parse(const std::string &text)
 {

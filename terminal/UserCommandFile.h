@@ -31,6 +31,9 @@ inline constexpr const char *defaultFileName = ".//default.ucf";
 // Entries 0 to 23 have the hot keys F1 to F12 and Ctrl+F1 to Ctrl+F12.
 inline constexpr int hotKeyEntries = 24;
 
+// Section and key names compare so: ASCII letters without regard to case.
+bool equalNoCase(const std::string &a, const std::string &b);
+
 class IniFile {
 public:
     IniFile() = default;
