@@ -12,6 +12,9 @@ namespace terminalprint {
 
 namespace {
 
+constexpr const char *printTitle = "Terminal File";
+constexpr int twipsPerInch = 1440;
+
 // The text rectangle in twips, as terminal printouts have always been laid
 // out: 56 from the left, 622 from the top (below the header band), 56 inside
 // the right edge and 112 above the bottom of the printable area.

@@ -13,9 +13,6 @@ class QTextDocument;
 // and the next part of the monitor's text in the text rectangle below it.
 namespace terminalprint {
 
-inline constexpr const char *printTitle = "Terminal File";
-inline constexpr int twipsPerInch = 1440;
-
 class EX_CannotPrint : public EX_Base {
 public:
     explicit EX_CannotPrint(const QString &reason);
