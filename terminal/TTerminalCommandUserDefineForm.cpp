@@ -8,6 +8,7 @@
 #include "ReplaceFile.h"
 #include "TTerminalCommandUserDefineNewForm.h"
 #include "TTerminalForm.h"
+#include "TerminalFile.h"
 #include "TerminalLook.h"
 #include "UserCommandFile.h"
 
@@ -69,18 +70,6 @@ bool fileExists(const std::filesystem::path &path)
 {
     std::error_code error;
     return !path.empty() && std::filesystem::is_regular_file(path, error);
-}
-
-// The project file of a main-window caption "... [ path ] ": the text between
-// the first "[" and the first "]", less the blank after "[" and the one
-// before "]".
-std::string projectFileOfCaption(const QString &caption)
-{
-    const qsizetype open = caption.indexOf(QLatin1Char('['));
-    const qsizetype close = caption.indexOf(QLatin1Char(']'));
-    if (open < 0 || close < open + 3)
-        return {};
-    return caption.mid(open + 2, close - open - 3).toStdString();
 }
 
 } // namespace
@@ -381,7 +370,9 @@ void TTerminalCommandUserDefineForm::chooseStartFolder(QFileDialog &dialog) cons
     if (fileExists(current)) {
         folder = current.parent_path();
     } else if (parentWidget()) {
-        const std::filesystem::path project = projectFileOfCaption(parentWidget()->window()->windowTitle());
+        // The name as it stands: a relative one is not made absolute here.
+        const std::filesystem::path project =
+            terminalfile::projectFileOfCaption(parentWidget()->window()->windowTitle()).toStdString();
         if (fileExists(project))
             folder = project.parent_path();
     }

@@ -4,6 +4,7 @@
 
 #include "KelMessageBox.h"
 #include "LangReader.h"
+#include "ReplaceFile.h"
 #include "TTerminalCmdExecuteForm.h"
 #include "TerminalFile.h"
 #include "TerminalPrint.h"
@@ -15,6 +16,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTabWidget>
+
+#include <optional>
 
 namespace {
 
@@ -87,10 +90,13 @@ void TTerminalForm::TerminalLoadFileExecute(QObject *)
         return;
     const QString path = TerminalOpenDialog->selectedFiles().front();
     // Read and parse first: a file that does not read leaves the monitor as it was.
-    TerminalRtf::Document runs;
+    std::optional<TerminalRtf::Document> runs;
     try {
-        runs = terminalfile::runsOfFile(terminalfile::readFile(path));
+        if (const std::optional<std::string> bytes = terminalfile::readFile(path))
+            runs = terminalfile::runsOfFile(*bytes);
     } catch (...) {
+    }
+    if (!runs) {
         showFileError("error.cannot_open_file", path);
         return;
     }
@@ -98,7 +104,7 @@ void TTerminalForm::TerminalLoadFileExecute(QObject *)
         std::lock_guard lock(m_queueLock);
         m_queue.clear(); // lines queued for the old content would follow the file's
     }
-    terminalfile::setRuns(*TerminalRichEdit->document(), runs);
+    terminalfile::setRuns(*TerminalRichEdit->document(), *runs);
     m_lineCount = TerminalRichEdit->document()->isEmpty() ? 0 : TerminalRichEdit->document()->blockCount();
     m_printFileName = path;
     TerminalRichEditChange();
@@ -113,12 +119,15 @@ void TTerminalForm::TerminalSaveAsExecute(QObject *)
     if (TerminalSaveDialog->exec() != QDialog::Accepted || TerminalSaveDialog->selectedFiles().isEmpty())
         return;
     const QString path = TerminalSaveDialog->selectedFiles().front();
+    bool saved = false;
     try {
-        terminalfile::writeFileReplacing(
-            path, TerminalRtf::write(terminalfile::runsOf(*TerminalRichEdit->document())));
+        saved = platform::replaceFile(path.toStdString(),
+                                      TerminalRtf::write(terminalfile::runsOf(*TerminalRichEdit->document())))
+                    .empty();
     } catch (...) {
-        showFileError("error.cannot_save_file", path);
     }
+    if (!saved)
+        showFileError("error.cannot_save_file", path);
     TerminalRichEdit->setFocus();
     TerminalRichEdit->document()->setModified(false);
     TerminalRichEdit->setReadOnly(true);

@@ -1,6 +1,5 @@
 #include "TerminalFile.h"
 
-#include "ReplaceFile.h"
 #include "TerminalLook.h"
 
 #include <QFile>
@@ -136,36 +135,29 @@ TerminalRtf::Document runsOfFile(const std::string &bytes)
     return {{TerminalRtf::Style{}, std::move(text)}};
 }
 
-EX_FileError::EX_FileError(const std::string &what, const QString &path, const QString &reason)
-    : EX_Base("terminalfile::EX_FileError")
-{
-    stream() << what << " " << path.toStdString() << ": " << reason.toStdString();
-}
-
-std::string readFile(const QString &path)
+std::optional<std::string> readFile(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw EX_FileError("cannot open", path, file.errorString());
+        return std::nullopt;
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw EX_FileError("cannot read", path, file.errorString());
+        return std::nullopt;
     return bytes.toStdString();
 }
 
-void writeFileReplacing(const QString &path, const std::string &bytes)
+QString projectFileOfCaption(const QString &caption)
 {
-    if (const std::string error = platform::replaceFile(path.toStdString(), bytes); !error.empty())
-        throw EX_FileError("cannot save", path, QString::fromStdString(error));
+    const qsizetype open = caption.indexOf(QLatin1Char('['));
+    const qsizetype close = caption.indexOf(QLatin1Char(']'));
+    if (open < 0 || close - open - 3 <= 0)
+        return {};
+    return caption.mid(open + 2, close - open - 3);
 }
 
 QString projectFolderFromCaption(const QString &caption)
 {
-    const qsizetype a = caption.indexOf(QLatin1Char('['));
-    const qsizetype b = caption.indexOf(QLatin1Char(']'));
-    if (a < 0 || b < 0 || b - a - 3 <= 0)
-        return {};
-    const QFileInfo file(caption.mid(a + 2, b - a - 3));
+    const QFileInfo file(projectFileOfCaption(caption));
     return file.isFile() ? file.absolutePath() : QString();
 }
 

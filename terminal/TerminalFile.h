@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <string>
 
 class QFont;
@@ -24,19 +25,15 @@ void setRuns(QTextDocument &monitor, const TerminalRtf::Document &runs);
 // text in the monitor's default font (CR LF and LF end lines).
 TerminalRtf::Document runsOfFile(const std::string &bytes);
 
-class EX_FileError : public EX_Base {
-public:
-    EX_FileError(const std::string &what, const QString &path, const QString &reason);
-};
-// The whole file; throws EX_FileError.
-std::string readFile(const QString &path);
-// Writes the bytes to a temporary file beside the target and renames it onto
-// the target when complete, so a failed save leaves the old file as it was;
-// throws EX_FileError.
-void writeFileReplacing(const QString &path, const std::string &bytes);
+// The whole file; nothing when it cannot be read.
+std::optional<std::string> readFile(const QString &path);
 
-// The folder of the project file named in a main window's caption
-// ("... [ <path> ] "), when that file exists; empty otherwise.
+// The project file named in a main window's caption ("... [ <path> ] "):
+// the text between the first "[" and the first "]", less the blank after
+// "[" and the one before "]"; empty when there is none.
+QString projectFileOfCaption(const QString &caption);
+// The folder of the project file named in a main window's caption, when that
+// file exists; empty otherwise.
 QString projectFolderFromCaption(const QString &caption);
 
 } // namespace terminalfile

@@ -2,6 +2,7 @@
 // received lines in their two looks): the Rich Text Format alone, and the
 // whole way from the monitor to the file and back. Medians of five runs.
 //   QT_QPA_PLATFORM=offscreen build/rel/bench/kel_terminal_file_bench
+#include "ReplaceFile.h"
 #include "TerminalFile.h"
 #include "TerminalLook.h"
 #include "TerminalRtf.h"
@@ -65,14 +66,17 @@ int main(int argc, char **argv)
     const double write = medianMs([&] { (void)TerminalRtf::write(runs); });
     const double read = medianMs([&] { (void)TerminalRtf::read(rtf); });
     const double save = medianMs([&] {
-        terminalfile::writeFileReplacing(file, TerminalRtf::write(terminalfile::runsOf(*monitor.document())));
+        (void)platform::replaceFile(file.toStdString(),
+                                    TerminalRtf::write(terminalfile::runsOf(*monitor.document())));
     });
     QPlainTextEdit loaded;
     const double load = medianMs([&] {
-        terminalfile::setRuns(*loaded.document(), terminalfile::runsOfFile(terminalfile::readFile(file)));
+        terminalfile::setRuns(*loaded.document(),
+                              terminalfile::runsOfFile(terminalfile::readFile(file).value_or(std::string())));
     });
     // Of the load, what the text document takes for its blocks.
-    const TerminalRtf::Document fileRuns = terminalfile::runsOfFile(terminalfile::readFile(file));
+    const TerminalRtf::Document fileRuns =
+        terminalfile::runsOfFile(terminalfile::readFile(file).value_or(std::string()));
     const double fill = medianMs([&] { terminalfile::setRuns(*loaded.document(), fileRuns); });
     if (loaded.document()->blockCount() != lineCount) {
         std::fprintf(stderr, "loaded %d lines, not %d\n", loaded.document()->blockCount(), lineCount);
