@@ -89,11 +89,11 @@ public:
     void ParameterTreeItemDblClick(int row, int column);
     void ParameterTreeLButtonDblClkCell(int column);
     void ParameterTreeRButtonDownTree(int row);
-    void ParameterChangeFormatDecExecute(QObject *sender = nullptr) { setRowFormat(0); }
-    void ParameterChangeFormatHexExecute(QObject *sender = nullptr) { setRowFormat(1); }
-    void ParameterChangeFormatOctExecute(QObject *sender = nullptr) { setRowFormat(2); }
-    void ParameterChangeFormatBinExecute(QObject *sender = nullptr) { setRowFormat(3); }
-    void ParameterChangeFormatDataSpecExecute(QObject *sender = nullptr) { setRowFormat(4); }
+    void ParameterChangeFormatDecExecute(QObject * = nullptr) { setRowFormat(0); }
+    void ParameterChangeFormatHexExecute(QObject * = nullptr) { setRowFormat(1); }
+    void ParameterChangeFormatOctExecute(QObject * = nullptr) { setRowFormat(2); }
+    void ParameterChangeFormatBinExecute(QObject * = nullptr) { setRowFormat(3); }
+    void ParameterChangeFormatDataSpecExecute(QObject * = nullptr) { setRowFormat(4); }
     void ParameterChangeValueExecute(QObject *sender = nullptr);
     void ParameterDisplayOptionsExecute(QObject *sender = nullptr);
     void CollapsTreeExecute(QObject *sender = nullptr);
