@@ -28,6 +28,15 @@ template <typename T> class KelBitField : public KelBase {
 
 public:
     explicit KelBitField(T value = 0) : m_value(value) {}
+    KelBitField(const KelBitField &) = default;
+    // An assignment changes the bits like setValue, and is told as such.
+    KelBitField &operator=(const KelBitField &other)
+    {
+        if (this != &other)
+            setValue(other.m_value);
+        return *this;
+    }
+    ~KelBitField() override = default;
 
     bool IsSet(std::uint32_t bitNr) const
     {
@@ -42,7 +51,10 @@ public:
     void Reset(std::uint32_t bitNr)
     {
         CheckBitNr(bitNr);
-        m_value = static_cast<T>(m_value & ~(T(1) << bitNr));
+        const T cleared = static_cast<T>(m_value & (T(1) << bitNr));
+        m_value = static_cast<T>(m_value & ~cleared);
+        if (cleared)
+            bitsCleared(cleared);
     }
     void CheckBitNr(std::uint32_t bitNr) const
     {
@@ -52,7 +64,13 @@ public:
     static constexpr std::uint32_t GetBitCount() { return 8 * sizeof(T); }
 
     T value() const { return m_value; }
-    void setValue(T value) { m_value = value; }
+    void setValue(T value)
+    {
+        const T cleared = static_cast<T>(m_value & ~value);
+        m_value = value;
+        if (cleared)
+            bitsCleared(cleared);
+    }
 
     // The bits as "0"/"1", most significant first. The text has always covered
     // seven bits per byte (7 of a byte, 14 of a word); stored texts rely on it.
@@ -63,6 +81,11 @@ public:
             text += ((m_value >> bit) & 1u) ? '1' : '0';
         return text;
     }
+
+protected:
+    // Told after bits went from 1 to 0, whichever way: for an owner that keeps
+    // a summary of set bits elsewhere.
+    virtual void bitsCleared(T /*bits*/) {}
 
 private:
     T m_value;

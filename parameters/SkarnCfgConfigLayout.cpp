@@ -40,7 +40,7 @@ SkarnCfgConfigLayout::SkarnCfgConfigLayout(SkarnCfgConfigLayout &&other) noexcep
     other.m_topLevelNames.clear();
     other.markIndexStale();
     for (const auto &parameter : m_parameters)
-        parameter->attachTo(m_indexStale);
+        parameter->attachTo(m_indexState);
 }
 
 SkarnCfgConfigLayout::~SkarnCfgConfigLayout() = default;
@@ -61,7 +61,7 @@ bool SkarnCfgConfigLayout::addParameter(std::unique_ptr<Parameter> parameter)
         return false;
     if (!known)
         m_topLevelNames.insert(parameter->GetName());
-    parameter->attachTo(m_indexStale);
+    parameter->attachTo(m_indexState);
     m_parameters.push_back(std::move(parameter));
     markIndexStale();
     return true;
@@ -69,7 +69,7 @@ bool SkarnCfgConfigLayout::addParameter(std::unique_ptr<Parameter> parameter)
 
 void SkarnCfgConfigLayout::markIndexStale()
 {
-    m_indexStale->store(true, std::memory_order_release);
+    m_indexState->stale.store(true, std::memory_order_release);
 }
 
 SkarnCfgConfigLayout::Parameter *SkarnCfgConfigLayout::findParameter(const std::string &key) const
@@ -80,19 +80,46 @@ SkarnCfgConfigLayout::Parameter *SkarnCfgConfigLayout::findParameter(const std::
 
 const SkarnCfgConfigLayout::ValueFields *SkarnCfgConfigLayout::findValueFields(std::string_view key) const
 {
-    if (m_indexStale->load(std::memory_order_acquire)) {
+    if (m_indexState->stale.load(std::memory_order_acquire)) {
         std::lock_guard<std::mutex> guard(m_indexMutex);
-        if (m_indexStale->load(std::memory_order_acquire))
+        if (m_indexState->stale.load(std::memory_order_acquire))
             rebuildIndex();
     }
     return m_index.find(key);
 }
 
+namespace {
+// The count of clearings a flag hint carries above its byte of bits.
+constexpr std::uint64_t kClearingsMask = (std::uint64_t{1} << 56) - 1;
+
+std::uint64_t flagHint(std::uint64_t clearings, unsigned char bits)
+{
+    return (clearings & kClearingsMask) << 8 | bits;
+}
+} // namespace
+
+SkarnCfgConfigLayout::KnownFlags SkarnCfgConfigLayout::knownFlags(const ValueFields &fields) const
+{
+    KnownFlags known;
+    known.clearings = m_indexState->managerBitsCleared.load(std::memory_order_acquire);
+    if ((fields.flagHint >> 8) == (known.clearings & kClearingsMask))
+        known.bits = static_cast<unsigned char>(fields.flagHint & MANAGER_FLAGS);
+    return known;
+}
+
+void SkarnCfgConfigLayout::noteFlagsSet(const ValueFields &fields, const KnownFlags &before,
+                                        unsigned char bits) const
+{
+    fields.flagHint = flagHint(before.clearings, static_cast<unsigned char>((before.bits | bits) & MANAGER_FLAGS));
+}
+
 void SkarnCfgConfigLayout::rebuildIndex() const
 {
-    m_index.clear();
+    // Counted before the flags are read: a clearing while they are read
+    // leaves the hints outdated, never wrong.
+    m_index.clear(m_indexState->managerBitsCleared.load(std::memory_order_acquire));
     indexList(m_parameters, std::string(), m_index);
-    m_indexStale->store(false, std::memory_order_release);
+    m_indexState->stale.store(false, std::memory_order_release);
 }
 
 namespace {
@@ -200,16 +227,17 @@ std::uint64_t fold(std::uint64_t a, std::uint64_t b)
 }
 } // namespace
 
-void SkarnCfgConfigLayout::KeyIndex::clear()
+void SkarnCfgConfigLayout::KeyIndex::clear(std::uint64_t clearings)
 {
     m_table.clear();
     m_count = 0;
     m_keys.clear();
+    m_clearings = clearings;
 }
 
 void SkarnCfgConfigLayout::KeyIndex::grow()
 {
-    std::vector<Entry> old(std::max<std::size_t>(16, m_table.size() * 2));
+    decltype(m_table) old(std::max<std::size_t>(16, m_table.size() * 2));
     old.swap(m_table);
     const std::size_t mask = m_table.size() - 1;
     for (const Entry &entry : old) {
@@ -236,12 +264,14 @@ void SkarnCfgConfigLayout::KeyIndex::insert(std::string_view key, Parameter *par
         if (m_table[i].hash == h && sameKey(stored, keyOf(m_table[i])))
             return;
     Entry &entry = m_table[i];
+    const std::uint32_t type = parameter->GetType();
     entry.value = ValueFields{parameter,
-                              parameter->GetType(),
                               parameter->GetAddress(),
                               parameter->GetAddition(),
                               parameter->GetBitMask(),
-                              parameter->IsSigned()};
+                              type >= NO_VALUE_TYPE ? NO_VALUE_TYPE : static_cast<std::uint16_t>(type),
+                              parameter->IsSigned(),
+                              flagHint(m_clearings, parameter->GetFlags().value() & MANAGER_FLAGS)};
     entry.hash = h;
     entry.keyLength = static_cast<std::uint32_t>(stored.size());
     if (stored.size() <= kInlineKey) {

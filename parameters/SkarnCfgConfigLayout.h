@@ -3,6 +3,7 @@
 #include "EX_Base.h"
 #include "KelBase.h"
 #include "KelBitField.h"
+#include "LargeTable.h"
 
 #include <atomic>
 #include <cstdint>
@@ -72,13 +73,35 @@ public:
     // beside each key, so that a lookup does not touch the parameter itself.
     struct ValueFields {
         Parameter *parameter = nullptr;
-        std::uint32_t type = NO_TYPE;
         std::uint32_t address = 0;
         std::uint32_t addition = 0;
         std::uint32_t bitMask = 0;
+        // A type code beyond this width is kept as NO_VALUE_TYPE, which no
+        // value access knows either.
+        std::uint16_t type = NO_TYPE;
         bool isSigned = false;
+        // The manager's flag bits (FLAG_DIFFERS_FROM_DEVICE,
+        // FLAG_CHANGED_IN_TEMPORARY) known to be set on the parameter, so that
+        // an edit repeated on a set flag does not touch the parameter: the
+        // low byte the bits, above it the layout's count of cleared manager
+        // bits when they were noted. See knownFlags.
+        mutable std::uint64_t flagHint = 0;
+    };
+    static constexpr std::uint16_t NO_VALUE_TYPE = 0xFFFF;
+    static constexpr unsigned char MANAGER_FLAGS =
+        (1u << FLAG_DIFFERS_FROM_DEVICE) | (1u << FLAG_CHANGED_IN_TEMPORARY);
+
+private:
+    // Shared by a layout and its parameters.
+    struct IndexState {
+        // The key index no longer matches the parameters.
+        std::atomic<bool> stale{true};
+        // Counts every clearing of a manager flag bit, so that flag hints
+        // noted before it (ValueFields::flagHint) no longer count.
+        std::atomic<std::uint64_t> managerBitsCleared{0};
     };
 
+public:
     class Parameter : public KelBase {
     public:
         class EX_ParameterNotCreated : public EX_Base {
@@ -196,7 +219,22 @@ public:
             structureChanged();
         }
         // Ties the parameter and everything below it to a layout's index.
-        void attachTo(const std::shared_ptr<std::atomic<bool>> &indexStale);
+        void attachTo(const std::shared_ptr<IndexState> &index);
+
+        // The flags tell the layout when a manager bit is cleared through
+        // GetFlags(), since the index keeps which of them are set.
+        class Flags : public KelBitField<unsigned char> {
+        public:
+            explicit Flags(Parameter &owner) : m_owner(owner) {}
+            Flags(const Flags &) = delete;
+            Flags &operator=(const Flags &) = delete;
+
+        protected:
+            void bitsCleared(unsigned char bits) override;
+
+        private:
+            Parameter &m_owner;
+        };
 
         // What a value access by key reads comes first, in one cache line.
         std::uint32_t m_type = NO_TYPE;
@@ -207,7 +245,7 @@ public:
         std::uint8_t m_readLevel = 0;
         std::uint8_t m_writeLevel = 0;
         std::uint8_t m_printLevel = 0;
-        KelBitField<unsigned char> m_flags;
+        Flags m_flags{*this};
         std::uint8_t m_eFlag = 0;
         std::uint16_t m_id = 0;
         std::uint32_t m_index = 0;
@@ -220,7 +258,7 @@ public:
         Texts m_texts;
         std::string m_standardValue;
         // Of the layout the parameter belongs to; null outside a layout.
-        std::shared_ptr<std::atomic<bool>> m_layoutIndexStale;
+        std::shared_ptr<IndexState> m_layoutIndex;
     };
 
     // Every parameter exactly once, depth first: a parameter, its
@@ -275,6 +313,17 @@ public:
     // The same lookup, answering the parameter's value fields; null when the
     // key names no parameter. Valid until the layout or a parameter changes.
     const ValueFields *findValueFields(std::string_view key) const;
+    // The manager's flag bits that the fields found know to be set on their
+    // parameter; a bit not among them may be set or not (ask the parameter).
+    // Clearing a manager bit of any parameter, whichever way, forgets all.
+    struct KnownFlags {
+        unsigned char bits = 0;
+        std::uint64_t clearings = 0; // the layout's count when asked
+    };
+    KnownFlags knownFlags(const ValueFields &fields) const;
+    // The parameter of the fields has these manager bits set now, besides
+    // those known when `before` was asked; a clearing since then wins.
+    void noteFlagsSet(const ValueFields &fields, const KnownFlags &before, unsigned char bits) const;
     // Names from the root joined by "."; the key form writes a top-level
     // array element as name "#" index.
     static std::string getParameterKey(const Parameter *parameter);
@@ -306,7 +355,9 @@ private:
     // cache line.
     class KeyIndex {
     public:
-        void clear();
+        // clearings: the layout's count of cleared manager bits now, which
+        // the flag hints taken from the parameters carry.
+        void clear(std::uint64_t clearings = 0);
         // The first parameter of a key stays.
         void insert(std::string_view key, Parameter *parameter);
         const ValueFields *find(std::string_view key) const;
@@ -329,8 +380,9 @@ private:
                     entry.keyLength};
         }
 
-        std::vector<Entry> m_table;
+        std::vector<Entry, platform::LargeTableAllocator<Entry>> m_table;
         std::size_t m_count = 0;
+        std::uint64_t m_clearings = 0;
         std::string m_keys;
     };
     using Index = KeyIndex;
@@ -351,5 +403,5 @@ private:
     // then read, so no change runs beside a lookup).
     mutable std::mutex m_indexMutex;
     mutable Index m_index;
-    std::shared_ptr<std::atomic<bool>> m_indexStale = std::make_shared<std::atomic<bool>>(true);
+    std::shared_ptr<IndexState> m_indexState = std::make_shared<IndexState>();
 };

@@ -51,7 +51,7 @@ void SkarnCfgConfigLayout::adopt(SkarnCfgConfigLayout &built)
     built.m_parameters.clear();
     built.m_topLevelNames.clear();
     for (const auto &parameter : m_parameters)
-        parameter->attachTo(m_indexStale);
+        parameter->attachTo(m_indexState);
     markIndexStale();
 }
 

@@ -84,15 +84,21 @@ SkarnCfgConfigLayout::Parameter::~Parameter()
 
 void SkarnCfgConfigLayout::Parameter::structureChanged()
 {
-    if (m_layoutIndexStale)
-        m_layoutIndexStale->store(true, std::memory_order_release);
+    if (m_layoutIndex)
+        m_layoutIndex->stale.store(true, std::memory_order_release);
 }
 
-void SkarnCfgConfigLayout::Parameter::attachTo(const std::shared_ptr<std::atomic<bool>> &indexStale)
+void SkarnCfgConfigLayout::Parameter::Flags::bitsCleared(unsigned char bits)
 {
-    m_layoutIndexStale = indexStale;
+    if ((bits & MANAGER_FLAGS) && m_owner.m_layoutIndex)
+        m_owner.m_layoutIndex->managerBitsCleared.fetch_add(1, std::memory_order_acq_rel);
+}
+
+void SkarnCfgConfigLayout::Parameter::attachTo(const std::shared_ptr<IndexState> &index)
+{
+    m_layoutIndex = index;
     for (const auto &sub : m_subParameters)
-        sub->attachTo(indexStale);
+        sub->attachTo(index);
 }
 
 void SkarnCfgConfigLayout::Parameter::init(const std::string &name, std::uint32_t type, std::uint32_t address,
@@ -130,8 +136,8 @@ void SkarnCfgConfigLayout::Parameter::init(const std::string &name, std::uint32_
         for (const auto &item : subParameters) {
             auto copy = std::make_unique<Parameter>(*item);
             copy->m_parent = this;
-            if (m_layoutIndexStale)
-                copy->attachTo(m_layoutIndexStale);
+            if (m_layoutIndex)
+                copy->attachTo(m_layoutIndex);
             copies.push_back(std::move(copy));
         }
         m_subParameters = std::move(copies);
@@ -152,8 +158,8 @@ void SkarnCfgConfigLayout::Parameter::addSubParameter(std::unique_ptr<Parameter>
 {
     if (!parameter)
         return;
-    if (m_layoutIndexStale)
-        parameter->attachTo(m_layoutIndexStale);
+    if (m_layoutIndex)
+        parameter->attachTo(m_layoutIndex);
     m_subParameters.push_back(std::move(parameter));
     structureChanged();
 }

@@ -565,9 +565,10 @@ SkarnCfgConfigLayout::ValueFields SkarnCfgConfigManager::valueFieldsFor(const st
 
 bool SkarnCfgConfigManager::setParameter(const std::string &key, const std::string &text, unsigned char id)
 {
-    const Layout::ValueFields parameter = valueFieldsFor(key);
-    // Its flags are looked at below: start that cache miss beside the conversion.
-    __builtin_prefetch(&parameter.parameter->GetFlags());
+    const Layout::ValueFields *found = m_layout.findValueFields(key);
+    if (!found)
+        throw SkarnCfgConfigData::EX_NoDataCreated();
+    const Layout::ValueFields parameter = *found;
     SkarnCfgConfigData *data = nullptr;
     if (id == ID_ACTUAL)
         data = m_actual.get();
@@ -577,17 +578,25 @@ bool SkarnCfgConfigManager::setParameter(const std::string &key, const std::stri
         throw EX_InvalidParameterSetting("Wrong config-data-id.");
     if (!data)
         throw SkarnCfgConfigData::EX_NoDataCreated();
+    const std::uint32_t bit =
+        id == ID_ACTUAL ? Layout::FLAG_DIFFERS_FROM_DEVICE : Layout::FLAG_CHANGED_IN_TEMPORARY;
+    // A repeated edit finds its flag set in the index and leaves the
+    // parameter alone: on a large layout, that access is a cache miss.
+    const Layout::KnownFlags known = m_layout.knownFlags(parameter);
+    const bool knownSet = known.bits & (1u << bit);
+    if (!knownSet) // looked at below: start that miss beside the conversion
+        __builtin_prefetch(&parameter.parameter->GetFlags());
 
     const bool written = writeValue(*data, parameter.type, parameter.address, parameter.addition, text,
                                     parameter.bitMask, parameter.isSigned);
     if (written) {
-        // Written only when it changes, so that a repeated edit leaves the
-        // parameter's cache line clean.
-        KelBitField<unsigned char> &flags = parameter.parameter->GetFlags();
-        const std::uint32_t bit =
-            id == ID_ACTUAL ? Layout::FLAG_DIFFERS_FROM_DEVICE : Layout::FLAG_CHANGED_IN_TEMPORARY;
-        if (!flags.IsSet(bit))
-            flags.Set(bit);
+        if (!knownSet) {
+            // Written only when it changes, so that the line stays clean.
+            KelBitField<unsigned char> &flags = parameter.parameter->GetFlags();
+            if (!flags.IsSet(bit))
+                flags.Set(bit);
+            m_layout.noteFlagsSet(*found, known, static_cast<unsigned char>(1u << bit));
+        }
         markParameterChanged();
     }
     return written;

@@ -133,6 +133,32 @@ TEST(KelBitField, SetResetAndBounds)
     EXPECT_THROW(word.Set(16), KelBitFieldExceptions::EX_InvalidBitNr);
 }
 
+namespace {
+class WatchedBits : public KelBitField<unsigned char> {
+public:
+    using KelBitField::operator=;
+    std::vector<unsigned> told;
+
+protected:
+    void bitsCleared(unsigned char bits) override { told.push_back(bits); }
+};
+} // namespace
+
+TEST(KelBitField, TellsEveryClearingOfSetBits)
+{
+    WatchedBits bits;
+    bits.setValue(0x0F);
+    bits.Set(4);
+    bits.Reset(6); // was clear: nothing to tell
+    EXPECT_TRUE(bits.told.empty());
+    bits.Reset(0);
+    bits.setValue(0x1C); // 0x1E before: bit 1 cleared, 2 to 4 kept
+    KelBitField<unsigned char> &plain = bits;
+    plain = KelBitField<unsigned char>(0x04);
+    EXPECT_EQ(bits.told, (std::vector<unsigned>{0x01, 0x02, 0x18}));
+    EXPECT_EQ(bits.value(), 0x04);
+}
+
 TEST(KelBitField, InfoShowsSevenBitsPerByte)
 {
     EXPECT_EQ(KelBitField<unsigned char>(0x85).getInfo(), "0000101");

@@ -326,9 +326,55 @@ TEST_F(ManagerValues, FieldChangesAfterALookupReachTheNextLookup)
     EXPECT_TRUE(manager.setParameter("word", "4660", Manager::ID_ACTUAL));
     EXPECT_EQ(bytesAt(manager.actual(), 16, 2), "3412");
     EXPECT_EQ(bytesAt(manager.actual(), 8, 2), "7856");
-    word->SetType(13);
-    EXPECT_EQ(errorText([&] { manager.setParameter("word", "1", Manager::ID_ACTUAL); }),
-              "<SkarnCfgConfigManager::EX_WrongParameterType> Wrong parameter-type.");
+    // Beyond what the index keeps of a type code, still no known type.
+    for (std::uint32_t unknown : {13u, 0x10002u}) {
+        word->SetType(unknown);
+        EXPECT_EQ(errorText([&] { manager.setParameter("word", "1", Manager::ID_ACTUAL); }),
+                  "<SkarnCfgConfigManager::EX_WrongParameterType> Wrong parameter-type.")
+            << unknown;
+    }
+}
+
+// A repeated edit skips the parameter's flags while the index knows them set;
+// after any clearing of them the next edit must set them again, or the
+// change would never be stored to the device.
+TEST(ManagerFlags, AnEditAfterItsFlagWasClearedSetsItAgain)
+{
+    struct Case {
+        const char *clearing;
+        unsigned char id;
+        std::function<void(TestManager &, Parameter &)> clear;
+    } cases[] = {
+        {"saveActualAsOld", Manager::ID_ACTUAL, [](TestManager &m, Parameter &) { m.saveActualAsOld(); }},
+        {"Reset", Manager::ID_ACTUAL,
+         [](TestManager &, Parameter &p) { p.GetFlags().Reset(Layout::FLAG_DIFFERS_FROM_DEVICE); }},
+        {"setValue", Manager::ID_ACTUAL, [](TestManager &, Parameter &p) { p.GetFlags().setValue(0); }},
+        {"assignment", Manager::ID_ACTUAL,
+         [](TestManager &, Parameter &p) { p.GetFlags() = KelBitField<unsigned char>(0x08); }},
+        {"another parameter's index change", Manager::ID_ACTUAL,
+         [](TestManager &m, Parameter &p) {
+             p.GetFlags().Reset(Layout::FLAG_DIFFERS_FROM_DEVICE);
+             m.getLayout().findParameter("byte")->SetAddress(20);
+         }},
+        {"resetTemporaryToActual", Manager::ID_TEMPORARY,
+         [](TestManager &m, Parameter &) { m.resetTemporaryToActual(); }},
+        {"temporary Reset", Manager::ID_TEMPORARY,
+         [](TestManager &, Parameter &p) { p.GetFlags().Reset(Layout::FLAG_CHANGED_IN_TEMPORARY); }},
+    };
+    for (const Case &c : cases) {
+        TestManager manager{valueLayout(), 64};
+        Parameter &word = *manager.getLayout().findParameter("word");
+        const std::uint32_t bit = c.id == Manager::ID_ACTUAL ? Layout::FLAG_DIFFERS_FROM_DEVICE
+                                                            : Layout::FLAG_CHANGED_IN_TEMPORARY;
+        EXPECT_TRUE(manager.setParameter("word", "5", c.id));
+        EXPECT_TRUE(manager.setParameter("word", "6", c.id));
+        c.clear(manager, word);
+        ASSERT_FALSE(word.GetFlags().IsSet(bit)) << c.clearing;
+        EXPECT_TRUE(manager.setParameter("word", "7", c.id));
+        EXPECT_TRUE(word.GetFlags().IsSet(bit)) << c.clearing;
+        EXPECT_EQ(bytesAt(c.id == Manager::ID_ACTUAL ? manager.actual() : manager.temporary(), 4, 2), "0700")
+            << c.clearing;
+    }
 }
 
 // An iterator of a caller's own kind sees every byte the conversion reads.
