@@ -110,7 +110,8 @@ SkarnCfgConfigLayout::KnownFlags SkarnCfgConfigLayout::knownFlags(const ValueFie
 void SkarnCfgConfigLayout::noteFlagsSet(const ValueFields &fields, const KnownFlags &before,
                                         unsigned char bits) const
 {
-    fields.flagHint = flagHint(before.clearings, static_cast<unsigned char>((before.bits | bits) & MANAGER_FLAGS));
+    fields.flagHint =
+        flagHint(before.clearings, static_cast<unsigned char>((before.bits | bits) & MANAGER_FLAGS));
 }
 
 void SkarnCfgConfigLayout::rebuildIndex() const

@@ -275,6 +275,24 @@ TEST(Layout, KeysOfEveryLengthAreFoundInAnyCase)
               nullptr);
 }
 
+// A layout of this size puts its index on the memory reserved for large
+// tables, grown through every smaller size on the way.
+TEST(Layout, EveryKeyOfALargeLayoutIsFound)
+{
+    constexpr std::uint32_t kCount = 40000;
+    Layout layout;
+    for (std::uint32_t n = 0; n < kCount; ++n)
+        layout.addParameter(leaf("p" + std::to_string(n), Layout::WORD, 2 * n));
+    for (std::uint32_t n = 0; n < kCount; ++n) {
+        const Layout::ValueFields *fields = layout.findValueFields("P" + std::to_string(n));
+        ASSERT_NE(fields, nullptr) << n;
+        ASSERT_EQ(fields->address, 2 * n) << n;
+    }
+    EXPECT_EQ(layout.findParameter("p" + std::to_string(kCount)), nullptr);
+    layout.clear();
+    EXPECT_EQ(layout.findParameter("p1"), nullptr);
+}
+
 // Parameters of other layouts, or of none, come and go without touching
 // this layout's index; its own changes still reach it.
 TEST(Layout, OnlyTheLayoutsOwnChangesReachItsIndex)

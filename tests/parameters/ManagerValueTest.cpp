@@ -364,8 +364,8 @@ TEST(ManagerFlags, AnEditAfterItsFlagWasClearedSetsItAgain)
     for (const Case &c : cases) {
         TestManager manager{valueLayout(), 64};
         Parameter &word = *manager.getLayout().findParameter("word");
-        const std::uint32_t bit = c.id == Manager::ID_ACTUAL ? Layout::FLAG_DIFFERS_FROM_DEVICE
-                                                            : Layout::FLAG_CHANGED_IN_TEMPORARY;
+        const std::uint32_t bit =
+            c.id == Manager::ID_ACTUAL ? Layout::FLAG_DIFFERS_FROM_DEVICE : Layout::FLAG_CHANGED_IN_TEMPORARY;
         EXPECT_TRUE(manager.setParameter("word", "5", c.id));
         EXPECT_TRUE(manager.setParameter("word", "6", c.id));
         c.clear(manager, word);
