@@ -357,7 +357,7 @@ private:
     public:
         // clearings: the layout's count of cleared manager bits now, which
         // the flag hints taken from the parameters carry.
-        void clear(std::uint64_t clearings = 0);
+        void clear(std::uint64_t clearings);
         // The first parameter of a key stays.
         void insert(std::string_view key, Parameter *parameter);
         const ValueFields *find(std::string_view key) const;

@@ -565,10 +565,7 @@ SkarnCfgConfigLayout::ValueFields SkarnCfgConfigManager::valueFieldsFor(const st
 
 bool SkarnCfgConfigManager::setParameter(const std::string &key, const std::string &text, unsigned char id)
 {
-    const Layout::ValueFields *found = m_layout.findValueFields(key);
-    if (!found)
-        throw SkarnCfgConfigData::EX_NoDataCreated();
-    const Layout::ValueFields parameter = *found;
+    const Layout::ValueFields parameter = valueFieldsFor(key);
     SkarnCfgConfigData *data = nullptr;
     if (id == ID_ACTUAL)
         data = m_actual.get();
@@ -595,7 +592,11 @@ bool SkarnCfgConfigManager::setParameter(const std::string &key, const std::stri
             KelBitField<unsigned char> &flags = parameter.parameter->GetFlags();
             if (!flags.IsSet(bit))
                 flags.Set(bit);
-            m_layout.noteFlagsSet(*found, known, static_cast<unsigned char>(1u << bit));
+            // Found again: the conversion may have changed the layout and
+            // with it the index the copy came from.
+            const Layout::ValueFields *entry = m_layout.findValueFields(key);
+            if (entry && entry->parameter == parameter.parameter)
+                m_layout.noteFlagsSet(*entry, known, static_cast<unsigned char>(1u << bit));
         }
         markParameterChanged();
     }

@@ -11,8 +11,9 @@
 // it does not, the block is ordinary memory and works the same.
 namespace platform {
 
-void *allocateLargeTable(std::size_t bytes);
-void freeLargeTable(void *block, std::size_t bytes) noexcept;
+// A block of at least `alignment` (a power of two) that freeLargeTable takes back.
+void *allocateLargeTable(std::size_t bytes, std::size_t alignment);
+void freeLargeTable(void *block) noexcept;
 
 // For std::vector and its kin.
 template <typename T> struct LargeTableAllocator {
@@ -23,9 +24,9 @@ template <typename T> struct LargeTableAllocator {
     {
         if (count > static_cast<std::size_t>(-1) / sizeof(T))
             throw std::bad_array_new_length();
-        return static_cast<T *>(allocateLargeTable(count * sizeof(T)));
+        return static_cast<T *>(allocateLargeTable(count * sizeof(T), alignof(T)));
     }
-    void deallocate(T *block, std::size_t count) noexcept { freeLargeTable(block, count * sizeof(T)); }
+    void deallocate(T *block, std::size_t) noexcept { freeLargeTable(block); }
     template <typename U> bool operator==(const LargeTableAllocator<U> &) const noexcept { return true; }
 };
 

@@ -377,6 +377,32 @@ TEST(ManagerFlags, AnEditAfterItsFlagWasClearedSetsItAgain)
     }
 }
 
+// A package's conversion may change the layout, which rebuilds its index on
+// the next lookup: the edit still sets its flag and notes it in the new one.
+TEST(ManagerFlags, AConversionThatChangesTheLayoutStillSetsTheFlag)
+{
+    class ReshapingManager : public TestManager {
+    public:
+        using TestManager::TestManager;
+        bool writeValue(SkarnCfgConfigData &image, std::uint32_t type, std::uint32_t address,
+                        std::uint32_t addition, const std::string &text, std::uint32_t mask,
+                        bool isSigned) override
+        {
+            getLayout().findParameter("byte")->SetAddress(20);
+            getLayout().findParameter("byte");
+            return TestManager::writeValue(image, type, address, addition, text, mask, isSigned);
+        }
+    };
+    ReshapingManager manager{valueLayout(), 64};
+    Parameter &word = *manager.getLayout().findParameter("word");
+    EXPECT_TRUE(manager.setParameter("word", "5", Manager::ID_ACTUAL));
+    EXPECT_TRUE(word.GetFlags().IsSet(Layout::FLAG_DIFFERS_FROM_DEVICE));
+    word.GetFlags().Reset(Layout::FLAG_DIFFERS_FROM_DEVICE);
+    EXPECT_TRUE(manager.setParameter("word", "6", Manager::ID_ACTUAL));
+    EXPECT_TRUE(word.GetFlags().IsSet(Layout::FLAG_DIFFERS_FROM_DEVICE));
+    EXPECT_EQ(bytesAt(manager.actual(), 4, 2), "0600");
+}
+
 // An iterator of a caller's own kind sees every byte the conversion reads.
 TEST(ManagerConversions, ReadsEveryByteThroughTheCallersIterator)
 {
