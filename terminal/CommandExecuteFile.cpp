@@ -84,7 +84,8 @@ std::uint32_t numberOr(const std::string &text, std::uint32_t fallback)
 std::uint8_t modeOf(const std::string &text)
 {
     // The low byte of the signed number.
-    return static_cast<std::uint8_t>(static_cast<std::uint32_t>(commandfile::readSigned(text).value_or(0)) & 0xFF);
+    return static_cast<std::uint8_t>(static_cast<std::uint32_t>(commandfile::readSigned(text).value_or(0)) &
+                                     0xFF);
 }
 
 // Attribute values for the XML form: entities for what would end or break
@@ -293,8 +294,8 @@ void applySettingsLine(const std::string &line, CommandExecuteFile::Settings &s)
 
 bool isSettingsLine(const std::string &line)
 {
-    return containsWord(line, generalWord) || containsWord(line, displayWord) || containsWord(line, debugWord) ||
-           containsWord(line, protocolWord);
+    return containsWord(line, generalWord) || containsWord(line, displayWord) ||
+           containsWord(line, debugWord) || containsWord(line, protocolWord);
 }
 
 CommandFileError cannotOpen(const std::string &path)
@@ -328,8 +329,8 @@ std::string CommandFileError::format(const std::string &text) const
 }
 
 CommandExecuteFile::TCommand::TCommand(std::string send, std::string receive, std::uint32_t receiveTimeOut,
-                                       std::uint32_t receiveMessages, std::uint32_t timeOut, std::uint32_t loop,
-                                       bool breakpoint)
+                                       std::uint32_t receiveMessages, std::uint32_t timeOut,
+                                       std::uint32_t loop, bool breakpoint)
     : m_send(std::move(send)), m_receive(std::move(receive)), m_receiveTimeOut(receiveTimeOut),
       m_receiveMessages(receiveMessages), m_timeOut(timeOut), m_loop(loop), m_breakpoint(breakpoint)
 {
@@ -457,8 +458,7 @@ std::optional<CommandFileError> CommandExecuteFile::readXml(std::istream &in, co
         if (last)
             break;
     }
-    takeSettings(reading.settings);
-    std::move(reading.commands.begin(), reading.commands.end(), std::back_inserter(CommandVector));
+    take(reading.settings, reading.commands);
     return std::nullopt;
 }
 
@@ -474,7 +474,8 @@ std::optional<CommandFileError> CommandExecuteFile::readText(std::istream &in, c
             line.pop_back();
         if (line.size() > maxLineLength)
             return CommandFileError{invalidCommandFileKey, path,
-                                    "line longer than " + std::to_string(maxLineLength) + " characters", number};
+                                    "line longer than " + std::to_string(maxLineLength) + " characters",
+                                    number};
         if (isSettingsLine(line))
             applySettingsLine(line, read);
         else
@@ -482,17 +483,17 @@ std::optional<CommandFileError> CommandExecuteFile::readText(std::istream &in, c
     }
     if (in.bad())
         return cannotOpen(path);
-    takeSettings(read);
-    std::move(commands.begin(), commands.end(), std::back_inserter(CommandVector));
+    take(read, commands);
     return std::nullopt;
 }
 
-void CommandExecuteFile::takeSettings(const Settings &read)
+void CommandExecuteFile::take(const Settings &read, Commands &commands)
 {
     General = read.General;
     Display = read.Display;
     Debug = read.Debug;
     Protocol = read.Protocol;
+    std::move(commands.begin(), commands.end(), std::back_inserter(CommandVector));
 }
 
 std::string CommandExecuteFile::xmlText() const

@@ -149,13 +149,15 @@ public:
     Settings settings() const { return {General, Display, Debug, Protocol}; }
 
 private:
-    using Reader = std::optional<CommandFileError> (CommandExecuteFile::*)(std::istream &, const std::string &);
+    using Reader = std::optional<CommandFileError> (CommandExecuteFile::*)(std::istream &,
+                                                                           const std::string &);
     // Opens CommandFileName and hands it to the reader.
     std::optional<CommandFileError> readFile(Reader read);
     // The form the file's first character that is no blank names.
     std::optional<CommandFileError> readEither(std::istream &in, const std::string &path);
-    // The settings a reader read, once the whole file is read.
-    void takeSettings(const Settings &read);
+    // What a reader read, once the whole file is read: its settings, and its
+    // commands after those already held.
+    void take(const Settings &read, Commands &commands);
 };
 
 // The reading of numbers in both forms: leading white space skipped, digits

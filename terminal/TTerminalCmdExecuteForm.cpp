@@ -121,9 +121,9 @@ TTerminalCmdExecuteForm::TTerminalCmdExecuteForm(QWidget *owner) : QDialog(owner
     TerminalCmdExecuteTree->setObjectName(QStringLiteral("TerminalCmdExecuteTree"));
     TerminalCmdExecuteTree->setGeometry(10, 10, 560, 300);
     TerminalCmdExecuteTree->setColumnCount(7);
-    TerminalCmdExecuteTree->setHeaderLabels({QStringLiteral("Send"), QStringLiteral("Receive"),
-                                             QStringLiteral("Interval"), QStringLiteral("Loop"),
-                                             QStringLiteral("Act"), QStringLiteral("State"), QStringLiteral("BP")});
+    TerminalCmdExecuteTree->setHeaderLabels(
+        {QStringLiteral("Send"), QStringLiteral("Receive"), QStringLiteral("Interval"),
+         QStringLiteral("Loop"), QStringLiteral("Act"), QStringLiteral("State"), QStringLiteral("BP")});
     TerminalCmdExecuteTree->setRootIsDecorated(false);
     TerminalCmdExecuteTree->setUniformRowHeights(true);
     TerminalCmdExecuteTree->setSelectionMode(QAbstractItemView::MultiSelection);
@@ -190,16 +190,23 @@ TTerminalCmdExecuteForm::TTerminalCmdExecuteForm(QWidget *owner) : QDialog(owner
     CmdExecuteImageList.add(gui::paintedIcon(QStringLiteral("BP"), Qt::red, 16));
 
     const auto on = [this](QPushButton *b, const char *name, void (TTerminalCmdExecuteForm::*handler)()) {
-        connect(b, &QPushButton::clicked, this, [this, name, handler] { gui::guarded(name, [&] { (this->*handler)(); }); });
+        connect(b, &QPushButton::clicked, this,
+                [this, name, handler] { gui::guarded(name, [&] { (this->*handler)(); }); });
     };
-    on(CommandControlButtonStart, "CommandControlButtonStartClick", &TTerminalCmdExecuteForm::CommandControlButtonStartClick);
-    on(CommandControlButtonPause, "CommandControlButtonPauseClick", &TTerminalCmdExecuteForm::CommandControlButtonPauseClick);
-    on(CommandControlButtonStop, "CommandControlButtonStopClick", &TTerminalCmdExecuteForm::CommandControlButtonStopClick);
-    on(CommandControlButtonNext, "CommandControlButtonNextClick", &TTerminalCmdExecuteForm::CommandControlButtonNextClick);
-    on(CommandControlButtonPrev, "CommandControlButtonPrevClick", &TTerminalCmdExecuteForm::CommandControlButtonPrevClick);
+    on(CommandControlButtonStart, "CommandControlButtonStartClick",
+       &TTerminalCmdExecuteForm::CommandControlButtonStartClick);
+    on(CommandControlButtonPause, "CommandControlButtonPauseClick",
+       &TTerminalCmdExecuteForm::CommandControlButtonPauseClick);
+    on(CommandControlButtonStop, "CommandControlButtonStopClick",
+       &TTerminalCmdExecuteForm::CommandControlButtonStopClick);
+    on(CommandControlButtonNext, "CommandControlButtonNextClick",
+       &TTerminalCmdExecuteForm::CommandControlButtonNextClick);
+    on(CommandControlButtonPrev, "CommandControlButtonPrevClick",
+       &TTerminalCmdExecuteForm::CommandControlButtonPrevClick);
     on(ButtonCancel, "ButtonCancelClick", &TTerminalCmdExecuteForm::ButtonCancelClick);
     connect(CommandAttributeLoopTimeEnabled, &QCheckBox::clicked, this, [this] {
-        gui::guarded("CommandAttributeLoopTimeEnabledClick", [this] { CommandAttributeLoopTimeEnabledClick(); });
+        gui::guarded("CommandAttributeLoopTimeEnabledClick",
+                     [this] { CommandAttributeLoopTimeEnabledClick(); });
     });
 
     CommandToolActionList = new QObject(this);
@@ -337,8 +344,8 @@ void TTerminalCmdExecuteForm::InitLanguageExecute()
         for (const auto &[b, key] : run)
             b->setText(fromLang(getLangText(section, key)));
         const std::pair<QPushButton *, const char *> buttons[] = {
-            {NewCommandButton, "new"},       {ChangeCommandButton, "change"}, {DeleteCommandButton, "delete"},
-            {LoadCommandButton, "load"},     {SaveAsCommandButton, "save_as"}, {ButtonCancel, "close"},
+            {NewCommandButton, "new"},   {ChangeCommandButton, "change"},  {DeleteCommandButton, "delete"},
+            {LoadCommandButton, "load"}, {SaveAsCommandButton, "save_as"}, {ButtonCancel, "close"},
             {ButtonHelp, "help"},
         };
         for (const auto &[b, key] : buttons)
@@ -453,7 +460,8 @@ void TTerminalCmdExecuteForm::SelectGUIActualCommandIndexExecute()
             QTreeWidgetItem *row = TerminalCmdExecuteTree->topLevelItem(static_cast<int>(position));
             if (!row)
                 break;
-            const bool current = position == static_cast<std::uint32_t>(ActualCommandIndex) && commandAt(ActualCommandIndex);
+            const bool current =
+                position == static_cast<std::uint32_t>(ActualCommandIndex) && commandAt(ActualCommandIndex);
             row->setSelected(current);
             if (current)
                 row->setText(sendCountColumn, QString::number(LoopCounter + 1));
@@ -477,7 +485,8 @@ void TTerminalCmdExecuteForm::RegisterCommunicationNotificationExecute()
         if (!KelSingleInstance<NotificationBase>::instanceExists())
             return;
         KelSingleInstance<NotificationBase>::User notification;
-        notification->registerItem(NotificationItem(notificationName, &TTerminalCmdExecuteForm::CmdExecuteNotificationCallback));
+        notification->registerItem(
+            NotificationItem(notificationName, &TTerminalCmdExecuteForm::CmdExecuteNotificationCallback));
         m_registered = true;
     } catch (...) {
     }
@@ -493,7 +502,8 @@ void TTerminalCmdExecuteForm::UnregisterCommunicationNotificationExecute()
         if (!KelSingleInstance<NotificationBase>::instanceExists())
             return;
         KelSingleInstance<NotificationBase>::User notification;
-        notification->unregisterItem(NotificationItem(notificationName, &TTerminalCmdExecuteForm::CmdExecuteNotificationCallback));
+        notification->unregisterItem(
+            NotificationItem(notificationName, &TTerminalCmdExecuteForm::CmdExecuteNotificationCallback));
     } catch (...) {
     }
 }
@@ -542,7 +552,7 @@ void TTerminalCmdExecuteForm::StartSendExecute()
         if (!m_log.create(cmdexecute::RunLog::folderOf(CommandFileName), Protocol.FileName)) {
             // Shown once; the run goes on without a log.
             m_logReported = true;
-            showError(withValue(getLangText("EXCEPTIONS", cannotOpenFileKey), m_log.failure().path));
+            showError(logFailureText());
         }
     }
     ActualCommandIndex = 0;
@@ -660,7 +670,8 @@ void TTerminalCmdExecuteForm::TimerTimer()
         State = 4;
         const bool channel = KelSingleInstance<PtkInterface>::instanceExists();
         for (std::size_t position = 0; position < CommandVector.size(); ++position) {
-            if (position != static_cast<std::uint32_t>(ActualCommandIndex) || !CommandVector[position] || !channel)
+            if (position != static_cast<std::uint32_t>(ActualCommandIndex) || !CommandVector[position] ||
+                !channel)
                 continue;
             const TCommand &command = *CommandVector[position];
             ExpectedReceive = command.GetReceive();
@@ -730,7 +741,8 @@ void TTerminalCmdExecuteForm::TimerTimer()
 }
 
 void TTerminalCmdExecuteForm::SendCommandAndReceive(const std::string &send, const std::string &receive,
-                                                    std::uint32_t receiveTimeOut, std::uint32_t receiveMessages)
+                                                    std::uint32_t receiveTimeOut,
+                                                    std::uint32_t receiveMessages)
 {
     const bool telnet = TerminalForm && TerminalForm->GetCommunicationChannelType() == networkChannel;
     bool found = false;
@@ -808,7 +820,8 @@ void TTerminalCmdExecuteForm::CmdExecuteNotificationCallback(NotificationMsgBase
             // The runner cannot go while the lock is held; a call posted to a
             // runner that goes later is dropped with it.
             TTerminalCmdExecuteForm *form = target;
-            QMetaObject::invokeMethod(form, [form] { form->handleQueuedMessages(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                form, [form] { form->handleQueuedMessages(); }, Qt::QueuedConnection);
             return;
         }
         runner = target;
@@ -852,7 +865,8 @@ void TTerminalCmdExecuteForm::handleMessage(const Queued &message)
     }
     if (!(message.kind & NotificationMsgBase::KindReceived))
         return;
-    if (!ExpectedReceive.empty() && !ReplyMatched && message.text != ExpectedReceive && Debug.BreakOnFaild != 0)
+    if (!ExpectedReceive.empty() && !ReplyMatched && message.text != ExpectedReceive &&
+        Debug.BreakOnFaild != 0)
         CommandControlButtonPauseClick();
     if (ReplyMatched && message.text == ExpectedReceive)
         ReplyMatched = false;
@@ -867,11 +881,17 @@ void TTerminalCmdExecuteForm::handleMessage(const Queued &message)
     if (!Protocol.FileName.empty() && Protocol.Receive != 0)
         writeLog(cmdexecute::formatEntry(message.text, message.moment, flags, verdict ? &status : nullptr));
     // Shown whether or not a log is written.
-    if (verdict && isVisible()
-        && static_cast<std::uint32_t>(ActualCommandIndex) < static_cast<std::uint32_t>(TerminalCmdExecuteTree->topLevelItemCount())) {
+    if (verdict && isVisible() &&
+        static_cast<std::uint32_t>(ActualCommandIndex) <
+            static_cast<std::uint32_t>(TerminalCmdExecuteTree->topLevelItemCount())) {
         if (QTreeWidgetItem *row = TerminalCmdExecuteTree->topLevelItem(ActualCommandIndex))
             row->setText(statusColumn, fromLang(shown));
     }
+}
+
+std::string TTerminalCmdExecuteForm::logFailureText() const
+{
+    return withValue(getLangText("EXCEPTIONS", cannotOpenFileKey), m_log.failure().path);
 }
 
 void TTerminalCmdExecuteForm::writeLog(const std::string &entry)
@@ -883,7 +903,7 @@ void TTerminalCmdExecuteForm::writeLog(const std::string &entry)
         return;
     m_logReported = true;
     // Not from inside the handling: the box runs the event loop.
-    const std::string text = withValue(getLangText("EXCEPTIONS", cannotOpenFileKey), m_log.failure().path);
+    const std::string text = logFailureText();
     QTimer::singleShot(0, this, [this, text] { showError(text); });
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "CmdExecuteRunLog.h"
-#include "EX_Base.h"
 #include "CommandExecuteFile.h"
+#include "EX_Base.h"
 #include "ImageList.h"
 
 #include <QDialog>
@@ -85,8 +85,8 @@ public:
     void TimerTimer();
     // Throws when the command did not go out (EX_CannotSendCommand) or a
     // channel is missing.
-    void SendCommandAndReceive(const std::string &send, const std::string &receive, std::uint32_t receiveTimeOut,
-                               std::uint32_t receiveMessages);
+    void SendCommandAndReceive(const std::string &send, const std::string &receive,
+                               std::uint32_t receiveTimeOut, std::uint32_t receiveMessages);
     bool WaitForExpectedReply(const std::string &expected, std::uint32_t count);
 
     // --- controls ---
@@ -182,10 +182,12 @@ private:
     void setRunActive(bool active);
     void setButtons(bool start, bool pause, bool stop, bool next, bool prev, bool close);
     void writeLog(const std::string &entry);
+    // The error text of the run log that could not be created or written.
+    std::string logFailureText() const;
     void showError(const std::string &text);
     bool commandAt(std::int32_t index) const;
 
-    mutable std::mutex m_queueLock;
+    std::mutex m_queueLock;
     std::deque<Queued> m_queue;
     cmdexecute::LogClock m_clock; // under m_queueLock
     bool m_handling = false;

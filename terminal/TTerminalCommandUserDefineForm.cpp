@@ -1,5 +1,6 @@
 #include "TTerminalCommandUserDefineForm.h"
 
+#include "FileDialog.h"
 #include "GuiBoundary.h"
 #include "KelMessageBox.h"
 #include "KelSingleInstance.h"
@@ -56,11 +57,7 @@ QPushButton *button(QWidget *parent, const char *name, const char *caption, int 
 
 QFileDialog *fileDialog(QWidget *parent, const char *name, QFileDialog::AcceptMode mode)
 {
-    auto *dialog = new QFileDialog(parent);
-    dialog->setObjectName(QString::fromLatin1(name));
-    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
-    dialog->setAcceptMode(mode);
-    dialog->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    QFileDialog *dialog = gui::fileDialog(parent, name, mode);
     dialog->setDefaultSuffix(QStringLiteral("UCF"));
     dialog->setNameFilter(QStringLiteral("User Command File (*.UCF *.ucf)"));
     return dialog;
@@ -110,8 +107,10 @@ TTerminalCommandUserDefineForm::TTerminalCommandUserDefineForm(QWidget *owner) :
     ButtonHelp->setEnabled(false);
     ButtonOK->setProperty(tagProperty, 0);
     ButtonOK->setEnabled(false);
-    TerminalUserCommandOpenDialog = fileDialog(this, "TerminalUserCommandOpenDialog", QFileDialog::AcceptOpen);
-    TerminalUserCommandSaveDialog = fileDialog(this, "TerminalUserCommandSaveDialog", QFileDialog::AcceptSave);
+    TerminalUserCommandOpenDialog =
+        fileDialog(this, "TerminalUserCommandOpenDialog", QFileDialog::AcceptOpen);
+    TerminalUserCommandSaveDialog =
+        fileDialog(this, "TerminalUserCommandSaveDialog", QFileDialog::AcceptSave);
 
     TerminalUserCommandActionList = new QObject(this);
     TerminalUserCommandActionList->setObjectName(QStringLiteral("TerminalUserCommandActionList"));
@@ -177,7 +176,8 @@ void TTerminalCommandUserDefineForm::setRow(int row, const std::string &name, co
 void TTerminalCommandUserDefineForm::setLabel(int row, const std::string &ctrlText)
 {
     TerminalCommandUserDefineStringGrid->setItem(
-        row, labelColumn, new QTableWidgetItem(QString::fromStdString(usercommands::hotKeyLabel(row, ctrlText))));
+        row, labelColumn,
+        new QTableWidgetItem(QString::fromStdString(usercommands::hotKeyLabel(row, ctrlText))));
 }
 
 std::string TTerminalCommandUserDefineForm::rowName(int row) const
@@ -230,14 +230,9 @@ void TTerminalCommandUserDefineForm::GetUserCommandFileNameFromRegistryExecute()
 
 void TTerminalCommandUserDefineForm::SetUserCommandFileNameFromRegistryExecute()
 {
-    usercommands::storeFileName(registry_key_, usercommands::storedFileName(registry_key_) ? m_fileName
-                                                                                           : usercommands::defaultFileName);
-}
-
-void TTerminalCommandUserDefineForm::showError(const char *key, const std::string &path)
-{
-    gui::messageBox(this, fillPlaceholders(getLangText("EXCEPTIONS", key), {path}),
-                    getLangText("EXCEPTIONS", "error"), 16);
+    usercommands::storeFileName(registry_key_, usercommands::storedFileName(registry_key_)
+                                                   ? m_fileName
+                                                   : usercommands::defaultFileName);
 }
 
 void TTerminalCommandUserDefineForm::LoadUserCommandFileExecute()
@@ -251,12 +246,12 @@ void TTerminalCommandUserDefineForm::LoadUserCommandFileExecute()
     if (loaded.state == usercommands::Loaded::State::Unreadable) {
         // Once per editor: showing it loads the file again.
         if (m_reportedUnreadable != path.string())
-            showError("error.cannot_open_file", path.string());
+            terminalfile::showFileError(this, "error.cannot_open_file", path.string());
         m_reportedUnreadable = path.string();
         return;
     }
     if (loaded.state == usercommands::Loaded::State::CannotCreate) {
-        showError("error.cannot_save_file", path.string());
+        terminalfile::showFileError(this, "error.cannot_save_file", path.string());
         return;
     }
     const std::vector<usercommands::Entry> entries = usercommands::entries(loaded.file);
@@ -273,12 +268,13 @@ bool TTerminalCommandUserDefineForm::SaveUserCommandFileExecute()
 {
     const std::filesystem::path path = usercommands::resolve(m_fileName);
     if (platform::isReadOnly(path.string())) {
-        NotificationBase::post(true, NotificationMsgBase::KindUserMessage, 0, "message.utcf_file_is_read_only");
+        NotificationBase::post(true, NotificationMsgBase::KindUserMessage, 0,
+                               "message.utcf_file_is_read_only");
         SaveUserCommandButtonClick();
         return false;
     }
     if (!usercommands::save(path, usercommands::fileText(gridEntries())).empty()) {
-        showError("error.cannot_save_file", path.string());
+        terminalfile::showFileError(this, "error.cannot_save_file", path.string());
         return false;
     }
     return true;
@@ -319,8 +315,8 @@ void TTerminalCommandUserDefineForm::setCaption()
     const QString headline = KelSingleInstance<LangReader>::instanceExists()
                                  ? QString::fromStdString(getLangHeadline(section))
                                  : QString::fromLatin1(designCaption);
-    setWindowTitle(headline + QStringLiteral(" [") + pathText(usercommands::resolve(m_fileName).string())
-                   + QStringLiteral("]"));
+    setWindowTitle(headline + QStringLiteral(" [") + pathText(usercommands::resolve(m_fileName).string()) +
+                   QStringLiteral("]"));
 }
 
 void TTerminalCommandUserDefineForm::showEvent(QShowEvent *event)
@@ -335,12 +331,18 @@ void TTerminalCommandUserDefineForm::FormShow()
     LoadUserCommandFileExecute();
     setCaption();
     if (KelSingleInstance<LangReader>::instanceExists()) {
-        TerminalCommandUserDefineStringGrid->setHorizontalHeaderLabels(
-            {langText(section, "label_cmd_name"), langText(section, "label_cmd"), langText(section, "label_cmd_fx")});
+        TerminalCommandUserDefineStringGrid->setHorizontalHeaderLabels({langText(section, "label_cmd_name"),
+                                                                        langText(section, "label_cmd"),
+                                                                        langText(section, "label_cmd_fx")});
         const std::pair<QPushButton *, const char *> buttons[] = {
-            {ButtonOK, "accept"},           {ButtonCancel, "cancel"},           {ButtonHelp, "help"},
-            {NewUserCommandButton, "new"},  {ChangeUserCommandButton, "change"}, {DeleteUserCommandButton, "delete"},
-            {LoadUserCommandButton, "load"}, {SaveUserCommandButton, "save_as"},
+            {ButtonOK, "accept"},
+            {ButtonCancel, "cancel"},
+            {ButtonHelp, "help"},
+            {NewUserCommandButton, "new"},
+            {ChangeUserCommandButton, "change"},
+            {DeleteUserCommandButton, "delete"},
+            {LoadUserCommandButton, "load"},
+            {SaveUserCommandButton, "save_as"},
         };
         for (const auto &[b, key] : buttons)
             b->setText(langText("BUTTONS", key));
@@ -383,10 +385,10 @@ void TTerminalCommandUserDefineForm::chooseStartFolder(QFileDialog &dialog) cons
 void TTerminalCommandUserDefineForm::LoadUserCommandButtonClick()
 {
     chooseStartFolder(*TerminalUserCommandOpenDialog);
-    if (TerminalUserCommandOpenDialog->exec() != QDialog::Accepted
-        || TerminalUserCommandOpenDialog->selectedFiles().isEmpty())
+    const std::optional<QString> chosen = gui::chosenFile(*TerminalUserCommandOpenDialog);
+    if (!chosen)
         return;
-    m_fileName = TerminalUserCommandOpenDialog->selectedFiles().constFirst().toStdString();
+    m_fileName = chosen->toStdString();
     setCaption();
     LoadUserCommandFileExecute();
     SetUserCommandFileNameFromRegistryExecute();
@@ -396,11 +398,11 @@ void TTerminalCommandUserDefineForm::LoadUserCommandButtonClick()
 void TTerminalCommandUserDefineForm::SaveUserCommandButtonClick()
 {
     chooseStartFolder(*TerminalUserCommandSaveDialog);
-    if (TerminalUserCommandSaveDialog->exec() != QDialog::Accepted
-        || TerminalUserCommandSaveDialog->selectedFiles().isEmpty())
+    const std::optional<QString> chosen = gui::chosenFile(*TerminalUserCommandSaveDialog);
+    if (!chosen)
         return;
     const std::string previous = m_fileName;
-    const std::string picked = TerminalUserCommandSaveDialog->selectedFiles().constFirst().toStdString();
+    const std::string picked = chosen->toStdString();
     m_fileName = picked;
     setCaption();
     // A list that did not reach the new file keeps the file it came from.

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-class QAction;
 class QFileDialog;
 class QMenu;
 class QPushButton;
@@ -90,7 +89,6 @@ private:
     // first while none is selected.
     int currentEntryRow() const;
     void chooseStartFolder(QFileDialog &dialog) const;
-    void showError(const char *key, const std::string &path);
 
     std::string m_fileName;
     std::string m_reportedUnreadable;

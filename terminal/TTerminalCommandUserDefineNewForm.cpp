@@ -32,19 +32,24 @@ constexpr std::array<const char *, 33> controlNames = {
 
 } // namespace
 
+bool isControl(QChar c)
+{
+    return c.unicode() < 0x20 || c.unicode() == deleteByte;
+}
+
+QChar shown(QChar c)
+{
+    if (c.unicode() < 0x20)
+        return QChar(static_cast<char16_t>(firstControlPicture + c.unicode()));
+    return c.unicode() == deleteByte ? QChar(deletePicture) : c;
+}
+
 QString toDisplay(const std::string &command)
 {
     QString text;
     text.reserve(static_cast<qsizetype>(command.size()));
-    for (const char c : command) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20)
-            text += QChar(static_cast<char16_t>(firstControlPicture + byte));
-        else if (byte == deleteByte)
-            text += QChar(deletePicture);
-        else
-            text += QChar(static_cast<char16_t>(byte));
-    }
+    for (const char c : command)
+        text += shown(QChar(static_cast<char16_t>(static_cast<unsigned char>(c))));
     return text;
 }
 
@@ -129,7 +134,8 @@ TTerminalCommandUserDefineNewForm::TTerminalCommandUserDefineNewForm(QWidget *ow
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(443, 193);
     UserCommandDialogNewCommandNameLabel = new QLabel(QStringLiteral("Command name"), this);
-    UserCommandDialogNewCommandNameLabel->setObjectName(QStringLiteral("UserCommandDialogNewCommandNameLabel"));
+    UserCommandDialogNewCommandNameLabel->setObjectName(
+        QStringLiteral("UserCommandDialogNewCommandNameLabel"));
     UserCommandDialogNewCommandNameLabel->setGeometry(10, 11, 431, 16);
     UserCommandDialogNewCommandName = new QLineEdit(this);
     UserCommandDialogNewCommandName->setObjectName(QStringLiteral("UserCommandDialogNewCommandName"));
@@ -233,24 +239,26 @@ void TTerminalCommandUserDefineNewForm::UserCommandDialogNewCommandASCIIChange(i
         refuse("error.user_cmd_byte_not_storable");
         return;
     }
-    UserCommandDialogNewCommand->setText(UserCommandDialogNewCommand->text()
-                                         + usercommandtext::toDisplay(std::string(1, static_cast<char>(index))));
+    UserCommandDialogNewCommand->setText(
+        UserCommandDialogNewCommand->text() +
+        usercommandtext::toDisplay(std::string(1, static_cast<char>(index))));
 }
 
 void TTerminalCommandUserDefineNewForm::showControlPictures()
 {
     QLineEdit *edit = UserCommandDialogNewCommand;
-    const QString text = edit->text();
-    const bool raw = std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
+    QString text = edit->text();
+    bool raw = false;
+    for (QChar &c : text) {
+        if (usercommandtext::isControl(c)) {
+            c = usercommandtext::shown(c);
+            raw = true;
+        }
+    }
     if (!raw)
         return;
-    QString shown = text;
-    for (QChar &c : shown) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            c = usercommandtext::toDisplay(std::string(1, static_cast<char>(c.unicode())))[0];
-    }
     const int cursor = edit->cursorPosition();
-    edit->setText(shown);
+    edit->setText(text);
     edit->setCursorPosition(cursor);
 }
 
@@ -262,7 +270,7 @@ void TTerminalCommandUserDefineNewForm::refuse(const char *key)
 void TTerminalCommandUserDefineNewForm::ButtonOKClick()
 {
     const QString name = trimmedName(UserCommandDialogNewCommandName->text());
-    const bool control = std::any_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
+    const bool control = std::any_of(name.begin(), name.end(), usercommandtext::isControl);
     if (name.isEmpty() || name.contains(QLatin1Char('=')) || name.startsWith(QLatin1Char('[')) || control) {
         refuse("error.user_cmd_name_invalid");
         return;

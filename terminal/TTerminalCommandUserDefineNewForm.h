@@ -20,6 +20,10 @@ class QPushButton;
 namespace usercommandtext {
 
 QString toDisplay(const std::string &command);
+// A control character (below 0x20, or DEL), and the picture it is shown as
+// (any other character as itself).
+bool isControl(QChar c);
+QChar shown(QChar c);
 // The bytes of a shown command; nothing when it holds a character that a
 // User Command File cannot store (a byte of 0x80 or above, or no byte).
 std::optional<std::string> fromDisplay(const QString &text);
@@ -27,8 +31,14 @@ std::optional<std::string> fromDisplay(const QString &text);
 QString codeListItem(int n);
 inline constexpr int codeListSize = 134;
 // Command names are UTF-8 in the file.
-inline QString nameToDisplay(const std::string &name) { return QString::fromStdString(name); }
-inline std::string nameFromDisplay(const QString &name) { return name.toStdString(); }
+inline QString nameToDisplay(const std::string &name)
+{
+    return QString::fromStdString(name);
+}
+inline std::string nameFromDisplay(const QString &name)
+{
+    return name.toStdString();
+}
 
 } // namespace usercommandtext
 

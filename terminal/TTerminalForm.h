@@ -192,7 +192,6 @@ private:
     bool sendOrReport(const std::string &text);
     void createFileDialogs();
     QString mainWindowCaption() const;
-    void showFileError(const char *key, const QString &path);
 
     mutable std::mutex m_queueLock;
     std::vector<Queued> m_queue;

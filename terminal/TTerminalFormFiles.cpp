@@ -2,6 +2,7 @@
 // files, printing the monitor.
 #include "TTerminalForm.h"
 
+#include "FileDialog.h"
 #include "KelMessageBox.h"
 #include "LangReader.h"
 #include "ReplaceFile.h"
@@ -29,37 +30,24 @@ QString terminalFilter()
            QStringLiteral(" (*.VTF)");
 }
 
-QFileDialog *fileDialog(QWidget *owner, const char *name, QFileDialog::AcceptMode mode)
-{
-    auto *dialog = new QFileDialog(owner);
-    dialog->setObjectName(QString::fromLatin1(name));
-    // Qt's own dialog, the same on every desktop (and reachable by tests).
-    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
-    dialog->setOption(QFileDialog::ReadOnly, false);
-    dialog->setAcceptMode(mode);
-    dialog->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    dialog->setSizeGripEnabled(true);
-    return dialog;
-}
-
 } // namespace
 
 void TTerminalForm::createFileDialogs()
 {
     // The dialogs never change the working folder: Qt's do not.
-    TerminalOpenDialog = fileDialog(this, "TerminalOpenDialog", QFileDialog::AcceptOpen);
+    TerminalOpenDialog = gui::fileDialog(this, "TerminalOpenDialog", QFileDialog::AcceptOpen);
     TerminalOpenDialog->setNameFilter(terminalFilter());
     TerminalOpenDialog->setDefaultSuffix(QStringLiteral("VTF"));
     TerminalOpenDialog->selectFile(QString::fromLatin1(defaultFileName));
 
-    TerminalSaveDialog = fileDialog(this, "TerminalSaveDialog", QFileDialog::AcceptSave);
+    TerminalSaveDialog = gui::fileDialog(this, "TerminalSaveDialog", QFileDialog::AcceptSave);
     TerminalSaveDialog->setWindowTitle(
         ToolDock::langText("TERMINAL", "dialog_file_save", QStringLiteral("Save file")));
     TerminalSaveDialog->setNameFilter(terminalFilter());
     TerminalSaveDialog->setDefaultSuffix(QStringLiteral("VTF"));
     TerminalSaveDialog->selectFile(QString::fromLatin1(defaultFileName));
 
-    TerminalSendFileOpenDialog = fileDialog(this, "TerminalSendFileOpenDialog", QFileDialog::AcceptOpen);
+    TerminalSendFileOpenDialog = gui::fileDialog(this, "TerminalSendFileOpenDialog", QFileDialog::AcceptOpen);
     TerminalSendFileOpenDialog->setNameFilters(
         {ToolDock::langText("TERMINAL", "filter_text", QStringLiteral("Text")) + QStringLiteral(" (*.TXT)"),
          ToolDock::langText("TERMINAL", "filter_xml", QStringLiteral("Extensible Markup Language")) +
@@ -75,20 +63,14 @@ QString TTerminalForm::mainWindowCaption() const
     return main ? main->windowTitle() : QString();
 }
 
-void TTerminalForm::showFileError(const char *key, const QString &path)
-{
-    const std::string text = fillPlaceholders(getLangText("EXCEPTIONS", key), {path.toStdString()});
-    gui::messageBox(this, QString::fromStdString(text),
-                    QString::fromStdString(getLangText("EXCEPTIONS", "error")), 16);
-}
-
 void TTerminalForm::TerminalLoadFileExecute(QObject *)
 {
     if (const QString folder = terminalfile::projectFolderFromCaption(mainWindowCaption()); !folder.isEmpty())
         TerminalOpenDialog->setDirectory(folder);
-    if (TerminalOpenDialog->exec() != QDialog::Accepted || TerminalOpenDialog->selectedFiles().isEmpty())
+    const std::optional<QString> chosen = gui::chosenFile(*TerminalOpenDialog);
+    if (!chosen)
         return;
-    const QString path = TerminalOpenDialog->selectedFiles().front();
+    const QString &path = *chosen;
     // Read and parse first: a file that does not read leaves the monitor as it was.
     std::optional<TerminalRtf::Document> runs;
     try {
@@ -97,7 +79,7 @@ void TTerminalForm::TerminalLoadFileExecute(QObject *)
     } catch (...) {
     }
     if (!runs) {
-        showFileError("error.cannot_open_file", path);
+        terminalfile::showFileError(this, "error.cannot_open_file", path.toStdString());
         return;
     }
     {
@@ -116,9 +98,10 @@ void TTerminalForm::TerminalLoadFileExecute(QObject *)
 
 void TTerminalForm::TerminalSaveAsExecute(QObject *)
 {
-    if (TerminalSaveDialog->exec() != QDialog::Accepted || TerminalSaveDialog->selectedFiles().isEmpty())
+    const std::optional<QString> chosen = gui::chosenFile(*TerminalSaveDialog);
+    if (!chosen)
         return;
-    const QString path = TerminalSaveDialog->selectedFiles().front();
+    const QString &path = *chosen;
     bool saved = false;
     try {
         saved = platform::replaceFile(path.toStdString(),
@@ -127,7 +110,7 @@ void TTerminalForm::TerminalSaveAsExecute(QObject *)
     } catch (...) {
     }
     if (!saved)
-        showFileError("error.cannot_save_file", path);
+        terminalfile::showFileError(this, "error.cannot_save_file", path.toStdString());
     TerminalRichEdit->setFocus();
     TerminalRichEdit->document()->setModified(false);
     TerminalRichEdit->setReadOnly(true);
@@ -171,10 +154,10 @@ void TTerminalForm::TerminalSendFileExecute(QObject *)
         return;
     if (const QString folder = terminalfile::projectFolderFromCaption(mainWindowCaption()); !folder.isEmpty())
         TerminalSendFileOpenDialog->setDirectory(folder);
-    if (TerminalSendFileOpenDialog->exec() != QDialog::Accepted ||
-        TerminalSendFileOpenDialog->selectedFiles().isEmpty())
+    const std::optional<QString> chosen = gui::chosenFile(*TerminalSendFileOpenDialog);
+    if (!chosen)
         return;
-    const QString path = TerminalSendFileOpenDialog->selectedFiles().front();
+    const QString &path = *chosen;
     // The runner belongs to this window: closing the window ends its run.
     QPointer<TTerminalCmdExecuteForm> runner = new TTerminalCmdExecuteForm(this);
     TerminalSendFile->setEnabled(false);

@@ -1,5 +1,7 @@
 #include "TerminalFile.h"
 
+#include "KelMessageBox.h"
+#include "LangReader.h"
 #include "TerminalLook.h"
 
 #include <QFile>
@@ -159,6 +161,12 @@ QString projectFolderFromCaption(const QString &caption)
 {
     const QFileInfo file(projectFileOfCaption(caption));
     return file.isFile() ? file.absolutePath() : QString();
+}
+
+void showFileError(QWidget *owner, const char *key, const std::string &path)
+{
+    gui::messageBox(owner, fillPlaceholders(getLangText("EXCEPTIONS", key), {path}),
+                    getLangText("EXCEPTIONS", "error"), 16);
 }
 
 } // namespace terminalfile

@@ -9,10 +9,11 @@
 
 class QFont;
 class QTextDocument;
+class QWidget;
 
 // Terminal files (*.VTF) and the monitor: the monitor's lines with their
 // fonts, colours and styles to and from Rich Text Format, the files read and
-// written, the start folder of the file dialogs.
+// written, the start folder of the file dialogs, the error box of a file.
 namespace terminalfile {
 
 // The monitor's content as runs; lines end in "\n" except the last.
@@ -35,5 +36,9 @@ QString projectFileOfCaption(const QString &caption);
 // The folder of the project file named in a main window's caption, when that
 // file exists; empty otherwise.
 QString projectFolderFromCaption(const QString &caption);
+
+// The error box of a file that could not be read or written: the EXCEPTIONS
+// text of the key with the file's path in its place.
+void showFileError(QWidget *owner, const char *key, const std::string &path);
 
 } // namespace terminalfile

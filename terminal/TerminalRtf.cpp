@@ -1,9 +1,10 @@
 #include "TerminalRtf.h"
 
+#include "KelAsciiTable.h"
+
 #include <algorithm>
 #include <array>
 #include <climits>
-#include <cstdio>
 #include <map>
 #include <optional>
 #include <string_view>
@@ -25,17 +26,6 @@ bool isLetter(char c)
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
-}
-
-int hexValue(char c)
-{
-    if (isDigit(c))
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 // Destinations whose text is not part of the document (what a rich-edit
@@ -199,8 +189,8 @@ private:
         case '\'': {
             if (m_pos + 2 > m_in.size())
                 fail("the file ends inside \\'hh");
-            const int high = hexValue(m_in[m_pos]);
-            const int low = hexValue(m_in[m_pos + 1]);
+            const int high = hexDigitValue(m_in[m_pos]);
+            const int low = hexDigitValue(m_in[m_pos + 1]);
             if (high < 0 || low < 0)
                 fail("\\' is not followed by two hexadecimal digits");
             m_pos += 2;
@@ -430,7 +420,6 @@ private:
 
 void appendEscaped(std::string &out, const std::string &text, bool inTable)
 {
-    char hex[8];
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         if (c == '\\' || c == '{' || c == '}') {
@@ -441,8 +430,10 @@ void appendEscaped(std::string &out, const std::string &text, bool inTable)
         } else if (c == '\t' && !inTable) {
             out += "\\tab ";
         } else if (byte < 0x20 || byte >= 0x80 || (inTable && c == ';')) {
-            std::snprintf(hex, sizeof hex, "\\'%02x", static_cast<unsigned>(byte));
-            out += hex;
+            char digits[2];
+            writeHexByte(byte, digits, HexCase::lower);
+            out += "\\'";
+            out.append(digits, 2);
         } else {
             out += c;
         }

@@ -14,9 +14,9 @@
 #include "TQuilbyAppNewForm.h"
 #include "TQuilbyAppViewForm.h"
 #include "TQuilbyMainForm.h"
+#include "TempFolder.h"
 
 #include <QAction>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
@@ -32,12 +32,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-std::string bytesOf(const std::string &file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // Types the text character by character, also characters without a key.
 void typeText(QWidget *widget, const QString &text)
@@ -186,7 +180,8 @@ private slots:
                                            files.write("quilby.QCT", 1)};
         for (const auto &entry :
              std::filesystem::directory_iterator(std::string(KEL_FIXTURE_DIR) + "/projects/broken"))
-            broken.push_back(files.pack(entry.path().filename().string(), bytesOf(entry.path().string())));
+            broken.push_back(
+                files.pack(entry.path().filename().string(), readFileBytes(entry.path().string())));
         for (const std::string &file : broken) {
             window->projectCommands().loadProjectFile(good);
             MessageBoxAnswerer answerer;
@@ -259,7 +254,7 @@ private slots:
             p.addModification({"u", "1.Jan.2027", "01:00:00", "1.x", "d"});
         });
         window->loadProjectFile(odd);
-        const std::string oddBytes = bytesOf(odd);
+        const std::string oddBytes = readFileBytes(odd);
         {
             MessageBoxAnswerer answerer;
             window->SetButtonsProjectChangedExecute();
@@ -267,13 +262,13 @@ private slots:
             QCOMPARE(answerer.texts(), QStringList{lang("EXCEPTIONS", "error.cannot_save_prj")});
             QVERIFY(window->projectChanged());
         }
-        QCOMPARE(bytesOf(odd), oddBytes);
+        QCOMPARE(readFileBytes(odd), oddBytes);
 
         // A read-only file: the message, then Save as, cancelled here.
         const std::string locked = files.write("locked.TCT");
         window->loadProjectFile(locked);
         ::chmod(locked.c_str(), 0444);
-        const std::string lockedBytes = bytesOf(locked);
+        const std::string lockedBytes = readFileBytes(locked);
         {
             MessageBoxAnswerer answerer;
             bool asked = false;
@@ -286,12 +281,12 @@ private slots:
             QVERIFY(asked);
             QCOMPARE(answerer.texts(), QStringList{lang("EXCEPTIONS", "message.prj_file_is_read_only")});
         }
-        QCOMPARE(bytesOf(locked), lockedBytes);
+        QCOMPARE(readFileBytes(locked), lockedBytes);
 
         // A write that fails part way (a file-size limit holds for root too).
         const std::string plant = files.write("plant.TCT");
         window->loadProjectFile(plant);
-        const std::string plantBytes = bytesOf(plant);
+        const std::string plantBytes = readFileBytes(plant);
         {
             MessageBoxAnswerer answerer;
             {
@@ -302,7 +297,7 @@ private slots:
             }
             QCOMPARE(answerer.texts(), QStringList{lang("EXCEPTIONS", "error.cannot_save_prj")});
         }
-        QCOMPARE(bytesOf(plant), plantBytes);
+        QCOMPARE(readFileBytes(plant), plantBytes);
         QCOMPARE(std::distance(std::filesystem::directory_iterator(files.folder().toStdString()),
                                std::filesystem::directory_iterator()),
                  3);

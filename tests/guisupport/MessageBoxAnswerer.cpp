@@ -4,11 +4,11 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDialogButtonBox>
-#include <QPushButton>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QtTest>
 #include <QPointer>
+#include <QPushButton>
+#include <QtTest>
 
 MessageBoxAnswerer::MessageBoxAnswerer(QList<QMessageBox::StandardButton> answers)
     : m_answers(std::move(answers))
@@ -79,4 +79,9 @@ void guitest::chooseInFileDialog(QFileDialog *dialog, const QString &path)
     }
     QVERIFY(accept);
     QTest::mouseClick(accept, Qt::LeftButton);
+}
+
+void guitest::chooseInNextFileDialog(const QString &path)
+{
+    whenModalShown<QFileDialog>([path](QFileDialog *dialog) { chooseInFileDialog(dialog, path); });
 }

@@ -63,4 +63,6 @@ namespace guitest {
 // Types the path into a non-native file dialog and accepts it, as a user
 // would.
 void chooseInFileDialog(QFileDialog *dialog, const QString &path);
+// The same in the next file dialog that is shown modally.
+void chooseInNextFileDialog(const QString &path);
 } // namespace guitest

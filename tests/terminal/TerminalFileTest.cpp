@@ -101,12 +101,12 @@ struct LookTerminal : OpenTerminal {
     }
     void save(const QString &path)
     {
-        whenModalShown<QFileDialog>([path](QFileDialog *dialog) { guitest::chooseInFileDialog(dialog, path); });
+        guitest::chooseInNextFileDialog(path);
         action("TerminalActionSaveFileAs")->trigger();
     }
     void load(const QString &path)
     {
-        whenModalShown<QFileDialog>([path](QFileDialog *dialog) { guitest::chooseInFileDialog(dialog, path); });
+        guitest::chooseInNextFileDialog(path);
         action("TerminalActionLoadFile")->trigger();
     }
 };
@@ -321,11 +321,7 @@ private slots:
         {
             FileSizeLimit limit(64);
             QVERIFY(limit.ok());
-            whenModalShown<QFileDialog>([&](QFileDialog *dialog) {
-                // Asked before overwriting: yes.
-                guitest::chooseInFileDialog(dialog, qs(file));
-            });
-            terminal.action("TerminalActionSaveFileAs")->trigger();
+            terminal.save(qs(file)); // asked before overwriting: yes
         }
         QCOMPARE(readFileBytes(file), old);
         QCOMPARE(answerer.texts().size(), 2); // the overwrite question, then the error

@@ -38,7 +38,7 @@ struct Terminal : OpenTerminal {
     void send(const std::string &file, std::function<void(TTerminalCmdExecuteForm *)> whileShown = {})
     {
         const QString path = QString::fromStdString(folder.file(file));
-        whenModalShown<QFileDialog>([path](QFileDialog *dialog) { guitest::chooseInFileDialog(dialog, path); });
+        guitest::chooseInNextFileDialog(path);
         if (whileShown)
             whenModalShown<TTerminalCmdExecuteForm>(whileShown);
         sendFile()->trigger();

@@ -11,6 +11,7 @@
 #include "MessageBoxAnswerer.h"
 #include "NotificationItem.h"
 #include "NotificationQuilby.h"
+#include "OpenTerminal.h"
 #include "TTerminalCommandUserDefineForm.h"
 #include "TTerminalCommandUserDefineNewForm.h"
 #include "TTerminalForm.h"
@@ -235,7 +236,8 @@ private slots:
         e.useFile("three.ucf", fileOf(3));
         QString shown;
         answerDialog(QStringLiteral("First"), "f\r", true, [&](TTerminalCommandUserDefineNewForm *dialog) {
-            shown = dialog->UserCommandDialogNewCommandName->text() + QLatin1Char('|') + QString::fromStdString(dialog->command());
+            shown = dialog->UserCommandDialogNewCommandName->text() + QLatin1Char('|') +
+                    QString::fromStdString(dialog->command());
         });
         QTest::mouseClick(e.editor->ChangeUserCommandButton, Qt::LeftButton);
         QCOMPARE(shown, QStringLiteral("C0|c0"));
@@ -342,7 +344,8 @@ private slots:
         });
         e.editor->DisplayUserCommandDefineFormExecute();
         QCOMPARE(tag, 2);
-        QCOMPARE(readFileBytes(copy), std::string(header) + "Hand=\"abc\"\r\nSpaced=\"  x  \"\r\nExtra=\"E\"\r\n");
+        QCOMPARE(readFileBytes(copy),
+                 std::string(header) + "Hand=\"abc\"\r\nSpaced=\"  x  \"\r\nExtra=\"E\"\r\n");
         QCOMPARE(readFileBytes(other), handWritten);
         QCOMPARE(storedSetting(), copy);
 
@@ -427,8 +430,8 @@ private slots:
         e.editor->InitExecute();
         e.editor->show();
         QCOMPARE(answerer.seen().size(), 1);
-        QCOMPARE(answerer.seen().first().text,
-                 QStringLiteral("The file %1 cannot be opened.").arg(QString::fromStdString(e.file("folder.ucf"))));
+        QCOMPARE(answerer.seen().first().text, QStringLiteral("The file %1 cannot be opened.")
+                                                   .arg(QString::fromStdString(e.file("folder.ucf"))));
         QCOMPARE(e.names(), QStringList{QString()});
         QVERIFY(e.popupEntries().isEmpty());
         QVERIFY(std::filesystem::is_directory(e.file("folder.ucf")));
@@ -465,15 +468,8 @@ private slots:
     // is in the pop-up after OK.
     void openedFromTheTerminal()
     {
-        LangReader language{languageDir + "language_eng.txt", 0};
-        NotificationQuilby notification;
-        TerminalHost host;
-        host.show();
-        TTerminalManager manager;
-        host.dock(manager);
-        manager.ActivateTabSheet();
-        QTRY_VERIFY(TerminalForm && !TerminalForm->FirstPaint);
-        QMenu *popup = manager.popupMenu();
+        OpenTerminal terminal;
+        QMenu *popup = terminal.manager.popupMenu();
         QCOMPARE(popup->actions().size(), 1);
         QCOMPARE(popup->actions().first()->text(), QStringLiteral("Version"));
 
@@ -491,7 +487,7 @@ private slots:
         for (QAction *entry : popup->actions())
             entries << entry->text();
         QCOMPARE(entries, (QStringList{"Version", "Reset"}));
-        QCOMPARE(readFileBytes(host.dataFolder() + "/default.ucf"),
+        QCOMPARE(readFileBytes(terminal.host.dataFolder() + "/default.ucf"),
                  std::string(header) + "Version=\"V\"\r\nReset=\"R\x8D\"\r\n");
     }
 
@@ -503,8 +499,9 @@ private slots:
             Editor e;
             e.editor->show();
             const auto noKey = [file](const QString &text) {
-                if (text.isEmpty() || text.contains(QLatin1Char('_')) || text.startsWith(QLatin1String("error."))
-                    || text.startsWith(QLatin1String("message.")) || text.startsWith(QLatin1String("TERMINAL")))
+                if (text.isEmpty() || text.contains(QLatin1Char('_')) ||
+                    text.startsWith(QLatin1String("error.")) || text.startsWith(QLatin1String("message.")) ||
+                    text.startsWith(QLatin1String("TERMINAL")))
                     QFAIL(qPrintable(QStringLiteral("%1: \"%2\"").arg(QString::fromLatin1(file), text)));
             };
             noKey(e.editor->windowTitle().section(QStringLiteral(" ["), 0, 0));
@@ -512,11 +509,12 @@ private slots:
                 noKey(e.grid()->horizontalHeaderItem(column)->text());
             for (auto *button : e.editor->findChildren<QPushButton *>(Qt::FindDirectChildrenOnly))
                 noKey(button->text());
-            for (const char *key : {"message.utcf_file_is_read_only", "error.cannot_save_file",
-                                    "error.cannot_open_file"}) {
+            for (const char *key :
+                 {"message.utcf_file_is_read_only", "error.cannot_save_file", "error.cannot_open_file"}) {
                 const QString text = QString::fromStdString(getLangText("EXCEPTIONS", key));
                 noKey(text);
-                QVERIFY(text.contains(QStringLiteral("%s")) == (std::string(key) != "message.utcf_file_is_read_only"));
+                QVERIFY(text.contains(QStringLiteral("%s")) ==
+                        (std::string(key) != "message.utcf_file_is_read_only"));
             }
             noKey(QString::fromStdString(getLangText("TERMINAL_CMD_DEF", "label_cmd_ctrl")));
         }

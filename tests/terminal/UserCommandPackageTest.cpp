@@ -90,7 +90,8 @@ struct Package {
         qputenv("KEL_DATA_DIR", QByteArray::fromStdString(data.path().string()));
         const auto layouts = data.path() / "cfg_data" / "tarnel8";
         std::filesystem::create_directories(layouts);
-        std::filesystem::copy_file(std::filesystem::path(KEL_STAGE_DATA) / "cfg_data" / "tarnel8" / "tarnel8v0100.cfg",
+        std::filesystem::copy_file(std::filesystem::path(KEL_STAGE_DATA) / "cfg_data" / "tarnel8" /
+                                       "tarnel8v0100.cfg",
                                    layouts / "tarnel8v0100.cfg");
         ComWinNTDirectSerialItf::setSettleTime(0ms);
         KelRegistry settings;
@@ -145,7 +146,10 @@ struct Package {
         auto *menu = host.findChild<QMenu *>("ToolTerminalMenuItemCommand");
         return menu ? texts(menu->actions()).mid(1) : QStringList{};
     }
-    QToolButton *toolButton(const char *name) const { return host.pages->widget(0)->findChild<QToolButton *>(name); }
+    QToolButton *toolButton(const char *name) const
+    {
+        return host.pages->widget(0)->findChild<QToolButton *>(name);
+    }
     QMenu *popup() const { return toolButton("ToolTerminalToolButtonUserDeffineCommandSend")->menu(); }
     // The frames the key sends, after it was pressed in the command line.
     std::vector<std::string> press(Qt::Key key)
@@ -164,17 +168,33 @@ struct Package {
     LangReader language{languageFile, 0};
     CfgQuilbyDevice device{129, "Halle 2", "Tarnel8-V0100", 1, 1};
     const std::string root = TerminalHost::root;
-    TDeviceToolInitParameterBase base{&device, &language, languageFile, &onError, &onApplication, qApp, host.status,
-                                      host.pages, 120, 800, 23, 26, 22, true, true, false,
-                                      {root, root, root + "Communication", root + "Communication\\SerialDevice",
-                                       root + "Protocol", root + "Protocol\\Framing"}};
+    TDeviceToolInitParameterBase base{&device,
+                                      &language,
+                                      languageFile,
+                                      &onError,
+                                      &onApplication,
+                                      qApp,
+                                      host.status,
+                                      host.pages,
+                                      120,
+                                      800,
+                                      23,
+                                      26,
+                                      22,
+                                      true,
+                                      true,
+                                      false,
+                                      {root, root, root + "Communication",
+                                       root + "Communication\\SerialDevice", root + "Protocol",
+                                       root + "Protocol\\Framing"}};
     TDeviceToolInitParameterTarnel8 block{
         base,
         TDeviceToolInitParameterTerminal(&host.images, &host.smallImages, 0, 30,
                                          {TerminalHost::terminalKey(), TerminalHost::receiveKey(),
                                           TerminalHost::transmitKey(), root + "Terminal\\Tarnel 8"},
                                          "PC  ->", "Tarnel 8 ->"),
-        TDeviceToolInitParameterPlacement(nullptr, nullptr, nullptr, 1, 40, 2), TDeviceToolInitParameterExtra(3, 4)};
+        TDeviceToolInitParameterPlacement(nullptr, nullptr, nullptr, 1, 40, 2),
+        TDeviceToolInitParameterExtra(3, 4)};
     void *handle = nullptr;
     TDeviceToolCreateFn<TDeviceToolInitParameterTarnel8> create = nullptr;
     TDeviceToolCommandFn remove = nullptr;
@@ -200,8 +220,10 @@ private slots:
         // A command with a carriage return, added in the editor.
         whenShown(QStringLiteral("TerminalCommandUserDefineForm"), [&](QWidget *editor) {
             whenShown(QStringLiteral("TerminalCommandUserDefineNewForm"), [&](QWidget *dialog) {
-                QTest::keyClicks(child<QLineEdit>(dialog, "UserCommandDialogNewCommandName"), QStringLiteral("Reset"));
-                QTest::keyClicks(child<QLineEdit>(dialog, "UserCommandDialogNewCommand"), QStringLiteral("R"));
+                QTest::keyClicks(child<QLineEdit>(dialog, "UserCommandDialogNewCommandName"),
+                                 QStringLiteral("Reset"));
+                QTest::keyClicks(child<QLineEdit>(dialog, "UserCommandDialogNewCommand"),
+                                 QStringLiteral("R"));
                 auto *codes = child<QComboBox>(dialog, "UserCommandDialogNewCommandASCII");
                 codes->setCurrentIndex(13);
                 emit codes->activated(13);
@@ -213,7 +235,8 @@ private slots:
             QTest::mouseClick(child<QPushButton>(editor, "ButtonOK"), Qt::LeftButton);
         });
         QTest::mouseClick(p.toolButton("ToolTerminalToolButtonUserDeffineCommand"), Qt::LeftButton);
-        QCOMPARE(readFileBytes(p.file("default.ucf")), std::string("[UserCommandFile]\r\nVersion=\"V\"\r\nReset=\"R\x8D\"\r\n"));
+        QCOMPARE(readFileBytes(p.file("default.ucf")),
+                 std::string("[UserCommandFile]\r\nVersion=\"V\"\r\nReset=\"R\x8D\"\r\n"));
         QCOMPARE(p.buttons(), (QStringList{"Version", "Factory default", "Version [F1]", "Reset [F2]"}));
         QVERIFY(p.menuEntries().contains(QStringLiteral("Reset [F2]")));
         QCOMPARE(texts(p.popup()->actions()), (QStringList{"Version", "Reset"}));
@@ -230,7 +253,7 @@ private slots:
         const std::string other = p.file("other.UCF");
         writeFileBytes(other, "[UserCommandFile]\r\nInfo=I\r\n");
         whenShown(QStringLiteral("TerminalCommandUserDefineForm"), [&](QWidget *editor) {
-            whenModalShown<QFileDialog>([&](QFileDialog *dialog) { guitest::chooseInFileDialog(dialog, QString::fromStdString(other)); });
+            guitest::chooseInNextFileDialog(QString::fromStdString(other));
             QTest::mouseClick(child<QPushButton>(editor, "LoadUserCommandButton"), Qt::LeftButton);
             QTest::mouseClick(child<QPushButton>(editor, "ButtonOK"), Qt::LeftButton);
         });
@@ -248,8 +271,10 @@ private slots:
         bool askedForName = false;
         whenShown(QStringLiteral("TerminalCommandUserDefineForm"), [&](QWidget *editor) {
             whenShown(QStringLiteral("TerminalCommandUserDefineNewForm"), [&](QWidget *dialog) {
-                QTest::keyClicks(child<QLineEdit>(dialog, "UserCommandDialogNewCommandName"), QStringLiteral("Lost"));
-                QTest::keyClicks(child<QLineEdit>(dialog, "UserCommandDialogNewCommand"), QStringLiteral("L"));
+                QTest::keyClicks(child<QLineEdit>(dialog, "UserCommandDialogNewCommandName"),
+                                 QStringLiteral("Lost"));
+                QTest::keyClicks(child<QLineEdit>(dialog, "UserCommandDialogNewCommand"),
+                                 QStringLiteral("L"));
                 QTest::mouseClick(child<QPushButton>(dialog, "ButtonOK"), Qt::LeftButton);
             });
             QTest::mouseClick(child<QPushButton>(editor, "NewUserCommandButton"), Qt::LeftButton);
@@ -273,7 +298,8 @@ private slots:
             QTest::mouseClick(child<QPushButton>(editor, "ButtonCancel"), Qt::LeftButton);
         });
         QTest::mouseClick(p.toolButton("ToolTerminalToolButtonUserDeffineCommand"), Qt::LeftButton);
-        QCOMPARE(answerer.texts(), QStringList{QString::fromStdString("The file " + other + " cannot be opened.")});
+        QCOMPARE(answerer.texts(),
+                 QStringList{QString::fromStdString("The file " + other + " cannot be opened.")});
         QVERIFY(std::filesystem::is_directory(other));
         QVERIFY(p.close());
     }

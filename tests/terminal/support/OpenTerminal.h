@@ -7,9 +7,6 @@
 #include "TTerminalManager.h"
 #include "TerminalHost.h"
 
-#include <QDialogButtonBox>
-#include <QPushButton>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QtTest>
