@@ -1,5 +1,6 @@
 #include "KommPortScan.h"
 
+#include "Descriptor.h"
 #include "KommControls.h"
 #include "SerialPort.h"
 
@@ -17,26 +18,15 @@ namespace {
 
 constexpr unsigned kPorts = 32;
 
-class Descriptor {
-public:
-    explicit Descriptor(const std::string &path)
-    {
-        do {
-            m_fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-        } while (m_fd < 0 && errno == EINTR);
-    }
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd = -1;
-};
+// The port opened as the serial channel opens it; errno tells why not.
+platform::FdOwner openPort(const std::string &path)
+{
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    return platform::FdOwner(fd);
+}
 
 std::string resolvedPath(const std::filesystem::path &path)
 {
@@ -88,8 +78,8 @@ bool KommPortScan::exists(const std::string &path)
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || !S_ISCHR(st.st_mode))
         return false;
-    Descriptor fd(path);
-    if (fd.get() < 0)
+    const platform::FdOwner fd = openPort(path);
+    if (!fd.valid())
         // Held by someone who shuts others out, or not ours to open: there
         // all the same. A node without hardware behind it fails otherwise.
         return errno == EBUSY || errno == EACCES || errno == EPERM;
@@ -133,8 +123,8 @@ std::optional<KommPortScan::PortState> KommPortScan::readState(const std::string
     const std::string path = platform::serialDevicePath(portText);
     if (path.empty())
         return std::nullopt;
-    Descriptor fd(path);
-    if (fd.get() < 0 || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
+    const platform::FdOwner fd = openPort(path);
+    if (!fd.valid() || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
         return std::nullopt;
     termios tio{};
     if (::tcgetattr(fd.get(), &tio) != 0)
