@@ -34,9 +34,12 @@ if ((!wants_help)) && [[ -z ${DISPLAY:-} && -z ${WAYLAND_DISPLAY:-} && -z ${QT_Q
     exit 1
 fi
 
+# The run build also makes the device simulator and the stand-in package
+# (build/run/tests/), for trying the program without hardware (README).
 build=build/run
-if [[ ! -f $build/build.ninja ]]; then
-    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKEL_BUILD_TESTS=OFF -DKEL_BUILD_BENCH=OFF >/dev/null
+if [[ ! -f $build/build.ninja ]] || ! grep -q '^KEL_BUILD_SIMULATOR:BOOL=ON$' "$build/CMakeCache.txt"; then
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKEL_BUILD_TESTS=OFF -DKEL_BUILD_BENCH=OFF \
+        -DKEL_BUILD_SIMULATOR=ON >/dev/null
 fi
 cmake --build "$build" -j"$(nproc)"
 exec "$build/stage/bin/tarnelconfigurationtool" "$@"

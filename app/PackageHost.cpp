@@ -261,10 +261,15 @@ template <class Block> void PackageHost::createAndLoad(const DeviceToolPackageEn
     case DeviceToolPackage::LoadResult::Loaded:
         w.packageLoaded_ = true;
         if (m_package.create(entry.createExport, block) == DeviceToolPackage::CallResult::NoExport) {
+            // Kept before the box: the box's reason is the error text.
+            const std::string reason = m_package.errorText();
             m_package.unload();
             w.packageLoaded_ = false;
+            trace("      package without tools: " + reason);
+            showLoadFailure(reason);
         } else if (m_package.state() != DeviceToolPackage::State::Running) {
-            trace("      " + m_package.errorText());
+            trace("      package without tools: " + m_package.errorText());
+            showLoadFailure(m_package.errorText());
         }
         break;
     case DeviceToolPackage::LoadResult::Missing:
@@ -281,11 +286,16 @@ template <class Block> void PackageHost::createAndLoad(const DeviceToolPackageEn
     hideStatusBar();
 }
 
-void PackageHost::showLoadFailure(const std::string &loaderMessage)
+void PackageHost::showLoadFailure(const std::string &reason)
 {
-    const std::string caption = m_window.applicationName_;
-    gui::messageBox(&m_window, loaderMessage, caption, 0);
-    gui::messageBox(&m_window, std::string("Package konnte nicht geladen werden."), caption, 0);
+    // One box: the package file on a line of its own, then the loader's
+    // reason without the path it usually starts with.
+    const std::string file = m_package.libraryPath().string();
+    std::string why = reason;
+    if (why.rfind(file + ": ", 0) == 0)
+        why.erase(0, file.size() + 2);
+    gui::messageBox(&m_window, "Package konnte nicht geladen werden.\n" + file + "\n" + why,
+                    m_window.applicationName_, 0);
 }
 
 void PackageHost::deleteDeviceTools()

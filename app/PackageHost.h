@@ -90,7 +90,8 @@ private:
     bool confirmTransfer(const char *questionId) const;
     void transfer(const char *exportName, const char *questionId, const char *errorId, bool toDevice);
     void hideStatusBar();
-    void showLoadFailure(const std::string &loaderMessage);
+    // The box of a package that loads without tools: its file and the reason.
+    void showLoadFailure(const std::string &reason);
 
     TQuilbyMainForm &m_window;
     DeviceToolPackage m_package;

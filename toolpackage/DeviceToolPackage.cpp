@@ -2,6 +2,7 @@
 
 #include "DeviceToolExports.h"
 #include "DeviceToolPackageTable.h"
+#include "ElfNeeded.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -10,6 +11,7 @@
 
 #include <fstream>
 #include <system_error>
+#include <vector>
 
 #ifndef KEL_PACKAGE_FOLDER_FROM_PROGRAM
 #define KEL_PACKAGE_FOLDER_FROM_PROGRAM "../lib/tarnelconfigurationtool"
@@ -53,6 +55,20 @@ DeviceToolPackage::LoadResult DeviceToolPackage::load(const std::string &package
         return LoadResult::Missing;
     }
     m_state = State::Found;
+    // A package that needs a runtime which must come first (built with a
+    // sanitizer, the program without) would end the whole process in dlopen.
+    std::vector<std::string> needed;
+    std::string unreadable;
+    if (elfNeededLibraries(m_path, needed, unreadable)) {
+        const std::string runtime = missingFirstRuntime(needed);
+        if (!runtime.empty()) {
+            m_error = m_path.string() + ": needs " + runtime +
+                      ", which must be the program's first library (the package was built with a sanitizer, "
+                      "the program without)";
+            m_state = State::Unloaded;
+            return LoadResult::NotLoadable;
+        }
+    }
     dlerror();
     m_handle = dlopen(m_path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!m_handle) {

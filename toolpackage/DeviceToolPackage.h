@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <exception>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -140,6 +141,10 @@ private:
         try {
             body();
             return CallResult::Done;
+        } catch (const std::exception &e) {
+            // The standard types are shared with the package: their text says why.
+            m_error = std::string("exception in ") + name + ": " + e.what();
+            return CallResult::Threw;
         } catch (...) {
             // Not caught by type: the package's types are its own.
             m_error = std::string("exception in ") + name;

@@ -313,14 +313,15 @@ void PackageHostTest::packagesThatDoNotLoadOrCreate_data()
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QStringList>("boxes");
     QTest::addColumn<bool>("loaded");
+    // One box: the text, the package file, the loader's reason.
     QTest::newRow("no file") << "elsewhere" << QStringList{} << false;
-    QTest::newRow("not a library") << "notelf" << QStringList{"hubbo30.so", "Package konnte nicht geladen werden."}
-                                   << false;
+    QTest::newRow("not a library") << "notelf" << QStringList{"notelf/hubbo30.so", "file too short"} << false;
     QTest::newRow("missing library") << "missinglib"
-                                     << QStringList{"libkel_test_vanished.so", "Package konnte nicht geladen werden."}
-                                     << false;
-    QTest::newRow("no create export") << "nocreate" << QStringList{} << false;
-    QTest::newRow("create throws") << "throwing" << QStringList{} << true;
+                                     << QStringList{"missinglib/hubbo30.so", "libkel_test_vanished.so"} << false;
+    QTest::newRow("runtime mismatch") << "mismatch" << QStringList{"mismatch/hubbo30.so", "san.so"} << false;
+    QTest::newRow("no create export") << "nocreate" << QStringList{"nocreate/hubbo30.so", "no export _CreateHubbo30Tools"}
+                                      << false;
+    QTest::newRow("create throws") << "throwing" << QStringList{"throwing/hubbo30.so", "no tools today"} << true;
 }
 
 void PackageHostTest::packagesThatDoNotLoadOrCreate()
@@ -330,10 +331,16 @@ void PackageHostTest::packagesThatDoNotLoadOrCreate()
     QFETCH(bool, loaded);
     auto d = device(0x0B00);
     MessageBoxAnswerer answerer;
+    const qsizetype from = m_env->mainLog().size();
     select(*d, packages / folder.toStdString());
-    QCOMPARE(answerer.seen().size(), boxes.size());
-    for (int i = 0; i < boxes.size(); ++i)
-        QVERIFY2(answerer.seen()[i].text.contains(boxes[i]), qPrintable(answerer.seen()[i].text));
+    QCOMPARE(answerer.seen().size(), boxes.isEmpty() ? 0 : 1);
+    if (!boxes.isEmpty()) {
+        const QString text = answerer.seen()[0].text;
+        QVERIFY2(text.startsWith("Package konnte nicht geladen werden.\n"), qPrintable(text));
+        for (const QString &words : boxes)
+            QVERIFY2(text.contains(words), qPrintable(text));
+        QVERIFY2(logSince(from).join('\n').contains(boxes.back()), qPrintable(logSince(from).join('\n')));
+    }
     QCOMPARE(host().isLoaded(), loaded);
     QCOMPARE(m_window->pageControlTools()->count(), 0);
     QVERIFY(!DeviceToolPackage::isMapped(packages / folder.toStdString() / "hubbo30.so") || loaded);

@@ -3,6 +3,7 @@
 #include "DeviceToolExports.h"
 #include "DeviceToolPackage.h"
 #include "DeviceToolPackageTable.h"
+#include "ElfNeeded.h"
 #include "TDeviceToolInitParameter.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -164,6 +166,7 @@ private slots:
     void unloadDeletesThePackagesObjectsFirstAndUnmapsIt();
     void unloadInsideAnEventHandlerDeliversTheDeferredDeletes();
     void failuresOfLoadingAndCreating();
+    void neededLibrariesAreReadWithoutLoading();
     void exportsAreCalledByNameUnderCatchAll();
     void theWorkingFolderDecidesNothing();
 };
@@ -306,6 +309,13 @@ void DeviceToolPackageTest::failuresOfLoadingAndCreating()
     QVERIFY2(missingLib.errorText().find("libkel_test_vanished.so") != std::string::npos,
              missingLib.errorText().c_str());
 
+    // Its runtime would end this process inside dlopen: refused before.
+    DeviceToolPackage mismatch(packages / "mismatch");
+    QCOMPARE(mismatch.load("hubbo30.bpl"), DeviceToolPackage::LoadResult::NotLoadable);
+    QVERIFY2(mismatch.errorText().find("san.so") != std::string::npos, mismatch.errorText().c_str());
+    QVERIFY(!mismatch.isLoaded());
+    QVERIFY(!DeviceToolPackage::isMapped(packages / "mismatch" / "hubbo30.so"));
+
     DeviceToolPackage noCreate(packages / "nocreate");
     QCOMPARE(noCreate.load("hubbo30.bpl"), DeviceToolPackage::LoadResult::Loaded);
     QCOMPARE(noCreate.create("_CreateHubbo30Tools", &block), DeviceToolPackage::CallResult::NoExport);
@@ -315,11 +325,47 @@ void DeviceToolPackageTest::failuresOfLoadingAndCreating()
     DeviceToolPackage throwing(packages / "throwing");
     QCOMPARE(throwing.load("hubbo30.bpl"), DeviceToolPackage::LoadResult::Loaded);
     QCOMPARE(throwing.create("_CreateHubbo30Tools", &block), DeviceToolPackage::CallResult::Threw);
+    QCOMPARE(throwing.errorText(), std::string("exception in _CreateHubbo30Tools: no tools today"));
     QCOMPARE(throwing.state(), DeviceToolPackage::State::Created);
     QVERIFY(throwing.isLoaded());
     QCOMPARE(f.pages.count(), 0);
     QCOMPARE(throwing.deleteTools(), DeviceToolPackage::CallResult::Done);
     QVERIFY(throwing.unload());
+}
+
+void DeviceToolPackageTest::neededLibrariesAreReadWithoutLoading()
+{
+    std::vector<std::string> needed;
+    std::string error;
+    const fs::path missingLib = packages / "missinglib" / "hubbo30.so";
+    QVERIFY2(elfNeededLibraries(missingLib, needed, error), error.c_str());
+    QVERIFY(std::find(needed.begin(), needed.end(), "libkel_test_vanished.so") != needed.end());
+    QVERIFY(!DeviceToolPackage::isMapped(missingLib));
+    QCOMPARE(missingFirstRuntime(needed), std::string());
+    QVERIFY(elfNeededLibraries(packages / "mismatch" / "hubbo30.so", needed, error));
+    QVERIFY(!missingFirstRuntime(needed).empty());
+
+    // Broken files: an error, nothing half read.
+    QTemporaryDir scratch;
+    const fs::path dir = scratch.path().toStdString();
+    const auto cut = [&](const char *name, std::uintmax_t size) {
+        fs::copy_file(missingLib, dir / name);
+        fs::resize_file(dir / name, size);
+        return dir / name;
+    };
+    const std::pair<fs::path, std::string> broken[] = {
+        {packages / "notelf" / "hubbo30.so", "no 64-bit shared library"},
+        {cut("header.so", 20), "no 64-bit shared library"},
+        {cut("headers.so", 100), "cut off"}, // inside the segment table
+        {dir / "none.so", "cannot read"},
+    };
+    for (const auto &[file, words] : broken) {
+        needed = {"left over"};
+        error.clear();
+        QVERIFY2(!elfNeededLibraries(file, needed, error), file.c_str());
+        QVERIFY2(error.find(words) != std::string::npos, error.c_str());
+        QVERIFY(needed.empty());
+    }
 }
 
 void DeviceToolPackageTest::exportsAreCalledByNameUnderCatchAll()
