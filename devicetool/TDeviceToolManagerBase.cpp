@@ -219,6 +219,13 @@ void TDeviceToolManagerBase::replaceLanguageReader(LangReader *reader, const std
     }
 }
 
+void TDeviceToolManagerBase::renewLanguage(LangReader *reader, const std::string &languageFile)
+{
+    deleteVUNDCfgManager();
+    replaceLanguageReader(reader, languageFile);
+    createVUNDCfgManager();
+}
+
 void TDeviceToolManagerBase::registerToolManagerBaseItem()
 {
     KelSingleInstance<NotificationBase>::User notifications;

@@ -93,6 +93,10 @@ protected:
     // copy of reader, or without one the container file. A reader that
     // cannot be made leaves the package without one. For ReinitLanguage.
     static void replaceLanguageReader(LangReader *reader, const std::string &languageFile);
+    // The package's part of ReinitLanguage before its tools are re-labelled:
+    // the components' link goes, the reader is replaced, the link comes back
+    // with the new reader.
+    void renewLanguage(LangReader *reader, const std::string &languageFile);
 
     std::string m_firstText;
     std::string m_secondText;

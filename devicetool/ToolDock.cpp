@@ -16,15 +16,117 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <stdexcept>
+
 namespace {
 
 constexpr const char *groupIndexProperty = "groupIndex";
+constexpr const char *imageIndexProperty = "ImageIndex";
 
 } // namespace
+
+ToolEnvironment ToolEnvironment::fromMainForm(CfgQuilbyDevice *device, QApplication *application,
+                                              QTabWidget *pageControl, gui::StatusPanelBar *statusBar,
+                                              int projectBarHeight, int toolsPanelWidth, int buttonWidth,
+                                              int toolbarHeight, int buttonHeight, bool flat, bool showHint,
+                                              bool showCaptions, const std::string &registryRoot,
+                                              const std::string &registryRoot2)
+{
+    ToolEnvironment environment;
+    environment.device = device;
+    environment.application = application;
+    environment.pageControl = pageControl;
+    environment.statusBar = statusBar;
+    environment.projectBarHeight = projectBarHeight;
+    environment.toolsPanelWidth = toolsPanelWidth;
+    environment.toolbarHeight = buttonWidth;
+    environment.buttonHeight = toolbarHeight;
+    environment.buttonWidth = buttonHeight;
+    environment.flat = flat;
+    environment.showHint = showHint;
+    environment.showCaptions = showCaptions;
+    environment.registryRoot = registryRoot;
+    environment.registryRoot2 = registryRoot2;
+    return environment;
+}
 
 ToolDock::~ToolDock()
 {
     removeMenus();
+}
+
+void ToolDock::setAvailableSize(int height, int width)
+{
+    m_environment.projectBarHeight = height;
+    m_environment.toolsPanelWidth = width;
+}
+
+QObject *ToolDock::createActionList(const QString &name)
+{
+    deleteActionList();
+    m_actionList = new QObject;
+    m_actionList->setObjectName(name);
+    return m_actionList;
+}
+
+void ToolDock::deleteActionList()
+{
+    delete m_actionList.data();
+    m_actionList = nullptr;
+}
+
+QAction *ToolDock::makeAction(const char *name, int imageIndex, const char *section, const char *key)
+{
+    if (!m_actionList)
+        throw std::logic_error("no action list");
+    auto *action = new QAction(m_actionList);
+    action->setObjectName(QString::fromLatin1(name));
+    if (imageIndex >= 0) {
+        action->setProperty(imageIndexProperty, imageIndex);
+        if (m_environment.imageList)
+            action->setIcon(m_environment.imageList->icon(imageIndex));
+    }
+    if (key) {
+        action->setText(QString::fromStdString(getLangText(section, key)));
+        action->setToolTip(QString::fromStdString(getLangDescription(section, key)));
+        remember(action, section, key);
+    }
+    return action;
+}
+
+void ToolDock::remember(QObject *target, const char *section, const char *key)
+{
+    // Menus come anew with every window: the labels of those gone go.
+    m_labels.removeIf([](const Label &label) { return !label.target; });
+    m_labels.append({target, section, key});
+}
+
+bool ToolDock::relabel()
+{
+    if (!KelSingleInstance<LangReader>::instanceExists())
+        return false;
+    for (const Label &label : m_labels) {
+        if (auto *action = qobject_cast<QAction *>(label.target.data())) {
+            action->setText(QString::fromStdString(getLangText(label.section, label.key)));
+            action->setToolTip(QString::fromStdString(getLangDescription(label.section, label.key)));
+        } else if (auto *menu = qobject_cast<QMenu *>(label.target.data())) {
+            menu->setTitle(QString::fromStdString(getLangText(label.section, label.key)));
+        }
+    }
+    if (m_tabKey)
+        setTabText(QString::fromStdString(getLangText(m_tabSection, m_tabKey)));
+    return true;
+}
+
+QWidget *ToolDock::createTabSheet(const QString &name, const char *section, const char *key,
+                                  const QString &fallback, std::function<void()> onEnter)
+{
+    if (m_tabSheet || !m_environment.pageControl)
+        return m_tabSheet;
+    m_tabSection = section;
+    m_tabKey = key;
+    return createTabSheet(m_environment.pageControl, name, langText(section, key, fallback),
+                          m_environment.imageListSmall, m_environment.tabImageIndex, std::move(onEnter));
 }
 
 QWidget *ToolDock::createTabSheet(QTabWidget *pageControl, const QString &name, const QString &text,
@@ -149,12 +251,84 @@ void ToolDock::showWindow()
     }
 }
 
+QWidget *ToolDock::createMainMenu(QWidget *window, const QString &name)
+{
+    auto *holder = new QWidget(window);
+    holder->setObjectName(name);
+    holder->hide();
+    m_mainMenu = holder;
+    return holder;
+}
+
+QMenu *ToolDock::createMenu(const QString &name, const char *section, const char *key)
+{
+    auto *menu = new QMenu(langText(section, key), m_mainMenu);
+    menu->setObjectName(name);
+    menu->menuAction()->setObjectName(name);
+    remember(menu, section, key);
+    return menu;
+}
+
+QAction *ToolDock::addMenuEntry(QMenu *menu, const char *name, QAction *action, EntryIcon icon)
+{
+    auto *entry = new QAction(menu);
+    entry->setObjectName(QString::fromLatin1(name));
+    if (action) {
+        entry->setText(action->text());
+        entry->setToolTip(action->toolTip());
+        if (icon == EntryIcon::Action)
+            entry->setIcon(action->icon());
+        else if (m_environment.imageListSmall && action->property(imageIndexProperty).isValid())
+            entry->setIcon(m_environment.imageListSmall->icon(action->property(imageIndexProperty).toInt()));
+        QObject::connect(entry, &QAction::triggered, action, &QAction::trigger);
+        QObject::connect(action, &QAction::changed, entry, [entry, action] {
+            entry->setText(action->text());
+            entry->setToolTip(action->toolTip());
+        });
+    }
+    menu->addAction(entry);
+    return entry;
+}
+
+void ToolDock::addMenuSeparator(QMenu *menu, const char *name)
+{
+    menu->addSeparator()->setObjectName(QString::fromLatin1(name));
+}
+
+void ToolDock::clearMenu(QMenu *menu)
+{
+    const QList<QAction *> entries = menu->actions();
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        if (QMenu *sub = (*it)->menu()) {
+            clearMenu(sub);
+            delete sub;
+        } else {
+            menu->removeAction(*it);
+            if ((*it)->parent() == menu)
+                delete *it;
+        }
+    }
+}
+
+void ToolDock::deleteMenus()
+{
+    removeMenus();
+    for (const Menu &entry : m_menus)
+        if (entry.menu)
+            clearMenu(entry.menu);
+    for (const Menu &entry : m_menus)
+        delete entry.menu.data();
+    m_menus.clear();
+    delete m_mainMenu.data();
+    m_mainMenu = nullptr;
+}
+
 void ToolDock::addMenu(QMenu *menu, int groupIndex)
 {
     menu->menuAction()->setProperty(groupIndexProperty, groupIndex);
     m_menus.append({menu, groupIndex});
-    const bool active = !m_subWindow || !m_watchedArea || m_watchedArea->activeSubWindow() == m_subWindow
-                        || !m_watchedArea->activeSubWindow();
+    const bool active = !m_subWindow || !m_watchedArea || m_watchedArea->activeSubWindow() == m_subWindow ||
+                        !m_watchedArea->activeSubWindow();
     if (active || m_merged) {
         m_merged = false;
         mergeMenus();
@@ -207,8 +381,15 @@ void ToolDock::onSubWindowActivated(QMdiSubWindow *window)
     }
 }
 
-QToolBar *ToolDock::createToolBar(const QString &name, int height, int buttonWidth, int buttonHeight, bool flat,
-                                  bool showHint, bool showCaptions, const gui::ImageList *images)
+QToolBar *ToolDock::createToolBar(const QString &name)
+{
+    return createToolBar(name, m_environment.toolbarHeight, m_environment.buttonWidth,
+                         m_environment.buttonHeight, m_environment.flat, m_environment.showHint,
+                         m_environment.showCaptions, m_environment.imageList);
+}
+
+QToolBar *ToolDock::createToolBar(const QString &name, int height, int buttonWidth, int buttonHeight,
+                                  bool flat, bool showHint, bool showCaptions, const gui::ImageList *images)
 {
     if (!m_tabSheet)
         return nullptr;
@@ -240,7 +421,8 @@ QToolButton *ToolDock::addToolButton(QToolBar *toolBar, const QString &name, QAc
         button->setDefaultAction(action);
     button->setToolButtonStyle(toolBar->toolButtonStyle());
     button->setIconSize(toolBar->iconSize());
-    button->setMinimumSize(toolBar->property("ButtonWidth").toInt(), toolBar->property("ButtonHeight").toInt());
+    button->setMinimumSize(toolBar->property("ButtonWidth").toInt(),
+                           toolBar->property("ButtonHeight").toInt());
     button->setAutoRaise(toolBar->property("Flat").toBool());
     if (!toolBar->property("ShowHint").toBool())
         button->setToolTip(QString());

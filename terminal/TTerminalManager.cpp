@@ -28,31 +28,9 @@ constexpr int userCommandImage = 6;
 constexpr int userCommandSpacing = 5;
 constexpr int separatorWidth = 8;
 
-QString fromLang(const std::string &text)
-{
-    return QString::fromStdString(text);
-}
-
 TPresentationCmdTerminal *presentationOf(const TCmdBase *command)
 {
     return command ? dynamic_cast<TPresentationCmdTerminal *>(command->getPresentation()) : nullptr;
-}
-
-// Deletes the entries of a menu from the last to the first, each with its
-// own entries.
-void clearMenu(QMenu *menu)
-{
-    const QList<QAction *> entries = menu->actions();
-    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-        if (QMenu *sub = (*it)->menu()) {
-            clearMenu(sub);
-            delete sub;
-        } else {
-            menu->removeAction(*it);
-            if ((*it)->parent() == menu)
-                delete *it;
-        }
-    }
 }
 
 } // namespace
@@ -82,37 +60,28 @@ TTerminalManager::~TTerminalManager()
 }
 
 void TTerminalManager::SetMainFormEnvironment(
-    CfgQuilbyDevice *device, QApplication *application, QTabWidget *pageControl, gui::StatusPanelBar *statusBar,
-    int projectBarHeight, int toolsPanelWidth, int buttonWidth, int toolbarHeight, int buttonHeight, bool flat,
-    bool showHint, bool showCaptions, const std::string &registryRoot, const std::string &registryRoot2,
-    const std::string &terminalOptionsKey, const std::string &receiveOptionsKey,
-    const std::string &transmitOptionsKey, const std::string &deviceTerminalKey, int tabImageIndex,
-    int menuGroupIndex, const gui::ImageList *imageList, const gui::ImageList *imageListSmall,
-    const std::string &pcArrowCaption, const std::string &deviceArrowCaption)
+    CfgQuilbyDevice *device, QApplication *application, QTabWidget *pageControl,
+    gui::StatusPanelBar *statusBar, int projectBarHeight, int toolsPanelWidth, int buttonWidth,
+    int toolbarHeight, int buttonHeight, bool flat, bool showHint, bool showCaptions,
+    const std::string &registryRoot, const std::string &registryRoot2, const std::string &terminalOptionsKey,
+    const std::string &receiveOptionsKey, const std::string &transmitOptionsKey,
+    const std::string &deviceTerminalKey, int tabImageIndex, int menuGroupIndex,
+    const gui::ImageList *imageList, const gui::ImageList *imageListSmall, const std::string &pcArrowCaption,
+    const std::string &deviceArrowCaption)
 {
     try {
-        device_ = device;
-        application_ = application;
-        page_control_ = pageControl;
-        status_bar_ = statusBar;
-        project_bar_height_ = projectBarHeight;
-        tools_panel_width_ = toolsPanelWidth;
-        toolbar_height_ = buttonWidth;
-        button_height_ = toolbarHeight;
-        button_width_ = buttonHeight;
-        flat_ = flat;
-        show_hint_ = showHint;
-        show_captions_ = showCaptions;
-        registry_root_ = registryRoot;
-        registry_root2_ = registryRoot2;
+        ToolEnvironment environment = ToolEnvironment::fromMainForm(
+            device, application, pageControl, statusBar, projectBarHeight, toolsPanelWidth, buttonWidth,
+            toolbarHeight, buttonHeight, flat, showHint, showCaptions, registryRoot, registryRoot2);
+        environment.tabImageIndex = tabImageIndex;
+        environment.menuGroupIndex = menuGroupIndex;
+        environment.imageList = imageList;
+        environment.imageListSmall = imageListSmall;
+        m_dock.setEnvironment(environment);
         terminal_options_key_ = terminalOptionsKey;
         receive_options_key_ = receiveOptionsKey;
         transmit_options_key_ = transmitOptionsKey;
         device_terminal_key_ = deviceTerminalKey;
-        tab_image_index_ = tabImageIndex;
-        menu_group_index_ = menuGroupIndex;
-        image_list_ = imageList;
-        image_list_small_ = imageListSmall;
         pc_arrow_caption_ = pcArrowCaption;
         device_arrow_caption_ = deviceArrowCaption;
         CreateActionList();
@@ -124,22 +93,12 @@ void TTerminalManager::SetMainFormEnvironment(
 QAction *TTerminalManager::makeAction(const char *name, int imageIndex, const char *languageKey,
                                       void (TTerminalManager::*handler)())
 {
-    auto *action = new QAction(action_list_);
-    action->setObjectName(QString::fromLatin1(name));
-    if (imageIndex >= 0) {
-        action->setProperty("ImageIndex", imageIndex);
-        if (image_list_)
-            action->setIcon(image_list_->icon(imageIndex));
-    }
+    QAction *action = m_dock.makeAction(name, imageIndex, "TERMINAL", languageKey);
     const std::string handlerName = std::string("TTerminalManager::") + name;
     if (handler)
         QObject::connect(action, &QAction::triggered, action, [this, handler, handlerName] {
-        gui::guarded(handlerName.c_str(), [&] { (this->*handler)(); });
-    });
-    if (languageKey) {
-        action->setText(fromLang(getLangText("TERMINAL", languageKey)));
-        action->setToolTip(fromLang(getLangDescription("TERMINAL", languageKey)));
-    }
+            gui::guarded(handlerName.c_str(), [&] { (this->*handler)(); });
+        });
     return action;
 }
 
@@ -147,15 +106,15 @@ void TTerminalManager::CreateActionList()
 {
     try {
         KelSingleInstance<LangReader>::User language;
-        action_list_ = new QObject;
-        action_list_->setObjectName(QStringLiteral("TerminalActionList"));
+        m_dock.createActionList(QStringLiteral("TerminalActionList"));
         using M = TTerminalManager;
         TerminalActionCloseNotification =
             makeAction("TerminalActionCloseNotification", -1, nullptr, &M::CloseNotificationExecute);
         TerminalActionCloseNotification->setText(QStringLiteral("Terminal close Notification"));
-        TerminalActionRefreshUserDefinedCommand = makeAction("TerminalActionRefreshUserDefinedCommand", -1, nullptr,
-                                                             &M::RefreshUserDefinedCommandExecute);
-        TerminalActionRefreshUserDefinedCommand->setText(QStringLiteral("Terminal refresh user defined command"));
+        TerminalActionRefreshUserDefinedCommand = makeAction("TerminalActionRefreshUserDefinedCommand", -1,
+                                                             nullptr, &M::RefreshUserDefinedCommandExecute);
+        TerminalActionRefreshUserDefinedCommand->setText(
+            QStringLiteral("Terminal refresh user defined command"));
         TerminalActionLoadFile = makeAction("TerminalActionLoadFile", 0, "action_file_load", nullptr);
         TerminalActionSendFile = makeAction("TerminalActionSendFile", 12, "action_file_transmit", nullptr);
         TerminalActionSaveFileAs = makeAction("TerminalActionSaveFileAs", 1, "action_file_save_as", nullptr);
@@ -166,11 +125,12 @@ void TTerminalManager::CreateActionList()
             makeAction("TerminalActionDefineUserCommand", 5, "action_cmd_user_define", nullptr);
         TerminalActionSendUserCommand =
             makeAction("TerminalActionSendUserCommand", 6, "action_cmd_user", &M::SendUserCommandExecute);
-        TerminalActionSendSelectedUserCommand =
-            makeAction("TerminalActionSendSelectedUserCommand", -1, nullptr, &M::SendSelectedUserCommandExecute);
+        TerminalActionSendSelectedUserCommand = makeAction("TerminalActionSendSelectedUserCommand", -1,
+                                                           nullptr, &M::SendSelectedUserCommandExecute);
         // The forwarding actions: the window's handler with the action as sender.
         const auto bind = [this](QAction *action, void (TTerminalForm::*handler)(QObject *)) {
-            QObject::connect(action, &QAction::triggered, action, [this, action, handler] { forward(handler, action); });
+            QObject::connect(action, &QAction::triggered, action,
+                             [this, action, handler] { forward(handler, action); });
         };
         bind(TerminalActionLoadFile, &TTerminalForm::TerminalLoadFileExecute);
         bind(TerminalActionSendFile, &TTerminalForm::TerminalSendFileExecute);
@@ -197,40 +157,26 @@ template <typename Handler> void TTerminalManager::forward(Handler handler, QAct
 void TTerminalManager::DeleteActionList()
 {
     try {
-        // The actions are the action list's children and go with it, in table order.
-        for (QAction **action :
-             {&TerminalActionCloseNotification, &TerminalActionRefreshUserDefinedCommand, &TerminalActionLoadFile,
-              &TerminalActionSendFile, &TerminalActionSaveFileAs, &TerminalActionPrint, &TerminalActionClear,
-              &TerminalActionOptions, &TerminalActionDefineUserCommand, &TerminalActionSendUserCommand,
-              &TerminalActionSendSelectedUserCommand}) {
-            delete *action;
-            *action = nullptr;
-        }
-        delete action_list_;
-        action_list_ = nullptr;
+        // The actions are the action list's children and go with it.
+        m_dock.deleteActionList();
     } catch (...) {
     }
 }
 
 void TTerminalManager::CreateTabSheet()
 {
-    if (tab_sheet_ || !page_control_)
-        return;
     try {
-        const QString text = ToolDock::langText("MAIN_FORM", "tool_terminal", QStringLiteral("Terminal"));
-        tab_sheet_ = m_dock.createTabSheet(page_control_, QStringLiteral("DeviceToolTerminal"), text, image_list_small_,
-                                           tab_image_index_, [this] { TabSheetEnter(); });
+        m_dock.createTabSheet(QStringLiteral("DeviceToolTerminal"), "MAIN_FORM", "tool_terminal",
+                              QStringLiteral("Terminal"), [this] { TabSheetEnter(); });
     } catch (...) {
         m_dock.deleteTabSheet();
-        tab_sheet_ = nullptr;
     }
 }
 
 void TTerminalManager::ActivateTabSheet()
 {
     try {
-        if (page_control_ && tab_sheet_)
-            m_dock.activateTabSheet();
+        m_dock.activateTabSheet();
     } catch (...) {
     }
 }
@@ -261,10 +207,7 @@ void TTerminalManager::CreateForm()
                              &QAction::setEnabled);
         }
 
-        auto *mainMenu = new QWidget(form);
-        mainMenu->setObjectName(QStringLiteral("ToolTerminalMainMenu"));
-        mainMenu->hide();
-        main_menu_ = mainMenu;
+        m_dock.createMainMenu(form, QStringLiteral("ToolTerminalMainMenu"));
 
         popup_menu_ = new QMenu(form);
         popup_menu_->setObjectName(QStringLiteral("ToolTerminalUserCommandPopupMenu"));
@@ -275,27 +218,12 @@ void TTerminalManager::CreateForm()
         popup_menu_->addAction(first);
         bindPopupEntry(first);
 
-        const auto item = [](QMenu *menu, const char *name, QAction *action) {
-            auto *entry = new QAction(menu);
-            entry->setObjectName(QString::fromLatin1(name));
-            if (action) {
-                entry->setText(action->text());
-                entry->setToolTip(action->toolTip());
-                entry->setIcon(action->icon());
-                QObject::connect(entry, &QAction::triggered, action, &QAction::trigger);
-                QObject::connect(action, &QAction::changed, entry, [entry, action] {
-                    entry->setText(action->text());
-                    entry->setToolTip(action->toolTip());
-                });
-            }
-            menu->addAction(entry);
+        const auto item = [this](QMenu *menu, const char *name, QAction *action) {
+            m_dock.addMenuEntry(menu, name, action, ToolDock::EntryIcon::Action);
         };
-        const auto separator = [](QMenu *menu, const char *name) {
-            menu->addSeparator()->setObjectName(QString::fromLatin1(name));
-        };
-        m_terminalMenu = new QMenu(ToolDock::langText("MAIN_FORM", "tool_terminal"), mainMenu);
-        m_terminalMenu->setObjectName(QStringLiteral("ToolTerminalMenuItemTerminal"));
-        m_terminalMenu->menuAction()->setObjectName(QStringLiteral("ToolTerminalMenuItemTerminal"));
+        const auto separator = [this](QMenu *menu, const char *name) { m_dock.addMenuSeparator(menu, name); };
+        m_terminalMenu =
+            m_dock.createMenu(QStringLiteral("ToolTerminalMenuItemTerminal"), "MAIN_FORM", "tool_terminal");
         item(m_terminalMenu, "ToolTerminalMenuItemTerminalFileOpen", TerminalActionLoadFile);
         item(m_terminalMenu, "ToolTerminalMenuItemTerminalFileSend", TerminalActionSendFile);
         item(m_terminalMenu, "ToolTerminalMenuItemTerminalFileSaveAs", TerminalActionSaveFileAs);
@@ -305,28 +233,39 @@ void TTerminalManager::CreateForm()
         item(m_terminalMenu, "ToolTerminalMenuItemTerminalClear", TerminalActionClear);
         separator(m_terminalMenu, "ToolTerminalMenuItemTerminalSeparatorClearToOptions");
         item(m_terminalMenu, "ToolTerminalMenuItemTerminalOptions", TerminalActionOptions);
-        command_menu_item_ = new QMenu(ToolDock::langText("TERMINAL", "menu_command"), mainMenu);
-        command_menu_item_->setObjectName(QStringLiteral("ToolTerminalMenuItemCommand"));
-        command_menu_item_->menuAction()->setObjectName(QStringLiteral("ToolTerminalMenuItemCommand"));
+        command_menu_item_ =
+            m_dock.createMenu(QStringLiteral("ToolTerminalMenuItemCommand"), "TERMINAL", "menu_command");
         item(command_menu_item_, "ToolTerminalMenuItemCommandUserDefine", TerminalActionDefineUserCommand);
         separator(command_menu_item_, "ToolTerminalMenuItemCommandSeparatorUserDefToSend");
 
-        tool_bar_ = m_dock.createToolBar(QStringLiteral("ToolTerminalToolBar"), toolbar_height_, button_width_,
-                                         button_height_, flat_, show_hint_, show_captions_, image_list_);
+        tool_bar_ = m_dock.createToolBar(QStringLiteral("ToolTerminalToolBar"));
         if (tool_bar_) {
-            m_dock.addToolButton(tool_bar_, QStringLiteral("ToolTerminalToolButtonLoadFile"), TerminalActionLoadFile);
-            m_dock.addToolButton(tool_bar_, QStringLiteral("ToolTerminalToolButtonSaveFile"), TerminalActionSaveFileAs);
-            m_dock.addToolSeparator(tool_bar_, QStringLiteral("ToolTerminalToolButtonSeparatorPrintSaveAs"), separatorWidth);
-            m_dock.addToolButton(tool_bar_, QStringLiteral("ToolTerminalToolButtonPrint"), TerminalActionPrint);
-            m_dock.addToolSeparator(tool_bar_, QStringLiteral("ToolTerminalToolButtonSeparatorClearPrint"), separatorWidth);
-            m_dock.addToolButton(tool_bar_, QStringLiteral("ToolTerminalToolButtonClear"), TerminalActionClear);
-            m_dock.addToolSeparator(tool_bar_, QStringLiteral("ToolTerminalToolButtonSeparatorClearOptions"), separatorWidth);
-            m_dock.addToolButton(tool_bar_, QStringLiteral("ToolTerminalToolButtonOptions"), TerminalActionOptions);
-            m_dock.addToolSeparator(tool_bar_, QStringLiteral("ToolTerminalToolButtonSeparatorOptionsUserDef"), separatorWidth);
-            m_dock.addToolButton(tool_bar_, QStringLiteral("ToolTerminalToolButtonUserDeffineCommand"),
-                                 TerminalActionDefineUserCommand);
+            struct Button {
+                const char *name;
+                QAction *action;
+                bool separator;
+            };
+            const Button buttons[] = {
+                {"ToolTerminalToolButtonLoadFile", TerminalActionLoadFile, false},
+                {"ToolTerminalToolButtonSaveFile", TerminalActionSaveFileAs, false},
+                {"ToolTerminalToolButtonSeparatorPrintSaveAs", nullptr, true},
+                {"ToolTerminalToolButtonPrint", TerminalActionPrint, false},
+                {"ToolTerminalToolButtonSeparatorClearPrint", nullptr, true},
+                {"ToolTerminalToolButtonClear", TerminalActionClear, false},
+                {"ToolTerminalToolButtonSeparatorClearOptions", nullptr, true},
+                {"ToolTerminalToolButtonOptions", TerminalActionOptions, false},
+                {"ToolTerminalToolButtonSeparatorOptionsUserDef", nullptr, true},
+                {"ToolTerminalToolButtonUserDeffineCommand", TerminalActionDefineUserCommand, false},
+            };
+            for (const Button &button : buttons) {
+                if (button.separator)
+                    m_dock.addToolSeparator(tool_bar_, QString::fromLatin1(button.name), separatorWidth);
+                else
+                    m_dock.addToolButton(tool_bar_, QString::fromLatin1(button.name), button.action);
+            }
             QToolButton *send = m_dock.addToolButton(
-                tool_bar_, QStringLiteral("ToolTerminalToolButtonUserDeffineCommandSend"), TerminalActionSendUserCommand);
+                tool_bar_, QStringLiteral("ToolTerminalToolButtonUserDeffineCommandSend"),
+                TerminalActionSendUserCommand);
             send->setPopupMode(QToolButton::MenuButtonPopup);
             send->setMenu(popup_menu_);
         }
@@ -335,16 +274,16 @@ void TTerminalManager::CreateForm()
 
         form->CloseNotificationAction = TerminalActionCloseNotification;
         form->RefreshUserCommandsAction = TerminalActionRefreshUserDefinedCommand;
-        form->ToolsPageControl = page_control_;
-        form->ToolTabSheet = tab_sheet_;
+        form->ToolsPageControl = environment().pageControl;
+        form->ToolTabSheet = m_dock.tabSheet();
         form->UserCommandMenu = popup_menu_;
         m_dock.dockWindow(form, true);
-        m_dock.addMenu(m_terminalMenu, menu_group_index_);
-        m_dock.addMenu(command_menu_item_, menu_group_index_ + 1);
-        form->AvailableHeight = project_bar_height_;
-        form->AvailableWidth = tools_panel_width_;
-        form->Device = device_;
-        form->MainStatusBar = status_bar_;
+        m_dock.addMenu(m_terminalMenu, environment().menuGroupIndex);
+        m_dock.addMenu(command_menu_item_, environment().menuGroupIndex + 1);
+        form->AvailableHeight = environment().projectBarHeight;
+        form->AvailableWidth = environment().toolsPanelWidth;
+        form->Device = environment().device;
+        form->MainStatusBar = environment().statusBar;
         if (!m_dock.subWindow())
             form->resize(3000, 2000);
         form->TransmitOptionsKey = transmit_options_key_;
@@ -416,8 +355,8 @@ void TTerminalManager::appendUserCommands(const std::string &fileName)
         // The command is sent as a zero-terminated text.
         terminalpresets::appendTransmit(*this, log,
                                         usercommands::displayName(entry.name, static_cast<int>(i), ctrl),
-                                        entry.command.substr(0, entry.command.find('\0')), "", image_list_,
-                                        userCommandImage, userCommandSpacing);
+                                        entry.command.substr(0, entry.command.find('\0')), "",
+                                        environment().imageList, userCommandImage, userCommandSpacing);
     }
 }
 
@@ -451,16 +390,9 @@ void TTerminalManager::CloseForm()
             delete command;
         }
         commands_.clear();
-        if (TerminalForm && tool_bar_) {
-            TTerminalForm *form = TerminalForm;
-            form->Tag = 1;
-            form->close();
-            form->Tag = 0;
-            delete form;
-            TerminalForm = nullptr;
-        }
+        if (TerminalForm && tool_bar_)
+            ToolDock::destroyWindow(TerminalForm);
         m_dock.deleteTabSheet();
-        tab_sheet_ = nullptr;
     } catch (...) {
     }
 }
@@ -471,22 +403,17 @@ void TTerminalManager::DeleteMenuAndToolBar()
         DeleteUserCommands();
         m_dock.removeMenus();
         if (popup_menu_) {
-            clearMenu(popup_menu_);
+            ToolDock::clearMenu(popup_menu_);
             delete popup_menu_.data();
         }
         popup_menu_ = nullptr;
-        for (QMenu *menu : {m_terminalMenu.data(), command_menu_item_.data()})
-            if (menu)
-                clearMenu(menu);
-        delete m_terminalMenu.data();
-        delete command_menu_item_.data();
-        delete main_menu_.data();
-        main_menu_ = nullptr;
-        if (tab_sheet_ && tool_bar_) {
-            const QList<QToolButton *> buttons = tool_bar_->findChildren<QToolButton *>(Qt::FindDirectChildrenOnly);
+        m_dock.deleteMenus();
+        if (m_dock.tabSheet() && tool_bar_) {
+            const QList<QToolButton *> buttons =
+                tool_bar_->findChildren<QToolButton *>(Qt::FindDirectChildrenOnly);
             for (auto it = buttons.rbegin(); it != buttons.rend(); ++it)
                 if (QMenu *menu = (*it)->menu())
-                    clearMenu(menu);
+                    ToolDock::clearMenu(menu);
             delete tool_bar_.data();
         }
         tool_bar_ = nullptr;
@@ -512,8 +439,7 @@ void TTerminalManager::DeleteCommandTree(TCmdBase *command)
 void TTerminalManager::Resize(int height, int width)
 {
     try {
-        project_bar_height_ = height;
-        tools_panel_width_ = width;
+        m_dock.setAvailableSize(height, width);
         if (TerminalForm && tool_bar_) {
             TerminalForm->AvailableHeight = height;
             TerminalForm->AvailableWidth = width;
@@ -526,29 +452,7 @@ void TTerminalManager::Resize(int height, int width)
 void TTerminalManager::ReinitLanguage()
 {
     try {
-        if (KelSingleInstance<LangReader>::instanceExists()) {
-            const std::pair<QAction *, const char *> actions[] = {
-                {TerminalActionLoadFile, "action_file_load"},
-                {TerminalActionSendFile, "action_file_transmit"},
-                {TerminalActionSaveFileAs, "action_file_save_as"},
-                {TerminalActionPrint, "action_file_print"},
-                {TerminalActionClear, "action_terminal_clear"},
-                {TerminalActionOptions, "action_terminal_options"},
-                {TerminalActionDefineUserCommand, "action_cmd_user_define"},
-                {TerminalActionSendUserCommand, "action_cmd_user"},
-            };
-            for (const auto &[action, key] : actions) {
-                if (!action)
-                    continue;
-                action->setText(fromLang(getLangText("TERMINAL", key)));
-                action->setToolTip(fromLang(getLangDescription("TERMINAL", key)));
-            }
-            m_dock.setTabText(fromLang(getLangText("MAIN_FORM", "tool_terminal")));
-            if (m_terminalMenu)
-                m_terminalMenu->setTitle(fromLang(getLangText("MAIN_FORM", "tool_terminal")));
-            if (command_menu_item_)
-                command_menu_item_->setTitle(fromLang(getLangText("TERMINAL", "menu_command")));
-        }
+        m_dock.relabel();
         if (TerminalForm && tool_bar_)
             TerminalForm->InitFormWithActualLanguageExecute();
     } catch (...) {

@@ -22,7 +22,7 @@ class TCmdBase;
 namespace gui {
 class ImageList;
 class StatusPanelBar;
-}
+} // namespace gui
 
 // Docks the terminal into the main window: the tab sheet "Terminal", the
 // action list, the two menus merged at the menu group index, the pop-up menu
@@ -47,13 +47,13 @@ public:
     // height the main button width.
     void SetMainFormEnvironment(CfgQuilbyDevice *device, QApplication *application, QTabWidget *pageControl,
                                 gui::StatusPanelBar *statusBar, int projectBarHeight, int toolsPanelWidth,
-                                int buttonWidth, int toolbarHeight, int buttonHeight, bool flat, bool showHint,
-                                bool showCaptions, const std::string &registryRoot, const std::string &registryRoot2,
-                                const std::string &terminalOptionsKey, const std::string &receiveOptionsKey,
-                                const std::string &transmitOptionsKey, const std::string &deviceTerminalKey,
-                                int tabImageIndex, int menuGroupIndex, const gui::ImageList *imageList,
-                                const gui::ImageList *imageListSmall, const std::string &pcArrowCaption,
-                                const std::string &deviceArrowCaption);
+                                int buttonWidth, int toolbarHeight, int buttonHeight, bool flat,
+                                bool showHint, bool showCaptions, const std::string &registryRoot,
+                                const std::string &registryRoot2, const std::string &terminalOptionsKey,
+                                const std::string &receiveOptionsKey, const std::string &transmitOptionsKey,
+                                const std::string &deviceTerminalKey, int tabImageIndex, int menuGroupIndex,
+                                const gui::ImageList *imageList, const gui::ImageList *imageListSmall,
+                                const std::string &pcArrowCaption, const std::string &deviceArrowCaption);
     void ActivateTabSheet();
     void Resize(int height, int width);
     void ReinitLanguage();
@@ -67,11 +67,11 @@ public:
     QMenu *mainMenuTerminal() const { return m_terminalMenu; }
     QMenu *commandMenu() const { return command_menu_item_; }
     QMenu *popupMenu() const { return popup_menu_; }
-    QObject *actionList() const { return action_list_; }
+    QObject *actionList() const { return m_dock.actionList(); }
     const ToolDock &dock() const { return m_dock; }
-    int toolBarButtonHeight() const { return button_height_; }
-    int toolBarButtonWidth() const { return button_width_; }
-    int toolBarHeight() const { return toolbar_height_; }
+    int toolBarButtonHeight() const { return m_dock.environment().buttonHeight; }
+    int toolBarButtonWidth() const { return m_dock.environment().buttonWidth; }
+    int toolBarHeight() const { return m_dock.environment().toolbarHeight; }
 
 private:
     void CreateActionList();
@@ -102,46 +102,27 @@ private:
     void sendUserCommandOfEntry(const std::string &fileName, const std::string &caption);
     // The window's handler, when the window exists; its exceptions swallowed.
     template <typename Handler> void forward(Handler handler, QAction *sender);
-    QAction *makeAction(const char *name, int imageIndex, const char *languageKey, void (TTerminalManager::*handler)());
+    QAction *makeAction(const char *name, int imageIndex, const char *languageKey,
+                        void (TTerminalManager::*handler)());
+    const ToolEnvironment &environment() const { return m_dock.environment(); }
 
-    CfgQuilbyDevice *device_ = nullptr;
-    QApplication *application_ = nullptr;
-    QPointer<QTabWidget> page_control_;
-    QPointer<gui::StatusPanelBar> status_bar_;
-    int project_bar_height_ = 0;
-    int tools_panel_width_ = 0;
-    int button_height_ = 0;
-    int button_width_ = 0;
-    int toolbar_height_ = 0;
-    bool flat_ = false;
-    bool show_hint_ = false;
-    bool show_captions_ = false;
-    std::string registry_root_;
-    std::string registry_root2_;
     std::string terminal_options_key_;
     std::string receive_options_key_;
     std::string transmit_options_key_;
     std::string device_terminal_key_;
-    QPointer<QWidget> tab_sheet_;
-    QPointer<QWidget> main_menu_;
-    const gui::ImageList *image_list_ = nullptr;
-    const gui::ImageList *image_list_small_ = nullptr;
     QPointer<QMenu> popup_menu_;
     QPointer<QToolBar> tool_bar_;
-    int tab_image_index_ = -1;
-    int menu_group_index_ = 0;
-    QObject *action_list_ = nullptr;
-    QAction *TerminalActionCloseNotification = nullptr;
-    QAction *TerminalActionRefreshUserDefinedCommand = nullptr;
-    QAction *TerminalActionLoadFile = nullptr;
-    QAction *TerminalActionSendFile = nullptr;
-    QAction *TerminalActionSaveFileAs = nullptr;
-    QAction *TerminalActionPrint = nullptr;
-    QAction *TerminalActionClear = nullptr;
-    QAction *TerminalActionOptions = nullptr;
-    QAction *TerminalActionDefineUserCommand = nullptr;
-    QAction *TerminalActionSendUserCommand = nullptr;
-    QAction *TerminalActionSendSelectedUserCommand = nullptr;
+    QPointer<QAction> TerminalActionCloseNotification;
+    QPointer<QAction> TerminalActionRefreshUserDefinedCommand;
+    QPointer<QAction> TerminalActionLoadFile;
+    QPointer<QAction> TerminalActionSendFile;
+    QPointer<QAction> TerminalActionSaveFileAs;
+    QPointer<QAction> TerminalActionPrint;
+    QPointer<QAction> TerminalActionClear;
+    QPointer<QAction> TerminalActionOptions;
+    QPointer<QAction> TerminalActionDefineUserCommand;
+    QPointer<QAction> TerminalActionSendUserCommand;
+    QPointer<QAction> TerminalActionSendSelectedUserCommand;
     std::string pc_arrow_caption_;
     std::string device_arrow_caption_;
     QPointer<QMenu> command_menu_item_;

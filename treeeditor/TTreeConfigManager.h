@@ -6,6 +6,7 @@
 #include <QToolBar>
 
 #include "StatusPanelBar.h"
+#include "TDeviceToolInitParameter.h"
 
 #include <string>
 
@@ -18,7 +19,7 @@ class QTabWidget;
 namespace gui {
 class ImageList;
 class StatusPanelBar;
-}
+} // namespace gui
 
 // Docks the parameter tree into the main window the way the terminal's
 // manager docks the terminal: the tab sheet "TreeConfig", the action list,
@@ -38,13 +39,13 @@ public:
     // cross over as the terminal's: the tool bar's button height is the main
     // tool bar's height, its button width the main button height, its own
     // height the main button width.
-    void SetMainFormEnvironment(CfgQuilbyDevice *device, QApplication *application, gui::StatusPanelBar *statusBar,
-                                QTabWidget *pageControl, int projectBarHeight, int toolsPanelWidth, int buttonWidth,
-                                int toolbarHeight, int buttonHeight, bool flat, bool showHint, bool showCaptions,
-                                const std::string &registryRoot, const std::string &registryRoot2,
-                                const std::string &extraText, const gui::ImageList *imageList,
-                                const gui::ImageList *imageListSmall, const gui::ImageList *stateImageList,
-                                int tabImageIndex, int menuGroupIndex);
+    void SetMainFormEnvironment(CfgQuilbyDevice *device, QApplication *application,
+                                gui::StatusPanelBar *statusBar, QTabWidget *pageControl, int projectBarHeight,
+                                int toolsPanelWidth, int buttonWidth, int toolbarHeight, int buttonHeight,
+                                bool flat, bool showHint, bool showCaptions, const std::string &registryRoot,
+                                const std::string &registryRoot2, const std::string &extraText,
+                                const gui::ImageList *imageList, const gui::ImageList *imageListSmall,
+                                const gui::ImageList *stateImageList, int tabImageIndex, int menuGroupIndex);
     void ActivateTabSheet();
     void Resize(int height, int width);
     void ReinitLanguage();
@@ -53,7 +54,7 @@ public:
     QWidget *tabSheet() const { return m_dock.tabSheet(); }
     QToolBar *toolBar() const { return tool_bar_; }
     QMenu *mainMenuTreeConfig() const { return m_treeMenu; }
-    QObject *actionList() const { return action_list_; }
+    QObject *actionList() const { return m_dock.actionList(); }
     const ToolDock &dock() const { return m_dock; }
 
 private:
@@ -67,37 +68,26 @@ private:
     void CloseNotificationExecute();
     template <typename Handler> void forward(Handler handler, QAction *sender);
 
-    CfgQuilbyDevice *device_ = nullptr;
-    QApplication *application_ = nullptr;
-    QPointer<QTabWidget> page_control_;
-    QPointer<gui::StatusPanelBar> status_bar_;
-    int project_bar_height_ = 0;
-    int tools_panel_width_ = 0;
-    int button_height_ = 0;
-    int button_width_ = 0;
-    int toolbar_height_ = 0;
-    bool flat_ = false;
-    bool show_hint_ = false;
-    bool show_captions_ = false;
-    std::string registry_root_;
-    std::string registry_root2_;
     std::string extra_text_;
-    int tab_image_index_ = -1;
-    int menu_group_index_ = 0;
-    const gui::ImageList *image_list_ = nullptr;
-    const gui::ImageList *image_list_small_ = nullptr;
     const gui::ImageList *state_image_list_ = nullptr;
-    QPointer<QWidget> tab_sheet_;
-    QPointer<QWidget> main_menu_;
     QPointer<QToolBar> tool_bar_;
-    QObject *action_list_ = nullptr;
-    QAction *TreeConfigActionCloseNotification = nullptr;
-    QAction *TreeConfigActionCollapsAll = nullptr;
-    QAction *TreeConfigActionExpandAll = nullptr;
-    QAction *TreeConfigActionExpandError = nullptr;
-    QAction *TreeConfigActionExpandChanges = nullptr;
-    QAction *TreeConfigActionOptions = nullptr;
-    QAction *TreeConfigActionChangeParameter = nullptr;
+    QPointer<QAction> TreeConfigActionCloseNotification;
+    QPointer<QAction> TreeConfigActionCollapsAll;
+    QPointer<QAction> TreeConfigActionExpandAll;
+    QPointer<QAction> TreeConfigActionExpandError;
+    QPointer<QAction> TreeConfigActionExpandChanges;
+    QPointer<QAction> TreeConfigActionOptions;
+    QPointer<QAction> TreeConfigActionChangeParameter;
     QPointer<QMenu> m_treeMenu;
     ToolDock m_dock;
 };
+
+// What a package's device-tool manager does with its parameter tree.
+namespace treeconfig {
+
+// SetMainFormEnvironment with the values of the package's init-parameter
+// block, in the order the manager takes them.
+void dock(TTreeConfigManager &manager, const TDeviceToolInitParameterBase &base,
+          const TDeviceToolInitParameterPlacement &placement);
+
+} // namespace treeconfig

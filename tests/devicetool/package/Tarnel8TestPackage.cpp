@@ -36,16 +36,11 @@ public:
     {
         terminalpresets::dock(m_terminal, *block, *block);
         const auto log = terminalpresets::presetLog();
-        terminalpresets::appendTransmit(m_terminal, log, "version", "V", "", block->GetTerminalImageList(), 7, 5);
+        terminalpresets::appendTransmit(m_terminal, log, "version", "V", "", block->GetTerminalImageList(), 7,
+                                        5);
         terminalpresets::appendTransmit(m_terminal, log, "factory_default", "PC20", "factory_default",
                                         block->GetTerminalImageList(), 8, 30);
-        m_tree.SetMainFormEnvironment(
-            block->GetDevice(), block->GetApplication(), block->GetStatusBar(), block->GetPageControl(),
-            block->GetProjectBarHeight(), block->GetToolsPanelWidth(), block->GetToolBarButtonWidth(),
-            block->GetToolBarHeight(), block->GetToolBarButtonHeight(), block->GetToolBarFlat(),
-            block->GetToolBarShowHint(), block->GetToolBarShowCaptions(), block->GetRegistryKey1(),
-            block->GetRegistryKey2(), "", block->GetTreeConfigImageList(), block->GetTreeConfigImageList1616(),
-            block->GetStateImageList(), block->GetTreeConfigTabImageIndex(), block->GetTreeConfigMenuGroupIndex());
+        treeconfig::dock(m_tree, *block, *block);
     }
 
     void Resize(int height, int width) override
@@ -56,9 +51,7 @@ public:
     void SetEnabledFlag(bool enabled) override { m_enabledFlag = enabled; }
     void ReinitLanguage(LangReader *reader, std::string languageFile) override
     {
-        deleteVUNDCfgManager();
-        replaceLanguageReader(reader, languageFile);
-        createVUNDCfgManager();
+        renewLanguage(reader, languageFile);
         m_terminal.ReinitLanguage();
         m_tree.ReinitLanguage();
     }
