@@ -279,7 +279,7 @@ TEST(OwnLayouts, StagedLayoutsHoldTheParametersTheFormsUse)
          {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
         {text, "communication.serial_0.framing.tx.postfix3", Layout::CHARACTER, 0, 127, {}},
         {text, "communication.serial_0.acknowledge.delay_after_nak", Layout::WORD, 0, 1000, {}},
-        {text, "sensor.sensor0.inversion", Layout::BIT, 0, -1, {}},
+        {text, "sensor.sensor0.inversion", Layout::BIT, 0, 1, {}},
         {text, "sensor.sensor0.mode", Layout::BYTE_SELECTION, 0, 1, {0, 1}},
         {text, "sensor.sensor0.delay_off", Layout::WORD, 0, 60000, {}},
         {text, "sensor.sensor0.function", Layout::BYTE_SELECTION, 0, 4, {0, 1, 2, 3, 4}},
