@@ -18,7 +18,7 @@ set(_layers
   components devicetool treeeditor terminal
   tools/hubbo30 tools/hubbo21 tools/hubbo208
   bootlib firmware
-  tools/tarnel8 tools/tarnel37 tools/tarnel34 tools/dremo200)
+  tools/tarnel tools/tarnel8 tools/tarnel37 tools/tarnel34 tools/dremo200)
 # Folders of the tree that are no layer: they may include any header.
 set(_outside tests bench fuzz cmake data)
 
