@@ -7,16 +7,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
-#include <set>
 #include <sys/file.h>
-#include <sys/stat.h>
-#include <system_error>
 #include <termios.h>
 #include <unistd.h>
 
 namespace {
-
-constexpr unsigned kPorts = 32;
 
 // The port opened as the serial channel opens it; errno tells why not.
 platform::FdOwner openPort(const std::string &path)
@@ -26,33 +21,6 @@ platform::FdOwner openPort(const std::string &path)
         fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     return platform::FdOwner(fd);
-}
-
-std::string resolvedPath(const std::filesystem::path &path)
-{
-    std::error_code error;
-    const auto resolved = std::filesystem::canonical(path, error);
-    return error ? path.string() : resolved.string();
-}
-
-std::vector<std::filesystem::path> unmappedCandidates(const KommPortScan::Places &places)
-{
-    std::vector<std::filesystem::path> found;
-    std::error_code error;
-    for (const auto &entry : std::filesystem::directory_iterator(places.byIdFolder, error))
-        found.push_back(entry.path());
-    if (found.empty()) {
-        for (const auto &entry : std::filesystem::directory_iterator(places.deviceFolder, error)) {
-            const std::string name = entry.path().filename().string();
-            for (const std::string &prefix : places.prefixes)
-                if (name.compare(0, prefix.size(), prefix) == 0) {
-                    found.push_back(entry.path());
-                    break;
-                }
-        }
-    }
-    std::sort(found.begin(), found.end());
-    return found;
 }
 
 int dataBitsOf(tcflag_t cflag)
@@ -71,49 +39,27 @@ int dataBitsOf(tcflag_t cflag)
 
 } // namespace
 
-bool KommPortScan::exists(const std::string &path)
-{
-    if (path.empty())
-        return false;
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISCHR(st.st_mode))
-        return false;
-    const platform::FdOwner fd = openPort(path);
-    if (!fd.valid())
-        // Held by someone who shuts others out, or not ours to open: there
-        // all the same. A node without hardware behind it fails otherwise.
-        return errno == EBUSY || errno == EACCES || errno == EPERM;
-    return ::isatty(fd.get()) == 1;
-}
-
-KommPortScan::Result KommPortScan::scan(const Places &places)
+KommPortScan::Result KommPortScan::scan()
 {
     Result result;
-    std::set<std::string> mapped;
-    unsigned firstUnused = 0;
-    for (unsigned n = 1; n <= kPorts; ++n) {
-        const std::string name = "COM" + std::to_string(n);
-        const std::string path = platform::comPortPath(n);
-        if (!exists(path)) {
-            if (firstUnused == 0)
-                firstUnused = n;
-            continue;
-        }
-        mapped.insert(resolvedPath(path));
-        std::string line = name;
-        line.resize(7, ' ');
-        result.existing.push_back(line + path);
-        if (platform::SerialPort::probe(name))
+    const platform::ComPortList ports = platform::listComPorts();
+    if (!ports.notice.empty())
+        result.existing.push_back({ports.notice, {}});
+    for (const platform::ComPortEntry &entry : ports.entries) {
+        const std::string name = entry.number != 0 ? "COM" + std::to_string(entry.number) : std::string();
+        std::string text = name;
+        if (!text.empty())
+            text.resize(std::max<std::size_t>(text.size() + 1, 7), ' ');
+        text += entry.path;
+        if (!entry.adapter.empty())
+            text += " (" + entry.adapter + ")";
+        if (!entry.problem.empty())
+            text += ": " + entry.problem;
+        if (entry.unsaved)
+            text += entry.problem.empty() ? ": number for this run only" : ", number for this run only";
+        result.existing.push_back({text, name});
+        if (!name.empty() && entry.problem.empty())
             result.freePorts.push_back(name);
-    }
-    for (const auto &candidate : unmappedCandidates(places)) {
-        if (mapped.count(resolvedPath(candidate)) != 0 || !exists(candidate.string()))
-            continue;
-        std::string line = candidate.string() + ": no COM number";
-        if (firstUnused != 0)
-            line += ", map it with COM" + std::to_string(firstUnused) + "=" + candidate.string() +
-                    " in [SerialPorts]";
-        result.existing.push_back(line);
     }
     return result;
 }

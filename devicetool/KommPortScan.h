@@ -1,37 +1,35 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 // The serial ports of the machine as the communication settings show them.
-// "COM1" to "COM32" stand for the device paths the COMn mapping gives them.
-// A port exists when its node is there and is a terminal; it is free when
-// the serial layer's exclusive open succeeds. Every open is non-blocking and
-// closed at once, so a port that waits for carrier cannot hang the scan.
+// "COM1" to "COM32" stand for the device paths the serial layer's COM
+// mapping gives them (read again by each scan, which also numbers adapters
+// plugged in since); a port is free when the serial layer's exclusive open
+// succeeds. Every open is non-blocking and closed at once, so a port that
+// waits for carrier cannot hang the scan.
 class KommPortScan {
 public:
+    struct Line {
+        // "COM5   /dev/serial/by-id/usb-Maker_Adapter-if00 (Maker Adapter)",
+        // with ": in use" and the like when it cannot be opened.
+        std::string text;
+        // The port the line stands for, "COM5"; empty for an adapter
+        // without a number and for a notice.
+        std::string port;
+    };
     struct Result {
-        // One line per existing port, "COM5   /dev/ttyUSB0", then one per
-        // serial device that no COM number leads to, with the settings line
-        // that would map it.
-        std::vector<std::string> existing;
+        // One line per COM number with a port or a mapping line, in number
+        // order, then the adapters without a number; a notice first when
+        // new numbers could not be saved.
+        std::vector<Line> existing;
         // "COMn" of the free ports, in number order.
         std::vector<std::string> freePorts;
     };
-    // Where serial devices that no COM number leads to are looked for: the
-    // entries of byIdFolder, else the devices of deviceFolder whose names
-    // start with one of the prefixes.
-    struct Places {
-        std::filesystem::path byIdFolder = "/dev/serial/by-id";
-        std::filesystem::path deviceFolder = "/dev";
-        std::vector<std::string> prefixes{"ttyUSB", "ttyACM"};
-    };
-
-    static Result scan(const Places &places);
-    static Result scan() { return scan(Places{}); }
+    static Result scan();
 
     // The settings the port (a port text, "COM3") is set to now; none when
     // it cannot be opened for exclusive use or its settings cannot be read.
@@ -42,6 +40,4 @@ public:
         int dataBits = 0; // 5 to 8
     };
     static std::optional<PortState> readState(const std::string &portText);
-
-    static bool exists(const std::string &path);
 };

@@ -7,6 +7,7 @@
 #include "KommProtocolStack.h"
 #include "KommStatusTexts.h"
 #include "LangReader.h"
+#include "SerialPort.h"
 #include "StatusPanelBar.h"
 #include "TraceFolder.h"
 
@@ -19,7 +20,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
@@ -27,8 +28,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-KommPortScan::Places g_scanPlaces;
 
 QString qs(const std::string &text)
 {
@@ -153,11 +152,6 @@ TKommunicationDialogForm::~TKommunicationDialogForm()
     gui::guarded("TKommunicationDialogForm::FormDestroy", [this] { DeleteProtocolExecute(); });
 }
 
-void TKommunicationDialogForm::setPortScanPlaces(const KommPortScan::Places &places)
-{
-    g_scanPlaces = places;
-}
-
 void TKommunicationDialogForm::buildForm()
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -215,11 +209,13 @@ void TKommunicationDialogForm::buildForm()
     connect(m_port, &QComboBox::activated, this,
             [this] { gui::guarded("SerialDeviceSelectedChange", [this] { SerialDeviceSelectedChange(); }); });
     m_existLabel = makeLabel(m_serialGroup, "SerialDeviceExistLabel");
-    m_exist = new QPlainTextEdit(m_serialGroup);
+    m_exist = new QListWidget(m_serialGroup);
     m_exist->setObjectName(QStringLiteral("SerialDeviceExist"));
-    m_exist->setReadOnly(true);
-    m_exist->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_exist->setSelectionMode(QAbstractItemView::SingleSelection);
     m_exist->setToolTip(QStringLiteral("Existing serial device on your PC"));
+    // An entry chosen (click, or Enter on it) chooses its port above.
+    connect(m_exist, &QListWidget::itemClicked, this, &TKommunicationDialogForm::choosePortOf);
+    connect(m_exist, &QListWidget::itemActivated, this, &TKommunicationDialogForm::choosePortOf);
     serialLayout->addWidget(m_portLabel);
     serialLayout->addWidget(m_port);
     serialLayout->addWidget(m_existLabel);
@@ -656,11 +652,15 @@ void TKommunicationDialogForm::FormShow()
     // Pick-only while shown: a port text outside the list (a device's port
     // that is busy now) stays visible and is kept when the user accepts.
     m_port->lineEdit()->setReadOnly(true);
+    // The ports are looked at again with the channel closed, so that the
+    // package's own port shows as free and adapters plugged in since show.
     if (m_tag == 0) {
         DeleteProtocolExecute();
+        GetExistAndFreeSerialDeviceExecute();
         GetRegistryCommunicationOptionsExecute();
     } else {
         DeviceDeleteProtocolExecute();
+        GetExistAndFreeSerialDeviceExecute();
         DeviceDisplayOptionsExecute();
     }
 }
@@ -677,17 +677,30 @@ void TKommunicationDialogForm::SerialDeviceSelectedChange()
 
 void TKommunicationDialogForm::GetExistAndFreeSerialDeviceExecute()
 {
-    const KommPortScan::Result ports = KommPortScan::scan(g_scanPlaces);
+    const KommPortScan::Result ports = KommPortScan::scan();
     m_exist->clear();
-    QStringList lines;
-    for (const std::string &line : ports.existing)
-        lines << qs(line);
-    m_exist->setPlainText(lines.join(QLatin1Char('\n')));
+    for (const KommPortScan::Line &line : ports.existing) {
+        auto *item = new QListWidgetItem(qs(line.text), m_exist);
+        item->setData(Qt::UserRole, qs(line.port));
+        if (line.port.empty())
+            item->setFlags(item->flags() & ~Qt::ItemIsSelectable);
+    }
     m_freePorts = ports.freePorts;
     m_port->clear();
     for (const std::string &port : m_freePorts)
         m_port->addItem(qs(port));
     m_port->setCurrentIndex(m_port->count() > 0 ? 0 : -1);
+}
+
+void TKommunicationDialogForm::choosePortOf(QListWidgetItem *item)
+{
+    const unsigned number = platform::comNumberOf(item->data(Qt::UserRole).toString().toStdString());
+    if (number == 0)
+        return;
+    gui::guarded("SerialDeviceSelectedChange", [this, number] {
+        onControls([number](KommControls &c) { c.selectPort(number); });
+        SerialDeviceSelectedChange();
+    });
 }
 
 void TKommunicationDialogForm::DisplayActualSerialDeviceOptionsExecute()

@@ -18,7 +18,8 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
+class QListWidget;
+class QListWidgetItem;
 class QPushButton;
 class QTabWidget;
 
@@ -62,10 +63,6 @@ public:
     int Tag() const { return m_tag; }
     void setTag(int mode) { m_tag = mode; }
     int ModalResult() const { return m_modalResult; }
-
-    // Where the port scan looks for serial devices without a COM number
-    // (tests); takes effect at the next construction.
-    static void setPortScanPlaces(const KommPortScan::Places &places);
 
     void DisplayCommunicationDialogExecute();
     void CommunicationChannelChange();
@@ -124,6 +121,8 @@ private:
     void buildForm();
     void setLanguageTexts();
     void FormShow();
+    // An entry of the existing ports chosen: its COM number becomes the port.
+    void choosePortOf(QListWidgetItem *item);
     KommRegistryKeys keys() const;
     // Runs the operation on the controls and shows the result; when it
     // raises, the controls stay as they were.
@@ -150,7 +149,7 @@ private:
     QLabel *m_portLabel = nullptr;
     QComboBox *m_port = nullptr;
     QLabel *m_existLabel = nullptr;
-    QPlainTextEdit *m_exist = nullptr;
+    QListWidget *m_exist = nullptr;
     QGroupBox *m_configGroup = nullptr;
     QLabel *m_baudLabel = nullptr;
     QComboBox *m_baud = nullptr;

@@ -89,8 +89,12 @@ KelRegistry::Location KelRegistry::locate(const std::string &keyPath)
 
 bool KelRegistry::openKey(const std::string &keyPath, bool canCreate)
 {
+    return openKey(locate(keyPath), canCreate);
+}
+
+bool KelRegistry::openKey(const Location &location, bool canCreate)
+{
     closeKey();
-    const Location location = locate(keyPath);
     auto settings =
         std::make_unique<QSettings>(QString::fromStdString(location.file.string()), QSettings::IniFormat);
     if (!location.group.empty())
@@ -101,12 +105,14 @@ bool KelRegistry::openKey(const std::string &keyPath, bool canCreate)
     return true;
 }
 
-void KelRegistry::closeKey()
+bool KelRegistry::closeKey()
 {
     if (!m_settings)
-        return;
+        return true;
     m_settings->sync();
+    const bool saved = m_settings->status() == QSettings::NoError;
     m_settings.reset();
+    return saved;
 }
 
 bool KelRegistry::keyExists(const std::string &keyPath) const
@@ -206,23 +212,49 @@ std::string KelRegistry::stringOr(const std::string &name, const std::string &de
     return defaultValue;
 }
 
-void applySerialPortSettings(const std::string &rootKeyPath)
+KelRegistry::Location SerialPortSettings::of(const std::string &rootKeyPath)
 {
-    KelRegistry registry;
     std::string path = rootKeyPath;
     if (!path.empty() && path.back() != '\\' && path.back() != '/')
         path += '\\';
-    if (!registry.openKey(path + "SerialPorts", false))
-        return;
-    for (const std::string &name : registry.valueNames()) {
-        if (name.size() < 4 || (name.compare(0, 3, "COM") != 0 && name.compare(0, 3, "com") != 0))
-            continue;
-        unsigned number = 0;
-        const char *begin = name.data() + 3;
-        const char *end = name.data() + name.size();
-        const auto result = std::from_chars(begin, end, number);
-        if (result.ec != std::errc() || result.ptr != end || number == 0)
-            continue;
-        platform::setComPortPath(number, registry.readString(name));
-    }
+    return KelRegistry::locate(path + "SerialPorts");
+}
+
+SerialPortSettings::SerialPortSettings(KelRegistry::Location location) : m_location(std::move(location)) {}
+
+std::vector<platform::ComPortLine> SerialPortSettings::read()
+{
+    std::vector<platform::ComPortLine> lines;
+    KelRegistry registry;
+    if (!registry.openKey(m_location, false))
+        return lines;
+    for (const std::string &name : registry.valueNames())
+        lines.push_back({name, registry.readString(name)});
+    return lines;
+}
+
+std::string SerialPortSettings::write(const std::vector<platform::ComPortLine> &lines)
+{
+    KelRegistry registry;
+    registry.openKey(m_location, true);
+    for (const platform::ComPortLine &line : lines)
+        registry.writeString(line.name, line.value);
+    if (registry.closeKey())
+        return {};
+    return "the settings file " + m_location.file.string() + " cannot be written";
+}
+
+bool SerialPortSettings::remove(const platform::ComPortLine &line)
+{
+    KelRegistry registry;
+    if (!registry.openKey(m_location, false) || !registry.valueExists(line.name) ||
+        registry.readString(line.name) != line.value)
+        return false;
+    registry.deleteValue(line.name);
+    return registry.closeKey();
+}
+
+void applySerialPortSettings(const std::string &rootKeyPath)
+{
+    platform::setComPortSettings(std::make_shared<SerialPortSettings>(SerialPortSettings::of(rootKeyPath)));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ComPortMap.h"
 #include "EX_Base.h"
 
 #include <cstdint>
@@ -41,12 +42,22 @@ public:
     KelRegistry(const KelRegistry &) = delete;
     KelRegistry &operator=(const KelRegistry &) = delete;
 
+    // The INI file and the group of a key path.
+    struct Location {
+        std::filesystem::path file;
+        std::string group;
+    };
+    static Location locate(const std::string &keyPath);
+
     // Opens the key (closing the one open before). False when it does not
     // exist and canCreate is false. EX_RegistryError for a path that names
     // no edition ("\Software\<maker>\<edition>" at least).
     bool openKey(const std::string &keyPath, bool canCreate);
-    // Saves and closes the open key; nothing when none is open.
-    void closeKey();
+    // The same for a group of a given file.
+    bool openKey(const Location &location, bool canCreate);
+    // Saves and closes the open key; true unless the file could not be
+    // written. True when none is open.
+    bool closeKey();
     bool hasOpenKey() const { return m_settings != nullptr; }
     // A key exists when it holds a value or a key below it.
     bool keyExists(const std::string &keyPath) const;
@@ -71,22 +82,31 @@ public:
     bool boolOr(const std::string &name, bool defaultValue);
     std::string stringOr(const std::string &name, const std::string &defaultValue);
 
-    // The INI file and the group of a key path.
-    struct Location {
-        std::filesystem::path file;
-        std::string group;
-    };
-    static Location locate(const std::string &keyPath);
-
 private:
     QSettings &open() const;
 
     std::unique_ptr<QSettings> m_settings;
 };
 
-// The serial layer's COMn mapping from the group "SerialPorts" of the
-// edition's settings (its root key path, ending in the edition's name):
-// each value "COMn" = device path. Read at
-// start-up, before any port opens; values that name no COM number are passed
-// over.
+// The serial layer's COM mapping lines: the values of a group "SerialPorts",
+// "COMn" = device path. The serial layer reads them whenever it opens a COM
+// port and writes the lines of new adapters here.
+class SerialPortSettings : public platform::ComPortSettings {
+public:
+    // The group of the edition's settings (its root key path, ending in the
+    // edition's name).
+    static KelRegistry::Location of(const std::string &rootKeyPath);
+    explicit SerialPortSettings(KelRegistry::Location location);
+
+    std::vector<platform::ComPortLine> read() override;
+    std::string write(const std::vector<platform::ComPortLine> &lines) override;
+    // Takes the line out when it still holds value; false when it does not.
+    bool remove(const platform::ComPortLine &line);
+
+private:
+    KelRegistry::Location m_location;
+};
+
+// Gives this module's serial layer the mapping of the edition's settings and
+// reads it. Called at start-up, before any port opens.
 void applySerialPortSettings(const std::string &rootKeyPath);

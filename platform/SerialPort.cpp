@@ -22,9 +22,6 @@ namespace platform {
 
 namespace {
 
-std::mutex g_comMutex;
-std::map<unsigned, std::string> g_comPaths;
-
 struct BaudEntry {
     std::uint32_t baud;
     speed_t constant;
@@ -79,6 +76,24 @@ int openDevice(const std::string &path)
         fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     return fd;
+}
+
+// The device of a port name, the COM mapping read again first.
+std::string mappedPath(const std::string &name)
+{
+    const std::string path = serialDevicePath(name);
+    if (path == name)
+        return path;
+    refreshComPorts();
+    return serialDevicePath(name);
+}
+
+// Why a port name leads to no device.
+std::string unmappedReason(const std::string &name)
+{
+    const std::size_t start = name.rfind("\\\\.\\", 0) == 0 ? 4 : 0;
+    const std::string problem = comPortProblem(comNumberOf(name.substr(start)));
+    return problem.empty() ? platform::portErrorText(ENOENT) : problem;
 }
 
 char parityLetter(SerialPort::Parity parity)
@@ -149,26 +164,6 @@ void applySettings(termios &tio, const SerialPort::Settings &settings)
     }
 }
 
-void setComPortPath(unsigned number, const std::string &path)
-{
-    std::lock_guard guard(g_comMutex);
-    if (path.empty())
-        g_comPaths.erase(number);
-    else
-        g_comPaths[number] = path;
-}
-
-std::string comPortPath(unsigned number)
-{
-    if (number == 0)
-        return {};
-    std::lock_guard guard(g_comMutex);
-    const auto found = g_comPaths.find(number);
-    if (found != g_comPaths.end())
-        return found->second;
-    return "/dev/ttyS" + std::to_string(number - 1);
-}
-
 std::string serialDevicePath(const std::string &name)
 {
     const bool prefixed = name.rfind("\\\\.\\", 0) == 0;
@@ -218,13 +213,13 @@ bool SerialPort::open(const std::string &name, const Settings &settings)
 {
     close();
     m_name = name;
-    m_path = serialDevicePath(name);
+    m_path = mappedPath(name);
     {
         std::lock_guard guard(m_errorMutex);
         m_error.clear();
     }
     if (m_path.empty()) {
-        setError(platform::portErrorText(ENOENT));
+        setError(unmappedReason(name));
         return false;
     }
     const auto speed = baudRateConstant(settings.baudRate);
@@ -336,9 +331,10 @@ SerialPort::Wait SerialPort::waitReadable(int timeoutMs)
 bool SerialPort::waitWake(int timeoutMs)
 {
     pollfd fd{m_wakeFd, POLLIN, 0};
-    const int n = timeoutMs >= 0
-                      ? pollUntil(&fd, 1, std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs))
-                      : pollForever(&fd, 1);
+    const int n =
+        timeoutMs >= 0
+            ? pollUntil(&fd, 1, std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs))
+            : pollForever(&fd, 1);
     if (n <= 0)
         return false;
     std::uint64_t count;
@@ -429,22 +425,21 @@ void SerialPort::flush()
 
 bool SerialPort::probe(const std::string &name, std::string *reason)
 {
-    const std::string path = serialDevicePath(name);
-    auto fail = [&](int err) {
-        if (reason)
-            *reason = describe(name, path) + ": " + platform::portErrorText(err);
-        return false;
-    };
-    if (path.empty())
-        return fail(ENOENT);
+    const std::string path = mappedPath(name);
+    const int err = path.empty() ? ENOENT : probeDevice(path);
+    if (reason)
+        *reason = err == 0       ? std::string()
+                  : path.empty() ? describe(name, path) + ": " + unmappedReason(name)
+                                 : describe(name, path) + ": " + platform::portErrorText(err);
+    return err == 0;
+}
+
+int SerialPort::probeDevice(const std::string &path)
+{
     PortOwner fd(openDevice(path));
     if (fd.get() < 0)
-        return fail(errno);
-    if (const int err = lockExclusive(fd.get()))
-        return fail(err);
-    if (reason)
-        reason->clear();
-    return true;
+        return errno;
+    return lockExclusive(fd.get());
 }
 
 } // namespace platform

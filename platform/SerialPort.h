@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ComPortMap.h"
+
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -11,15 +13,10 @@ struct termios;
 
 namespace platform {
 
-// Where "COMn" leads: the path given here for n, else /dev/ttyS(n-1).
-// An empty path restores the default. Set at start-up from the user's
-// settings; tests point a number at a pseudo-terminal.
-void setComPortPath(unsigned number, const std::string &path);
-std::string comPortPath(unsigned number);
-
 // The device path of a port name: "COMn" and "\\.\COMn" (n from 1) through
-// comPortPath, anything else is taken as a device path. Empty for "COM0" and
-// other COM names without a number.
+// comPortPath (no reading of the settings), anything else is taken as a
+// device path. Empty for "COM0", other COM names without a number and COM
+// numbers whose line cannot be used.
 std::string serialDevicePath(const std::string &name);
 
 // The termios speed constant (Bnnn) of a baud rate; none for a rate the
@@ -48,7 +45,8 @@ public:
     SerialPort(const SerialPort &) = delete;
     SerialPort &operator=(const SerialPort &) = delete;
 
-    // Opens the named port (see serialDevicePath) with the settings, which
+    // Opens the named port (see serialDevicePath; a COM name reads the
+    // mapping again first, see refreshComPorts) with the settings, which
     // are read back after they are set. False when any step fails: the port
     // is then closed again and errorText() tells why, in words.
     bool open(const std::string &name, const Settings &settings);
@@ -77,8 +75,11 @@ public:
     void flush();
 
     // Whether the named port exists and no one holds it: it is opened and
-    // closed again at once. reason, when given, receives why not.
+    // closed again at once (a COM name reads the mapping again first).
+    // reason, when given, receives why not.
     static bool probe(const std::string &name, std::string *reason = nullptr);
+    // The same for a device path: 0 when it can be had, else the errno value.
+    static int probeDevice(const std::string &path);
 
 private:
     void setError(const std::string &reason);

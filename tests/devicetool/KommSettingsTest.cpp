@@ -16,7 +16,7 @@
 #include "StatusPanelBar.h"
 #include "TempFolder.h"
 
-#include <QPlainTextEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QtTest>
 
@@ -72,6 +72,46 @@ std::string fileText(const std::string &path)
     return readFileBytes(path);
 }
 
+// Sets the port's speed and stop bits as another program leaves them.
+bool leaveAt(const std::string &path, speed_t speed, bool twoStopBits)
+{
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    termios tio{};
+    bool set = fd >= 0 && ::tcgetattr(fd, &tio) == 0;
+    ::cfsetispeed(&tio, speed);
+    ::cfsetospeed(&tio, speed);
+    if (twoStopBits)
+        tio.c_cflag |= CSTOPB;
+    set = set && ::tcsetattr(fd, TCSANOW, &tio) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return set;
+}
+
+QStringList itemTexts(QComboBox *box)
+{
+    QStringList texts;
+    for (int i = 0; i < box->count(); ++i)
+        texts << box->itemText(i);
+    return texts;
+}
+
+QStringList existingLines(QWidget &dialog)
+{
+    auto *existing = control<QListWidget>(dialog, "SerialDeviceExist");
+    QStringList lines;
+    for (int i = 0; i < existing->count(); ++i)
+        lines << existing->item(i)->text();
+    return lines;
+}
+
+void clickExisting(QWidget &dialog, int row)
+{
+    auto *existing = control<QListWidget>(dialog, "SerialDeviceExist");
+    const QRect place = existing->visualItemRect(existing->item(row));
+    QTest::mouseClick(existing->viewport(), Qt::LeftButton, {}, place.center());
+}
+
 } // namespace
 
 class KommSettingsTest : public QObject {
@@ -89,46 +129,99 @@ private slots:
         m_setup.reset();
     }
 
-    void portScanShowsFreeBusyAndMissingPorts()
+    void portScanNumbersAdaptersAndShowsWhatStandsInTheWay()
     {
         SimulatedDevice freeDevice;
         SimulatedDevice busyDevice;
-        SimulatedDevice unmapped;
-        m_setup->mapPorts({{2, freeDevice.portPath()}, {5, busyDevice.portPath()}});
+        SimulatedDevice adapter;
+        // A USB adapter that no COM number leads to yet.
+        std::filesystem::create_directory(m_setup->path("by-id"));
+        const std::string link = m_setup->path("by-id") + "/usb-Maker_Adapter_1234-if00-port0";
+        std::filesystem::create_symlink(adapter.portPath(), link);
+        const std::string absent = m_setup->path("by-id") + "/usb-Maker_Other_99-if00-port0";
+        m_setup->mapPorts(
+            {{2, freeDevice.portPath()}, {5, busyDevice.portPath()}, {7, "ttyUSB9"}, {9, absent}});
         platform::SerialPort holder;
         QVERIFY(holder.open("COM5", {}));
-        // A USB adapter that no COM number leads to.
-        TempFolder byId;
-        std::filesystem::create_symlink(unmapped.portPath(), byId.path() / "usb-Maker_Adapter-if00");
-        TKommunicationDialogForm::setPortScanPlaces({byId.path(), byId.path(), {}});
 
         QElapsedTimer clock;
         clock.start();
         TKommunicationDialogForm dialog;
         QVERIFY(clock.elapsed() < 1000);
         QComboBox *ports = list(dialog, "SerialDeviceSelected");
-        QCOMPARE(ports->count(), 1);
-        QCOMPARE(ports->itemText(0), QStringLiteral("COM2"));
+        QCOMPARE(itemTexts(ports), (QStringList{"COM1", "COM2"}));
         QCOMPARE(ports->currentIndex(), 0);
-        const QStringList memo =
-            control<QPlainTextEdit>(dialog, "SerialDeviceExist")->toPlainText().split(QLatin1Char('\n'));
-        QCOMPARE(memo.size(), 3);
-        QCOMPARE(memo[0], QStringLiteral("COM2   ") + QString::fromStdString(freeDevice.portPath()));
-        QCOMPARE(memo[1], QStringLiteral("COM5   ") + QString::fromStdString(busyDevice.portPath()));
-        const QString adapter = QString::fromStdString((byId.path() / "usb-Maker_Adapter-if00").string());
-        QCOMPARE(memo[2], adapter + QStringLiteral(": no COM number, map it with COM1=") + adapter +
-                              QStringLiteral(" in [SerialPorts]"));
-        TKommunicationDialogForm::setPortScanPlaces({});
+        const QString q = QString::fromStdString(link);
+        QCOMPARE(existingLines(dialog),
+                 (QStringList{
+                     "COM1   " + q + " (Maker Adapter 1234)",
+                     "COM2   " + QString::fromStdString(freeDevice.portPath()),
+                     "COM5   " + QString::fromStdString(busyDevice.portPath()) + ": in use",
+                     "COM7   ttyUSB9: not a device path: the line is not used",
+                     "COM9   " + QString::fromStdString(absent) + " (Maker Other 99): not present",
+                 }));
+        // The adapter keeps its number: its line is in the settings file.
+        QCOMPARE(KommTestSetup::mapping().at("COM1"), link);
     }
 
     void portScanWithoutPortsSelectsNothing()
     {
-        TKommunicationDialogForm::setPortScanPlaces({m_setup->missing(0), m_setup->missing(0), {}});
         TKommunicationDialogForm dialog;
         QCOMPARE(list(dialog, "SerialDeviceSelected")->count(), 0);
         QCOMPARE(list(dialog, "SerialDeviceSelected")->currentText(), QString());
-        QCOMPARE(control<QPlainTextEdit>(dialog, "SerialDeviceExist")->toPlainText(), QString());
-        TKommunicationDialogForm::setPortScanPlaces({});
+        QCOMPARE(existingLines(dialog), QStringList());
+    }
+
+    void anEntryOfTheExistingPortsChoosesItsPort()
+    {
+        SimulatedDevice first;
+        SimulatedDevice third;
+        SimulatedDevice held;
+        m_setup->mapPorts({{1, first.portPath()}, {3, third.portPath()}, {6, held.portPath()}});
+        // COM3 was left at 19200 baud.
+        QVERIFY(leaveAt(third.portPath(), B19200, false));
+        platform::SerialPort holder;
+        QVERIFY(holder.open("COM6", {}));
+        TKommunicationDialogForm dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QComboBox *ports = list(dialog, "SerialDeviceSelected");
+        QCOMPARE(ports->currentText(), QStringLiteral("COM1"));
+        clickExisting(dialog, 1);
+        QCOMPARE(ports->currentText(), QStringLiteral("COM3"));
+        QCOMPARE(ports->currentIndex(), 1);
+        QCOMPARE(list(dialog, "SerialDeviceBaudrate")->currentText(), QStringLiteral("19200"));
+        // A port in use is chosen all the same: its line says why it may fail.
+        clickExisting(dialog, 2);
+        QCOMPARE(ports->currentText(), QStringLiteral("COM6"));
+        QCOMPARE(ports->currentIndex(), -1);
+    }
+
+    void eachDisplayLooksAtThePortsAgain()
+    {
+        TKommunicationDialogForm dialog;
+        KommTestSetup::link(dialog);
+        gui::StatusPanelBar bar(gui::StatusPanelBar::mainWindowPanelWidths());
+        dialog.statusBar = &bar;
+        QCOMPARE(list(dialog, "SerialDeviceSelected")->count(), 0);
+        // The simulator starts after the package and puts its line in.
+        SimulatedDevice simulated;
+        {
+            KelRegistry registry;
+            registry.openKey(std::string(KommTestSetup::root) + "\\SerialPorts", true);
+            registry.writeString("COM5", simulated.portPath());
+        }
+        QStringList seen;
+        whenModalShown<TKommunicationDialogForm>([&](TKommunicationDialogForm *shown) {
+            seen = existingLines(*shown);
+            QComboBox *ports = list(*shown, "SerialDeviceSelected");
+            choose(ports, ports->findText(QStringLiteral("COM5")));
+            QTest::mouseClick(control<QPushButton>(*shown, "ButtonOK"), Qt::LeftButton);
+        });
+        dialog.DisplayCommunicationDialogExecute();
+        QCOMPARE(seen, QStringList{"COM5   " + QString::fromStdString(simulated.portPath())});
+        QVERIFY(stackExists());
+        QCOMPARE(bar.panelText(3), QStringLiteral("COM5"));
     }
 
     void choosingAPortShowsItsCurrentSettings()
@@ -136,18 +229,8 @@ private slots:
         SimulatedDevice first;
         SimulatedDevice second;
         m_setup->mapPorts({{1, first.portPath()}, {3, second.portPath()}});
-        {
-            // Someone left COM3 at 38400 baud with two stop bits.
-            const int fd = ::open(second.portPath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-            QVERIFY(fd >= 0);
-            termios tio{};
-            QVERIFY(::tcgetattr(fd, &tio) == 0);
-            ::cfsetispeed(&tio, B38400);
-            ::cfsetospeed(&tio, B38400);
-            tio.c_cflag |= CSTOPB;
-            QVERIFY(::tcsetattr(fd, TCSANOW, &tio) == 0);
-            ::close(fd);
-        }
+        // Someone left COM3 at 38400 baud with two stop bits.
+        QVERIFY(leaveAt(second.portPath(), B38400, true));
         TKommunicationDialogForm dialog;
         QComboBox *ports = list(dialog, "SerialDeviceSelected");
         QCOMPARE(ports->count(), 2);

@@ -1,11 +1,13 @@
 // A simulated device on a pseudo-terminal, for trying the program without
 // hardware: prints the terminal's path and the settings line that maps it
 // as a COM port, then answers the device's telegrams until it is ended
-// (Ctrl+C). Built with the tests, never installed.
+// (Ctrl+C). Given --com, it writes that line into the settings file itself
+// and takes it out again when it ends. Built with the tests, never installed.
 //
-//     devicesim [--device tarnel8] [--com N] [--memory FILE.std] [--version TEXT]
+//     devicesim [--device tarnel8] [--com N [--settings FILE]] [--memory FILE.std] [--version TEXT]
 #include "CfgDeviceTypeTable.h"
 #include "CfgFamilyConfigData.h"
+#include "KelRegistry.h"
 #include "KelSaveBasicIFStream.h"
 #include "SimulatedTarnel8.h"
 
@@ -15,14 +17,20 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
 
+// The settings file of the edition the program starts as.
+constexpr const char *editionRoot = "\\Software\\Varnholt\\TarnelConfigurationTool\\";
+
 struct Options {
     std::string device = "tarnel8";
     unsigned com = 5;
+    bool comGiven = false;
+    std::string settingsFile;
     std::string memoryFile;
     std::string version;
 };
@@ -52,9 +60,12 @@ const Family families[] = {
 
 void usage(std::ostream &out)
 {
-    out << "usage: devicesim [--device NAME] [--com N] [--memory FILE.std] [--version TEXT]\n"
+    out << "usage: devicesim [--device NAME] [--com N [--settings FILE]] [--memory FILE.std] [--version "
+           "TEXT]\n"
            "  --device   the simulated device (tarnel8, the default)\n"
-           "  --com      the COM number the printed settings line maps (default 5)\n"
+           "  --com      the COM number it takes: its line goes into the settings file\n"
+           "             while it runs (without --com: COM5, printed only)\n"
+           "  --settings the settings file for that line (default: the Tarnel edition's)\n"
            "  --memory   a standard parameter set (.std) to start from; zeros without one\n"
            "  --version  the reply to the version query\n";
 }
@@ -97,8 +108,11 @@ int main(int argc, char **argv)
         };
         if (arg == "--device")
             options.device = value();
-        else if (arg == "--com")
+        else if (arg == "--com") {
             options.com = static_cast<unsigned>(std::strtoul(value().c_str(), nullptr, 10));
+            options.comGiven = true;
+        } else if (arg == "--settings")
+            options.settingsFile = value();
         else if (arg == "--memory")
             options.memoryFile = value();
         else if (arg == "--version")
@@ -115,7 +129,8 @@ int main(int argc, char **argv)
     for (const Family &f : families)
         if (options.device == f.name)
             family = &f;
-    if (!family || options.com < 1 || options.com > 32) {
+    if (!family || options.com < 1 || options.com > 32 ||
+        (!options.settingsFile.empty() && !options.comGiven)) {
         usage(std::cerr);
         return 2;
     }
@@ -135,14 +150,48 @@ int main(int argc, char **argv)
     pthread_sigmask(SIG_BLOCK, &ending, nullptr);
 
     std::unique_ptr<SimulatedDevice> device = family->make(memory, options.version);
-    std::cout << device->portPath() << "\n"
-              << "A simulated " << family->name << " is listening. Map it in the settings file:\n"
+    const platform::ComPortLine line{"COM" + std::to_string(options.com), device->portPath()};
+    std::cout << device->portPath() << "\n";
+    if (!options.comGiven) {
+        std::cout << "A simulated " << family->name << " is listening. Map it in the settings file:\n"
+                  << "  [SerialPorts]\n"
+                  << "  " << line.name << "=" << line.value << "\n"
+                  << "Ctrl+C ends it.\n"
+                  << std::flush;
+        int signal = 0;
+        sigwait(&ending, &signal);
+        device->stop();
+        return 0;
+    }
+
+    const KelRegistry::Location location = options.settingsFile.empty()
+                                               ? SerialPortSettings::of(editionRoot)
+                                               : KelRegistry::Location{options.settingsFile, "SerialPorts"};
+    SerialPortSettings settings(location);
+    // A line of the user's own for this number comes back when the simulator ends.
+    std::optional<platform::ComPortLine> replaced;
+    for (const platform::ComPortLine &stored : settings.read())
+        if (platform::comNumberOf(stored.name) == options.com)
+            replaced = stored;
+    if (replaced)
+        settings.remove(*replaced);
+    const std::string error = settings.write({line});
+    std::cout << "A simulated " << family->name << " is listening on " << line.name << ":\n"
               << "  [SerialPorts]\n"
-              << "  COM" << options.com << "=" << device->portPath() << "\n"
-              << "Ctrl+C ends it.\n"
-              << std::flush;
+              << "  " << line.name << "=" << line.value << "\n";
+    if (error.empty())
+        std::cout << "is in " << location.file.string() << " until it ends"
+                  << (replaced ? " (in place of " + replaced->name + "=" + replaced->value + ")"
+                               : std::string())
+                  << ".\n";
+    else
+        std::cout << "could not be written (" << error << "): put it into the settings file by hand.\n";
+    std::cout << "Ctrl+C ends it.\n" << std::flush;
     int signal = 0;
     sigwait(&ending, &signal);
     device->stop();
+    // Only our own line goes: one changed meanwhile is someone else's.
+    if (error.empty() && settings.remove(line) && replaced)
+        settings.write({*replaced});
     return 0;
 }

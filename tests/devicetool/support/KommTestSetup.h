@@ -19,9 +19,9 @@
 #include <string>
 
 // The world of a communication dialog test: settings and traces in a
-// temporary folder, every COM number mapped in the settings file's
-// [SerialPorts] group (to a missing node unless a test gives a path), no
-// settle pauses, the dialog's language file.
+// temporary folder, the serial layer's device folders there too (empty, so
+// no COM number leads to a port of this machine unless the settings file's
+// [SerialPorts] group maps it), no settle pauses, the dialog's language file.
 class KommTestSetup {
 public:
     static constexpr const char *root = "\\Software\\Varnholt\\KommTest";
@@ -35,35 +35,51 @@ public:
         m_traces = traces.path();
         platform::setTraceFolder(m_traces.toStdString());
         ComWinNTDirectSerialItf::setSettleTime(std::chrono::milliseconds(0));
+        platform::SerialPlaces places;
+        places.byIdFolder = path("by-id");
+        places.deviceFolder = path("dev");
+        places.classFolder = path("sys");
+        platform::setSerialPlaces(places);
+        for (unsigned n = 1; n <= 32; ++n)
+            platform::setComPortPath(n, {});
         mapPorts({});
     }
     ~KommTestSetup()
     {
-        for (unsigned n = 1; n <= 32; ++n)
-            platform::setComPortPath(n, missing(n));
+        // The folders stay pointed at, gone with this one: still no port.
+        platform::setComPortSettings(nullptr);
     }
     KommTestSetup(const KommTestSetup &) = delete;
     KommTestSetup &operator=(const KommTestSetup &) = delete;
 
-    // Writes the mapping of all 32 ports and applies it as the program does
-    // at start-up.
+    // Writes these lines in place of the mapping and applies it as the
+    // program does at start-up.
     void mapPorts(const std::map<unsigned, std::string> &paths)
     {
         {
             KelRegistry registry;
             registry.openKey(std::string(root) + "\\SerialPorts", true);
-            for (unsigned n = 1; n <= 32; ++n) {
-                const auto given = paths.find(n);
-                registry.writeString("COM" + std::to_string(n),
-                                     given != paths.end() ? given->second : missing(n));
-            }
+            for (const std::string &name : registry.valueNames())
+                registry.deleteValue(name);
+            for (const auto &[n, path] : paths)
+                registry.writeString("COM" + std::to_string(n), path);
         }
         applySerialPortSettings(root);
     }
-
-    std::string missing(unsigned n) const
+    // The lines of the mapping as the settings file holds them.
+    static std::map<std::string, std::string> mapping()
     {
-        return m_folder.filePath(QStringLiteral("missing%1").arg(n)).toStdString();
+        KelRegistry registry;
+        registry.openKey(std::string(root) + "\\SerialPorts", true);
+        std::map<std::string, std::string> lines;
+        for (const std::string &name : registry.valueNames())
+            lines[name] = registry.readString(name);
+        return lines;
+    }
+
+    std::string path(const char *name) const
+    {
+        return m_folder.filePath(QString::fromLatin1(name)).toStdString();
     }
     std::string tracePath(const std::string &name) const
     {
