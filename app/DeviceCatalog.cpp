@@ -1,5 +1,6 @@
 #include "DeviceCatalog.h"
 
+#include "CfgDeviceTypeTable.h"
 #include "DataFolder.h"
 
 #include <algorithm>
@@ -18,22 +19,59 @@ constexpr std::uint32_t class2 = 0x02000000;
 constexpr std::uint32_t class3 = 0x03000000;
 constexpr std::uint32_t class4 = 0x04000000;
 
-template <std::size_t N>
-std::optional<DeviceKind> pick(const std::int16_t (&codes)[N], int type, std::uint32_t deviceClass)
+using Row = CfgDeviceType;
+
+Row::Edition editionColumn(unsigned char edition)
 {
-    if (type < 0 || static_cast<std::size_t>(type) >= N)
-        return std::nullopt;
-    return DeviceKind{deviceClass, codes[type]};
+    return edition == tarnelEdition ? Row::TarnelEdition
+           : edition == zirnEdition ? Row::ZirnEdition
+                                    : Row::OtherEditions;
 }
 
-constexpr std::int16_t tarnelCodes[] = {0x341, 0x371, 0x81};
-constexpr std::int16_t dremoCodes[] = {0x3200};
-constexpr std::int16_t hubboCodes[] = {0xA00, 0xB00, 0xC00, 0xD08};
-constexpr std::int16_t hubboZirnCodes[] = {0xA00, 0xB00, 0xC00, 0xA01, 0xD08};
-constexpr std::int16_t zirnCodes[] = {0x1112, 0x1132, 0x1162, 0x1232, 0x1361, 0x1381};
-constexpr std::int16_t quilbyCodes[] = {0x80,  0x210, 0x220, 0x310, 0x320, 0x340,
-                                        0x400, 0x410, 0x800, 0x900, 0x901};
-constexpr std::int16_t miscCodes[] = {0x7540};
+// The row at the family and type index of an edition's new-device dialog.
+const Row *newDeviceRow(Row::Edition edition, int family, int type)
+{
+    for (const Row &row : CfgDeviceTypeTable::all()) {
+        const Row::NewDeviceEntry &entry = row.shown.newDevice[edition];
+        if (entry.family >= 0 && entry.family == family && entry.type == type)
+            return &row;
+    }
+    return nullptr;
+}
+
+std::optional<Family> familyAt(Row::Edition edition, int familyIndex)
+{
+    static constexpr Family tarnel[] = {Family::Tarnel, Family::Dremo, Family::Hubbo};
+    static constexpr Family zirn[] = {Family::Zirn, Family::Hubbo};
+    static constexpr Family other[] = {Family::Quilby, Family::Hubbo, Family::Misc};
+    const auto at = [familyIndex](const auto &list) -> std::optional<Family> {
+        if (familyIndex < 0 || static_cast<std::size_t>(familyIndex) >= std::size(list))
+            return std::nullopt;
+        return list[familyIndex];
+    };
+    switch (edition) {
+    case Row::TarnelEdition:
+        return at(tarnel);
+    case Row::ZirnEdition:
+        return at(zirn);
+    default:
+        return at(other);
+    }
+}
+
+std::uint32_t classOf(Family family)
+{
+    switch (family) {
+    case Family::Hubbo:
+        return class2;
+    case Family::Zirn:
+        return class3;
+    case Family::Misc:
+        return class4;
+    default:
+        return class1;
+    }
+}
 
 char lower(char c)
 {
@@ -103,139 +141,38 @@ const char *languageFolder(Language language)
     }
 }
 
-enum class Suffix { None, TwoLetter, OneLetter, TwoLetterNotGerman };
-
-struct Document {
-    std::int16_t code;
-    const char *name;
-    Suffix suffix;
-};
-
-constexpr Document documents[] = {
-    {0x0080, "Quilby8_", Suffix::TwoLetter},
-    {0x0081, "Tarnel8", Suffix::None},
-    {0x0210, "Quilby21_22", Suffix::None},
-    {0x0220, "Quilby21_22", Suffix::None},
-    {0x0310, "Quilby31_32", Suffix::TwoLetterNotGerman},
-    {0x0320, "Quilby31_32", Suffix::TwoLetterNotGerman},
-    {0x0340, "Quilby34", Suffix::None},
-    {0x0341, "Tarnel34", Suffix::None},
-    {0x0371, "Tarnel37", Suffix::None},
-    {0x0400, "Quilby40", Suffix::None},
-    {0x0410, "Quilby40", Suffix::None},
-    {0x0800, "Quilby80", Suffix::None},
-    {0x0900, "Quilby90", Suffix::None},
-    {0x0901, "Quilby90CAX", Suffix::None},
-    {0x0A00, "Hubbo21_", Suffix::TwoLetter},
-    {0x0A01, "Hubbo21_100_2_", Suffix::TwoLetter},
-    {0x0B00, "Hubbo30_31_", Suffix::OneLetter},
-    {0x0C00, "Hubbo30_31_", Suffix::OneLetter},
-    {0x0D00, "Hubbo200_", Suffix::TwoLetter},
-    {0x0D08, "TD_Hubbo_208i_", Suffix::TwoLetter},
-    {0x1112, "TD_Zirnak_System_", Suffix::TwoLetter},
-    {0x1132, "TD_Zirnak_System_", Suffix::TwoLetter},
-    {0x1162, "TD_Zirnak_System_", Suffix::TwoLetter},
-    {0x1182, "Zirnak82", Suffix::None},
-    {0x1232, "Zirnol32", Suffix::None},
-    {0x1361, "TD_Zirnet_System_", Suffix::TwoLetter},
-    {0x1381, "TD_Zirnet_System_", Suffix::TwoLetter},
-    {0x1480, "Quilby148", Suffix::None},
-    {0x1901, "Gimsa90", Suffix::None},
-    {0x1902, "Gimsa90", Suffix::None},
-    {0x3200, "Dremo200", Suffix::None},
-    {0x7540, "TD_Fennik754B_", Suffix::TwoLetter},
-};
-
 } // namespace
 
 std::optional<DeviceKind> newDeviceKind(unsigned char edition, int family, int type)
 {
-    if (edition == tarnelEdition) {
-        switch (family) {
-        case 0:
-            return pick(tarnelCodes, type, class1);
-        case 1:
-            return pick(dremoCodes, type, class1);
-        case 2:
-            return pick(hubboCodes, type, class2);
-        default:
-            return std::nullopt;
-        }
-    }
-    if (edition == zirnEdition) {
-        switch (family) {
-        case 0:
-            return pick(zirnCodes, type, class3);
-        case 1:
-            return pick(hubboZirnCodes, type, class2);
-        default:
-            return std::nullopt;
-        }
-    }
-    switch (family) {
-    case 0:
-        return pick(quilbyCodes, type, class1);
-    case 1:
-        return pick(hubboCodes, type, class2);
-    case 2:
-        return pick(miscCodes, type, class4);
-    default:
+    const Row::Edition column = editionColumn(edition);
+    const Row *row = newDeviceRow(column, family, type);
+    const std::optional<Family> group = familyAt(column, family);
+    if (!row || !group)
         return std::nullopt;
-    }
+    return DeviceKind{classOf(*group), row->code};
 }
 
 std::optional<Family> familyOf(unsigned char edition, int familyIndex)
 {
-    static constexpr Family tarnel[] = {Family::Tarnel, Family::Dremo, Family::Hubbo};
-    static constexpr Family zirn[] = {Family::Zirn, Family::Hubbo};
-    static constexpr Family quilby[] = {Family::Quilby, Family::Hubbo, Family::Misc};
-    const auto at = [familyIndex](const auto &list) -> std::optional<Family> {
-        if (familyIndex < 0 || static_cast<std::size_t>(familyIndex) >= std::size(list))
-            return std::nullopt;
-        return list[familyIndex];
-    };
-    if (edition == tarnelEdition)
-        return at(tarnel);
-    if (edition == zirnEdition)
-        return at(zirn);
-    return at(quilby);
+    return familyAt(editionColumn(edition), familyIndex);
 }
 
 std::string newDevicePattern(unsigned char edition, Family family, int typeEntry)
 {
-    switch (family) {
-    case Family::Hubbo:
-        switch (typeEntry) {
-        case 0:
-            return ".\\parastd\\hubbo21\\HUBBO21*.std";
-        case 1:
-            return ".\\parastd\\hubbo30\\HUBBO30*.std";
-        case 2:
-            return ".\\parastd\\hubbo31\\HUBBO31*.std";
-        case 3:
-            return edition == zirnEdition ? ".\\parastd\\HUBBO21_100_2\\HUBBO21*.std"
-                                          : ".\\parastd\\HUBBO208\\HUBBO208*.std";
-        case 4:
-            return ".\\parastd\\HUBBO208\\HUBBO208*.std";
-        default:
-            return {};
+    // The edition's own entry first: the Hubbo list differs by edition. A
+    // group the edition's dialog lacks offers the files of the edition that
+    // has it.
+    const Row::Edition own = editionColumn(edition);
+    const Row::Edition order[] = {own, Row::TarnelEdition, Row::ZirnEdition, Row::OtherEditions};
+    for (const Row::Edition column : order) {
+        for (const Row &row : CfgDeviceTypeTable::all()) {
+            const Row::NewDeviceEntry &entry = row.shown.newDevice[column];
+            if (entry.type == typeEntry && entry.family >= 0 && familyAt(column, entry.family) == family)
+                return row.shown.newDeviceFiles ? row.shown.newDeviceFiles : std::string();
         }
-    case Family::Tarnel:
-        switch (typeEntry) {
-        case 0:
-            return ".\\parastd\\tarnel34\\TARNEL34V*.std";
-        case 1:
-            return ".\\parastd\\tarnel37\\TARNEL37V*.std";
-        case 2:
-            return ".\\parastd\\tarnel8\\TARNEL8V*.std";
-        default:
-            return {};
-        }
-    case Family::Dremo:
-        return typeEntry == 0 ? ".\\parastd\\dremo200\\DREMO200V*.std" : std::string();
-    default:
-        return {};
     }
+    return {};
 }
 
 InfoEntry infoEntry(std::uint32_t deviceType)
@@ -243,26 +180,10 @@ InfoEntry infoEntry(std::uint32_t deviceType)
     const std::uint32_t deviceClass = deviceType & 0xFF000000u;
     if (deviceClass != class1 && deviceClass != class2)
         return {};
-    switch (deviceType & 0xFFFFu) {
-    case 0x0081:
-        return {28, ".\\parastd\\tarnel8\\TARNEL8*.std"};
-    case 0x0341:
-        return {26, ".\\parastd\\tarnel34\\TARNEL34*.std"};
-    case 0x0371:
-        return {27, ".\\parastd\\tarnel37\\TARNEL37*.std"};
-    case 0x0A00:
-        return {0, ".\\parastd\\hubbo21\\HUBBO21V*.std"};
-    case 0x0B00:
-        return {1, ".\\parastd\\hubbo30\\HUBBO30V*.std"};
-    case 0x0C00:
-        return {2, ".\\parastd\\hubbo31\\HUBBO31*.std"};
-    case 0x0D08:
-        return {3, ".\\parastd\\hubbo208\\HUBBO208*.std"};
-    case 0x3200:
-        return {29, ".\\parastd\\dremo200\\DREMO200*.std"};
-    default:
+    const Row *row = CfgDeviceTypeTable::find(static_cast<std::int16_t>(deviceType & 0xFFFFu));
+    if (!row || row->shown.propertiesEntry < 0)
         return {};
-    }
+    return {row->shown.propertiesEntry, row->shown.propertiesFiles ? row->shown.propertiesFiles : ""};
 }
 
 std::vector<std::string> findFiles(const std::string &pattern)
@@ -291,18 +212,15 @@ std::string versionOfFile(const std::string &fileName)
 std::string documentPath(std::optional<std::int16_t> code, Language language)
 {
     std::string path = std::string(".\\HelpFiles\\") + languageFolder(language);
-    if (code) {
-        for (const Document &document : documents) {
-            if (document.code != *code)
-                continue;
-            path += document.name;
-            if (document.suffix == Suffix::TwoLetter ||
-                (document.suffix == Suffix::TwoLetterNotGerman && language != Language::German))
-                path += twoLetter(language);
-            else if (document.suffix == Suffix::OneLetter)
-                path += oneLetter(language);
-            break;
-        }
+    if (const Row *row = code ? CfgDeviceTypeTable::find(*code) : nullptr; row && row->shown.document) {
+        using Suffix = Row::DocumentSuffix;
+        path += row->shown.document;
+        const Suffix suffix = row->shown.documentSuffix;
+        if (suffix == Suffix::TwoLetter ||
+            (suffix == Suffix::TwoLetterNotGerman && language != Language::German))
+            path += twoLetter(language);
+        else if (suffix == Suffix::OneLetter)
+            path += oneLetter(language);
     }
     return path + ".pdf";
 }

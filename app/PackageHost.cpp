@@ -62,9 +62,6 @@ constexpr const char *idleActions[] = {
     "DeviceOpenCommunication",
 };
 
-// One device of each package: the create commands with a package.
-constexpr std::uint32_t createCommandCodes[] = {0x0081, 0x0341, 0x0371, 0x0A00, 0x0B00, 0x0D08, 0x3200};
-
 // "CreateHubbo30ToolsExecute" -> "CreateHubbo30Tools".
 QString actionName(const char *command)
 {
@@ -94,8 +91,10 @@ PackageHost::PackageHost(TQuilbyMainForm &window)
                          [this, &entry] { runCreateCommand(entry); });
         });
     };
-    for (std::uint32_t code : createCommandCodes)
-        addCreate(deviceToolPackageFor(code));
+    // The create commands with a package to load.
+    for (const DeviceToolPackageEntry &entry : deviceToolPackages())
+        if (*entry.createExport)
+            addCreate(entry);
     addCreate(projectToolPackage());
 }
 

@@ -49,10 +49,47 @@ struct CfgDeviceType {
     // The version number is the last versionChars characters of the version
     // text; only with 4 may a newer file replace the default.
     int versionChars = 4;
+
+    // What the layers above show of the type, kept here as plain data so
+    // that a type is one row; each layer turns its own columns into its
+    // pictures, entries and packages.
+    enum class DocumentSuffix { None, TwoLetter, OneLetter, TwoLetterNotGerman };
+    // A place in the new-device dialog: the index in the edition's family
+    // list and in that family's type list; -1 where the type has none.
+    struct NewDeviceEntry {
+        std::int8_t family = -1;
+        std::int8_t type = -1;
+    };
+    // The editions whose new-device dialogs differ, in the order of
+    // Shown::newDevice.
+    enum Edition { TarnelEdition, ZirnEdition, OtherEditions, EditionCount };
+    struct Shown {
+        // The project tree's image index (-1: no picture) and type text
+        // (null: the text of unknown types).
+        int treePicture = -1;
+        const char *treeText = nullptr;
+        // The device document's name (null: none) and its language suffix.
+        const char *document = nullptr;
+        DocumentSuffix documentSuffix = DocumentSuffix::None;
+        // The new-device dialog: the type's entry per edition and the
+        // standard parameter files offered for it (null: none).
+        NewDeviceEntry newDevice[EditionCount] = {};
+        const char *newDeviceFiles = nullptr;
+        // The device properties dialog: the type list's entry (-1: none) and
+        // the standard parameter files offered (null: none).
+        int propertiesEntry = -1;
+        const char *propertiesFiles = nullptr;
+        // The device-tool package that serves the type, by name ("tarnel8");
+        // null: the project package.
+        const char *package = nullptr;
+    };
+    Shown shown;
 };
 
 class CfgDeviceTypeTable {
 public:
     // Null for a code the table does not know.
     static const CfgDeviceType *find(std::int16_t code);
+    // Every row, in the table's order.
+    static std::span<const CfgDeviceType> all();
 };

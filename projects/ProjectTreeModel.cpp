@@ -1,5 +1,6 @@
 #include "ProjectTreeModel.h"
 
+#include "CfgDeviceTypeTable.h"
 #include "KelSingleInstance.h"
 #include "LangReader.h"
 
@@ -27,47 +28,14 @@ int ProjectTreeModel::devicePicture(std::uint32_t deviceType)
     const std::uint32_t deviceClass = deviceType & 0xFF000000u;
     if (deviceClass != 0x01000000u && deviceClass != 0x02000000u && deviceClass != 0x03000000u)
         return -1;
-    struct Row {
-        std::uint16_t code;
-        int picture;
-    };
-    static constexpr Row rows[] = {
-        {0x0080, 16}, {0x0081, 16}, {0x0210, 4},  {0x0220, 4},  {0x0310, 5},  {0x0320, 5},
-        {0x0340, 5},  {0x0341, 5},  {0x0371, 5},  {0x0400, 5},  {0x0410, 5},  {0x0450, 5},
-        {0x1901, 5},  {0x1902, 5},  {0x0800, 6},  {0x0900, 14}, {0x0901, 15}, {0x0A00, 10},
-        {0x0A01, 10}, {0x0C00, 10}, {0x0D00, 10}, {0x0D08, 10}, {0x0B00, 11}, {0x1080, 7},
-        {0x1112, 19}, {0x1132, 20}, {0x1232, 20}, {0x1162, 21}, {0x1182, 22}, {0x1361, 25},
-        {0x1380, 8},  {0x1381, 26}, {0x1480, 9},  {0x1481, 9},  {0x3200, 18}, {0x7540, 28},
-    };
-    const auto code = static_cast<std::uint16_t>(deviceType & 0xFFFF);
-    for (const Row &row : rows) {
-        if (row.code == code)
-            return row.picture;
-    }
-    return -1;
+    const CfgDeviceType *type = CfgDeviceTypeTable::find(static_cast<std::int16_t>(deviceType & 0xFFFF));
+    return type ? type->shown.treePicture : -1;
 }
 
 std::string ProjectTreeModel::deviceTypeDisplayName(std::int16_t code)
 {
-    struct Row {
-        std::int16_t code;
-        const char *text;
-    };
-    static constexpr Row rows[] = {
-        {128, " Quilby 8 "},      {129, "Tarnel 8"},        {528, " Quilby 21 "},   {544, " Quilby 22 "},
-        {784, " Quilby 31 "},     {800, " Quilby 32 "},     {832, " Quilby 34 "},   {833, " Tarnel 34 "},
-        {881, " Tarnel 37 "},     {1024, " Quilby 40 "},    {1040, " Quilby 41 "},  {2048, " Quilby 80 "},
-        {2304, " Quilby 90 "},    {2305, " Quilby 90CAX "}, {2560, " Hubbo 21 "},   {2561, "Hubbo 21.100.2"},
-        {2816, " Hubbo 30"},      {3072, " Hubbo 31 "},     {3328, " Hubbo 200i "}, {3336, " Hubbo 208i "},
-        {4370, "Zirnak 12"},      {4402, "Zirnak 32"},      {4450, "Zirnak 62"},    {4482, "Zirnak 82"},
-        {4658, "Zirnol 32"},      {4961, "Zirnet 61"},      {4993, "Zirnet 81"},    {5248, " Quilby 148 "},
-        {6401, " Gimsa 90 SSI "}, {6402, " Gimsa 90 PB "},  {12800, " Dremo 200 "}, {30016, " Fennik 754"},
-    };
-    for (const Row &row : rows) {
-        if (row.code == code)
-            return row.text;
-    }
-    return " ???? ";
+    const CfgDeviceType *type = CfgDeviceTypeTable::find(code);
+    return type && type->shown.treeText ? type->shown.treeText : " ???? ";
 }
 
 void ProjectTreeModel::addDevice(const TDeviceMap::Entry &device, int level)

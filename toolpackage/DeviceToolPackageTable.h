@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 // Which device-tool package serves a device: by the low 16 bits of the
-// device's type code, compared as a signed 16-bit value. Project nodes
+// device's type code, compared as a signed 16-bit value, the package its row
+// of the device-type table names. Project nodes
 // (root, sub-projects, Loomnet groups, daisy chains) and unknown codes get
 // the project package, which no delivery ships.
 enum class DeviceToolBlockKind {
@@ -20,9 +22,9 @@ enum class DeviceToolBlockKind {
 };
 
 struct DeviceToolPackageEntry {
-    const char *packageFileName;   // "hubbo30.bpl"
-    const char *createCommand;     // "CreateHubbo30ToolsExecute"
-    const char *createExport;      // "_CreateHubbo30Tools"
+    const char *packageFileName; // "hubbo30.bpl"
+    const char *createCommand;   // "CreateHubbo30ToolsExecute"
+    const char *createExport;    // "_CreateHubbo30Tools"
     DeviceToolBlockKind kind;
     const char *terminalKeySuffix; // "\\Hubbo30"; empty for the project block
     const char *receivedLineMark;  // "Hubbo ->"
@@ -31,6 +33,9 @@ struct DeviceToolPackageEntry {
 // The entry of a device's type code; the project entry for any other code.
 const DeviceToolPackageEntry &deviceToolPackageFor(std::uint32_t deviceType);
 const DeviceToolPackageEntry &projectToolPackage();
+// Every device package, in the order of the main window's create commands;
+// the project package is not among them.
+std::span<const DeviceToolPackageEntry> deviceToolPackages();
 
 // The shared library that stands for a package file name of the table
 // ("hubbo30.bpl" -> "hubbo30.so"); empty for any name the table lacks, so no
