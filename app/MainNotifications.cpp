@@ -75,8 +75,12 @@ void onWindowThread(std::function<void()> work)
         QMetaObject::invokeMethod(app, std::move(work), Qt::QueuedConnection);
 }
 
-void showErrorWarning(const std::string &text)
+void showErrorWarning(const std::string &message)
 {
+    // "key\ndetail": the key's text, then the detail (what failed, why) after it.
+    const std::string::size_type cut = message.find('\n');
+    const std::string text = message.substr(0, cut);
+    const std::string detail = cut == std::string::npos ? std::string() : message.substr(cut + 1);
     struct Box {
         std::string text;
         std::string caption;
@@ -90,8 +94,9 @@ void showErrorWarning(const std::string &text)
         KelSingleInstance<LangReader>::User reader;
         for (const Box &row : {Box{"message", "", 64}, Box{"warning", "", 48}, Box{"error", "", 16}})
             if (text.find(row.text) != std::string::npos)
-                boxes.push_back({reader->getText("EXCEPTIONS", text), reader->getText("EXCEPTIONS", row.text),
-                                 row.flags});
+                boxes.push_back(
+                    {reader->getText("EXCEPTIONS", text) + (detail.empty() ? "" : "\n\n" + detail),
+                     reader->getText("EXCEPTIONS", row.text), row.flags});
     }
     for (const Box &box : boxes)
         gui::messageBox(TQuilbyMainForm::instance(), box.text, box.caption, box.flags);

@@ -65,13 +65,14 @@ void ProjectCommands::setToolbarEnabled(bool enabled)
         m_window.ProjectToolbarPanelToolbarProject->setEnabled(enabled);
 }
 
-void ProjectCommands::notifyError(const char *key)
+void ProjectCommands::notifyError(const char *key, const std::string &detail)
 {
     try {
         if (!KelSingleInstance<NotificationBase>::instanceExists())
             return;
         KelSingleInstance<NotificationBase>::User registry;
-        registry.get()->notify(std::make_unique<NotificationMsgQuilby>(true, 128, 0, key));
+        const std::string text = detail.empty() ? std::string(key) : key + ("\n" + detail);
+        registry.get()->notify(std::make_unique<NotificationMsgQuilby>(true, 128, 0, text));
     } catch (...) {
     }
 }
@@ -102,6 +103,7 @@ void ProjectCommands::addRecentEntry(const std::string &path)
 
 void ProjectCommands::loadProjectFile(const std::string &path)
 {
+    std::string failure;
     try {
         // No package may hold a device of the project that goes.
         m_window.packageHost().forgetProject();
@@ -122,12 +124,17 @@ void ProjectCommands::loadProjectFile(const std::string &path)
         m_window.setWindowTitle(QString::fromStdString(base + " [ ") + pathText(path) +
                                 QStringLiteral(" ] "));
         m_window.projectFilePath_ = path;
+    } catch (const std::exception &e) {
+        failure = ProjectFiles::openFailureText(path, e.what());
+        m_project.reset();
+        m_window.projectFilePath_.clear();
     } catch (...) {
         m_project.reset();
         m_window.projectFilePath_.clear();
     }
     if (!m_project)
-        notifyError("error.cannot_open_prj");
+        notifyError("error.cannot_open_prj",
+                    pathText(path).toStdString() + (failure.empty() ? "" : "\n" + failure));
     updateRecentProjectMenu();
 }
 
@@ -169,7 +176,7 @@ void ProjectCommands::projectNew()
         m_window.SetButtonsDeviceCloseExecute();
         tree.clear();
         m_project.reset();
-        notifyError("error.cannot_create_new_prj");
+        notifyError("error.cannot_create_new_prj", gui::currentExceptionText());
     }
     setToolbarEnabled(true);
 }

@@ -50,8 +50,9 @@ public:
     // The project in place of the one held (the tree editing's renumbering).
     void replaceProject(std::unique_ptr<AppEditionProject> project) { m_project = std::move(project); }
 
-    // A failure as the notification of kind 128 with the language key.
-    void notifyError(const char *key);
+    // A failure as the notification of kind 128 with the language key; a
+    // detail (what failed, why) is shown after the key's text.
+    void notifyError(const char *key, const std::string &detail = {});
 
 private:
     // The save question when the project is changed; false when cancelled.

@@ -179,6 +179,24 @@ void TQuilbyAppNewForm::AppProjectNameButtonClick()
 
 void TQuilbyAppNewForm::ButtonOKClick()
 {
+    // A path typed as the file name names the file to create: its folder
+    // becomes the dialog's folder (a relative one lies below that folder).
+    if (AppFileName->text().contains(QLatin1Char('/'))) {
+        const QFileInfo typed(QDir(AppProjectPath->text()).filePath(AppFileName->text()));
+        AppProjectPath->setText(typed.absolutePath());
+        AppFileName->setText(typed.fileName());
+    }
+    const std::string unusable = ProjectFiles::createFailureText(folder());
+    if (!unusable.empty()) {
+        // The dialog stays open with what was typed.
+        try {
+            gui::messageBox(this,
+                            getLangText("EXCEPTIONS", "error.cannot_create_new_prj") + "\n\n" + unusable,
+                            getLangText("EXCEPTIONS", "error"), 16);
+        } catch (...) {
+        }
+        return;
+    }
     const std::string normalised = ProjectFiles::normalisedFileName(fileName(), projectExtension);
     AppFileName->setText(QFile::decodeName(QByteArray::fromStdString(normalised)));
     const QString path = AppProjectPath->text() + QLatin1Char('/') + AppFileName->text();

@@ -4,7 +4,12 @@
 #include "KelSaveBasicOFStream.h"
 #include "ReplaceFile.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace ProjectFiles {
 
@@ -72,6 +77,40 @@ std::unique_ptr<AppEditionProject> open(std::uint8_t edition, const std::string 
     std::unique_ptr<AppEditionProject> project = read(edition, stream);
     stream.close();
     return project;
+}
+
+std::string openFailureText(const std::string &path, const std::string &exceptionText)
+{
+    // The container reports an unreadable file as a checksum error: ask the system first.
+    if (std::FILE *file = std::fopen(path.c_str(), "rb")) {
+        std::fclose(file);
+    } else {
+        return std::strerror(errno);
+    }
+    static const std::pair<const char *, const char *> meanings[] = {
+        {"invalid checksum in stream", "bad checksum: the file is damaged or is no project file"},
+        {"stream error", "the project text is cut off or damaged"},
+        {"invalid project id", "no project file of this program"},
+        {"invalid project type", "a project file of an unknown type"},
+        {"invalid project version", "a project file of an unknown version"},
+    };
+    for (const auto &[what, words] : meanings)
+        if (exceptionText == what)
+            return words;
+    return exceptionText;
+}
+
+std::string createFailureText(const std::string &folder)
+{
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0)
+        return errno == ENOENT ? "no such folder: " + folder : folder + ": " + std::strerror(errno);
+    if (!S_ISDIR(info.st_mode))
+        return folder + " is no folder";
+    // The new file goes through a temporary file beside it: the folder must take one.
+    if (::access(folder.c_str(), W_OK | X_OK) != 0)
+        return folder + ": " + std::strerror(errno);
+    return {};
 }
 
 bool isReadOnly(const std::string &path)

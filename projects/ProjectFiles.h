@@ -33,6 +33,12 @@ std::unique_ptr<AppEditionProject> newProject(std::uint8_t edition, const std::s
 // Throws: std::runtime_error "invalid checksum in stream" for a file that is
 // missing or damaged, and the four exceptions of AppProjectBase.
 std::unique_ptr<AppEditionProject> open(std::uint8_t edition, const std::string &path);
+// Why open() failed, in words for the user: the system's reason when the
+// file cannot be read at all, else what the exception text means.
+std::string openFailureText(const std::string &path, const std::string &exceptionText);
+// Why no project file can be created in that folder ("no such folder", ...);
+// empty when one can.
+std::string createFailureText(const std::string &folder);
 // Reads a project text (a file's payload) into the edition's class; throws
 // what the edition's stream constructor throws.
 std::unique_ptr<AppEditionProject> read(std::uint8_t edition, std::istream &stream);

@@ -891,7 +891,10 @@ void TTerminalCmdExecuteForm::handleMessage(const Queued &message)
 
 std::string TTerminalCmdExecuteForm::logFailureText() const
 {
-    return withValue(getLangText("EXCEPTIONS", cannotOpenFileKey), m_log.failure().path);
+    // The reason after the text: a missing folder and a refused path read alike otherwise.
+    const std::string &reason = m_log.failure().reason;
+    return withValue(getLangText("EXCEPTIONS", cannotOpenFileKey), m_log.failure().path) +
+           (reason.empty() ? "" : "\n" + reason);
 }
 
 void TTerminalCmdExecuteForm::writeLog(const std::string &entry)

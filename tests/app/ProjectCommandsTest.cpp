@@ -30,6 +30,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -158,6 +159,46 @@ private slots:
         QVERIFY(!window->projectChanged());
     }
 
+    void aPathTypedAsTheFileNameIsTheFileToCreate()
+    {
+        AppTestEnvironment env;
+        ProjectTestFiles files;
+        auto window = env.startWindow();
+        MessageBoxAnswerer answerer;
+        const QString missing = files.folder() + QStringLiteral("/missing/plant.TCT");
+        const QString wanted = files.folder() + QStringLiteral("/plant");
+        bool filled = false;
+        whenModalShown<TQuilbyAppNewForm>([&](TQuilbyAppNewForm *dialog) {
+            Closer closer{dialog};
+            dialog->AppFileName->clear();
+            QTest::keyClicks(dialog->AppFileName, missing);
+            QTest::keyClicks(dialog->AppProjectName, QStringLiteral("Plant A"));
+            QTest::keyClicks(dialog->AppProjectDescription, QStringLiteral("Hall 3"));
+            // A folder that does not exist: the reason, and the dialog keeps what was typed.
+            QTest::mouseClick(dialog->ButtonOK, Qt::LeftButton);
+            QVERIFY(dialog->isVisible());
+            QCOMPARE(answerer.seen().size(), 1);
+            QVERIFY2(answerer.seen()[0].text.startsWith(lang("EXCEPTIONS", "error.cannot_create_new_prj")),
+                     qPrintable(answerer.seen()[0].text));
+            QVERIFY2(answerer.seen()[0].text.contains(QStringLiteral("no such folder: ") + files.folder() +
+                                                      QStringLiteral("/missing")),
+                     qPrintable(answerer.seen()[0].text));
+            QCOMPARE(dialog->AppFileName->text(), QStringLiteral("plant.TCT"));
+            QCOMPARE(dialog->AppProjectPath->text(), files.folder() + QStringLiteral("/missing"));
+            QCOMPARE(dialog->AppProjectName->text(), QStringLiteral("Plant A"));
+            QCOMPARE(dialog->AppProjectDescription->toPlainText(), QStringLiteral("Hall 3"));
+            dialog->AppFileName->clear();
+            QTest::keyClicks(dialog->AppFileName, wanted);
+            QTest::mouseClick(dialog->ButtonOK, Qt::LeftButton);
+            filled = true;
+        });
+        window->action("ProjectNew")->trigger();
+        QVERIFY(filled);
+        QCOMPARE(answerer.seen().size(), 1);
+        QCOMPARE(window->projectFilePath(), files.path("plant.TCT"));
+        QCOMPARE(ProjectFiles::open(2, files.path("plant.TCT"))->getDescription(), std::string("Hall 3"));
+    }
+
     void openGoodAndBrokenFiles()
     {
         AppTestEnvironment env;
@@ -175,21 +216,38 @@ private slots:
         QCOMPARE(window->projectFilePath(), good);
         QCOMPARE(window->projectTree().itemCount(), 2);
 
-        std::vector<std::string> broken = {files.path("missing.TCT"),
-                                           files.pack("plain.TCT", "not a container"),
-                                           files.write("quilby.QCT", 1)};
+        // Each file with the reason its box gives after the file's path.
+        const std::string picture = files.path("picture.TCT");
+        std::ofstream(picture, std::ios::binary) << "\x89PNG\r\n\x1a\n\0\0\0\rIHDR";
+        std::vector<std::pair<std::string, QString>> broken = {
+            {files.path("missing.TCT"), "No such file or directory"},
+            {picture, "bad checksum"},
+            {files.pack("plain.TCT", "not a container"), "cut off or damaged"},
+            {files.write("quilby.QCT", 1), "no project file of this program"}};
+        if (geteuid() != 0) {
+            const std::string locked = files.write("locked.TCT");
+            ::chmod(locked.c_str(), 0);
+            broken.push_back({locked, "Permission denied"});
+        }
         for (const auto &entry :
              std::filesystem::directory_iterator(std::string(KEL_FIXTURE_DIR) + "/projects/broken"))
             broken.push_back(
-                files.pack(entry.path().filename().string(), readFileBytes(entry.path().string())));
-        for (const std::string &file : broken) {
+                {files.pack(entry.path().filename().string(), readFileBytes(entry.path().string())), ""});
+        for (const auto &[file, reason] : broken) {
             window->projectCommands().loadProjectFile(good);
             MessageBoxAnswerer answerer;
             env.mainLog();
             window->loadProjectFile(file);
-            QCOMPARE(answerer.texts(), QStringList{lang("EXCEPTIONS", "error.cannot_open_prj")});
+            QCOMPARE(answerer.texts().size(), 1);
+            const QStringList boxLines = answerer.texts().front().split('\n');
+            QCOMPARE(boxLines.front(), lang("EXCEPTIONS", "error.cannot_open_prj"));
+            QVERIFY2(boxLines.contains(QString::fromStdString(file)), qPrintable(answerer.texts().front()));
+            if (!reason.isEmpty())
+                QVERIFY2(boxLines.back().contains(reason), qPrintable(answerer.texts().front()));
             QVERIFY2(!window->projectCommands().project(), file.c_str());
             QVERIFY(window->projectFilePath().empty());
+            // Nothing changed: closing asks nothing.
+            QVERIFY(!window->projectChanged());
             // The tree shows the old items and reaches nothing.
             QCOMPARE(window->projectTree().itemCount(), 2);
             const int lines = env.mainLog().size();
@@ -334,15 +392,21 @@ private slots:
         ProjectTestFiles files;
         auto window = env.startWindow();
         window->loadProjectFile(files.write("plant.TCT"));
-        MessageBoxAnswerer answerer;
+        // The folder takes files, but a folder stands where the file would go.
+        std::filesystem::create_directory(files.path("Noname.TCT"));
+        MessageBoxAnswerer answerer({QMessageBox::Yes});
         whenModalShown<TQuilbyAppNewForm>([&](TQuilbyAppNewForm *dialog) {
             Closer closer{dialog};
             QTest::keyClicks(dialog->AppProjectName, QStringLiteral("Hall"));
-            dialog->AppProjectPath->setText(files.folder() + QStringLiteral("/no/such/folder"));
+            dialog->AppProjectPath->setText(files.folder());
             QTest::mouseClick(dialog->ButtonOK, Qt::LeftButton);
         });
         window->action("ProjectNew")->trigger();
-        QCOMPARE(answerer.texts(), QStringList{lang("EXCEPTIONS", "error.cannot_create_new_prj")});
+        QCOMPARE(answerer.texts().size(), 2);
+        QVERIFY2(answerer.texts()[1].startsWith(lang("EXCEPTIONS", "error.cannot_create_new_prj") + "\n\n"),
+                 qPrintable(answerer.texts()[1]));
+        QVERIFY2(answerer.texts()[1].contains(QString::fromStdString(files.path("Noname.TCT"))),
+                 qPrintable(answerer.texts()[1]));
         QVERIFY(!window->projectCommands().project());
         QCOMPARE(window->projectTree().itemCount(), 0);
         QVERIFY(!window->action("ProjectSave")->isEnabled());

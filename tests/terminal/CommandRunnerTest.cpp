@@ -92,8 +92,8 @@ struct Bench {
              std::uint32_t receiveMessages = 0, std::uint32_t timeOut = 20, std::uint32_t loop = 1,
              bool breakpoint = false)
     {
-        runner->CommandVector.push_back(
-            std::make_unique<TCommand>(send, receive, receiveTimeOut, receiveMessages, timeOut, loop, breakpoint));
+        runner->CommandVector.push_back(std::make_unique<TCommand>(
+            send, receive, receiveTimeOut, receiveMessages, timeOut, loop, breakpoint));
     }
     // Shown without its own event loop, idling in state 8.
     void show()
@@ -110,14 +110,14 @@ struct Bench {
     QString frames() { return joined(channel.device().frames()); }
     bool paused() const
     {
-        return runner->NextState == 5 && runner->CommandControlButtonStart->isEnabled()
-               && runner->ButtonCancel->isEnabled() && !runner->CommandControlButtonPause->isEnabled()
-               && runner->runActive();
+        return runner->NextState == 5 && runner->CommandControlButtonStart->isEnabled() &&
+               runner->ButtonCancel->isEnabled() && !runner->CommandControlButtonPause->isEnabled() &&
+               runner->runActive();
     }
     bool stopped() const
     {
-        return runner->CommandControlButtonStart->isEnabled() && runner->ButtonCancel->isEnabled()
-               && !runner->runActive();
+        return runner->CommandControlButtonStart->isEnabled() && runner->ButtonCancel->isEnabled() &&
+               !runner->runActive();
     }
     bool listening() const
     {
@@ -209,8 +209,10 @@ private slots:
         bench.click(runner.CommandControlButtonStart);
         QVERIFY(bench.waitForFrames(1));
         QTRY_VERIFY(!runner.ButtonCancel->isEnabled());
-        QVERIFY(runner.CommandControlButtonPause->isEnabled() && runner.CommandControlButtonStop->isEnabled());
-        QVERIFY(!runner.CommandControlButtonStart->isEnabled() && !runner.CommandControlButtonNext->isEnabled());
+        QVERIFY(runner.CommandControlButtonPause->isEnabled() &&
+                runner.CommandControlButtonStop->isEnabled());
+        QVERIFY(!runner.CommandControlButtonStart->isEnabled() &&
+                !runner.CommandControlButtonNext->isEnabled());
         QVERIFY(runner.TerminalCmdExecuteTree->topLevelItem(0)->isSelected());
         QCOMPARE(runner.TerminalCmdExecuteTree->topLevelItem(0)->text(4), QStringLiteral("1"));
         QVERIFY(bench.listening());
@@ -240,7 +242,8 @@ private slots:
         whenModalShown<TTerminalCmdExecuteForm>([&](TTerminalCmdExecuteForm *shown) {
             QTest::qWaitFor([&] { return shown->State == 8; }, 2000);
             bench.click(shown->CommandControlButtonStart);
-            ran = QTest::qWaitFor([&] { return bench.stopped() && bench.frames() == QStringLiteral("V"); }, 3000);
+            ran = QTest::qWaitFor([&] { return bench.stopped() && bench.frames() == QStringLiteral("V"); },
+                                  3000);
             bench.click(shown->ButtonCancel);
         });
         runner.exec();
@@ -397,15 +400,15 @@ private slots:
         QTest::newRow("none") << 30 << 1 << QByteArray() << 0 << QStringList{"V", "\tFAIL"} << "FAIL";
         QTest::newRow("late") << 30 << 1 << QByteArray("OK") << 150 << QStringList{"V", "\tFAIL", "OK\tPASS"}
                               << "PASS";
-        QTest::newRow("found second") << 500 << 2 << QByteArray("X|OK") << 0 << QStringList{"V", "X", "OK\tPASS"}
-                                      << "PASS";
-        QTest::newRow("beyond the count") << 500 << 1 << QByteArray("X") << 0 << QStringList{"V", "X\tFAIL", "\tFAIL"}
-                                          << "FAIL";
+        QTest::newRow("found second")
+            << 500 << 2 << QByteArray("X|OK") << 0 << QStringList{"V", "X", "OK\tPASS"} << "PASS";
+        QTest::newRow("beyond the count")
+            << 500 << 1 << QByteArray("X") << 0 << QStringList{"V", "X\tFAIL", "\tFAIL"} << "FAIL";
         QTest::newRow("near match") << 500 << 1 << QByteArray("OKX") << 0 << QStringList{"V", "OKX"} << "";
-        QTest::newRow("count 0") << 500 << 0 << QByteArray("OK") << 0 << QStringList{"V", "OK\tPASS", "\tFAIL"}
-                                 << "FAIL";
-        QTest::newRow("no exchange, near match") << 0 << 0 << QByteArray("OKX") << 0 << QStringList{"V", "OKX\tFAIL"}
-                                                 << "FAIL";
+        QTest::newRow("count 0") << 500 << 0 << QByteArray("OK") << 0
+                                 << QStringList{"V", "OK\tPASS", "\tFAIL"} << "FAIL";
+        QTest::newRow("no exchange, near match")
+            << 0 << 0 << QByteArray("OKX") << 0 << QStringList{"V", "OKX\tFAIL"} << "FAIL";
     }
     void exchangeVerdicts()
     {
@@ -450,14 +453,14 @@ private slots:
         QTest::addColumn<QByteArray>("log");
         QTest::addColumn<QString>("shown");
         const QByteArray stamp = "\t04.03.2017\t09:05:03:042";
-        QTest::newRow("date and time") << "run.log" << 1 << 1 << 1 << 1 << 1
-                                       << "\r\nV" + stamp + "\r\n\r\nOK" + stamp + "\tPASS\r\n" << "PASS";
+        QTest::newRow("date and time")
+            << "run.log" << 1 << 1 << 1 << 1 << 1 << "\r\nV" + stamp + "\r\n\r\nOK" + stamp + "\tPASS\r\n"
+            << "PASS";
         QTest::newRow("date only") << "run.log" << 1 << 1 << 0 << 1 << 0
-                                   << QByteArray("\r\nV\t04.03.2017\r\n\r\nOK\t04.03.2017\r\n")
-                                   << "";
+                                   << QByteArray("\r\nV\t04.03.2017\r\n\r\nOK\t04.03.2017\r\n") << "";
         QTest::newRow("send without receive") << "run.log" << 1 << 0 << 0 << 0 << 1 << QByteArray() << "";
-        QTest::newRow("received only") << "run.log" << 0 << 1 << 1 << 0 << 0 << QByteArray("\r\nOK\tPASS\r\n")
-                                       << "PASS";
+        QTest::newRow("received only")
+            << "run.log" << 0 << 1 << 1 << 0 << 0 << QByteArray("\r\nOK\tPASS\r\n") << "PASS";
         QTest::newRow("no log, verdict shown") << "" << 1 << 1 << 1 << 0 << 0 << QByteArray() << "PASS";
         QTest::newRow("nothing to log") << "run.log" << 0 << 0 << 1 << 0 << 0 << QByteArray() << "";
     }
@@ -494,26 +497,39 @@ private slots:
     {
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<bool>("accepted");
-        // What the box names: a path below the folder as the path it is there.
+        // What the box names (a path below the folder as the path it is
+        // there), and the reason on its last line.
         QTest::addColumn<QString>("shown");
-        QTest::newRow("plain") << "run.log" << true << "";
-        QTest::newRow("backslash folder") << "logs\\run.log" << true << "";
-        QTest::newRow("slash folder") << "logs/./run.log" << true << "";
-        QTest::newRow("parent") << "../run.log" << false << "../run.log";
-        QTest::newRow("parent inside") << "logs\\..\\..\\run.log" << false << "logs\\..\\..\\run.log";
-        QTest::newRow("absolute") << "/tmp/run.log" << false << "/tmp/run.log";
-        QTest::newRow("drive") << "C:\\run.log" << false << "C:\\run.log";
-        QTest::newRow("symbolic link") << "link.log" << false << "/link.log";
-        QTest::newRow("linked folder") << "linked/run.log" << false << "/linked/run.log";
-        QTest::newRow("a folder") << "logs" << false << "/logs";
-        QTest::newRow("missing folder") << "missing/run.log" << false << "/missing/run.log";
-        QTest::newRow("missing folder, backslash") << "missing\\run.log" << false << "/missing/run.log";
+        QTest::addColumn<QString>("reason");
+        const QString outside = "the path does not lie below the command file's folder";
+        QTest::newRow("plain") << "run.log" << true << ""
+                               << "";
+        QTest::newRow("backslash folder") << "logs\\run.log" << true << ""
+                                          << "";
+        QTest::newRow("slash folder") << "logs/./run.log" << true << ""
+                                      << "";
+        QTest::newRow("parent") << "../run.log" << false << "../run.log" << outside;
+        QTest::newRow("parent inside")
+            << "logs\\..\\..\\run.log" << false << "logs\\..\\..\\run.log" << outside;
+        QTest::newRow("absolute") << "/tmp/run.log" << false << "/tmp/run.log" << outside;
+        QTest::newRow("drive") << "C:\\run.log" << false << "C:\\run.log" << outside;
+        QTest::newRow("symbolic link") << "link.log" << false << "/link.log"
+                                       << "symbolic links";
+        QTest::newRow("linked folder") << "linked/run.log" << false << "/linked/run.log"
+                                       << "not a directory";
+        QTest::newRow("a folder") << "logs" << false << "/logs"
+                                  << "is a directory";
+        QTest::newRow("missing folder") << "missing/run.log" << false << "/missing/run.log"
+                                        << "no such file or folder";
+        QTest::newRow("missing folder, backslash") << "missing\\run.log" << false << "/missing/run.log"
+                                                   << "no such file or folder";
     }
     void runLogOnlyBelowTheCommandFile()
     {
         QFETCH(QString, fileName);
         QFETCH(bool, accepted);
         QFETCH(QString, shown);
+        QFETCH(QString, reason);
         Bench bench;
         TempFolder outside;
         const std::string victim = outside.file("run.log");
@@ -540,6 +556,8 @@ private slots:
             QCOMPARE(answerer.seen().size(), 1);
             QCOMPARE(answerer.seen().first().icon, QMessageBox::Critical);
             QVERIFY2(answerer.seen().first().text.contains(shown), qPrintable(answerer.seen().first().text));
+            QVERIFY2(answerer.seen().first().text.split('\n').last().contains(reason),
+                     qPrintable(answerer.seen().first().text));
             QCOMPARE(readFileBytes(bench.folder.file("logs/run.log")), std::string("old run"));
         }
     }
@@ -572,7 +590,8 @@ private slots:
         else
             runner.StartSendWithoutGUIExecute();
         QTRY_COMPARE(answerer.seen().size(), 1);
-        QCOMPARE(answerer.texts(), QStringList{QStringLiteral("The command could not be sent to the device.")});
+        QCOMPARE(answerer.texts(),
+                 QStringList{QStringLiteral("The command could not be sent to the device.")});
         if (visible)
             QTRY_VERIFY(bench.stopped());
         else
@@ -722,7 +741,8 @@ private slots:
         QCOMPARE(runner.General.Loop, 3u);
         QTest::keyClick(runner.CommandAttributeLoopTime, Qt::Key_Return);
         QCOMPARE(runner.General.Loop, 12u);
-        QTest::mouseClick(runner.CommandAttributeLoopTimeEnabled, Qt::LeftButton, Qt::NoModifier, QPoint(6, 8));
+        QTest::mouseClick(runner.CommandAttributeLoopTimeEnabled, Qt::LeftButton, Qt::NoModifier,
+                          QPoint(6, 8));
         QCOMPARE(runner.General.Repeat, 0u);
         QVERIFY(runner.CommandAttributeLoopTime->isVisible());
         // No number: Loop stays.
@@ -742,8 +762,9 @@ private slots:
         QCOMPARE(runner.CommandControlButtonPrev->text(), QStringLiteral("Prev"));
         QCOMPARE(runner.TerminalCmdExecuteTree->headerItem()->text(1), QStringLiteral("Receive"));
         QCOMPARE(runner.size(), QSize(700, 500));
-        for (QPushButton *b : {runner.NewCommandButton, runner.ChangeCommandButton, runner.DeleteCommandButton,
-                               runner.LoadCommandButton, runner.SaveAsCommandButton, runner.ButtonHelp})
+        for (QPushButton *b :
+             {runner.NewCommandButton, runner.ChangeCommandButton, runner.DeleteCommandButton,
+              runner.LoadCommandButton, runner.SaveAsCommandButton, runner.ButtonHelp})
             QVERIFY(!b->isEnabled());
     }
 
@@ -752,13 +773,14 @@ private slots:
         Bench bench;
         std::filesystem::create_directory(bench.folder.path() / "logs");
         const std::string file = bench.folder.file("run.xml");
-        writeFileBytes(file, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<COMMAND_FILE>\r\n"
-                             "<GENERAL Repeat=\"1\" Loop=\"2\"/>\r\n<DISPLAY Visible=\"1\"/>\r\n"
-                             "<PROTOCOL FileName=\"logs\\run.log\" Send=\"1\" Receive=\"1\" Status=\"1\"/>\r\n"
-                             "<CMD_0 Send=\"V\" Receive=\"OK\" TimeOut=\"60\"/>\r\n"
-                             "<CMD_1 Send=\"PC20\" Loop=\"0\"/>\r\n"
-                             "<CMD_2 Send=\"S\xe4\" Receive=\"OK\" ReceiveTimeOut=\"200\" ReceiveMessages=\"1\" "
-                             "TimeOut=\"10\"/>\r\n</COMMAND_FILE>\r\n");
+        writeFileBytes(file,
+                       "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<COMMAND_FILE>\r\n"
+                       "<GENERAL Repeat=\"1\" Loop=\"2\"/>\r\n<DISPLAY Visible=\"1\"/>\r\n"
+                       "<PROTOCOL FileName=\"logs\\run.log\" Send=\"1\" Receive=\"1\" Status=\"1\"/>\r\n"
+                       "<CMD_0 Send=\"V\" Receive=\"OK\" TimeOut=\"60\"/>\r\n"
+                       "<CMD_1 Send=\"PC20\" Loop=\"0\"/>\r\n"
+                       "<CMD_2 Send=\"S\xe4\" Receive=\"OK\" ReceiveTimeOut=\"200\" ReceiveMessages=\"1\" "
+                       "TimeOut=\"10\"/>\r\n</COMMAND_FILE>\r\n");
         bench.channel.device().setResponder([](const std::string &) { return frame("OK"); });
         TTerminalCmdExecuteForm &runner = bench.make(false);
         runner.CommandFileName = file;
@@ -780,7 +802,8 @@ private slots:
     {
         Bench bench;
         const std::string file = bench.folder.file("broken.xml");
-        writeFileBytes(file, "<COMMAND_FILE>\r\n<CMD_0 Send=\"V\"/>\r\n<CMD_1 Send=\"W\">\r\n</COMMAND_FILE>\r\n");
+        writeFileBytes(file,
+                       "<COMMAND_FILE>\r\n<CMD_0 Send=\"V\"/>\r\n<CMD_1 Send=\"W\">\r\n</COMMAND_FILE>\r\n");
         TTerminalCmdExecuteForm &runner = bench.make(false);
         runner.CommandFileName = file;
         MessageBoxAnswerer answerer;
