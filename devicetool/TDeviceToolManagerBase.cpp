@@ -36,8 +36,37 @@ constexpr const char *toolManagerBaseItem = "ToolManagerBase";
 // program brings its box onto the window thread itself.
 std::atomic<TDeviceToolErrorCallback> g_mainErrorCallback{nullptr};
 
-void onProtocolError(const KelBase::Error &)
+void postUserMessage(const char *key, const std::string &detail = {})
 {
+    try {
+        // "key\ndetail": the main window shows the detail after the key's text.
+        NotificationBase::post(true, NotificationMsgBase::KindUserMessage, 0,
+                               detail.empty() ? std::string(key) : key + ("\n" + detail));
+    } catch (...) {
+    }
+}
+
+// Why the transfer failed, for the user: the exception's text without the
+// class name the core's exceptions put first ("<EX_...> ").
+std::string transferFailure()
+{
+    std::string text = gui::currentExceptionText();
+    if (!text.empty() && text.front() == '<') {
+        const std::string::size_type end = text.find("> ");
+        if (end != std::string::npos)
+            text.erase(0, end + 2);
+    }
+    return text;
+}
+
+void onProtocolError(const KelBase::Error &error)
+{
+    // The main program's callback takes no reason: with one, the box of the
+    // same key goes through the notifications and says why.
+    if (!error.text.empty() && KelSingleInstance<NotificationBase>::instanceExists()) {
+        postUserMessage("error", error.text);
+        return;
+    }
     if (const TDeviceToolErrorCallback report = g_mainErrorCallback.load())
         report();
 }
@@ -62,14 +91,6 @@ CfgQuilbyConfigManager *configManager()
     KelSingleInstance<SkarnCfgConfigManager>::User user;
     // Every configuration manager of a package is one of ours.
     return static_cast<CfgQuilbyConfigManager *>(user.get());
-}
-
-void postUserMessage(const char *key)
-{
-    try {
-        NotificationBase::post(true, NotificationMsgBase::KindUserMessage, 0, key);
-    } catch (...) {
-    }
 }
 
 // The animation of one transfer: shown until the transfer ends.
@@ -334,7 +355,7 @@ void TDeviceToolManagerBase::loadDeviceActualParameter()
             } catch (const EX_IncorrectTypeSelected &) {
             } catch (const EX_IncorrectVersionSelected &) {
             } catch (...) {
-                postUserMessage("error.cannot_load_parameter");
+                postUserMessage("error.cannot_load_parameter", transferFailure());
             }
         }
         trace.line(" <- loadDeviceActualParameter()");
@@ -359,7 +380,7 @@ void TDeviceToolManagerBase::saveDeviceActualParameter()
             gui::messageBox(nullptr, getLangText("EXCEPTIONS", "error.active_session_locked"),
                             getLangText("EXCEPTIONS", "error"), 16);
         } catch (...) {
-            postUserMessage("error.cannot_save_parameter");
+            postUserMessage("error.cannot_save_parameter", transferFailure());
         }
     } catch (...) {
     }

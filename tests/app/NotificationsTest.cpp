@@ -91,6 +91,12 @@ private slots:
         post(NotificationMsgBase::KindRequest, "SOMETHING_ELSE");
         post(NotificationMsgBase::KindUserMessage, "error.cannot_open_prj");
         QCOMPARE(answerer.texts(), QStringList({"The project file cannot be opened."}));
+        // A detail after the key follows the key's text; the key alone picks caption and icon.
+        post(NotificationMsgBase::KindUserMessage, "error.cannot_load_parameter\nreceived no result");
+        QCOMPARE(answerer.texts().last(),
+                 QStringLiteral("The parameters cannot be read from the device.\n\nreceived no result"));
+        QCOMPARE(answerer.seen().last().icon, QMessageBox::Critical);
+        QCOMPARE(answerer.seen().size(), 2);
     }
 
     void aPackageErrorShowsTheErrorBox()

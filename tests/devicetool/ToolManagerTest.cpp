@@ -366,7 +366,10 @@ private slots:
         const std::vector<Seen> messages = seenOfKind(NotificationMsgBase::KindUserMessage);
         QCOMPARE(messages.size(), std::size_t(1));
         QCOMPARE(messages[0].kind, std::uint32_t(NotificationMsgBase::KindUserMessage));
-        QCOMPARE(messages[0].text, std::string("error.cannot_load_parameter"));
+        // The key, then why.
+        QCOMPARE(messages[0].text,
+                 std::string(
+                     "error.cannot_load_parameter\nerror while storing the config-data: received no result"));
         QVERIFY(m_pages.isEnabled());
         QVERIFY(!animationWindow());
         QVERIFY(package.remove());
@@ -459,32 +462,30 @@ private slots:
         QVERIFY(package.remove());
     }
 
-    // The serial read thread reports the device gone; the main program's
-    // error callback brings its box onto the window thread.
-    void aProtocolErrorOnTheReadThreadReachesTheMainProgramsBox()
+    // The serial read thread reports the device gone: one error message that
+    // says why, on the notifications (the main program's callback takes no
+    // reason, so it is not called as well).
+    void aProtocolErrorOnTheReadThreadSaysWhy()
     {
         SimulatedTarnel8 leaving;
         KelRegistry settings;
         settings.openKey(root + "SerialPorts", true);
         settings.writeString("COM6", leaving.portPath());
         m_device->setChannelText("{ 6, e100, 0, 1, 8, 1, 1 }");
-        MainNotifications notifications;
-        notifications.create();
-        notifications.registerErrorItem();
-        MessageBoxAnswerer answerer({QMessageBox::Ok});
+        errorCalls = 0;
         Package package;
-        QVERIFY(package.create(block(m_device.get(), &reportDeviceToolError)));
+        QVERIFY(package.create(block(m_device.get())));
         QVERIFY(package.state().protocol);
         leaving.closeMaster();
-        QTRY_VERIFY_WITH_TIMEOUT(!answerer.seen().isEmpty(), 5000);
-        QCOMPARE(answerer.seen().first().text, QStringLiteral("Error"));
-        QCOMPARE(answerer.seen().first().icon, QMessageBox::Critical);
-        // One box: the package shows none of its own.
+        QTRY_VERIFY_WITH_TIMEOUT(!seenOfKind(NotificationMsgBase::KindUserMessage).empty(), 5000);
         QTest::qWait(50);
-        QCOMPARE(answerer.seen().size(), 1);
+        const std::vector<Seen> messages = seenOfKind(NotificationMsgBase::KindUserMessage);
+        QCOMPARE(messages.size(), std::size_t(1));
+        QVERIFY2(messages[0].text.rfind("error\n", 0) == 0 &&
+                     messages[0].text.find("gone") != std::string::npos,
+                 messages[0].text.c_str());
+        QCOMPARE(errorCalls, 0);
         QVERIFY(package.remove());
-        notifications.unregisterErrorItem();
-        notifications.remove();
     }
 
 private:
