@@ -4,6 +4,7 @@
 #include "GuiBoundary.h"
 #include "KelSingleInstance.h"
 #include "LangReader.h"
+#include "MenuText.h"
 
 #include <QIcon>
 #include <QImage>
@@ -244,9 +245,11 @@ void TKommunikationAVIForm::FormShow()
     step = tag() == tagLoad ? frameCount - 1 : 0;
     if (KelSingleInstance<LangReader>::instanceExists()) {
         if (tag() == tagStore)
-            setWindowTitle(QString::fromStdString(getLangText("MAIN_FORM", "device_store")));
+            setWindowTitle(
+                gui::withoutMnemonic(QString::fromStdString(getLangText("MAIN_FORM", "device_store"))));
         else if (tag() == tagLoad)
-            setWindowTitle(QString::fromStdString(getLangText("MAIN_FORM", "device_load")));
+            setWindowTitle(
+                gui::withoutMnemonic(QString::fromStdString(getLangText("MAIN_FORM", "device_load"))));
     }
     const int index = device ? devicePictureIndex(device->getDeviceType()) : noPicture;
     if (index == noPicture)

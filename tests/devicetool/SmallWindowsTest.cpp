@@ -149,8 +149,9 @@ private slots:
             TKommunikationAVIForm form;
             form.AnimateCommunicationLabel->setProperty("Tag", tag);
             form.show();
+            // The menu's mnemonic markers go; "&&" stays one "&".
             const QString expected = tag == 1   ? QStringLiteral("Writing to the device")
-                                     : tag == 2 ? QStringLiteral("Reading from the device")
+                                     : tag == 2 ? QStringLiteral("Reading & checking")
                                                 : QString();
             QCOMPARE(form.windowTitle(), expected);
             // No device: no picture, the row moves all the same.
