@@ -13,6 +13,7 @@
 #include "NotificationItem.h"
 #include "NotificationMsgBase.h"
 #include "NotificationQuilby.h"
+#include "PtkInterface.h"
 #include "PtkTelnetClient.h"
 #include "TDeviceToolInitParameter.h"
 #include "TKommunicationDialogForm.h"
@@ -337,6 +338,30 @@ void TDeviceToolManagerBase::tearDown()
     deleteRegistered<SkarnCfgConfigManager>();
 }
 
+namespace {
+
+// Whether the channel's serial port is open: false without a channel and
+// once its device went away.
+bool serialChannelOpen()
+{
+    if (!KelSingleInstance<PtkInterface>::instanceExists())
+        return false;
+    KelSingleInstance<PtkInterface>::User itf;
+    const ComSerialItf *serial = itf->getSerialInterface();
+    return serial && serial->isOpen();
+}
+
+} // namespace
+
+void TDeviceToolManagerBase::reopenLostChannel()
+{
+    // A network device talks through the telnet client.
+    const CfgQuilbyDevice *device = m_initParameterBlock->GetDevice();
+    if ((device && device->getChannelType() == CfgBaseDevice::networkChannel) || serialChannelOpen())
+        return;
+    openCommunication();
+}
+
 void TDeviceToolManagerBase::loadDeviceActualParameter()
 {
     try {
@@ -345,6 +370,7 @@ void TDeviceToolManagerBase::loadDeviceActualParameter()
         {
             PageControlLock pages(m_initParameterBlock);
             try {
+                reopenLostChannel();
                 if (configManager()) {
                     const auto animation =
                         showAnimation(TKommunikationAVIForm::tagLoad, m_initParameterBlock->GetDevice());
@@ -368,6 +394,7 @@ void TDeviceToolManagerBase::saveDeviceActualParameter()
     try {
         PageControlLock pages(m_initParameterBlock);
         try {
+            reopenLostChannel();
             if (CfgQuilbyConfigManager *manager = configManager()) {
                 const auto animation =
                     showAnimation(TKommunikationAVIForm::tagStore, m_initParameterBlock->GetDevice());

@@ -57,6 +57,10 @@ public:
 
     void closeCommunication();
     void openCommunication();
+    // Opens the serial channel again when it is not open (its device went
+    // away, or was not there when the package started), so that a transfer
+    // reaches the port the COM number leads to now.
+    void reopenLostChannel();
     // Shows the settings in the mode; true when the user accepted them.
     bool displayCommunicationOptions(int mode);
     // Reads all parameters from the device; failures become a kind-128

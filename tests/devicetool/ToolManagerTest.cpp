@@ -357,6 +357,37 @@ private slots:
         QVERIFY(package.remove());
     }
 
+    // The device's port went away and came back elsewhere (the simulator
+    // started again, its new line in the settings): the next transfer opens
+    // the channel again and reaches it, without a restart.
+    void aTransferReopensAChannelWhoseDeviceCameBack()
+    {
+        auto first = std::make_unique<SimulatedTarnel8>();
+        KelRegistry settings;
+        settings.openKey(root + "SerialPorts", true);
+        settings.writeString("COM7", first->portPath());
+        settings.closeKey();
+        m_device->setChannelText("{ 7, e100, 0, 1, 8, 1, 1 }");
+        Package package;
+        QVERIFY(package.create(block(m_device.get())));
+        QVERIFY(package.state().protocol);
+        first.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(errorCalls > 0, 5000);
+
+        SimulatedTarnel8 second;
+        second.setMemory(pattern(5));
+        settings.openKey(root + "SerialPorts", true);
+        settings.writeString("COM7", second.portPath());
+        settings.closeKey();
+        QVERIFY(package.load());
+        QCOMPARE(bytesOf(*m_device->getActualData()), pattern(5));
+        QCOMPARE(seenOfKind(NotificationMsgBase::KindUserMessage).size(), std::size_t(0));
+        second.setMemory(std::vector<std::uint8_t>(SimulatedTarnel8::memorySize, 0));
+        QVERIFY(package.save());
+        QCOMPARE(second.memory(), pattern(5));
+        QVERIFY(package.remove());
+    }
+
     void aSilentDeviceGivesOneMessageAndLeavesNothingBehind()
     {
         m_tarnel.setFaults({.silent = true, .fromBlock = 0}); // the block telegrams only
