@@ -682,6 +682,8 @@ void TKommunicationDialogForm::GetExistAndFreeSerialDeviceExecute()
     for (const KommPortScan::Line &line : ports.existing) {
         auto *item = new QListWidgetItem(qs(line.text), m_exist);
         item->setData(Qt::UserRole, qs(line.port));
+        // By-id names are long: the whole line also shows on hovering.
+        item->setToolTip(item->text());
         if (line.port.empty())
             item->setFlags(item->flags() & ~Qt::ItemIsSelectable);
     }
