@@ -372,7 +372,10 @@ private slots:
         QVERIFY(package.create(block(m_device.get())));
         QVERIFY(package.state().protocol);
         first.reset();
-        QTRY_VERIFY_WITH_TIMEOUT(errorCalls > 0, 5000);
+        // The read thread says the device is gone.
+        QTRY_VERIFY_WITH_TIMEOUT(!seenOfKind(NotificationMsgBase::KindUserMessage).empty(), 5000);
+        QTest::qWait(50);
+        const std::size_t messages = seenOfKind(NotificationMsgBase::KindUserMessage).size();
 
         SimulatedTarnel8 second;
         second.setMemory(pattern(5));
@@ -381,7 +384,7 @@ private slots:
         settings.closeKey();
         QVERIFY(package.load());
         QCOMPARE(bytesOf(*m_device->getActualData()), pattern(5));
-        QCOMPARE(seenOfKind(NotificationMsgBase::KindUserMessage).size(), std::size_t(0));
+        QCOMPARE(seenOfKind(NotificationMsgBase::KindUserMessage).size(), messages);
         second.setMemory(std::vector<std::uint8_t>(SimulatedTarnel8::memorySize, 0));
         QVERIFY(package.save());
         QCOMPARE(second.memory(), pattern(5));
