@@ -1,6 +1,7 @@
 #include "SerialPort.h"
 
 #include "Descriptor.h"
+#include "SerialSpeed.h"
 #include "SystemError.h"
 
 #include <algorithm>
@@ -105,6 +106,10 @@ char parityLetter(SerialPort::Parity parity)
         return 'O';
     case SerialPort::Parity::Even:
         return 'E';
+    case SerialPort::Parity::Mark:
+        return 'M';
+    case SerialPort::Parity::Space:
+        return 'S';
     }
     return '?';
 }
@@ -116,7 +121,7 @@ std::string framingText(const SerialPort::Settings &s)
 }
 
 // The c_cflag bits that carry the character format.
-constexpr tcflag_t kFormatBits = CSIZE | PARENB | PARODD | CSTOPB;
+constexpr tcflag_t kFormatBits = CSIZE | PARENB | PARODD | CMSPAR | CSTOPB;
 
 // Sets or clears one modem line; a device without modem lines (a
 // pseudo-terminal) gives ENOTTY or EINVAL, which is not an error.
@@ -153,6 +158,10 @@ void applySettings(termios &tio, const SerialPort::Settings &settings)
         tio.c_cflag |= PARENB | PARODD;
     else if (settings.parity == SerialPort::Parity::Even)
         tio.c_cflag |= PARENB;
+    else if (settings.parity == SerialPort::Parity::Mark)
+        tio.c_cflag |= PARENB | CMSPAR | PARODD;
+    else if (settings.parity == SerialPort::Parity::Space)
+        tio.c_cflag |= PARENB | CMSPAR;
     if (settings.stopBits == 2)
         tio.c_cflag |= CSTOPB;
     tio.c_iflag &= ~(IXON | IXOFF | IXANY);
@@ -222,17 +231,42 @@ bool SerialPort::open(const std::string &name, const Settings &settings)
         setError(unmappedReason(name));
         return false;
     }
-    const auto speed = baudRateConstant(settings.baudRate);
-    if (!speed) {
+    if (!baudRateConstant(settings.baudRate) && !(settings.anyBaudRate && settings.baudRate > 0)) {
         setError("the baud rate " + std::to_string(settings.baudRate) + " is not supported");
         return false;
     }
     if (settings.dataBits < 5 || settings.dataBits > 8 || settings.stopBits < 1 || settings.stopBits > 2 ||
-        settings.parity > Parity::Even) {
+        settings.parity > Parity::Space) {
         setError("the character format " + framingText(settings) + " is not supported");
         return false;
     }
+    if (!openExclusive())
+        return false;
+    if (!configure(settings)) {
+        close();
+        return false;
+    }
+    return true;
+}
 
+bool SerialPort::openAsIs(const std::string &name)
+{
+    close();
+    m_name = name;
+    m_path = serialDevicePath(name);
+    {
+        std::lock_guard guard(m_errorMutex);
+        m_error.clear();
+    }
+    if (m_path.empty()) {
+        setError(platform::portErrorText(ENOENT));
+        return false;
+    }
+    return openExclusive();
+}
+
+bool SerialPort::openExclusive()
+{
     PortOwner fd(openDevice(m_path));
     if (fd.get() < 0) {
         setError(platform::portErrorText(errno));
@@ -248,45 +282,95 @@ bool SerialPort::open(const std::string &name, const Settings &settings)
         setError(platform::portErrorText(errno));
         return false;
     }
-
     termios tio{};
     if (::tcgetattr(fd.get(), &tio) != 0) {
         setError(errno == ENOTTY ? "not a serial port" : platform::portErrorText(errno));
         return false;
     }
-    applySettings(tio, settings);
-    if (::tcsetattr(fd.get(), TCSANOW, &tio) != 0) {
+    m_exclusive = fd.exclusive();
+    m_fd = fd.release();
+    return true;
+}
+
+bool SerialPort::configure(const Settings &settings)
+{
+    if (m_fd < 0) {
+        setError("not open");
+        return false;
+    }
+    const auto speed = baudRateConstant(settings.baudRate);
+    if (!speed && !(settings.anyBaudRate && settings.baudRate > 0)) {
+        setError("the baud rate " + std::to_string(settings.baudRate) + " is not supported");
+        return false;
+    }
+    termios tio{};
+    if (::tcgetattr(m_fd, &tio) != 0) {
         setError(platform::portErrorText(errno));
+        return false;
+    }
+    applySettings(tio, settings);
+    if (::tcsetattr(m_fd, TCSANOW, &tio) != 0) {
+        setError(platform::portErrorText(errno));
+        return false;
+    }
+    if (!speed && !setArbitrarySpeed(m_fd, settings.baudRate)) {
+        setError("the baud rate " + std::to_string(settings.baudRate) +
+                 " is not supported: " + platform::portErrorText(errno));
         return false;
     }
     // tcsetattr succeeds when any one change applied: compare what the driver kept.
     termios back{};
-    if (::tcgetattr(fd.get(), &back) != 0) {
+    if (::tcgetattr(m_fd, &back) != 0) {
         setError(platform::portErrorText(errno));
         return false;
     }
     // A pseudo-terminal always carries 8 bits without parity: its format
     // cannot be set, which is not an error.
     const bool formatKept =
-        isPseudoTerminal(fd.get()) || (back.c_cflag & kFormatBits) == (tio.c_cflag & kFormatBits);
-    if (::cfgetospeed(&back) != static_cast<speed_t>(*speed) ||
-        ::cfgetispeed(&back) != static_cast<speed_t>(*speed) || !formatKept) {
+        isPseudoTerminal(m_fd) || (back.c_cflag & kFormatBits) == (tio.c_cflag & kFormatBits);
+    const bool speedKept = speed ? ::cfgetospeed(&back) == static_cast<speed_t>(*speed) &&
+                                       ::cfgetispeed(&back) == static_cast<speed_t>(*speed)
+                                 : lineSpeed(m_fd) == settings.baudRate;
+    if (!speedKept || !formatKept) {
         setError("the port does not accept " + framingText(settings));
         return false;
     }
     // The driver raises both lines on open.
-    if (const int err = setModemLine(fd.get(), TIOCM_DTR, settings.dtr)) {
+    if (const int err = setModemLine(m_fd, TIOCM_DTR, settings.dtr)) {
         setError(platform::portErrorText(err));
         return false;
     }
-    if (const int err = setModemLine(fd.get(), TIOCM_RTS, settings.rts)) {
+    if (const int err = setModemLine(m_fd, TIOCM_RTS, settings.rts)) {
         setError(platform::portErrorText(err));
         return false;
     }
-    ::tcflush(fd.get(), TCIOFLUSH);
-    m_exclusive = fd.exclusive();
-    m_fd = fd.release();
+    ::tcflush(m_fd, TCIOFLUSH);
     return true;
+}
+
+std::optional<SerialPort::Settings> SerialPort::currentSettings() const
+{
+    termios tio{};
+    if (m_fd < 0 || ::tcgetattr(m_fd, &tio) != 0)
+        return std::nullopt;
+    const auto speed = lineSpeed(m_fd);
+    if (!speed)
+        return std::nullopt;
+    Settings settings;
+    settings.baudRate = *speed;
+    settings.anyBaudRate = !baudRateConstant(*speed);
+    static constexpr tcflag_t kSizes[] = {CS5, CS6, CS7, CS8};
+    for (std::uint8_t bits = 5; bits <= 8; ++bits)
+        if ((tio.c_cflag & CSIZE) == kSizes[bits - 5])
+            settings.dataBits = bits;
+    if (!(tio.c_cflag & PARENB))
+        settings.parity = Parity::None;
+    else if (tio.c_cflag & CMSPAR)
+        settings.parity = (tio.c_cflag & PARODD) ? Parity::Mark : Parity::Space;
+    else
+        settings.parity = (tio.c_cflag & PARODD) ? Parity::Odd : Parity::Even;
+    settings.stopBits = (tio.c_cflag & CSTOPB) ? 2 : 1;
+    return settings;
 }
 
 void SerialPort::close()
@@ -417,10 +501,17 @@ std::size_t SerialPort::bytesWaiting() const
     return static_cast<std::size_t>(count);
 }
 
-void SerialPort::flush()
+bool SerialPort::flush()
 {
-    if (m_fd >= 0)
-        ::tcflush(m_fd, TCIOFLUSH);
+    if (m_fd < 0) {
+        setError("not open");
+        return false;
+    }
+    if (::tcflush(m_fd, TCIOFLUSH) != 0) {
+        setError(platform::portErrorText(errno));
+        return false;
+    }
+    return true;
 }
 
 bool SerialPort::probe(const std::string &name, std::string *reason)

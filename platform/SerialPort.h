@@ -29,7 +29,7 @@ std::optional<unsigned> baudRateConstant(std::uint32_t baud);
 // may read while another writes; open and close only while no one reads.
 class SerialPort {
 public:
-    enum class Parity : std::uint8_t { None = 0, Odd = 1, Even = 2 };
+    enum class Parity : std::uint8_t { None = 0, Odd = 1, Even = 2, Mark = 3, Space = 4 };
     struct Settings {
         std::uint32_t baudRate = 57600;
         std::uint8_t dataBits = 8; // 5..8
@@ -37,6 +37,9 @@ public:
         std::uint8_t stopBits = 1; // 1 or 2
         bool dtr = true;
         bool rts = true;
+        // A rate outside the table is set as an arbitrary rate instead of
+        // being refused (the driver may still refuse it).
+        bool anyBaudRate = false;
     };
     enum class Wait { Readable, TimedOut, Woken, Gone };
 
@@ -50,6 +53,16 @@ public:
     // are read back after they are set. False when any step fails: the port
     // is then closed again and errorText() tells why, in words.
     bool open(const std::string &name, const Settings &settings);
+    // Opens the named port for exclusive use and leaves the line as the
+    // driver holds it (not even raw mode); false as open.
+    bool openAsIs(const std::string &name);
+    // Sets the open port's line as open does and reads it back; false with
+    // errorText when the driver refuses or keeps another setting. The port
+    // stays open either way.
+    bool configure(const Settings &settings);
+    // The open port's line as the driver holds it; none when the query
+    // fails. dtr and rts are not read.
+    std::optional<Settings> currentSettings() const;
     void close();
     bool isOpen() const { return m_fd >= 0; }
     // The last failure: "<name> (<path>): <reason>", empty when none.
@@ -71,8 +84,9 @@ public:
     std::size_t write(const std::uint8_t *data, std::size_t size, std::chrono::milliseconds timeout);
     // Bytes received and not yet read.
     std::size_t bytesWaiting() const;
-    // Discards what was received and not read, and what was not yet sent.
-    void flush();
+    // Discards what was received and not read, and what was not yet sent;
+    // false when the driver refuses (errorText).
+    bool flush();
 
     // Whether the named port exists and no one holds it: it is opened and
     // closed again at once (a COM name reads the mapping again first).
@@ -83,6 +97,7 @@ public:
 
 private:
     void setError(const std::string &reason);
+    bool openExclusive();
 
     int m_fd = -1;
     int m_wakeFd = -1;
