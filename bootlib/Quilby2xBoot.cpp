@@ -1,0 +1,693 @@
+#include "Quilby2xBoot.h"
+
+#include "BootTiming.h"
+#include "BootTrace.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+#include <utility>
+
+namespace bootlib {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+[[noreturn]] void raise2x(std::uint8_t code)
+{
+    throw QUILBY_2X_BOOT_EXPN(code);
+}
+
+struct DeviceName {
+    std::uint8_t code;
+    std::uint8_t family;
+    const char *application;
+};
+
+constexpr DeviceName kDevices[] = {
+    {20, 1, "quilby20.mot"},     {30, 2, "quilby30.mot"},    {31, 3, "quilby31.mot"},
+    {32, 4, "quilby32.mot"},     {34, 5, "quilby34.mot"},    {130, 6, "tarnel30.mot"},
+    {134, 7, "tarnel34.mot"},    {137, 8, "tarnel37.mot"},   {190, 9, "gimsa90.mot"},
+    {191, 10, "gimsa90ssi.mot"}, {192, 11, "gimsa90pb.mot"}, {200, 12, "tarnel30.mot"},
+};
+
+struct RateCommand {
+    std::uint32_t code;
+    const char *command;
+};
+
+constexpr RateCommand kRateCommands[] = {
+    {24, "UC20000"},  {48, "UC30000"},   {96, "UC40000"},   {192, "UC50000"},  {384, "UC60000"},
+    {576, "UC70000"}, {1152, "UC80000"}, {1280, "UC10000"}, {2560, "UC90000"},
+};
+
+std::string text(const char *chars, std::size_t size)
+{
+    return std::string(chars, strnlen(chars, size));
+}
+
+std::string applicationNameOfFamily(std::uint8_t family)
+{
+    for (const DeviceName &device : kDevices)
+        if (device.family == family)
+            return device.application;
+    return {};
+}
+
+bool startsWithNoCase(const std::string &reply, const char *expected)
+{
+    const std::size_t n = std::strlen(expected);
+    if (reply.size() < n)
+        return false;
+    for (std::size_t i = 0; i < n; ++i)
+        if (std::toupper(static_cast<unsigned char>(reply[i])) !=
+            std::toupper(static_cast<unsigned char>(expected[i])))
+            return false;
+    return true;
+}
+
+bool hasAnyOf(const std::string &reply, const char *letters)
+{
+    return reply.find_first_of(letters) != std::string::npos;
+}
+
+// Closes a port when the routine that opened it ends, on failures too.
+struct CloseOnExit {
+    TCOMM_32 &port;
+    ~CloseOnExit() { port.Close(); }
+};
+
+std::string hexByte(std::uint8_t byte)
+{
+    static const char digits[] = "0123456789abcdef";
+    return {digits[byte >> 4], digits[byte & 15]};
+}
+
+std::string hexAddress(std::uint32_t address)
+{
+    char buffer[9];
+    std::snprintf(buffer, sizeof buffer, "%08x", address);
+    return buffer;
+}
+
+// 32 bytes from pos as 64 digits; bytes past the buffer are the fill byte.
+std::string blockDigits(std::span<const std::uint8_t> bytes, std::uint64_t pos, std::uint8_t fill)
+{
+    std::string digits;
+    digits.reserve(64);
+    for (std::uint64_t i = pos; i < pos + 32; ++i)
+        digits += hexByte(i < bytes.size() ? bytes[i] : fill);
+    return digits;
+}
+
+enum class Step {
+    UI0,
+    UFC,
+    UFE,
+    UFW,
+    UFR,
+    UA,
+    UE0111,
+    UQ,
+    RateCommand,
+    Reopen,
+    RangeApplicationControlBlock,
+    RangeApplication,
+    RangeBootLoaderControlBlock,
+    RangeBootLoader,
+    Write,
+    LoadErase,
+    LoadConfig,
+    LoadWrite,
+    ReadBack,
+    End,
+};
+
+const char *commandOf(Step step)
+{
+    switch (step) {
+    case Step::UI0:
+        return "UI0";
+    case Step::UFC:
+        return "UFC";
+    case Step::UFE:
+        return "UFE";
+    case Step::UFW:
+        return "UFW";
+    case Step::UFR:
+        return "UFR";
+    case Step::UA:
+        return "UA";
+    case Step::UE0111:
+        return "UE0111";
+    case Step::UQ:
+        return "UQ";
+    default:
+        return nullptr;
+    }
+}
+
+const std::vector<Step> &stepsOf(int list)
+{
+    using S = Step;
+    static const std::vector<Step> list0 = {S::UI0,         S::UFC,
+                                            S::RateCommand, S::Reopen,
+                                            S::UFE,         S::UE0111,
+                                            S::UFW,         S::RangeApplicationControlBlock,
+                                            S::Write,       S::RangeApplication,
+                                            S::Write,       S::UQ};
+    static const std::vector<Step> list1(list0.begin() + 1, list0.end());
+    static const std::vector<Step> list2 = {S::Reopen, S::RangeBootLoaderControlBlock,
+                                            S::Write,  S::RangeBootLoader,
+                                            S::Write,  S::RangeApplicationControlBlock,
+                                            S::Write,  S::RangeApplication,
+                                            S::Write,  S::End};
+    static const std::vector<Step> list3 = {S::LoadErase, S::UA, S::UE0111, S::End};
+    static const std::vector<Step> list4 = {S::LoadConfig, S::UA, S::RateCommand, S::Reopen, S::End};
+    static const std::vector<Step> list5 = {S::Reopen, S::LoadWrite, S::UA, S::End};
+    static const std::vector<Step> list8 = {S::UI0, S::UFC,      S::RateCommand, S::Reopen,
+                                            S::UFR, S::ReadBack, S::UQ};
+    static const std::vector<Step> none;
+    switch (list) {
+    case 0:
+        return list0;
+    case 1:
+        return list1;
+    case 2:
+        return list2;
+    case 3:
+        return list3;
+    case 4:
+        return list4;
+    case 5:
+        return list5;
+    case 8:
+        return list8;
+    default:
+        return none;
+    }
+}
+
+} // namespace
+
+std::string applicationNameOf(std::uint8_t deviceCode)
+{
+    return applicationNameOfFamily(familyOf(deviceCode));
+}
+
+std::uint8_t familyOf(std::uint8_t deviceCode)
+{
+    for (const DeviceName &device : kDevices)
+        if (device.code == deviceCode)
+            return device.family;
+    return 0;
+}
+
+std::string rateCommandOf(std::uint32_t bootBaudRate)
+{
+    for (const RateCommand &entry : kRateCommands)
+        if (entry.code == bootBaudRate / 100)
+            return entry.command;
+    return {};
+}
+
+QUILBY_2X_BOOT_DATA_SET::QUILBY_2X_BOOT_DATA_SET()
+    : kernelArea(kernelCount * kernelSlotSize), image(imageSize)
+{
+}
+
+QUILBY_2X_BOOT_DATA_SET::QUILBY_2X_BOOT_DATA_SET(std::uint8_t deviceCode, const BOOT_COMM_PARAMETER &comm,
+                                                 const BOOT_PARAMETER &boot)
+    : QUILBY_2X_BOOT_DATA_SET()
+{
+    state = boot.bootMode;
+    frame = TSERIALFRAME(comm);
+    family = familyOf(deviceCode);
+    fillByte = boot.fillByte;
+    flags = boot.flags;
+    bootBaudRate = boot.bootBaudRate;
+    applicationControlBlock =
+        boot.applicationControlBlockAddress ? boot.applicationControlBlockAddress : 0x3FF80;
+    bootLoaderControlBlock = boot.bootLoaderControlBlockAddress ? boot.bootLoaderControlBlockAddress : 0x7F80;
+    kernelStart = {boot.infoKernelStart,  boot.readKernelStart,   boot.writeKernelStart,
+                   boot.eraseKernelStart, boot.configKernelStart, boot.bootKernelStart};
+    kernelEnd.fill(0);
+    portName = text(boot.portName, sizeof boot.portName);
+    applicationFile = text(boot.applicationFile, sizeof boot.applicationFile);
+    kernelFile = {text(boot.infoKernelFile, 255),   text(boot.readKernelFile, 255),
+                  text(boot.writeKernelFile, 255),  text(boot.eraseKernelFile, 255),
+                  text(boot.configKernelFile, 255), text(boot.bootKernelFile, 255)};
+    callback = boot.callback;
+}
+
+QUILBY_2X_BOOT_DATA_SET &QUILBY_2X_BOOT_DATA_SET::operator=(const QUILBY_2X_BOOT_DATA_SET &other)
+{
+    if (this == &other)
+        return *this;
+    state = other.state;
+    frame = other.frame;
+    family = other.family;
+    fillByte = other.fillByte;
+    flags = other.flags;
+    bootBaudRate = other.bootBaudRate;
+    applicationControlBlock = other.applicationControlBlock;
+    applicationControlBlockEnd = other.applicationControlBlockEnd;
+    bootLoaderControlBlock = other.bootLoaderControlBlock;
+    bootLoaderControlBlockEnd = other.bootLoaderControlBlockEnd;
+    kernelStart = other.kernelStart;
+    kernelEnd = other.kernelEnd;
+    portName = other.portName;
+    applicationFile = other.applicationFile;
+    kernelFile = other.kernelFile;
+    callback = other.callback;
+    return *this;
+}
+
+namespace {
+constexpr FileKind kKernelKinds[] = {FileKind::InfoKernel,  FileKind::ReadKernel,   FileKind::WriteKernel,
+                                     FileKind::EraseKernel, FileKind::ConfigKernel, FileKind::BootKernel};
+}
+
+std::span<std::uint8_t> QUILBY_2X_BOOT_DATA_SET::slot(Kernel kernel)
+{
+    return std::span<std::uint8_t>(kernelArea)
+        .subspan(fileKindInfo(kKernelKinds[kernel]).slotOffset, kernelSlotSize);
+}
+
+std::span<const std::uint8_t> QUILBY_2X_BOOT_DATA_SET::slot(Kernel kernel) const
+{
+    return std::span<const std::uint8_t>(kernelArea)
+        .subspan(fileKindInfo(kKernelKinds[kernel]).slotOffset, kernelSlotSize);
+}
+
+void QUILBY_2X_BOOT::SetDataSet(const BOOT_DATA_SET &set)
+{
+    const auto *own = dynamic_cast<const QUILBY_2X_BOOT_DATA_SET *>(&set);
+    if (own == nullptr)
+        throw std::invalid_argument("not a data set of this engine");
+    m_set = *own;
+    readFiles();
+}
+
+void QUILBY_2X_BOOT::readFiles()
+{
+    if (m_set.state > 1)
+        return;
+    SRecordReader reader(m_set.callback, raise2x, m_set.fillByte);
+    report(m_set.callback, raise2x, bootevent::ApplicationFileBegins);
+    reader.readApplication(m_set.applicationFile, applicationNameOfFamily(m_set.family), m_set.image);
+    const ImageRange application = checkControlBlock(m_set.image, m_set.applicationControlBlock,
+                                                     enginecode::ApplicationCrcWrong, raise2x);
+    const ImageRange bootLoader =
+        checkControlBlock(m_set.image, m_set.bootLoaderControlBlock, enginecode::BootLoaderCrcWrong, raise2x);
+    m_set.applicationStart = application.start;
+    m_set.applicationEnd = application.end;
+    m_set.bootLoaderStart = bootLoader.start;
+    m_set.bootLoaderEnd = bootLoader.end;
+    const std::uint32_t from = m_set.applicationControlBlock;
+    const std::uint32_t to = std::min(m_set.applicationControlBlockEnd, imageSize);
+    const std::string block =
+        from < to ? std::string(m_set.image.begin() + from, m_set.image.begin() + to) : std::string();
+    report(m_set.callback, raise2x, bootevent::ControlBlockRead, block);
+    if (m_set.state != 1)
+        return;
+    using K = QUILBY_2X_BOOT_DATA_SET;
+    struct KernelRead {
+        BOOT_EVENT event;
+        K::Kernel kernel;
+        FileKind kind;
+    };
+    const KernelRead kernels[] = {{bootevent::BootKernelFileBegins, K::BootKernel, FileKind::BootKernel},
+                                  {bootevent::EraseKernelFileBegins, K::Erase, FileKind::EraseKernel},
+                                  {bootevent::ConfigKernelFileBegins, K::Config, FileKind::ConfigKernel},
+                                  {bootevent::WriteKernelFileBegins, K::Write, FileKind::WriteKernel}};
+    for (const KernelRead &k : kernels) {
+        report(m_set.callback, raise2x, k.event);
+        reader.readKernel(m_set.kernelFile[k.kernel], k.kind, m_set.slot(k.kernel),
+                          m_set.kernelStart[k.kernel], m_set.kernelEnd[k.kernel]);
+    }
+}
+
+void QUILBY_2X_BOOT::ReadDeviceState()
+{
+    BootTrace trace("boot_info.txt");
+    const bool primaryAllowed = m_set.state != 0;
+    report(m_set.callback, raise2x, bootevent::StateQueryBegins);
+    m_set.state = 0;
+
+    auto ask = [&](TSERIALFRAME &frame, const char *command, std::string &reply) {
+        frame.Send(command);
+        trace.line(command);
+        frame.Receive(reply, 99);
+        trace.line(reply);
+    };
+    std::string reply;
+    {
+        TSERIALFRAME &frame = m_set.frame;
+        CloseOnExit closer{frame};
+        frame.Open();
+        pause(100ms);
+        for (int i = 0; i < 3 && reply.empty(); ++i)
+            ask(frame, "V", reply);
+    }
+    // Tested by characters: any letter of the family's name, or of the boot
+    // loader's "US". A reply that begins with "US" is the boot loader's own.
+    const bool bootLoaderReply = reply.rfind("US", 0) == 0;
+    if (!bootLoaderReply && hasAnyOf(reply, "QUILBY")) {
+        m_set.state = 1;
+        report(m_set.callback, raise2x, bootevent::ApplicationRuns);
+        TSERIALFRAME &frame = m_set.frame;
+        CloseOnExit closer{frame};
+        frame.Open();
+        pause(100ms);
+        std::string first;
+        for (int i = 0; i < 3 && first.empty(); ++i)
+            ask(frame, "VK", first);
+        report(m_set.callback, raise2x, bootevent::FirstVersionReply, first);
+        std::string second;
+        ask(frame, "VB", second);
+        report(m_set.callback, raise2x, bootevent::SecondVersionReply, second);
+        return;
+    }
+    if (hasAnyOf(reply, "US")) {
+        m_set.state = 2;
+        report(m_set.callback, raise2x, bootevent::BootLoaderAnswers);
+        return;
+    }
+    // Perhaps a boot loader at the boot rate, with start-of-text framing.
+    TSERIALFRAME probe(0);
+    probe.SetPortName(m_set.frame.GetPortName());
+    probe.SetBaudRate(m_set.bootBaudRate);
+    std::string probeReply;
+    {
+        CloseOnExit closer{probe};
+        probe.Open();
+        pause(100ms);
+        ask(probe, "V", probeReply);
+    }
+    if (hasAnyOf(probeReply, "US")) {
+        m_set.frame = probe;
+        m_set.state = 2;
+        report(m_set.callback, raise2x, bootevent::BootLoaderAnswers);
+    } else if (primaryAllowed) {
+        m_set.state = 3;
+        report(m_set.callback, raise2x, bootevent::DeviceSilent);
+    }
+}
+
+void QUILBY_2X_BOOT::Boot(std::int32_t mode)
+{
+    struct RestoreState {
+        std::uint8_t &state;
+        std::uint8_t saved;
+        ~RestoreState() { state = saved; }
+    } restore{m_set.state, m_set.state};
+    if (mode != 0 && mode != 1)
+        return;
+    // Without a rate command the device would stay at its rate while the
+    // port moved: refused before a byte goes out.
+    if (rateCommandOf(m_set.bootBaudRate).empty())
+        throw TCOMM_EXPN(serialcode::BaudRate);
+    const BOOT_CALLBACK cb = m_set.callback;
+    if (mode == 0) {
+        report(cb, raise2x, bootevent::VerifyListBegins);
+        RunList(8);
+        report(cb, raise2x, bootevent::VerifyListEnded);
+        report(cb, raise2x, bootevent::VerifyEnded);
+        return;
+    }
+    ReadDeviceState();
+    using K = QUILBY_2X_BOOT_DATA_SET;
+    switch (m_set.state) {
+    case 1:
+    case 2:
+        report(cb, raise2x, bootevent::ApplicationWriteBegins, {}, m_set.applicationStart,
+               m_set.applicationEnd);
+        RunList(m_set.state == 1 ? 0 : 1);
+        break;
+    case 3:
+        report(cb, raise2x, bootevent::PrimaryBootBegins, {}, m_set.kernelStart[K::BootKernel],
+               m_set.kernelEnd[K::BootKernel]);
+        DownloadKernel();
+        report(cb, raise2x, bootevent::PrimaryBootEnded);
+        report(cb, raise2x, bootevent::EraseKernelLoadBegins, {}, m_set.kernelStart[K::Erase],
+               m_set.kernelEnd[K::Erase]);
+        RunList(3);
+        report(cb, raise2x, bootevent::EraseKernelLoadEnded);
+        report(cb, raise2x, bootevent::ConfigKernelLoadBegins, {}, m_set.kernelStart[K::Config],
+               m_set.kernelEnd[K::Config]);
+        RunList(4);
+        report(cb, raise2x, bootevent::ConfigKernelLoadEnded);
+        report(cb, raise2x, bootevent::WriteKernelLoadBegins, {}, m_set.kernelStart[K::Write],
+               m_set.kernelEnd[K::Write]);
+        RunList(5);
+        report(cb, raise2x, bootevent::WriteKernelLoadEnded);
+        report(cb, raise2x, bootevent::ApplicationWriteBegins, {}, m_set.applicationStart,
+               m_set.applicationEnd);
+        RunList(2);
+        break;
+    default:
+        raise2x(enginecode::StateUnknown);
+    }
+    report(cb, raise2x, bootevent::DownloadListEnded);
+}
+
+void QUILBY_2X_BOOT::RunList(int list)
+{
+    using K = QUILBY_2X_BOOT_DATA_SET;
+    BootTrace trace("boot.txt");
+    const BOOT_CALLBACK cb = m_set.callback;
+    const bool kernelRate = list == 3 || list == 4;
+    TSERIALFRAME frame(1);
+    frame.SetPortName(m_set.frame.GetPortName());
+    if (!kernelRate)
+        frame.SetBaudRate(m_set.frame.GetBaudRate());
+
+    std::uint32_t position = 1;
+    std::uint32_t end = 1;
+    switch (list) {
+    case 3:
+        position = 0;
+        end = m_set.kernelEnd[K::Erase];
+        break;
+    case 4:
+        position = 0;
+        end = m_set.kernelEnd[K::Config];
+        break;
+    case 5:
+        position = 0;
+        end = m_set.kernelEnd[K::Write];
+        break;
+    case 8:
+        position = m_set.applicationStart;
+        end = m_set.applicationEnd + 32;
+        break;
+    default:
+        break;
+    }
+
+    CloseOnExit closer{frame};
+    frame.Open();
+    pause(100ms);
+    frame.Purge();
+    int tries = 5;
+    std::string lastReply;
+
+    // Sends until the reply begins with "US0", five times at most.
+    auto exchange = [&](const std::string &command) {
+        for (;;) {
+            frame.Purge();
+            frame.Send(command);
+            trace.line(command);
+            if (cb)
+                report(cb, raise2x, bootevent::CommandSent, lastReply, position - 32, end);
+            --tries;
+            std::string reply;
+            frame.Receive(reply, 255);
+            trace.line(reply);
+            lastReply = reply;
+            if (startsWithNoCase(reply, "US0")) {
+                tries = 5;
+                return;
+            }
+            if (tries <= 0)
+                raise2x(enginecode::NoAnswer);
+        }
+    };
+    auto loadKernel = [&](K::Kernel kernel) {
+        const std::uint32_t start = m_set.kernelStart[kernel];
+        const std::span<const std::uint8_t> slot = std::as_const(m_set).slot(kernel);
+        while (start + position < m_set.kernelEnd[kernel]) {
+            const std::uint32_t blockPosition = position;
+            position += 32;
+            exchange("UL" + hexAddress(start + blockPosition) + "32" +
+                     blockDigits(slot, blockPosition, m_set.fillByte));
+        }
+    };
+
+    std::string expected;
+    for (const Step step : stepsOf(list)) {
+        if (const char *command = commandOf(step)) {
+            exchange(command);
+            continue;
+        }
+        switch (step) {
+        case Step::RateCommand: {
+            const std::string command = rateCommandOf(m_set.bootBaudRate);
+            if (command.empty())
+                throw TCOMM_EXPN(serialcode::BaudRate);
+            exchange(command);
+            break;
+        }
+        case Step::Reopen:
+            frame.Close();
+            frame.SetBaudRate(m_set.bootBaudRate);
+            frame.Open();
+            pause(100ms);
+            break;
+        case Step::RangeApplicationControlBlock:
+            position = m_set.applicationControlBlock;
+            end = m_set.applicationControlBlockEnd;
+            break;
+        case Step::RangeApplication:
+            position = m_set.applicationStart;
+            end = m_set.applicationEnd;
+            break;
+        case Step::RangeBootLoaderControlBlock:
+            position = m_set.bootLoaderControlBlock;
+            end = m_set.bootLoaderControlBlockEnd;
+            break;
+        case Step::RangeBootLoader:
+            position = m_set.bootLoaderStart;
+            end = m_set.bootLoaderEnd;
+            break;
+        case Step::Write:
+            while (position < end) {
+                const std::uint32_t block = position;
+                position += 32;
+                exchange("UW" + hexAddress(block) + "32" + blockDigits(m_set.image, block, m_set.fillByte));
+            }
+            break;
+        case Step::LoadErase:
+            loadKernel(K::Erase);
+            break;
+        case Step::LoadConfig:
+            loadKernel(K::Config);
+            break;
+        case Step::LoadWrite:
+            loadKernel(K::Write);
+            break;
+        case Step::ReadBack:
+            while (position < end) {
+                if (lastReply.size() > 10 && cb) {
+                    const std::uint8_t answer = callBack(cb, bootevent::BlockReadBack,
+                                                         lastReply + "$$" + expected, position - 32, end);
+                    if (answer == 2)
+                        raise2x(enginecode::ReadBackDiffers);
+                    if (answer != 0)
+                        raise2x(enginecode::Canceled);
+                }
+                const std::uint32_t block = position;
+                expected = blockDigits(m_set.image, block, m_set.fillByte);
+                position += 32;
+                exchange("UR" + hexAddress(block) + "32");
+            }
+            break;
+        case Step::End:
+            return;
+        default:
+            break;
+        }
+    }
+}
+
+void QUILBY_2X_BOOT::DownloadKernel()
+{
+    using K = QUILBY_2X_BOOT_DATA_SET;
+    TCOMM_32 port;
+    port.SetPortName(m_set.frame.GetPortName());
+    CloseOnExit closer{port};
+    port.Open();
+    pause(100ms);
+    port.Purge();
+
+    std::uint8_t byte = 0;
+    int count = 0;
+    bool synchronised = false;
+    for (int i = 0; i < 50 && !synchronised; ++i) {
+        port.SendChar(0x00);
+        port.ReadChar(byte, count);
+        synchronised = count == 1 && byte == 0x00;
+    }
+    if (!synchronised)
+        raise2x(enginecode::NoSynchronisation);
+    port.SendChar(0x55);
+    port.ReadChar(byte, count);
+    if (count != 1 || byte != 0xAA)
+        raise2x(enginecode::NoSynchronisation);
+
+    const std::uint32_t length = m_set.kernelEnd[K::BootKernel] - m_set.kernelStart[K::BootKernel];
+    for (const std::uint8_t part :
+         {static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length)}) {
+        port.SendChar(part);
+        port.ReadChar(byte, count);
+        if (count != 1 || byte != part)
+            raise2x(enginecode::KernelLengthNotEchoed);
+    }
+    const std::span<const std::uint8_t> slot = std::as_const(m_set).slot(K::BootKernel);
+    // The loader takes one byte more than the length, unechoed.
+    for (std::uint32_t i = 0;; ++i) {
+        const std::uint8_t value = i < slot.size() ? slot[i] : m_set.fillByte;
+        port.SendChar(value);
+        if (i >= length)
+            break;
+        report(m_set.callback, raise2x, bootevent::KernelByteSent, {}, i, length);
+        port.ReadChar(byte, count);
+        if (count != 1 || byte != value)
+            raise2x(enginecode::KernelByteNotEchoed);
+    }
+    for (int reads = 0;; ++reads) {
+        if (reads >= 50)
+            raise2x(enginecode::NoKernelEndMark);
+        port.ReadChar(byte, count);
+        if (count == 1 && byte == 0xAA)
+            break;
+    }
+}
+
+bool QUILBY_2X_BOOT::SetFactoryDefault()
+{
+    TSERIALFRAME frame = m_set.frame;
+    bool confirmed = false;
+    if (m_set.callback == nullptr)
+        return false;
+    if (callBack(m_set.callback, bootevent::FactoryDefaultQuestion, {}, 0, 0, 0) == 0) {
+        try {
+            CloseOnExit closer{frame};
+            frame.Open();
+            pause(100ms);
+            frame.Purge();
+            frame.Send("PC20");
+            pause(200ms);
+            std::string reply;
+            frame.Receive(reply, 16);
+            if (!reply.empty() && reply.front() == 'S')
+                frame.Receive(reply, 16);
+            if (reply.rfind("PS0", 0) == 0) {
+                confirmed = true;
+                callBack(m_set.callback, bootevent::FactoryDefaultConfirmed, {}, 0, 0, 0);
+            } else {
+                callBack(m_set.callback, bootevent::FactoryDefaultOtherReply, reply, 0, 0, 0);
+            }
+        } catch (...) {
+            // Reported as not confirmed.
+        }
+    }
+    callBack(m_set.callback, bootevent::FactoryDefaultEnded, {}, 0, 0, 0);
+    return confirmed;
+}
+
+} // namespace bootlib

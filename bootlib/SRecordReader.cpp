@@ -1,0 +1,242 @@
+#include "SRecordReader.h"
+
+#include "BootTrace.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+
+namespace bootlib {
+
+namespace {
+
+constexpr FileKindInfo kKinds[] = {
+    {enginecode::ApplicationFileNotOpened, enginecode::WrongApplicationFile, 0, "", 0},
+    {enginecode::BootKernelFileNotOpened, enginecode::WrongBootKernelFile, bootevent::BootKernelHeader,
+     "b_kernel.mot", 0},
+    {enginecode::EraseKernelFileNotOpened, enginecode::WrongEraseKernelFile, bootevent::EraseKernelHeader,
+     "b_erase.mot", 8192},
+    {enginecode::ConfigKernelFileNotOpened, enginecode::WrongConfigKernelFile, bootevent::ConfigKernelHeader,
+     "b_config.mot", 4096},
+    {enginecode::WriteKernelFileNotOpened, enginecode::WrongWriteKernelFile, bootevent::WriteKernelHeader,
+     "b_write.mot", 12288},
+    {enginecode::ReadKernelFileNotOpened, enginecode::WrongReadKernelFile, bootevent::ReadKernelHeader,
+     "b_read.mot", 16384},
+    {enginecode::InfoKernelFileNotOpened, enginecode::WrongInfoKernelFile, bootevent::InfoKernelHeader,
+     "b_info.mot", 20480},
+};
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The byte of the two digits at pos, or -1.
+int pairAt(std::string_view line, std::size_t pos)
+{
+    if (pos + 1 >= line.size())
+        return -1;
+    const int high = hexValue(line[pos]);
+    const int low = hexValue(line[pos + 1]);
+    return (high < 0 || low < 0) ? -1 : high * 16 + low;
+}
+
+std::size_t addressBytes(int type)
+{
+    switch (type) {
+    case 2:
+    case 8:
+        return 3;
+    case 3:
+    case 7:
+        return 4;
+    default:
+        return 2;
+    }
+}
+
+bool equalNoCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+} // namespace
+
+const FileKindInfo &fileKindInfo(FileKind kind)
+{
+    return kKinds[static_cast<std::size_t>(kind)];
+}
+
+bool parseSRecord(std::string_view line, SRecord &record)
+{
+    const int count = pairAt(line, 2);
+    if (count < 0)
+        return false;
+    const std::size_t n = 2 * static_cast<std::size_t>(count);
+    unsigned sum = 0;
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(static_cast<std::size_t>(count));
+    for (std::size_t pos = 2; pos <= n; pos += 2) {
+        const int value = pairAt(line, pos);
+        if (value < 0)
+            return false;
+        sum += static_cast<unsigned>(value);
+        bytes.push_back(static_cast<std::uint8_t>(value));
+    }
+    const int checksum = pairAt(line, n + 2);
+    if (checksum < 0 || ((sum + static_cast<unsigned>(checksum)) & 0xFF) != 0xFF)
+        return false;
+
+    record.type = (line.size() >= 2 && (line[0] == 'S' || line[0] == 's') && line[1] >= '0' && line[1] <= '9')
+                      ? line[1] - '0'
+                      : -1;
+    record.address = 0;
+    record.data.clear();
+    if (record.type < 0 || record.type > 3)
+        return true;
+    // bytes: the count, the address, the data (the checksum is apart).
+    const std::size_t width = addressBytes(record.type);
+    if (bytes.size() < 1 + width)
+        return false; // a count too small for its own address
+    for (std::size_t i = 0; i < width; ++i)
+        record.address = (record.address << 8) | bytes[1 + i];
+    record.data.assign(bytes.begin() + static_cast<std::ptrdiff_t>(1 + width), bytes.end());
+    return true;
+}
+
+SRecordReader::SRecordReader(BOOT_CALLBACK callback, RaiseEngineCode raise, std::uint8_t fillByte)
+    : m_callback(callback), m_raise(raise), m_fill(fillByte)
+{
+}
+
+void SRecordReader::readApplication(const std::string &path, const std::string &expectedName,
+                                    std::span<std::uint8_t> image)
+{
+    read(path, FileKind::Application, expectedName, image, 0, nullptr);
+}
+
+void SRecordReader::readKernel(const std::string &path, FileKind kind, std::span<std::uint8_t> slot,
+                               std::uint32_t start, std::uint32_t &end)
+{
+    read(path, kind, fileKindInfo(kind).kernelName, slot, start, &end);
+}
+
+void SRecordReader::read(const std::string &path, FileKind kind, const std::string &expectedName,
+                         std::span<std::uint8_t> target, std::uint32_t kernelStart, std::uint32_t *kernelEnd)
+{
+    const FileKindInfo &info = fileKindInfo(kind);
+    const bool application = kind == FileKind::Application;
+    BootTrace trace("boot.txt");
+    std::ifstream file(path, std::ios::binary);
+    if (!file.is_open())
+        m_raise(info.cannotOpenCode);
+
+    bool headerAccepted = false;
+    bool dataSeen = false;
+    bool endSeen = false;
+    std::uint32_t lastStored = 0;
+    std::string line;
+    SRecord record;
+    while (std::getline(file, line)) {
+        trace.line(line);
+        if (line.size() > maxLineLength)
+            m_raise(enginecode::LineChecksumWrong);
+        if (!parseSRecord(line, record))
+            m_raise(enginecode::LineChecksumWrong);
+        switch (record.type) {
+        case 0:
+            if (headerAccepted)
+                break;
+            {
+                const std::string name(record.data.begin(), record.data.end());
+                if (expectedName.empty() || !equalNoCase(name, expectedName))
+                    m_raise(info.wrongFileCode);
+                headerAccepted = true;
+                std::fill(target.begin(), target.end(), m_fill);
+                if (!application)
+                    report(m_callback, m_raise, info.headerEvent, name);
+            }
+            break;
+        case 1:
+        case 2:
+        case 3:
+            if (headerAccepted) {
+                dataSeen = true;
+                lastStored = record.address;
+                std::uint32_t address = record.address;
+                for (const std::uint8_t byte : record.data) {
+                    if (application) {
+                        if (address < imageSize)
+                            target[address] = byte;
+                    } else if (address > imageSize) {
+                        // A kernel byte outside its slot would land in another kernel.
+                        if (address < kernelStart || address - kernelStart >= target.size())
+                            m_raise(info.wrongFileCode);
+                        target[address - kernelStart] = byte;
+                        *kernelEnd = address + 1;
+                    }
+                    ++address;
+                }
+            }
+            report(m_callback, m_raise, bootevent::DataLineRead, {}, lastStored, imageSize);
+            break;
+        case 7:
+        case 8:
+        case 9:
+            if (dataSeen)
+                endSeen = true;
+            break;
+        default:
+            if (!(headerAccepted && dataSeen && endSeen))
+                m_raise(enginecode::LineTypeNotAllowed);
+            break;
+        }
+    }
+    // A file cut short, or one without a header or data, is no image to write.
+    if (!(headerAccepted && dataSeen && endSeen))
+        m_raise(info.wrongFileCode);
+}
+
+std::uint16_t imageCrc16(std::span<const std::uint8_t> image, std::uint32_t start, std::uint32_t end)
+{
+    auto byteAt = [&](std::uint64_t pos) -> unsigned { return pos < image.size() ? image[pos] : 0u; };
+    unsigned crc = 0;
+    for (std::uint64_t pos = start; pos < end; pos += 2) {
+        unsigned w = byteAt(pos) * 256 + byteAt(pos + 1);
+        for (int bit = 0; bit < 16; ++bit) {
+            crc = ((crc ^ w) & 1) ? (crc >> 1) ^ 0x8408 : crc >> 1;
+            w >>= 1;
+        }
+    }
+    return static_cast<std::uint16_t>(crc);
+}
+
+ImageRange checkControlBlock(std::span<const std::uint8_t> image, std::uint32_t address, std::uint8_t code,
+                             RaiseEngineCode raise)
+{
+    if (static_cast<std::uint64_t>(address) + 44 > image.size())
+        raise(code);
+    auto be32 = [&](std::uint32_t at) {
+        return (static_cast<std::uint32_t>(image[at]) << 24) |
+               (static_cast<std::uint32_t>(image[at + 1]) << 16) |
+               (static_cast<std::uint32_t>(image[at + 2]) << 8) | image[at + 3];
+    };
+    const ImageRange range{be32(address + 32), be32(address + 36)};
+    const std::uint32_t stored = be32(address + 40);
+    if (range.start > range.end || range.end > imageSize)
+        raise(code);
+    if (stored != imageCrc16(image, range.start, range.end))
+        raise(code);
+    return range;
+}
+
+} // namespace bootlib

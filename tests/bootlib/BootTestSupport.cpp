@@ -1,0 +1,37 @@
+#include "BootTestSupport.h"
+
+BootEvents *BootEvents::current = nullptr;
+
+void BootEvents::callback(const char *text, std::uint8_t event, std::int32_t kind, std::uint8_t *answer,
+                          std::uint32_t a, std::uint32_t b)
+{
+    if (current == nullptr)
+        return;
+    // Control blocks carry zero bytes: the texts of events 71 keep their 127 bytes.
+    const std::size_t size = event == 71 ? 127 : std::strlen(text);
+    current->events.push_back({event, std::string(text, size), kind, a, b});
+    EXPECT_EQ(*answer, 0) << "event " << int(event);
+    if (current->answer)
+        *answer = current->answer(current->events.back());
+}
+
+std::vector<std::uint8_t> BootEvents::codes() const
+{
+    std::vector<std::uint8_t> result;
+    for (const Event &e : events)
+        result.push_back(e.code);
+    return result;
+}
+
+bool BootEvents::has(std::uint8_t code) const
+{
+    return first(code) != nullptr;
+}
+
+const BootEvents::Event *BootEvents::first(std::uint8_t code) const
+{
+    for (const Event &e : events)
+        if (e.code == code)
+            return &e;
+    return nullptr;
+}

@@ -1,0 +1,557 @@
+#include "SimulatedBootLoader.h"
+
+#include "SerialSpeed.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <functional>
+#include <poll.h>
+#include <pty.h>
+#include <stdexcept>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+namespace {
+
+struct Outgoing {
+    std::string bytes;
+    std::function<void()> after;
+};
+
+thread_local std::vector<Outgoing> *t_outgoing = nullptr;
+
+std::uint32_t rateOfCommandDigit(char digit)
+{
+    switch (digit) {
+    case '1':
+        return 128000;
+    case '2':
+        return 2400;
+    case '3':
+        return 4800;
+    case '4':
+        return 9600;
+    case '5':
+        return 19200;
+    case '6':
+        return 38400;
+    case '7':
+        return 57600;
+    case '8':
+        return 115200;
+    case '9':
+        return 256000;
+    default:
+        return 0;
+    }
+}
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+bool parseHex(const std::string &text, std::size_t pos, std::size_t digits, std::uint64_t &value)
+{
+    if (pos + digits > text.size())
+        return false;
+    value = 0;
+    for (std::size_t i = 0; i < digits; ++i) {
+        const int v = hexValue(text[pos + i]);
+        if (v < 0)
+            return false;
+        value = value * 16 + static_cast<unsigned>(v);
+    }
+    return true;
+}
+
+std::string upperHex(std::uint8_t byte)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    return {digits[byte >> 4], digits[byte & 15]};
+}
+
+} // namespace
+
+SimulatedBootLoader::SimulatedBootLoader(Family family, std::uint32_t normalRate)
+    : m_family(family), m_normalRate(normalRate), m_lineRate(normalRate), m_flash(flashSize, 0xFF)
+{
+    if (::openpty(&m_master, &m_slave, nullptr, nullptr, nullptr) != 0)
+        throw std::runtime_error("openpty failed");
+    char name[128] = {};
+    if (::ttyname_r(m_slave, name, sizeof name) != 0)
+        throw std::runtime_error("no name for the pseudo-terminal");
+    m_path = name;
+    termios tio{};
+    ::tcgetattr(m_slave, &tio);
+    ::cfmakeraw(&tio);
+    ::tcsetattr(m_slave, TCSANOW, &tio);
+    ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
+    m_wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    m_thread = std::thread([this] { run(); });
+}
+
+SimulatedBootLoader::~SimulatedBootLoader()
+{
+    m_stopping = true;
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const auto ignored = ::write(m_wake, &one, sizeof one);
+    if (m_thread.joinable())
+        m_thread.join();
+    if (m_master >= 0)
+        ::close(m_master);
+    ::close(m_slave);
+    ::close(m_wake);
+}
+
+void SimulatedBootLoader::setState(State state, std::uint32_t lineRate)
+{
+    std::lock_guard guard(m_mutex);
+    m_state = state;
+    m_lineRate = lineRate ? lineRate : m_normalRate;
+    m_primaryStep = 0;
+}
+
+SimulatedBootLoader::State SimulatedBootLoader::state() const
+{
+    std::lock_guard guard(m_mutex);
+    return m_state;
+}
+
+std::uint32_t SimulatedBootLoader::lineRate() const
+{
+    std::lock_guard guard(m_mutex);
+    return m_lineRate;
+}
+
+void SimulatedBootLoader::setFaults(const Faults &faults)
+{
+    std::lock_guard guard(m_mutex);
+    m_faults = faults;
+    m_silenced = false;
+    m_blocksWritten = 0;
+}
+
+void SimulatedBootLoader::setPaced(bool paced)
+{
+    std::lock_guard guard(m_mutex);
+    m_paced = paced;
+}
+
+std::vector<std::uint8_t> SimulatedBootLoader::flash() const
+{
+    std::lock_guard guard(m_mutex);
+    return m_flash;
+}
+
+void SimulatedBootLoader::setFlash(const std::vector<std::uint8_t> &bytes)
+{
+    std::lock_guard guard(m_mutex);
+    m_flash = bytes;
+    m_flash.resize(flashSize, 0xFF);
+}
+
+std::vector<SimulatedBootLoader::Frame> SimulatedBootLoader::frames() const
+{
+    std::lock_guard guard(m_mutex);
+    return m_frames;
+}
+
+std::vector<std::string> SimulatedBootLoader::commands() const
+{
+    std::lock_guard guard(m_mutex);
+    return m_commands;
+}
+
+int SimulatedBootLoader::protocolErrors() const
+{
+    std::lock_guard guard(m_mutex);
+    return m_protocolErrors;
+}
+
+std::size_t SimulatedBootLoader::bytesReceived() const
+{
+    std::lock_guard guard(m_mutex);
+    return m_received;
+}
+
+std::size_t SimulatedBootLoader::bytesSent() const
+{
+    std::lock_guard guard(m_mutex);
+    return m_sent;
+}
+
+std::vector<std::uint8_t> SimulatedBootLoader::primaryKernel() const
+{
+    std::lock_guard guard(m_mutex);
+    return m_primaryKernel;
+}
+
+int SimulatedBootLoader::kernelsStarted() const
+{
+    std::lock_guard guard(m_mutex);
+    return m_kernelsStarted;
+}
+
+std::uint32_t SimulatedBootLoader::slaveRate() const
+{
+    return platform::lineSpeed(m_slave).value_or(0);
+}
+
+termios SimulatedBootLoader::slaveSettings() const
+{
+    termios tio{};
+    ::tcgetattr(m_slave, &tio);
+    return tio;
+}
+
+void SimulatedBootLoader::closeMaster()
+{
+    m_stopping = true;
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const auto ignored = ::write(m_wake, &one, sizeof one);
+    if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id())
+        m_thread.join();
+    std::lock_guard guard(m_mutex);
+    closeMasterLocked();
+}
+
+void SimulatedBootLoader::closeMasterLocked()
+{
+    if (m_master >= 0)
+        ::close(m_master);
+    m_master = -1;
+}
+
+char SimulatedBootLoader::blockCheck(const std::string &payload)
+{
+    unsigned x = 0;
+    for (const char c : payload)
+        x ^= static_cast<unsigned char>(c);
+    x &= 0x7F;
+    if (x < 0x20)
+        x += 0x20;
+    else if (x == 0x7F)
+        x = 0x20;
+    return static_cast<char>(x);
+}
+
+std::string SimulatedBootLoader::versionText(Family family, const std::string &query)
+{
+    // Name, " V xx.yy ", date and a blank, filler up to 37 places after the
+    // "V", then the checksum: the columns the firmware dialog reads.
+    std::string name;
+    switch (family) {
+    case Family::Quilby2x:
+        name = "QUILBY 20";
+        break;
+    case Family::Tarnel3x:
+        name = "TARNEL 37";
+        break;
+    case Family::Gimsa90:
+        name = "GIMSA 90";
+        break;
+    }
+    std::string version = "V 01.02 ";
+    if (query == "VB") {
+        name = "BOOT";
+        version = "V 01.00 ";
+    }
+    std::string text = name + " " + version + "27.12.2026 ";
+    text.resize(name.size() + 1 + 37, ' ');
+    return text + (query == "VB" ? "00001234" : "0000ABCD");
+}
+
+std::chrono::nanoseconds SimulatedBootLoader::byteTime() const
+{
+    if (!m_paced || m_lineRate == 0)
+        return std::chrono::nanoseconds(0);
+    return std::chrono::nanoseconds(10'000'000'000LL / m_lineRate);
+}
+
+void SimulatedBootLoader::run()
+{
+    std::uint8_t buffer[4096];
+    while (!m_stopping) {
+        pollfd fds[2] = {{m_master, POLLIN, 0}, {m_wake, POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        if (fds[1].revents & POLLIN)
+            return;
+        if (!(fds[0].revents & POLLIN)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
+        const ssize_t n = ::read(m_master, buffer, sizeof buffer);
+        if (n <= 0)
+            continue;
+        std::vector<Outgoing> outgoing;
+        {
+            std::lock_guard guard(m_mutex);
+            t_outgoing = &outgoing;
+            const auto now = std::chrono::steady_clock::now();
+            m_lineFree = std::max(m_lineFree, now) + byteTime() * n;
+            onBytes(buffer, static_cast<std::size_t>(n));
+            t_outgoing = nullptr;
+        }
+        for (Outgoing &out : outgoing) {
+            std::chrono::steady_clock::time_point due;
+            {
+                std::lock_guard guard(m_mutex);
+                const auto start = std::max(m_lineFree, std::chrono::steady_clock::now()) + m_faults.late;
+                m_lineFree = start + byteTime() * static_cast<long>(out.bytes.size());
+                due = m_lineFree;
+            }
+            std::this_thread::sleep_until(due);
+            writeRaw(out.bytes);
+            if (out.after) {
+                std::lock_guard guard(m_mutex);
+                out.after();
+            }
+        }
+    }
+}
+
+void SimulatedBootLoader::writeRaw(const std::string &bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size() && m_master >= 0) {
+        const ssize_t n = ::write(m_master, bytes.data() + done, bytes.size() - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+        } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+            pollfd fd{m_master, POLLOUT, 0};
+            ::poll(&fd, 1, 100);
+        } else {
+            return;
+        }
+    }
+    std::lock_guard guard(m_mutex);
+    m_sent += done;
+}
+
+void SimulatedBootLoader::reply(const std::string &bytes, bool framed)
+{
+    if (t_outgoing)
+        t_outgoing->push_back({framed ? "\x02" + bytes + "\r\n" : bytes, {}});
+}
+
+void SimulatedBootLoader::onBytes(const std::uint8_t *data, std::size_t size)
+{
+    m_received += size;
+    if (m_faults.silent || m_silenced)
+        return;
+    for (std::size_t i = 0; i < size; ++i) {
+        const std::uint8_t byte = data[i];
+        if (m_state == State::Primary) {
+            onPrimaryByte(byte);
+            continue;
+        }
+        if (byte == 0x02) {
+            m_inFrame = true;
+            m_partial.clear();
+        } else if (m_inFrame && byte == '\r') {
+            m_inFrame = false;
+            onFrame(m_partial);
+        } else if (m_inFrame) {
+            m_partial.push_back(static_cast<char>(byte));
+        }
+    }
+}
+
+void SimulatedBootLoader::onPrimaryByte(std::uint8_t byte)
+{
+    // The primary loader listens at 9600 baud only.
+    if (slaveRate() != 9600)
+        return;
+    switch (m_primaryStep) {
+    case 0:
+    case 1:
+        if (byte == 0x00) {
+            reply(std::string(1, '\0'), false);
+            m_primaryStep = 1;
+        } else if (byte == 0x55 && m_primaryStep == 1) {
+            reply("\xAA", false);
+            m_primaryStep = 2;
+        } else {
+            m_primaryStep = 0;
+        }
+        break;
+    case 2:
+        m_kernelLength = static_cast<unsigned>(byte) << 8;
+        reply(std::string(1, static_cast<char>(byte)), false);
+        m_primaryStep = 3;
+        break;
+    case 3:
+        m_kernelLength |= byte;
+        reply(std::string(1, static_cast<char>(byte)), false);
+        m_primaryKernel.clear();
+        m_primaryStep = 4;
+        break;
+    default:
+        if (m_primaryKernel.size() < m_kernelLength) {
+            m_primaryKernel.push_back(byte);
+            reply(std::string(1, static_cast<char>(byte)), false);
+        } else {
+            // The byte after the kernel starts it.
+            reply("\xAA", false);
+            m_state = State::Kernel;
+            m_lineRate = 9600;
+            m_primaryStep = 0;
+        }
+        break;
+    }
+}
+
+void SimulatedBootLoader::onFrame(const std::string &payload)
+{
+    const std::uint32_t rate = slaveRate();
+    const bool understood = rate == m_lineRate;
+    m_frames.push_back({payload, rate, understood});
+    if (!understood)
+        return;
+    bool silence = false;
+    const std::string answer = m_state == State::Application ? answerApplication(payload, silence)
+                                                             : answerBootLoader(payload, silence);
+    if (!silence)
+        reply(answer, true);
+}
+
+std::string SimulatedBootLoader::answerApplication(const std::string &payload, bool &silence)
+{
+    if (payload.rfind("UI0", 0) == 0) {
+        m_state = State::BootLoader;
+        m_eraseEnabled = false;
+        m_writeMode = false;
+        m_commands.push_back("UI0");
+        return "US0" + std::string(1, blockCheck("US0"));
+    }
+    if (payload.rfind("VK", 0) == 0)
+        return versionText(m_family, "VK");
+    if (payload.rfind("VB", 0) == 0)
+        return versionText(m_family, "VB");
+    if (payload.rfind("V", 0) == 0)
+        return versionText(m_family, "V");
+    if (payload.rfind("PC20", 0) == 0)
+        return m_faults.factoryReply;
+    silence = true;
+    return {};
+}
+
+std::string SimulatedBootLoader::answerBootLoader(const std::string &payload, bool &silence)
+{
+    auto ok = [](const std::string &text) { return text + std::string(1, blockCheck(text)); };
+    if (payload.rfind("V", 0) == 0)
+        return ok("US0");
+    if (payload.size() < 2 || payload.back() != blockCheck(payload.substr(0, payload.size() - 1))) {
+        ++m_protocolErrors;
+        return ok("US1");
+    }
+    const std::string command = payload.substr(0, payload.size() - 1);
+    m_commands.push_back(command);
+    if (m_faults.wrongReplies > 0) {
+        --m_faults.wrongReplies;
+        return ok("US1");
+    }
+    const bool kernel = m_state == State::Kernel;
+    auto refuse = [&] {
+        ++m_protocolErrors;
+        return ok("US1");
+    };
+    if (command == "UI0" || command == "UFC")
+        return ok("US0");
+    if (command.size() == 7 && command.rfind("UC", 0) == 0 && command.substr(3) == "0000") {
+        const std::uint32_t rate = rateOfCommandDigit(command[2]);
+        if (rate == 0)
+            return refuse();
+        // The line moves once the acknowledgement is out.
+        t_outgoing->push_back({"\x02" + ok("US0") + "\r\n", [this, rate] { m_lineRate = rate; }});
+        silence = true;
+        return {};
+    }
+    if (command == "UFE") {
+        m_eraseEnabled = true;
+        return ok("US0");
+    }
+    if (command == "UE0111") {
+        if (!m_eraseEnabled && !kernel)
+            return refuse();
+        std::fill(m_flash.begin(), m_flash.end(), 0xFF);
+        return ok("US0");
+    }
+    if (command == "UFW") {
+        m_writeMode = true;
+        return ok("US0");
+    }
+    if (command == "UFR")
+        return ok("US0");
+    if (command == "UA") {
+        ++m_kernelsStarted;
+        return ok("US0");
+    }
+    if (command == "UQ") {
+        t_outgoing->push_back({"\x02" + ok("US0") + "\r\n", [this] {
+                                   m_state = State::Application;
+                                   m_lineRate = m_normalRate;
+                               }});
+        silence = true;
+        return {};
+    }
+    std::uint64_t address = 0;
+    if ((command.rfind("UW", 0) == 0 || command.rfind("UL", 0) == 0) && command.size() == 2 + 8 + 2 + 64 &&
+        parseHex(command, 2, 8, address) && command.compare(10, 2, "32") == 0) {
+        std::vector<std::uint8_t> bytes;
+        for (std::size_t i = 0; i < 32; ++i) {
+            std::uint64_t value = 0;
+            if (!parseHex(command, 12 + 2 * i, 2, value))
+                return refuse();
+            bytes.push_back(static_cast<std::uint8_t>(value));
+        }
+        if (command[1] == 'L')
+            return kernel ? ok("US0") : refuse();
+        if (!m_writeMode && !kernel)
+            return refuse();
+        if (m_faults.silentAfterBlock >= 0 && m_blocksWritten >= m_faults.silentAfterBlock) {
+            m_silenced = true;
+            silence = true;
+            return {};
+        }
+        for (std::size_t i = 0; i < 32; ++i)
+            if (address + i < flashSize)
+                m_flash[address + i] &= bytes[i];
+        ++m_blocksWritten;
+        if (m_faults.closeAfterBlock >= 0 && m_blocksWritten >= m_faults.closeAfterBlock) {
+            t_outgoing->push_back({"\x02" + ok("US0") + "\r\n", [this] {
+                                       m_stopping = true;
+                                       closeMasterLocked();
+                                   }});
+            silence = true;
+            return {};
+        }
+        return ok("US0");
+    }
+    if (command.rfind("UR", 0) == 0 && command.size() == 12 && parseHex(command, 2, 8, address) &&
+        command.compare(10, 2, "32") == 0) {
+        std::string data;
+        for (std::uint64_t i = address; i < address + 32; ++i) {
+            std::uint8_t byte = i < flashSize ? m_flash[i] : 0xFF;
+            if (m_faults.changedReadBackAt >= 0 &&
+                i == static_cast<std::uint64_t>(m_faults.changedReadBackAt))
+                byte ^= 0x01;
+            data += upperHex(byte);
+        }
+        return ok("US032" + data);
+    }
+    return refuse();
+}

@@ -1,0 +1,137 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <termios.h>
+#include <thread>
+#include <vector>
+
+// A device of the Quilby 2x boot engine's families on the master side of a
+// pseudo-terminal, from its application down to its primary loader:
+//  - Application: answers "V", "VK" and "VB" with its family's version
+//    texts (name, "V" version, date, checksum at the firmware dialog's
+//    columns) and "PC20" with "PS0"; "UI0" starts its boot loader.
+//  - BootLoader: answers every command on kind-1 frames (STX, command and
+//    block check, CR LF), checking the framing and the block check, with
+//    "US0" (plus the data of "UR"); "UCn0000" moves its line to that rate,
+//    "UQ" restarts the application at the normal rate. The 256 KiB flash
+//    is erased by "UE0111" after "UFE" and written by "UW" after "UFW"
+//    (bits only cleared, as flash does).
+//  - Primary: silent to frames; speaks the primary loader's byte protocol
+//    at 9600 baud and then serves the kernel lists (Kernel: "UL", "UA",
+//    "UE0111", "UCn0000", "UW").
+// A frame is understood only when the tool's side of the line (the slave's
+// settings) runs at the device's rate. The device keeps the line's pace: 10
+// bits per byte at its rate, in both directions, unless pacing is off.
+class SimulatedBootLoader {
+public:
+    enum class Family { Quilby2x, Tarnel3x, Gimsa90 };
+    enum class State { Application, BootLoader, Primary, Kernel };
+
+    struct Faults {
+        bool silent = false;               // answers nothing at all
+        int wrongReplies = 0;              // the next n boot commands get "US1"
+        int silentAfterBlock = -1;         // no answer after this many "UW" blocks
+        int closeAfterBlock = -1;          // the master closes after answering this many "UW" blocks
+        long changedReadBackAt = -1;       // this flash address reads back changed
+        std::chrono::milliseconds late{0}; // every answer comes this much later
+        std::string factoryReply = "PS0";  // the answer to "PC20"
+    };
+
+    struct Frame {
+        std::string payload;
+        std::uint32_t rate; // the tool's line rate when the frame came
+        bool understood;
+    };
+
+    static constexpr std::size_t flashSize = 0x40000;
+
+    explicit SimulatedBootLoader(Family family, std::uint32_t normalRate = 9600);
+    ~SimulatedBootLoader();
+    SimulatedBootLoader(const SimulatedBootLoader &) = delete;
+    SimulatedBootLoader &operator=(const SimulatedBootLoader &) = delete;
+
+    const std::string &portPath() const { return m_path; }
+
+    // The state and the rate its line runs at (0: the normal rate).
+    void setState(State state, std::uint32_t lineRate = 0);
+    State state() const;
+    std::uint32_t lineRate() const;
+    void setFaults(const Faults &faults);
+    void setPaced(bool paced);
+
+    std::vector<std::uint8_t> flash() const;
+    void setFlash(const std::vector<std::uint8_t> &bytes);
+
+    std::vector<Frame> frames() const;
+    // The boot commands understood, without their block check.
+    std::vector<std::string> commands() const;
+    // Frames whose block check or form was wrong.
+    int protocolErrors() const;
+    std::size_t bytesReceived() const;
+    std::size_t bytesSent() const;
+    // The kernel bytes the primary loader took, and the kernel lists' "UL" bytes.
+    std::vector<std::uint8_t> primaryKernel() const;
+    int kernelsStarted() const;
+
+    // The tool's side of the line, read through the device's own hold on it.
+    std::uint32_t slaveRate() const;
+    termios slaveSettings() const;
+
+    // The device goes away: the master side closes.
+    void closeMaster();
+
+    // The version text of the family for "V", "VK" or "VB".
+    static std::string versionText(Family family, const std::string &query);
+    // The block check of the boot frames (printable XOR of the payload).
+    static char blockCheck(const std::string &payload);
+
+private:
+    void run();
+    void onBytes(const std::uint8_t *data, std::size_t size);
+    void onPrimaryByte(std::uint8_t byte);
+    void onFrame(const std::string &payload);
+    std::string answerApplication(const std::string &payload, bool &silence);
+    std::string answerBootLoader(const std::string &payload, bool &silence);
+    void reply(const std::string &bytes, bool framed);
+    void writeRaw(const std::string &bytes);
+    std::chrono::nanoseconds byteTime() const;
+    void closeMasterLocked();
+
+    Family m_family;
+    std::uint32_t m_normalRate;
+    int m_master = -1;
+    int m_slave = -1;
+    int m_wake = -1;
+    std::string m_path;
+    std::thread m_thread;
+    std::atomic<bool> m_stopping{false};
+
+    mutable std::mutex m_mutex;
+    State m_state = State::Application;
+    std::uint32_t m_lineRate;
+    Faults m_faults;
+    bool m_paced = true;
+    std::vector<std::uint8_t> m_flash;
+    std::vector<Frame> m_frames;
+    std::vector<std::string> m_commands;
+    int m_protocolErrors = 0;
+    std::size_t m_received = 0;
+    std::size_t m_sent = 0;
+    bool m_eraseEnabled = false;
+    bool m_writeMode = false;
+    int m_blocksWritten = 0;
+    int m_kernelsStarted = 0;
+    bool m_silenced = false;
+    std::string m_partial;
+    bool m_inFrame = false;
+    // Primary loader: 0 wait for sync, 1 synced, 2 length high, 3 length low, 4 kernel bytes.
+    int m_primaryStep = 0;
+    unsigned m_kernelLength = 0;
+    std::vector<std::uint8_t> m_primaryKernel;
+    std::chrono::steady_clock::time_point m_lineFree{};
+};
