@@ -442,7 +442,7 @@ std::string SimulatedBootLoader::answerApplication(const std::string &payload, b
     if (payload.rfind("VB", 0) == 0)
         return versionText(m_family, "VB");
     if (payload.rfind("V", 0) == 0)
-        return versionText(m_family, "V");
+        return m_faults.versionReply.empty() ? versionText(m_family, "V") : m_faults.versionReply;
     if (payload.rfind("PC20", 0) == 0)
         return m_faults.factoryReply;
     silence = true;

@@ -40,6 +40,7 @@ public:
         long changedReadBackAt = -1;       // this flash address reads back changed
         std::chrono::milliseconds late{0}; // every answer comes this much later
         std::string factoryReply = "PS0";  // the answer to "PC20"
+        std::string versionReply{};        // not empty: the application's answer to "V"
     };
 
     struct Frame {
