@@ -5,23 +5,10 @@
 #include "SerialPort.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
 #include <sys/file.h>
 #include <termios.h>
-#include <unistd.h>
 
 namespace {
-
-// The port opened as the serial channel opens it; errno tells why not.
-platform::FdOwner openPort(const std::string &path)
-{
-    int fd;
-    do {
-        fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    return platform::FdOwner(fd);
-}
 
 int dataBitsOf(tcflag_t cflag)
 {
@@ -69,7 +56,7 @@ std::optional<KommPortScan::PortState> KommPortScan::readState(const std::string
     const std::string path = platform::serialDevicePath(portText);
     if (path.empty())
         return std::nullopt;
-    const platform::FdOwner fd = openPort(path);
+    const platform::FdOwner fd = platform::openSerialDevice(path);
     if (!fd.valid() || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
         return std::nullopt;
     termios tio{};

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <fcntl.h>
 #include <fstream>
 #include <mutex>
 #include <sys/stat.h>
@@ -155,10 +154,7 @@ bool builtInPortPresent(unsigned number, const SerialPlaces &places)
         int uart = 0;
         return type >> uart && uart != 0;
     }
-    FdOwner fd;
-    do {
-        fd.reset(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
-    } while (!fd.valid() && errno == EINTR);
+    const FdOwner fd = openSerialDevice(path.string());
     if (!fd.valid())
         // Held by someone who shuts others out, or not ours to open: there
         // all the same. A node without hardware behind it fails otherwise.

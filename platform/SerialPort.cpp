@@ -70,15 +70,6 @@ int lockExclusive(int fd)
     return 0;
 }
 
-int openDevice(const std::string &path)
-{
-    int fd;
-    do {
-        fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
-}
-
 // The device of a port name, the COM mapping read again first.
 std::string mappedPath(const std::string &name)
 {
@@ -189,6 +180,15 @@ std::string serialDevicePath(const std::string &name)
     return comPortPath(static_cast<unsigned>(std::stoul(digits)));
 }
 
+FdOwner openSerialDevice(const std::string &path)
+{
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    return FdOwner(fd);
+}
+
 std::optional<unsigned> baudRateConstant(std::uint32_t baud)
 {
     for (const BaudEntry &entry : kBaudTable)
@@ -253,13 +253,13 @@ bool SerialPort::openAsIs(const std::string &name)
 {
     close();
     m_name = name;
-    m_path = serialDevicePath(name);
+    m_path = mappedPath(name);
     {
         std::lock_guard guard(m_errorMutex);
         m_error.clear();
     }
     if (m_path.empty()) {
-        setError(platform::portErrorText(ENOENT));
+        setError(unmappedReason(name));
         return false;
     }
     return openExclusive();
@@ -267,7 +267,7 @@ bool SerialPort::openAsIs(const std::string &name)
 
 bool SerialPort::openExclusive()
 {
-    PortOwner fd(openDevice(m_path));
+    PortOwner fd(openSerialDevice(m_path).release());
     if (fd.get() < 0) {
         setError(platform::portErrorText(errno));
         return false;
@@ -527,7 +527,7 @@ bool SerialPort::probe(const std::string &name, std::string *reason)
 
 int SerialPort::probeDevice(const std::string &path)
 {
-    PortOwner fd(openDevice(path));
+    PortOwner fd(openSerialDevice(path).release());
     if (fd.get() < 0)
         return errno;
     return lockExclusive(fd.get());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ComPortMap.h"
+#include "Descriptor.h"
 
 #include <chrono>
 #include <cstddef>
@@ -18,6 +19,11 @@ namespace platform {
 // device path. Empty for "COM0", other COM names without a number and COM
 // numbers whose line cannot be used.
 std::string serialDevicePath(const std::string &name);
+
+// The device opened as the serial layer opens it (read and write, no
+// controlling terminal, non-blocking, closed on exec); not valid when it
+// fails, errno telling why.
+FdOwner openSerialDevice(const std::string &path);
 
 // The termios speed constant (Bnnn) of a baud rate; none for a rate the
 // table does not hold.
