@@ -135,7 +135,9 @@ gui::ImageList pageControlImages(int size)
 gui::ImageList terminalImages(int size)
 {
     // At the indices of the terminal's actions: 0 load, 1 save as, 2 print,
-    // 3 clear, 4 options, 5 define user commands, 6 user command, 12 send file.
+    // 3 clear, 4 options, 5 define user commands, 6 user command, 12 send file;
+    // 7 to 11 the device packages' presets: factory default, reset, version,
+    // activation, deactivation.
     gui::ImageList list = listOf({{"folder", orange},
                                   {"disk", blue},
                                   {"page", grey},
@@ -144,6 +146,11 @@ gui::ImageList terminalImages(int size)
                                   {"plus", violet},
                                   {"U", violet}},
                                  size);
+    list.set(7, gui::paintedIcon(QStringLiteral("F"), red, size));
+    list.set(8, gui::paintedIcon(QStringLiteral("H"), orange, size));
+    list.set(9, gui::paintedIcon(QStringLiteral("V"), blue, size));
+    list.set(10, gui::paintedIcon(QStringLiteral("+"), green, size));
+    list.set(11, gui::paintedIcon(QStringLiteral("-"), red, size));
     list.set(12, gui::paintedIcon(QStringLiteral("arrow-right"), green, size));
     return list;
 }

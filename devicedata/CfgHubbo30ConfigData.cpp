@@ -6,7 +6,7 @@ using namespace std::chrono_literals;
 
 const CfgBlockFamily::StandardFile standardFiles[] = {
     {2816, "hubbo30\\", "Hubbo", "Hubbo", "30"},
-    {3072, "hubbo30\\", "Hubbo", "Hubbo", "30"},
+    {3072, "hubbo31\\", "Hubbo", "Hubbo", "3"},
 };
 
 } // namespace

@@ -229,23 +229,33 @@ void TDeviceToolManagerBase::setUp()
     }
 }
 
-void TDeviceToolManagerBase::replaceLanguageReader(LangReader *reader, const std::string &languageFile)
+bool TDeviceToolManagerBase::replaceLanguageReader(LangReader *reader, const std::string &languageFile)
 {
     try {
-        deleteRegistered<LangReader>();
-        if (reader)
+        if (KelSingleInstance<LangReader>::instanceExists()) {
+            // The new texts are read before the old ones go.
+            KelSingleInstance<LangReader>::User own;
+            if (reader)
+                own->replaceTexts(*reader);
+            else
+                own->replaceTexts(languageFile, 1);
+        } else if (reader) {
             new LangReader(*reader); // owned by its registration
-        else
+        } else {
             new LangReader(languageFile, 1);
+        }
     } catch (...) {
+        return false;
     }
+    // The components' link is made from the reader: anew with it.
+    deleteVUNDCfgManager();
+    createVUNDCfgManager();
+    return true;
 }
 
-void TDeviceToolManagerBase::renewLanguage(LangReader *reader, const std::string &languageFile)
+bool TDeviceToolManagerBase::renewLanguage(LangReader *reader, const std::string &languageFile)
 {
-    deleteVUNDCfgManager();
-    replaceLanguageReader(reader, languageFile);
-    createVUNDCfgManager();
+    return replaceLanguageReader(reader, languageFile);
 }
 
 void TDeviceToolManagerBase::registerToolManagerBaseItem()

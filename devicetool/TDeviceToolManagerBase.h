@@ -50,7 +50,7 @@ public:
     virtual void Resize(int height, int width) = 0;
     virtual void SetEnabledFlag(bool enabled) = 0;
     // Rebuilds the language reader (a copy of the given one, else read from
-    // the file) between deleteVUNDCfgManager and createVUNDCfgManager.
+    // the file) and the components' link, see replaceLanguageReader.
     virtual void ReinitLanguage(LangReader *reader, std::string languageFile) = 0;
     // The start-options window of the package.
     virtual void SetDeviceToolStartOptions() = 0;
@@ -93,14 +93,15 @@ protected:
     void createCommunicationDialog();
     void createTelnetClient();
     void tearDown();
-    // The package's language reader anew: the one there is goes, then a
-    // copy of reader, or without one the container file. A reader that
-    // cannot be made leaves the package without one. For ReinitLanguage.
-    static void replaceLanguageReader(LangReader *reader, const std::string &languageFile);
+    // The package's language reader anew: a copy of reader, or without one
+    // the container file, and the components' link rebuilt with it. The new
+    // texts are read before the old ones go: a file that cannot be read
+    // leaves reader, link and texts as they were (false). For ReinitLanguage.
+    bool replaceLanguageReader(LangReader *reader, const std::string &languageFile);
     // The package's part of ReinitLanguage before its tools are re-labelled:
-    // the components' link goes, the reader is replaced, the link comes back
-    // with the new reader.
-    void renewLanguage(LangReader *reader, const std::string &languageFile);
+    // the reader replaced and the components' link rebuilt with it, both
+    // only when the new reader could be made.
+    bool renewLanguage(LangReader *reader, const std::string &languageFile);
 
     std::string m_firstText;
     std::string m_secondText;

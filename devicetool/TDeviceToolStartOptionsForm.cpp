@@ -42,19 +42,23 @@ namespace DeviceToolStartOptions {
 
 namespace {
 
-const Line terminal{"Terminal", "tool_terminal"};
-const Line tree{"TreeConfig", "tool_tree_cfg"};
-const Line graphic{"GrConfig", "tool_graphik_cfg"};
-const Line boot{"Boot", "tool_boot"};
+const Line terminal{"Terminal", "tool_terminal", false, false};
+const Line tree{"TreeConfig", "tool_tree_cfg", false, false};
+const Line graphic{"GrConfig", "tool_graphik_cfg", false, false};
+// The modules open their graphic configuration on a first start.
+const Line moduleGraphic{"GrConfig", "tool_graphik_cfg", true, false};
+// The Hubbo 208 opens and ticks its tree when the value is missing.
+const Line hubbo208Tree{"TreeConfig", "tool_tree_cfg", true, true};
+const Line boot{"Boot", "tool_boot", false, false};
 
 } // namespace
 
 const std::vector<Row> &rows()
 {
     static const std::vector<Row> table = {
-        {"hubbo30", "DeviceTools\\HUBBO30", {terminal, tree, graphic}},
-        {"hubbo21", "DeviceTools\\HUBBO21", {terminal, tree, graphic}},
-        {"hubbo208", "DeviceTools\\HUBBO208", {terminal, tree, graphic}},
+        {"hubbo30", "DeviceTools\\HUBBO30", {terminal, tree, moduleGraphic}},
+        {"hubbo21", "DeviceTools\\HUBBO21", {terminal, tree, moduleGraphic}},
+        {"hubbo208", "DeviceTools\\HUBBO208", {terminal, hubbo208Tree, moduleGraphic}},
         {"tarnel8", "DeviceTools\\TARNEL8", {terminal, tree, graphic, boot}},
         {"tarnel37", "DeviceTools\\TARNEL37", {terminal, tree, graphic, boot}},
         {"tarnel34", "DeviceTools\\TARNEL34", {terminal, tree, graphic, boot}},
@@ -77,13 +81,13 @@ std::string keyPath(const std::string &rootKey, const Row &row)
     return rootKey + (separated ? "" : "\\") + row.key;
 }
 
-std::vector<bool> read(const std::string &rootKey, const Row &row)
+std::vector<bool> read(const std::string &rootKey, const Row &row, Use use)
 {
     KelRegistry registry;
     registry.openKey(keyPath(rootKey, row), true);
     std::vector<bool> ticks;
     for (const Line &line : row.lines)
-        ticks.push_back(registry.boolOr(line.valueName, false));
+        ticks.push_back(registry.boolOr(line.valueName, use == Use::Start ? line.startDefault : line.dialogDefault));
     return ticks;
 }
 

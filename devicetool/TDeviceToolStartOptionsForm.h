@@ -30,7 +30,12 @@ namespace DeviceToolStartOptions {
 struct Line {
     const char *valueName; // "Terminal", "TreeConfig", "GrConfig", "Boot"
     const char *textId;    // its text in the language panel "MAIN_FORM"
+    bool startDefault;     // written and used when missing as the tools start
+    bool dialogDefault;    // written and used when missing as the window opens
 };
+
+// Which of a line's defaults fills a missing value.
+enum class Use { Start, Dialog };
 
 struct Row {
     const char *package; // "tarnel8"
@@ -45,8 +50,10 @@ const Row *find(const std::string &package);
 // The full key path of the row below the root key.
 std::string keyPath(const std::string &rootKey, const Row &row);
 
-// The ticks as stored; a missing value is written false first.
-std::vector<bool> read(const std::string &rootKey, const Row &row);
+// The ticks as stored; a missing value is written first, with the line's
+// default for the use. A value that is no number throws
+// KelRegistry::EX_RegistryError.
+std::vector<bool> read(const std::string &rootKey, const Row &row, Use use = Use::Dialog);
 void write(const std::string &rootKey, const Row &row, const std::vector<bool> &ticks);
 
 // Fills the form's list with the row's lines, labelled from the language

@@ -22,6 +22,7 @@ namespace {
 
 constexpr const char *groupIndexProperty = "groupIndex";
 constexpr const char *imageIndexProperty = "ImageIndex";
+constexpr const char *dockProperty = "kelToolDock";
 
 } // namespace
 
@@ -148,6 +149,9 @@ QWidget *ToolDock::createTabSheet(QTabWidget *pageControl, const QString &name, 
         images = tabImages;
     const QIcon icon = images && imageIndex >= 0 ? images->icon(imageIndex) : QIcon();
     pageControl->addTab(page, icon, text);
+    page->setProperty(dockProperty, QVariant::fromValue(static_cast<QObject *>(this)));
+    page->setProperty("Tag", 0); // 1 only while a click on the tab is handled
+
     m_tabSheet = page;
     connect(pageControl, &QTabWidget::currentChanged, this, [this](int index) { enterIfOurs(index, false); });
     connect(pageControl, &QTabWidget::tabBarClicked, this, [this](int index) { enterIfOurs(index, true); });
@@ -162,10 +166,22 @@ void ToolDock::enterIfOurs(int index, bool clicked)
     // A click on a page that is not current makes it current, which enters it.
     if (clicked && m_pageControl->currentIndex() != index)
         return;
+    enterTabSheet();
+}
+
+void ToolDock::enterTabSheet()
+{
+    if (!m_tabSheet || m_entering)
+        return;
     m_entering = true;
     if (m_onEnter)
         m_onEnter();
     m_entering = false;
+}
+
+ToolDock *ToolDock::ofTabSheet(const QWidget *page)
+{
+    return page ? qobject_cast<ToolDock *>(page->property(dockProperty).value<QObject *>()) : nullptr;
 }
 
 void ToolDock::setTabText(const QString &text)

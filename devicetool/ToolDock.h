@@ -135,6 +135,10 @@ public:
     void setTabText(const QString &text);
     // Makes the page current (entering it).
     void activateTabSheet();
+    // Runs the page's enter handler (once at a time).
+    void enterTabSheet();
+    // The dock of a tab sheet made by createTabSheet; null for another page.
+    static ToolDock *ofTabSheet(const QWidget *page);
     void deleteTabSheet();
 
     // --- tool window ---

@@ -168,6 +168,44 @@ void LangReader::read(const std::string &fileName)
     }
 }
 
+void LangReader::replaceTexts(const std::string &fileName, std::uint8_t fileType)
+{
+    KelLockGuard guard(*m_lock);
+    auto panels = std::move(m_panels);
+    const std::locale locale = m_locale;
+    const std::uint16_t number = m_languageNumber;
+    const std::uint8_t type = m_fileType;
+    m_panels.clear();
+    try {
+        m_fileType = fileType;
+        FileType file(m_fileType);
+        parse(file.open(fileName));
+    } catch (...) {
+        m_panels = std::move(panels);
+        m_locale = locale;
+        m_languageNumber = number;
+        m_fileType = type;
+        throw;
+    }
+}
+
+void LangReader::replaceTexts(const LangReader &other)
+{
+    if (&other == this)
+        return;
+    std::map<std::string, std::unique_ptr<LangContainer>> panels;
+    {
+        KelLockGuard source(*other.m_lock);
+        for (const auto &[name, panel] : other.m_panels)
+            panels.emplace(name, std::make_unique<LangContainer>(*panel));
+    }
+    KelLockGuard guard(*m_lock);
+    m_panels = std::move(panels);
+    m_languageNumber = other.m_languageNumber;
+    m_fileType = other.m_fileType;
+    m_locale = std::locale::classic();
+}
+
 void LangReader::parse(std::istream &in)
 {
     LangParser p(in);

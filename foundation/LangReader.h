@@ -66,6 +66,11 @@ public:
 
     // Replaces what was read before; on an error nothing stays read.
     void read(const std::string &fileName);
+    // The texts of the file (of the type) in place of the ones held, or of
+    // the other reader: on an error the reader keeps what it held, so the
+    // module is never without its reader.
+    void replaceTexts(const std::string &fileName, std::uint8_t fileType);
+    void replaceTexts(const LangReader &other);
     // EX_ReaderNotDeleted when the panels cannot be freed.
     void clear();
 

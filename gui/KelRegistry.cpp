@@ -47,6 +47,25 @@ QString key(const std::string &name)
     return QString::fromStdString(name);
 }
 
+// The spelling under which one of names is stored, whatever the letter case
+// of the request (the registry compares names so); the request itself when
+// none is.
+QString storedSpelling(const QStringList &names, const QString &requested)
+{
+    for (const QString &name : names)
+        if (name.compare(requested, Qt::CaseInsensitive) == 0)
+            return name;
+    return requested;
+}
+
+// Enters the group of the key path, each level in the spelling it is stored
+// under, so that one key is reached whatever the case of the request.
+void enterGroup(QSettings &settings, const std::string &group)
+{
+    for (const std::string &part : components(group))
+        settings.beginGroup(storedSpelling(settings.childGroups(), key(part)));
+}
+
 bool parseInteger(const QString &text, std::int32_t &value)
 {
     const std::string digits = text.trimmed().toStdString();
@@ -97,8 +116,7 @@ bool KelRegistry::openKey(const Location &location, bool canCreate)
     closeKey();
     auto settings =
         std::make_unique<QSettings>(QString::fromStdString(location.file.string()), QSettings::IniFormat);
-    if (!location.group.empty())
-        settings->beginGroup(QString::fromStdString(location.group));
+    enterGroup(*settings, location.group);
     if (!canCreate && settings->childKeys().isEmpty() && settings->childGroups().isEmpty())
         return false;
     m_settings = std::move(settings);
@@ -119,8 +137,7 @@ bool KelRegistry::keyExists(const std::string &keyPath) const
 {
     const Location location = locate(keyPath);
     QSettings settings(QString::fromStdString(location.file.string()), QSettings::IniFormat);
-    if (!location.group.empty())
-        settings.beginGroup(QString::fromStdString(location.group));
+    enterGroup(settings, location.group);
     return !settings.childKeys().isEmpty() || !settings.childGroups().isEmpty();
 }
 
@@ -131,9 +148,14 @@ QSettings &KelRegistry::open() const
     return *m_settings;
 }
 
+QString KelRegistry::valueKey(const std::string &name) const
+{
+    return storedSpelling(open().childKeys(), key(name));
+}
+
 bool KelRegistry::valueExists(const std::string &name) const
 {
-    return open().childKeys().contains(key(name));
+    return open().childKeys().contains(key(name), Qt::CaseInsensitive);
 }
 
 std::vector<std::string> KelRegistry::valueNames() const
@@ -148,7 +170,7 @@ std::int32_t KelRegistry::readInteger(const std::string &name) const
 {
     if (!valueExists(name))
         throw EX_RegistryError("the value \"" + name + "\" does not exist");
-    const QVariant stored = open().value(key(name));
+    const QVariant stored = open().value(valueKey(name));
     std::int32_t value = 0;
     if (!parseInteger(stored.toString(), value))
         throw EX_RegistryError("the value \"" + name + "\" is not an integer");
@@ -157,7 +179,7 @@ std::int32_t KelRegistry::readInteger(const std::string &name) const
 
 void KelRegistry::writeInteger(const std::string &name, std::int32_t value)
 {
-    open().setValue(key(name), QString::number(value));
+    open().setValue(valueKey(name), QString::number(value));
 }
 
 bool KelRegistry::readBool(const std::string &name) const
@@ -174,7 +196,7 @@ std::string KelRegistry::readString(const std::string &name) const
 {
     if (!valueExists(name))
         throw EX_RegistryError("the value \"" + name + "\" does not exist");
-    const QVariant stored = open().value(key(name));
+    const QVariant stored = open().value(valueKey(name));
     // An unquoted text with commas, written by hand, reads as a list.
     if (stored.typeId() == QMetaType::QStringList)
         return stored.toStringList().join(QLatin1Char(',')).toStdString();
@@ -183,12 +205,12 @@ std::string KelRegistry::readString(const std::string &name) const
 
 void KelRegistry::writeString(const std::string &name, const std::string &value)
 {
-    open().setValue(key(name), QString::fromStdString(value));
+    open().setValue(valueKey(name), QString::fromStdString(value));
 }
 
 void KelRegistry::deleteValue(const std::string &name)
 {
-    open().remove(key(name));
+    open().remove(valueKey(name));
 }
 
 std::int32_t KelRegistry::integerOr(const std::string &name, std::int32_t defaultValue)

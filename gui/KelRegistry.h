@@ -10,6 +10,7 @@
 #include <vector>
 
 class QSettings;
+class QString;
 
 // The settings of the program and its packages, reached with the key paths
 // the windows of the original platform used under the current user:
@@ -27,7 +28,10 @@ class QSettings;
 // path. Integers are written as decimal text; reading one that is not a
 // number is a type error (EX_RegistryError), as reading a value of another
 // type is on the original platform, so the callers' fallbacks apply. Bools
-// are integers 0 and 1. Value names must not hold a backslash.
+// are integers 0 and 1. Value names must not hold a backslash. Key and value
+// names are compared without regard to letter case, as the original platform
+// does: a request finds a key or value whatever its case; a new one is
+// written in the spelling of its first writer, an existing one keeps its own.
 //
 // One object per thread; objects on the same file see each other's writes.
 class KelRegistry {
@@ -84,6 +88,8 @@ public:
 
 private:
     QSettings &open() const;
+    // The name of the value as stored in the open key, else as requested.
+    QString valueKey(const std::string &name) const;
 
     std::unique_ptr<QSettings> m_settings;
 };

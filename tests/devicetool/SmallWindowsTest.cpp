@@ -165,17 +165,19 @@ private slots:
             const char *package;
             const char *key;
             std::vector<std::string> values;
+            // Written and used when missing: as the tools start, in the window.
+            std::vector<bool> atStart, inDialog;
         };
         const std::vector<std::string> three = {"Terminal", "TreeConfig", "GrConfig"};
         const std::vector<std::string> four = {"Terminal", "TreeConfig", "GrConfig", "Boot"};
         const Row rows[] = {
-            {"hubbo30", "DeviceTools\\HUBBO30", three},
-            {"hubbo21", "DeviceTools\\HUBBO21", three},
-            {"hubbo208", "DeviceTools\\HUBBO208", three},
-            {"tarnel8", "DeviceTools\\TARNEL8", four},
-            {"tarnel37", "DeviceTools\\TARNEL37", four},
-            {"tarnel34", "DeviceTools\\TARNEL34", four},
-            {"dremo200", "DeviceTools\\DREMO200", {"Terminal", "Boot"}},
+            {"hubbo30", "DeviceTools\\HUBBO30", three, {false, false, true}, {false, false, false}},
+            {"hubbo21", "DeviceTools\\HUBBO21", three, {false, false, true}, {false, false, false}},
+            {"hubbo208", "DeviceTools\\HUBBO208", three, {false, true, true}, {false, true, false}},
+            {"tarnel8", "DeviceTools\\TARNEL8", four, {false, false, false, false}, {false, false, false, false}},
+            {"tarnel37", "DeviceTools\\TARNEL37", four, {false, false, false, false}, {false, false, false, false}},
+            {"tarnel34", "DeviceTools\\TARNEL34", four, {false, false, false, false}, {false, false, false, false}},
+            {"dremo200", "DeviceTools\\DREMO200", {"Terminal", "Boot"}, {false, false}, {false, false}},
         };
         QCOMPARE(DeviceToolStartOptions::rows().size(), std::size(rows));
         for (const Row &row : rows) {
@@ -187,17 +189,25 @@ private slots:
                 values.push_back(line.valueName);
             QCOMPARE(values, row.values);
 
-            // Missing values are written false first, and shown unticked.
+            // Missing values are written with the window's defaults first,
+            // and shown so.
             TDeviceToolStartOptionsForm form;
             DeviceToolStartOptions::fill(form, root, *found);
             QCOMPARE(form.DeviceToolsCheckListBox->count(), int(values.size()));
             KelRegistry registry;
             QVERIFY(registry.openKey(root + "\\" + row.key, false));
             for (int i = 0; i < form.DeviceToolsCheckListBox->count(); ++i) {
-                QCOMPARE(form.DeviceToolsCheckListBox->item(i)->checkState(), Qt::Unchecked);
+                const bool ticked = row.inDialog[std::size_t(i)];
+                QCOMPARE(form.DeviceToolsCheckListBox->item(i)->checkState(), ticked ? Qt::Checked : Qt::Unchecked);
                 QVERIFY(registry.valueExists(values[std::size_t(i)]));
-                QCOMPARE(registry.readBool(values[std::size_t(i)]), false);
+                QCOMPARE(registry.readBool(values[std::size_t(i)]), ticked);
             }
+            // The start's defaults fill only what is missing.
+            registry.closeKey();
+            const std::string startKey = root + "\\" + row.key + "Start";
+            const DeviceToolStartOptions::Row atStart{found->package, startKey.c_str() + root.size() + 1, found->lines};
+            QCOMPARE(DeviceToolStartOptions::read(root, atStart, DeviceToolStartOptions::Use::Start), row.atStart);
+            QCOMPARE(DeviceToolStartOptions::read(root, *found, DeviceToolStartOptions::Use::Start), row.inDialog);
         }
         QVERIFY(!DeviceToolStartOptions::find("project"));
     }

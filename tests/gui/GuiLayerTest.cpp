@@ -144,6 +144,40 @@ private slots:
         QVERIFY(!reg.keyExists("\\Software\\Varnholt\\ZirnConfigurationTool\\Project"));
     }
 
+    // Two spellings of one key and its values, as two packages' texts name
+    // them, reach one group of one settings file.
+    void registryNamesIgnoreLetterCase()
+    {
+        const std::string root = "\\Software\\Varnholt\\CaseEdition\\";
+        {
+            KelRegistry reg;
+            QVERIFY(reg.openKey(root + "DeviceTools\\Hubbo30", true));
+            reg.writeBool("GrConfig", true);
+            reg.writeString("Path", "a");
+        }
+        {
+            KelRegistry reg;
+            QVERIFY(reg.openKey(root + "devicetools\\HUBBO30", false));
+            QVERIFY(reg.valueExists("GRCONFIG"));
+            QVERIFY(reg.readBool("grconfig"));
+            QVERIFY(reg.boolOr("GRCONFIG", false));
+            QCOMPARE(reg.stringOr("PATH", "b"), std::string("a"));
+            reg.writeBool("GRCONFIG", false); // keeps the first writer's spelling
+            reg.writeBool("Terminal", true);  // a new value: the writer's spelling
+            QVERIFY(reg.keyExists(root + "DEVICETOOLS\\hubbo30"));
+            reg.deleteValue("path");
+        }
+        QSettings ini(m_config.path() + "/Varnholt/CaseEdition.ini", QSettings::IniFormat);
+        QCOMPARE(ini.childGroups(), QStringList{QStringLiteral("DeviceTools")});
+        ini.beginGroup(QStringLiteral("DeviceTools/Hubbo30"));
+        QCOMPARE(ini.childKeys(), (QStringList{QStringLiteral("GrConfig"), QStringLiteral("Terminal")}));
+        QCOMPARE(ini.value("GrConfig").toString(), QStringLiteral("0"));
+        ini.endGroup();
+        QCOMPARE(ini.childGroups(), QStringList{QStringLiteral("DeviceTools")});
+        ini.beginGroup(QStringLiteral("DeviceTools"));
+        QCOMPARE(ini.childGroups(), QStringList{QStringLiteral("Hubbo30")});
+    }
+
     void registryKeyPathsMapToFilesAndGroups()
     {
         const auto located =

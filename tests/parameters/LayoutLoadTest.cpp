@@ -254,10 +254,13 @@ TEST(OwnLayouts, StagedLayoutsHoldTheParametersTheFormsUse)
     ASSERT_EQ(tarnel8, ".\\cfg_data\\tarnel8\\tarnel8v0100.cfg");
     const std::string hubbo30 = CfgLayoutFileChoice::chooseLayoutFile(2816, "HUBBO30V0113");
     ASSERT_EQ(hubbo30, ".\\cfg_data\\hubbo30\\hubbo30v0113.cfg");
+    const std::string hubbo31 = CfgLayoutFileChoice::chooseLayoutFile(3072, "HUBBO31V0113");
+    ASSERT_EQ(hubbo31, ".\\cfg_data\\hubbo31\\hubbo31v0113.cfg");
     const Layout text(tarnel8);
-    const Layout xml(hubbo30);
+    const Layout hubbo(hubbo30);
+    const Layout hubbo31Layout(hubbo31);
     platform::setDataFolder({});
-    ASSERT_EQ(xml.getParameters().size(), 1u);
+    ASSERT_EQ(hubbo.getParameters().size(), 5u);
 
     struct Case {
         const Layout &layout;
@@ -287,14 +290,22 @@ TEST(OwnLayouts, StagedLayoutsHoldTheParametersTheFormsUse)
         {text, "switch.switch0.deactivation.meas_area_err_false", Layout::BYTE, 0, 1, {}},
         {text, "switch.switch0.pulse_duration", Layout::WORD, 1, 0xFFFF, {}},
         {text, "system.digital_io_mode", Layout::BYTE_SELECTION, 0, 4, {0, 1, 2, 3, 4}},
-        {xml, "communication.serial_0.datamode", Layout::BYTE, 1, 13, {}},
-        {xml, "communication.serial_0.protocol", Layout::BYTE_SELECTION, 4, 5, {4, 5}},
-        {xml, "communication.serial_0.framing.bcc_mode", Layout::BYTE_SELECTION, 0, 3, {0, 1, 2, 3}},
-        {xml, "communication.serial_0.framing.addressformat", Layout::BYTE_SELECTION, 1, 4, {1, 2, 3, 4}},
-        {xml, "communication.serial_0.framing.prefix3", Layout::CHARACTER, 0, 127, {}},
-        {xml, "communication.serial_0.framing.postfix1", Layout::CHARACTER, 0, 127, {}},
+        {hubbo, "communication.serial_0.baudrate", Layout::BYTE_SELECTION, 0, 7, {0, 1, 2, 3, 4, 5, 6, 7}},
+        {hubbo, "communication.serial_0.datamode", Layout::BYTE, 1, 13, {}},
+        {hubbo, "communication.serial_0.handshake", Layout::BYTE_SELECTION, 0, 2, {0, 1, 2}},
+        // The framing protocols first: the page enables its properties
+        // button by position after a redraw and by value after a choice.
+        {hubbo, "communication.serial_0.protocol", Layout::BYTE_SELECTION, 0, 5, {4, 5, 0}},
+        {hubbo, "communication.serial_0.framing.bcc_mode", Layout::BYTE_SELECTION, 0, 3, {0, 1, 2, 3}},
+        {hubbo, "communication.serial_0.framing.addressformat", Layout::BYTE_SELECTION, 1, 4, {1, 2, 3, 4}},
+        {hubbo31Layout, "communication.serial_0.framing.addressformat", Layout::BYTE_SELECTION, 1, 5, {1, 2, 3, 4, 5}},
+        {hubbo, "system.vexo3_operate_mode", Layout::BYTE_SELECTION, 0, 2, {0, 1, 2}},
+        {hubbo31Layout, "collect_mode.word_mode", Layout::BYTE, 0, 1, {}},
+        {hubbo31Layout, "plurex.decode_message_char", Layout::CHARACTER, 0, 127, {}},
+        {hubbo, "communication.serial_0.framing.prefix3", Layout::CHARACTER, 0, 127, {}},
+        {hubbo, "communication.serial_0.framing.postfix1", Layout::CHARACTER, 0, 127, {}},
         // A signed lower limit reads back negative.
-        {xml, "communication.serial_0.acknowledge.delay_after_nak", Layout::WORD, -1, 1000, {}},
+        {hubbo, "communication.serial_0.acknowledge.delay_after_nak", Layout::WORD, -1, 1000, {}},
     };
     for (const auto &c : cases) {
         const Parameter *p = c.layout.findParameter(c.key);
@@ -308,9 +319,24 @@ TEST(OwnLayouts, StagedLayoutsHoldTheParametersTheFormsUse)
         EXPECT_EQ(items, c.items) << c.key;
     }
     EXPECT_NE(text.findParameter("communication.serial_0.protocol.framing_with_ack"), nullptr);
-    EXPECT_NE(xml.findParameter("communication.serial_0.protocol.framing_without_ack"), nullptr);
+    EXPECT_NE(hubbo.findParameter("communication.serial_0.protocol.framing_without_ack"), nullptr);
     EXPECT_NE(text.findParameter("sensor.sensor0.function.tarnel_start_stop_autocontrol"), nullptr);
     EXPECT_EQ(text.findParameter("system.digital_io_mode")->GetReadLevel(), 1);
-    EXPECT_EQ(xml.findParameter("communication.serial_0.acknowledge.delay_after_nak")->GetWriteLevel(), 2);
-    EXPECT_EQ(xml.findParameter("communication.serial_0.baudrate")->GetTexts().at(2).at(0), "Vitesse");
+    EXPECT_EQ(hubbo.findParameter("communication.serial_0.acknowledge.delay_after_nak")->GetWriteLevel(), 2);
+
+    // The modules load and store the bytes 446 to 510 only: a parameter
+    // outside them would never reach the device.
+    for (const Layout *layout : {&hubbo, &hubbo31Layout}) {
+        Layout::SerialIterator walk(*layout);
+        int values = 0;
+        while (const Parameter *p = walk.next()) {
+            if (p->GetType() == Layout::STRUCTURE || p->GetType() == Layout::SELECTION_ITEM)
+                continue;
+            ++values;
+            const std::uint32_t width = p->GetType() == Layout::WORD ? 2 : 1;
+            EXPECT_GE(p->GetAddress(), 446u) << Layout::getParameterKey(p);
+            EXPECT_LE(p->GetAddress() + width - 1, 510u) << Layout::getParameterKey(p);
+        }
+        EXPECT_GT(values, 0);
+    }
 }

@@ -4,11 +4,13 @@
 // (Ctrl+C). Given --com, it writes that line into the settings file itself
 // and takes it out again when it ends. Built with the tests, never installed.
 //
-//     devicesim [--device tarnel8] [--com N [--settings FILE]] [--memory FILE.std] [--version TEXT]
+//     devicesim [--device tarnel8|hubbo30|hubbo31] [--com N [--settings FILE]] [--memory FILE.std]
+//               [--version TEXT]
 #include "CfgDeviceTypeTable.h"
 #include "CfgFamilyConfigData.h"
 #include "KelRegistry.h"
 #include "KelSaveBasicIFStream.h"
+#include "SimulatedFamilyDevice.h"
 #include "SimulatedTarnel8.h"
 
 #include <csignal>
@@ -35,6 +37,21 @@ struct Options {
     std::string version;
 };
 
+// A Hubbo 30 or 31: 511 bytes in blocks of 100, three-digit addresses. The
+// default version reply names the standard set we ship.
+std::unique_ptr<SimulatedDevice> connectionModule(const std::vector<std::uint8_t> &memory,
+                                                  const std::string &version, const std::string &restart)
+{
+    SimulatedFamilyDevice::Mode mode;
+    mode.memorySize = memory.size();
+    mode.versionReplies = {version};
+    mode.restartReply = restart;
+    mode.address = "00";
+    auto device = std::make_unique<SimulatedFamilyDevice>(mode);
+    device->setMemory(memory);
+    return device;
+}
+
 // One simulated family: how to make it, and how to give it its memory and
 // its version reply. Later families add a row.
 struct Family {
@@ -56,13 +73,21 @@ const Family families[] = {
              device->setVersionReplies({version});
          return device;
      }},
+    {"hubbo30", 2816, 511,
+     [](const std::vector<std::uint8_t> &memory, const std::string &version) {
+         return connectionModule(memory, version.empty() ? "Hubbo 30 V0113" : version, "M");
+     }},
+    {"hubbo31", 3072, 511,
+     [](const std::vector<std::uint8_t> &memory, const std::string &version) {
+         return connectionModule(memory, version.empty() ? "Hubbo 31 V0113" : version, "S");
+     }},
 };
 
 void usage(std::ostream &out)
 {
     out << "usage: devicesim [--device NAME] [--com N [--settings FILE]] [--memory FILE.std] [--version "
            "TEXT]\n"
-           "  --device   the simulated device (tarnel8, the default)\n"
+           "  --device   the simulated device: tarnel8 (the default), hubbo30, hubbo31\n"
            "  --com      the COM number it takes: its line goes into the settings file\n"
            "             while it runs (without --com: COM5, printed only)\n"
            "  --settings the settings file for that line (default: the Tarnel edition's)\n"

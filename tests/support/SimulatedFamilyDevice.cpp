@@ -118,8 +118,11 @@ char SimulatedFamilyDevice::telegramBcc(const std::string &text)
     return static_cast<char>(x);
 }
 
-void SimulatedFamilyDevice::onFrame(const std::string &frame)
+void SimulatedFamilyDevice::onFrame(const std::string &addressed)
 {
+    const std::string &address = m_mode.address;
+    const std::string frame = !address.empty() && addressed.rfind(address, 0) == 0 ? addressed.substr(address.size())
+                                                                                 : addressed;
     std::vector<std::string> replies;
     std::chrono::milliseconds late{0};
     {
@@ -141,7 +144,7 @@ void SimulatedFamilyDevice::onFrame(const std::string &frame)
     }
     std::string bytes;
     for (const std::string &reply : replies)
-        bytes += SimulatedDevice::frame(reply);
+        bytes += SimulatedDevice::frame(m_mode.address + reply);
     if (late.count() > 0)
         std::this_thread::sleep_for(late);
     if (!bytes.empty())

@@ -40,6 +40,9 @@ public:
         std::string readKind{};         // not empty: only read telegrams of this kind are answered
         std::string zirnLoadHead = "G000";
         std::string externalReply = "8PS";
+        // Not empty: the device address every frame of the tool begins with
+        // (the Hubbo 30 and 31 are spoken to as "00"); it is taken off first.
+        std::string address{};
     };
 
     // What the device does wrong, for the failure cases.

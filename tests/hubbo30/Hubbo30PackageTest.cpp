@@ -1,0 +1,210 @@
+// The hubbo30 package end to end: the real main window loads the real
+// hubbo30.so for a Hubbo 30 (and a Hubbo 31) with the layouts and standard
+// sets of the data folder; a simulated Hubbo 30 sits on a pseudo-terminal
+// mapped as COM5. Selecting the device docks the graphic tab with the
+// Communication page, a load from the device fills and marks it, the
+// user's choices reach the actual data set and a save puts them into the
+// device's bytes 446 to 510; leaving the device removes every tab.
+#include "AppTestEnvironment.h"
+#include "CfgQuilbyDevice.h"
+#include "ComWinNTDirectSerialItf.h"
+#include "KelRegistry.h"
+#include "MessageBoxAnswerer.h"
+#include "PackageHost.h"
+#include "SerialPort.h"
+#include "SimulatedFamilyDevice.h"
+#include "TQuilbyMainForm.h"
+
+#include <QAction>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QtTest>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr std::uint32_t baudrate = 446, datamode = 447, protocol = 449;
+
+std::vector<std::uint8_t> bytesOf(SkarnCfgConfigData &data)
+{
+    SkarnCfgConfigData::Iterator bytes(data);
+    std::vector<std::uint8_t> result(data.getSize());
+    for (std::uint32_t i = 0; i < result.size(); ++i)
+        result[i] = bytes.read(i);
+    return result;
+}
+
+SimulatedFamilyDevice::Mode hubbo30Mode()
+{
+    SimulatedFamilyDevice::Mode mode;
+    mode.memorySize = 511;
+    mode.versionReplies = {"Hubbo 30 V0113"};
+    mode.restartReply = "M";
+    mode.address = "00";
+    return mode;
+}
+
+QWidget *graphicForm(TQuilbyMainForm &window)
+{
+    return window.findChild<QWidget *>(QStringLiteral("DeviceGraphicalConfig"));
+}
+
+// A user's choice in a drop-down list: its popup, a key, Enter.
+void choose(QComboBox *list, Qt::Key key)
+{
+    list->showPopup();
+    QTest::keyClick(list->view(), key);
+    QTest::keyClick(list->view(), Qt::Key_Return);
+}
+
+QColor panelColour(QWidget *form, const char *control)
+{
+    auto *panel = form->findChild<QFrame *>(QString::fromLatin1(control) + QStringLiteral("ErrorPanel"));
+    return panel->palette().color(QPalette::Window);
+}
+
+// The radio buttons of a group (the package's own classes do not cast
+// across the module boundary: Qt's own do).
+QList<QRadioButton *> radios(QWidget *form, const char *group)
+{
+    return form->findChild<QGroupBox *>(QString::fromLatin1(group))->findChildren<QRadioButton *>();
+}
+
+int checkedIndex(QWidget *form, const char *group)
+{
+    const QList<QRadioButton *> buttons = radios(form, group);
+    for (int i = 0; i < buttons.size(); ++i)
+        if (buttons[i]->isChecked())
+            return i;
+    return -1;
+}
+
+bool panelMarked(QWidget *form, const char *control)
+{
+    auto *panel = form->findChild<QFrame *>(QString::fromLatin1(control) + QStringLiteral("ErrorPanel"));
+    auto *image = form->findChild<QLabel *>(QString::fromLatin1(control) + QStringLiteral("ErrorImage"));
+    return !panel->property("ParentBackground").toBool() && image->isVisible();
+}
+
+} // namespace
+
+class Hubbo30PackageTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        ComWinNTDirectSerialItf::setSettleTime(std::chrono::milliseconds(0));
+        platform::setComPortPath(1, "/nonexistent/tty-of-the-hubbo30-test");
+    }
+
+    void theGraphicTabFollowsTheDevice()
+    {
+        SimulatedFamilyDevice hubbo(hubbo30Mode());
+        AppTestEnvironment env;
+        env.usePackageDevice(hubbo.portPath());
+        CfgQuilbyDevice device(2816, "Hall 3", "HUBBO30V0113", 1, 1);
+        device.setChannelText("{ 5, e100, 0, 1, 8, 1, 1 }");
+        QVERIFY(device.getInitialised());
+        std::unique_ptr<TQuilbyMainForm> window = env.startWindow();
+        window->packageHost().setRedrawWait(std::chrono::milliseconds(0));
+        std::vector<std::uint8_t> memory = bytesOf(*device.getStandardData());
+        memory[baudrate] = 5; // 38400 instead of 9600
+        hubbo.setMemory(memory);
+
+        window->packageHost().setPackageFolder(KEL_STAGE_PKG);
+        window->packageHost().deleteDeviceTools();
+        window->SetButtonsDeviceSelectExecute();
+        window->packageHost().createDeviceTools(&device);
+        QVERIFY(window->packageHost().isLoaded());
+
+        // First start: only the graphic tab is entered, and it is in front.
+        QTabWidget *pages = window->pageControlTools();
+        QCOMPARE(pages->count(), 3);
+        QCOMPARE(pages->widget(2)->objectName(), QStringLiteral("DeviceToolGrConfig"));
+        QCOMPARE(pages->tabText(2), QStringLiteral("Graphical configuration"));
+        QCOMPARE(pages->currentIndex(), 2);
+        QCOMPARE(env.setting("DeviceTools/Hubbo30", "GrConfig"), QStringLiteral("1"));
+        QCOMPARE(env.setting("DeviceTools/Hubbo30", "Terminal"), QStringLiteral("0"));
+        QWidget *form = graphicForm(*window);
+        QVERIFY(form);
+        QCOMPARE(form->windowTitle(), QStringLiteral("Hubbo 30 - Graphic configuration"));
+        auto *baud = form->findChild<QComboBox *>(QStringLiteral("CommunicationBaudrate"));
+        QCOMPARE(baud->count(), 8);
+        QCOMPARE(baud->currentText(), QStringLiteral("9600"));
+        QVERIFY(!panelMarked(form, "CommunicationBaudrate"));
+
+        // "Load from device": the module's value, on the light-yellow panel.
+        MessageBoxAnswerer answerer({QMessageBox::Yes, QMessageBox::Yes});
+        window->findChild<QAction *>("LoadFromDevice")->trigger();
+        QCOMPARE(bytesOf(*device.getActualData())[baudrate], 5);
+        QCOMPARE(graphicForm(*window), form);
+        QCOMPARE(baud->currentText(), QStringLiteral("38400"));
+        QVERIFY(panelMarked(form, "CommunicationBaudrate"));
+        QCOMPARE(panelColour(form, "CommunicationBaudrate"), QColor(0xFF, 0xFF, 0x80));
+
+        // The user's choices reach the actual data set.
+        choose(baud, Qt::Key_Up);
+        QCOMPARE(baud->currentText(), QStringLiteral("19200"));
+        radios(form, "CommunicationParity")[1]->click();
+        radios(form, "CommunicationStartStop")[1]->click();
+        QCOMPARE(checkedIndex(form, "CommunicationDatabit"), 1);
+        QCOMPARE(checkedIndex(form, "CommunicationParity"), 1);
+        QCOMPARE(checkedIndex(form, "CommunicationStartStop"), 1);
+        QVERIFY(panelMarked(form, "CommunicationParity") && panelMarked(form, "CommunicationStartStop"));
+        QVERIFY(!panelMarked(form, "CommunicationDatabit"));
+        auto *protocolList = form->findChild<QComboBox *>(QStringLiteral("CommunicationProtocol"));
+        auto *properties = form->findChild<QPushButton *>(QStringLiteral("CommunicationProperty"));
+        choose(protocolList, Qt::Key_End);
+        QCOMPARE(protocolList->currentIndex(), 2);
+        QVERIFY(!properties->isEnabled());
+        choose(protocolList, Qt::Key_Home);
+        QVERIFY(properties->isEnabled());
+        // "Save to device": the module's bytes 446 to 510 are the image:
+        // what it held, with the three choices.
+        std::vector<std::uint8_t> image = memory;
+        image[baudrate] = 4;
+        image[datamode] = 9;
+        image[protocol] = 4;
+        window->findChild<QAction *>("SaveToDevice")->trigger();
+        const std::vector<std::uint8_t> stored = hubbo.memory();
+        for (std::uint32_t i = 446; i <= 510; ++i)
+            QCOMPARE(int(stored[i]), int(image[i]));
+
+        // Leaving the device: every tab goes, the package is unloaded.
+        window->packageHost().deleteDeviceTools();
+        QCOMPARE(pages->count(), 0);
+        QVERIFY(!window->packageHost().isLoaded());
+        QVERIFY(!graphicForm(*window));
+    }
+
+    void aHubbo31ShowsItsTitle()
+    {
+        SimulatedFamilyDevice hubbo(hubbo30Mode());
+        AppTestEnvironment env;
+        env.usePackageDevice(hubbo.portPath());
+        CfgQuilbyDevice device(3072, "Hall 4", "HUBBO31V0113", 1, 1);
+        QVERIFY(device.getInitialised());
+        std::unique_ptr<TQuilbyMainForm> window = env.startWindow();
+        window->packageHost().setPackageFolder(KEL_STAGE_PKG);
+        window->packageHost().deleteDeviceTools();
+        window->SetButtonsDeviceSelectExecute();
+        window->packageHost().createDeviceTools(&device);
+        QWidget *form = graphicForm(*window);
+        QVERIFY(form);
+        QCOMPARE(form->windowTitle(), QStringLiteral("Hubbo 31 - Graphic configuration"));
+        window->packageHost().deleteDeviceTools();
+    }
+};
+
+QTEST_MAIN(Hubbo30PackageTest)
+#include "Hubbo30PackageTest.moc"

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "TGraphicConfigModuleForm.h"
+
+class ModuleRadioGroup;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+
+// The graphic configuration of a Hubbo 30 or Hubbo 31: the host serial port
+// on the page Communication (baud rate, the data mode in three radio
+// groups, handshake, protocol, the frame monitor and the properties button)
+// and the Loomnet master settings on the page LoomnetMaster.
+class TGraphicConfigHubbo30Form : public TGraphicConfigModuleForm {
+    Q_OBJECT
+public:
+    explicit TGraphicConfigHubbo30Form(QWidget *owner = nullptr);
+    ~TGraphicConfigHubbo30Form() override;
+
+    // false: Hubbo 30, true: Hubbo 31; it chooses the window title.
+    bool is_hubbo31_ = false;
+
+    void InitExecute() override;
+    void InitLanguageExecute() override;
+    void InitComponentExecute();
+    void InitComponentPageCommunicationExecute();
+    void InitComponentPageLoomnetMasterExecute();
+    void InitComponentWidthParametersExecute();
+    void InitComponentPageCommunicationWidthParametersExecute();
+    void InitComponentPageLoomnetMasterWidthParametersExecute();
+    void RefreshAndDisplayGUIWithGivenParameterExecute();
+    void RefreshPagesForParameter(const std::string &path) override;
+
+    void DisplayPageCommunicationExecute();
+    void DisplayCommunicationPropertyStateExecute();
+    void DisplayCommunicationMonitorExecute();
+    void DisplayCommunicationPropertyPanelExecute();
+    void ChangeCommunicationParameterExecute(QComboBox *sender);
+    void CommunicationDatabitClick(QObject *sender);
+    void DisplayPageLoomnetExecute();
+
+    QWidget *Communication = nullptr;
+    QWidget *LoomnetMaster = nullptr;
+    QGroupBox *CommunicationGroupBox = nullptr;
+    QGroupBox *LoomnetMasterGroupBox = nullptr;
+    QLabel *CommunicationBaudrateLabel = nullptr;
+    QLabel *CommunicationDatabitLabel = nullptr;
+    QLabel *CommunicationStartStopLabel = nullptr;
+    QLabel *CommunicationParityLabel = nullptr;
+    QLabel *CommunicationHandshakeLabel = nullptr;
+    QLabel *CommunicationProtocolLabel = nullptr;
+    QComboBox *CommunicationBaudrate = nullptr;
+    ModuleRadioGroup *CommunicationDatabit = nullptr;
+    ModuleRadioGroup *CommunicationStartStop = nullptr;
+    ModuleRadioGroup *CommunicationParity = nullptr;
+    QComboBox *CommunicationHandshake = nullptr;
+    QComboBox *CommunicationProtocol = nullptr;
+    QPushButton *CommunicationProperty = nullptr;
+    QGroupBox *CommunicationMonitorGroupBox = nullptr;
+    QLabel *CommunicationMonitorPrefixLabel = nullptr;
+    QLabel *CommunicationMonitorAddressLabel = nullptr;
+    QLabel *CommunicationMonitorDataLabel = nullptr;
+    QLabel *CommunicationMonitorBCCLabel = nullptr;
+    QLabel *CommunicationMonitorPostfixLabel = nullptr;
+
+    // The marked groups of the Communication page, in the order of its
+    // reset: baud rate, data bits, start/stop, parity, handshake, protocol,
+    // properties.
+    MarkedGroup baudrateGroup, databitGroup, startStopGroup, parityGroup, handshakeGroup, protocolGroup,
+        propertyGroup;
+
+private:
+    void listSteps(SkarnCfgConfigManager &manager, const MarkedGroup &group, QComboBox *list);
+    void dataModeSteps(SkarnCfgConfigManager &manager);
+    QColor communicationColour() const;
+    int communicationPage() const;
+};
