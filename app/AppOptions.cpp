@@ -1,11 +1,5 @@
 #include "AppOptions.h"
 
-#include "DataFolder.h"
-#include "KelRegistry.h"
-
-#include <cstdlib>
-#include <filesystem>
-
 AppOptions AppOptions::parse(const std::vector<std::string> &arguments)
 {
     AppOptions options;
@@ -39,31 +33,4 @@ const char *AppOptions::usage()
            "  --help             this text\n"
            "Settings: $XDG_CONFIG_HOME/Varnholt/<edition>.ini (default ~/.config);\n"
            "traces: $XDG_STATE_HOME/tarnelconfigurationtool/ (default ~/.local/state).\n";
-}
-
-std::string applyDataFolder(const AppOptions &options, const std::string &registryRoot)
-{
-    std::string folder;
-    if (options.dataFolder) {
-        folder = *options.dataFolder;
-    } else {
-        try {
-            KelRegistry reg;
-            if (reg.openKey(registryRoot, false) && reg.valueExists("DataFolder"))
-                folder = reg.readString("DataFolder");
-        } catch (...) {
-        }
-    }
-    if (folder.empty())
-        return {};
-    std::error_code ec;
-    if (!std::filesystem::is_directory(folder, ec))
-        return "the data folder \"" + folder + "\" does not exist";
-    const std::filesystem::path absolute = std::filesystem::absolute(folder, ec);
-    platform::setDataFolder(absolute);
-    // Every device-tool package has its own copy of the data-folder lookup,
-    // which reads the folder from the environment: so the packages choose
-    // their layouts from the folder the program uses. Set before any thread.
-    ::setenv("KEL_DATA_DIR", absolute.c_str(), 1);
-    return {};
 }

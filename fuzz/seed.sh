@@ -68,6 +68,16 @@ done
 for f in "$root"/tests/fixtures/terminal/*.vtf "$root"/tests/fixtures/terminal/broken_rtf/*; do
     seed terminalrtf "$(basename "$f")" '' "$f"
 done
+for f in "$root"/tests/fixtures/commandfiles/*.* "$root"/tests/fixtures/lang/*; do
+    seed terminalplaintext "$(basename "$f")" '' "$f"
+done
+seed terminalplaintext crlf 'V\r\nOK\r\n\r\r\n\n'
+seed appoptions help 'tarnelconfigurationtool\0--help'
+seed appoptions folder 'tarnelconfigurationtool\0--data-folder\0/tmp\0-platform\0offscreen'
+seed appoptions joined 'tarnelconfigurationtool\0--data-folder='
+for p in run.log 'sub\\run.log' sub/run.log ../run.log '..\\run.log' /tmp/run.log 'C:\\run.log' sub 'a/../b' '\\\\' 'sub/./x'; do
+    seed runlogpath "$(echo "$p" | tr -c 'a-zA-Z0-9' '_')" "$p"
+done
 # Lines at and past the 64 KiB line limit, and frames at and past the frame
 # limit (libFuzzer's own inputs stay below 4 KB unless -max_len is given).
 long() { head -c "$1" /dev/zero | tr '\0' "$2"; }

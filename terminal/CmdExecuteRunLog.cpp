@@ -59,6 +59,9 @@ std::vector<std::string> RunLog::components(const std::string &relativePath)
 {
     if (relativePath.empty() || relativePath.front() == '/' || relativePath.front() == '\\')
         return {};
+    // The system takes a name only up to a NUL: "..\0x" would open "..".
+    if (relativePath.find('\0') != std::string::npos)
+        return {};
     // "C:\log.txt" and "C:log.txt" name another drive, not a place below.
     if (relativePath.size() >= 2 && relativePath[1] == ':')
         return {};

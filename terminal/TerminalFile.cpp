@@ -121,22 +121,6 @@ void setRuns(QTextDocument &monitor, const TerminalRtf::Document &runs)
     monitor.setUndoRedoEnabled(undo);
 }
 
-TerminalRtf::Document runsOfFile(const std::string &bytes)
-{
-    if (TerminalRtf::isRichText(bytes))
-        return TerminalRtf::read(bytes);
-    std::string text;
-    text.reserve(bytes.size());
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
-            continue;
-        text += bytes[i];
-    }
-    if (text.empty())
-        return {};
-    return {{TerminalRtf::Style{}, std::move(text)}};
-}
-
 std::optional<std::string> readFile(const QString &path)
 {
     QFile file(path);

@@ -21,10 +21,8 @@ TerminalRtf::Document runsOf(const QTextDocument &monitor);
 // Replaces the monitor's content by the runs; a run without a font name
 // takes the monitor's default font.
 void setRuns(QTextDocument &monitor, const TerminalRtf::Document &runs);
-// The runs of a file's bytes: Rich Text Format when they begin with "{\rtf"
-// (throws TerminalRtf::EX_InvalidRichText when it does not read), else plain
-// text in the monitor's default font (CR LF and LF end lines).
-TerminalRtf::Document runsOfFile(const std::string &bytes);
+// runsOfFile (a file's bytes as runs) is declared with the reader in
+// TerminalRtf.h: it reads outside input without Qt.
 
 // The whole file; nothing when it cannot be read.
 std::optional<std::string> readFile(const QString &path);

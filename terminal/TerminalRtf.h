@@ -56,3 +56,12 @@ public:
     // control word or number out of all measure.
     static Document read(const std::string &bytes);
 };
+
+namespace terminalfile {
+
+// The runs of a file's bytes: Rich Text Format when they begin with "{\rtf"
+// (throws TerminalRtf::EX_InvalidRichText when it does not read), else plain
+// text in the monitor's default font (CR LF and LF end lines).
+TerminalRtf::Document runsOfFile(const std::string &bytes);
+
+} // namespace terminalfile

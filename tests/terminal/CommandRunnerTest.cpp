@@ -523,6 +523,9 @@ private slots:
                                         << "no such file or folder";
         QTest::newRow("missing folder, backslash") << "missing\\run.log" << false << "/missing/run.log"
                                                    << "no such file or folder";
+        // The system would see the folder "..".
+        QTest::newRow("parent before a NUL") << QString::fromLatin1("..\0x\\run.log", 12) << false << ""
+                                             << outside;
     }
     void runLogOnlyBelowTheCommandFile()
     {
