@@ -119,8 +119,13 @@ void handleDeviceToolNotification(std::uint32_t kind, const std::string &text)
     }
     if ((kind & NotificationMsgBase::KindRequest) && text == "SHOW_COMMUNICATION_DIALOG")
         window->DeviceDisplayKommunicationDialogExecute(nullptr);
-    if (kind & NotificationMsgBase::KindUserMessage)
+    if (kind & NotificationMsgBase::KindUserMessage) {
+        // A failure of the device's channel shows on the lamp as well.
+        window->redrawCommunicationPanel();
         showErrorWarning(text);
+        if (TQuilbyMainForm *still = TQuilbyMainForm::instance())
+            still->redrawCommunicationPanel();
+    }
 }
 
 } // namespace

@@ -393,6 +393,8 @@ void PackageHost::transfer(const char *exportName, const char *questionId, const
         if (toDevice && !stored)
             m_window.DeviceConfigurationChangedDisabledExecute();
         setButtonsEnabled(true);
+        // The lamp shows what the transfer found of the port.
+        m_window.redrawCommunicationPanel();
         if (failed)
             NotificationBase::post(true, NotificationMsgBase::KindUserMessage, 0, errorId);
     } catch (...) {

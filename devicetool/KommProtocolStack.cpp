@@ -9,6 +9,7 @@
 #include "TraceFolder.h"
 
 #include <memory>
+#include <string_view>
 
 namespace komm {
 
@@ -19,6 +20,20 @@ platform::TraceFile &commLog()
 }
 
 namespace {
+
+std::string g_openFailure;
+
+// A port that does not exist is most often a COM number the settings file
+// does not lead to the adapter.
+std::string withHint(const std::string &reason)
+{
+    const std::string_view missing = "no such port";
+    if (reason.size() >= missing.size() &&
+        reason.compare(reason.size() - missing.size(), missing.size(), missing) == 0 &&
+        reason.rfind("COM", 0) == 0)
+        return reason + " (the group [SerialPorts] of the settings file maps a COM port to a device path)";
+    return reason;
+}
 
 char parityLetter(unsigned parity)
 {
@@ -47,8 +62,11 @@ void build(platform::TraceFile &trace, const KommControls &controls, ComSerialIt
                ", Start/Stop: " + std::to_string(settings->getStopBits()) + "}");
     trace.line("");
     trace.line("Ckecking interface");
-    if (!ComWinNTSerialParameter::portAvailable(*settings)) {
+    std::string reason;
+    if (!ComWinNTSerialParameter::portAvailable(*settings, &reason)) {
+        g_openFailure = withHint(reason);
         trace.line("  ERROR: Interface is NOT AVAILABLE");
+        trace.line("  " + g_openFailure);
         trace.line("");
         return;
     }
@@ -60,7 +78,9 @@ void build(platform::TraceFile &trace, const KommControls &controls, ComSerialIt
     trace.line("Checking initialisation");
     if (!serial->isOpen()) {
         // A port that did not open is of no use to anyone: not kept.
+        g_openFailure = withHint(serial->getErrorText());
         trace.line("  ERROR: Initialisation FAILED");
+        trace.line("  " + g_openFailure);
         trace.line("");
         return;
     }
@@ -83,10 +103,16 @@ void build(platform::TraceFile &trace, const KommControls &controls, ComSerialIt
 void createSerialFramingProtocol(const KommControls &controls, ComSerialItf::ErrorCallback onError)
 {
     platform::TraceFile trace("com_info.txt", platform::TraceOpen::Truncate);
+    g_openFailure.clear();
     try {
         build(trace, controls, onError);
     } catch (...) {
     }
+}
+
+const std::string &openFailure()
+{
+    return g_openFailure;
 }
 
 void deleteSerialFramingProtocol()

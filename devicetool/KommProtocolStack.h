@@ -27,6 +27,10 @@ namespace komm {
 void createSerialFramingProtocol(const KommControls &controls, ComSerialItf::ErrorCallback onError);
 // Stops and deletes the stack, when there is one.
 void deleteSerialFramingProtocol();
+// Why the last creation made no open port ("COM5 (/dev/ttyS4): permission
+// denied (is the user in group dialout?)"); empty after one that opened, or
+// when the settings named no port. Window thread only.
+const std::string &openFailure();
 
 // The module's "comm.log"; opened on the first call.
 platform::TraceFile &commLog();

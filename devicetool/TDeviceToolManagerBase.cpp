@@ -8,6 +8,7 @@
 #include "KelMessageBox.h"
 #include "KelRegistry.h"
 #include "KelSingleInstance.h"
+#include "KommProtocolStack.h"
 #include "LangReader.h"
 #include "NotificationBase.h"
 #include "NotificationItem.h"
@@ -47,11 +48,10 @@ void postUserMessage(const char *key, const std::string &detail = {})
     }
 }
 
-// Why the transfer failed, for the user: the exception's text without the
-// class name the core's exceptions put first ("<EX_...> ").
-std::string transferFailure()
+// An error text for the user: without the class name the core's exceptions
+// put first ("<EX_...> ").
+std::string forUser(std::string text)
 {
-    std::string text = gui::currentExceptionText();
     if (!text.empty() && text.front() == '<') {
         const std::string::size_type end = text.find("> ");
         if (end != std::string::npos)
@@ -60,12 +60,21 @@ std::string transferFailure()
     return text;
 }
 
+// Why the transfer failed (inside a catch block).
+std::string transferFailure()
+{
+    // A port that did not open says why; the exchange's own error says less.
+    if (!KelSingleInstance<PtkInterface>::instanceExists() && !komm::openFailure().empty())
+        return komm::openFailure();
+    return forUser(gui::currentExceptionText());
+}
+
 void onProtocolError(const KelBase::Error &error)
 {
     // The main program's callback takes no reason: with one, the box of the
     // same key goes through the notifications and says why.
     if (!error.text.empty() && KelSingleInstance<NotificationBase>::instanceExists()) {
-        postUserMessage("error", error.text);
+        postUserMessage("error", forUser(error.text));
         return;
     }
     if (const TDeviceToolErrorCallback report = g_mainErrorCallback.load())

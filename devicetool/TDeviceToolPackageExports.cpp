@@ -1,5 +1,6 @@
 #include "TDeviceToolPackageExports.h"
 
+#include "ComSerialItf.h"
 #include "KelSingleInstance.h"
 #include "PtkBase.h"
 #include "PtkInterface.h"
@@ -107,7 +108,10 @@ KEL_DEVICE_TOOL_EXPORT bool _IsCommunicationOK()
             return false;
         KelSingleInstance<PtkInterface>::User itf;
         const PtkBase *protocol = itf->getProtocol();
-        return protocol && protocol->getConnectionState() == PtkBase::CheckConnectionThread::Connected;
+        // A port whose device went is not OK, whatever the last check found.
+        const ComSerialItf *serial = itf->getSerialInterface();
+        return protocol && protocol->getConnectionState() == PtkBase::CheckConnectionThread::Connected &&
+               (!serial || serial->isOpen());
     } catch (...) {
         return false;
     }

@@ -17,9 +17,13 @@
 #include "TDeviceToolInitParameter.h"
 #include "TDeviceToolManagerBase.h"
 #include "TKommunikationAVIForm.h"
+#include "TempFolder.h"
 #include "TestPackage.h"
 #include "TraceFolder.h"
 
+#include <unistd.h>
+#include <sys/stat.h>
+#include <functional>
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -409,6 +413,65 @@ private slots:
         QVERIFY(package.remove());
     }
 
+    // Each way a transfer fails, through the real port: the key of the failed
+    // step, then the reason after it.
+    void failedTransfersSayWhy()
+    {
+        struct Row {
+            const char *what;
+            std::function<void(KelRegistry &)> setUp; // before the package is made
+            std::function<void()> before;           // before the transfer
+            bool save;
+            std::string expected;
+        };
+        TempFolder scratch;
+        const std::string missing = scratch.file("ttyMissing");
+        const std::string locked = scratch.file("ttyLocked");
+        std::vector<Row> rows = {
+            {"no such port",
+             [&](KelRegistry &reg) { reg.writeString("COM7", missing); },
+             [] {},
+             false,
+             "error.cannot_load_parameter\nCOM7 (" + missing +
+                 "): no such port (the group [SerialPorts] of the settings file maps a COM port to a device "
+                 "path)"},
+            {"silent on save",
+             [](KelRegistry &) {},
+             [this] { m_tarnel.setFaults({.silent = true, .fromBlock = 0}); },
+             true,
+             "error.cannot_save_parameter\n"},
+        };
+        if (geteuid() != 0) {
+            // Root opens any file: only a normal user sees the refusal.
+            writeFileBytes(locked, "");
+            ::chmod(locked.c_str(), 0);
+            rows.push_back({"permission denied", [&](KelRegistry &reg) { reg.writeString("COM7", locked); },
+                            [] {}, false,
+                            "error.cannot_load_parameter\nCOM7 (" + locked +
+                                "): permission denied (is the user in group dialout?)"});
+        }
+        for (const Row &row : rows) {
+            cleanup();
+            init();
+            KelRegistry settings;
+            settings.openKey(root + "SerialPorts", true);
+            row.setUp(settings);
+            if (std::string(row.what) != "silent on save")
+                m_device->setChannelText("{ 7, e100, 0, 1, 8, 1, 1 }");
+            Package package;
+            QVERIFY(package.create(block(m_device.get())));
+            row.before();
+            if (row.save)
+                package.save();
+            else
+                package.load();
+            const std::vector<Seen> messages = seenOfKind(NotificationMsgBase::KindUserMessage);
+            QVERIFY2(messages.size() == 1, row.what);
+            QVERIFY2(messages[0].text.rfind(row.expected, 0) == 0, messages[0].text.c_str());
+            QVERIFY(package.remove());
+        }
+    }
+
     // Without a device: the registry mode of the dialog, a telnet client, and
     // nothing of a configuration manager; the transfers only disable and
     // enable the tool pages.
@@ -510,8 +573,13 @@ private slots:
         Package package;
         QVERIFY(package.create(block(m_device.get())));
         QVERIFY(package.state().protocol);
+        // An answered exchange first: the connection watch counts the device alive.
+        QVERIFY(package.load());
+        QTRY_VERIFY_WITH_TIMEOUT(package.communicationOk(), 2000);
         leaving.closeMaster();
         QTRY_VERIFY_WITH_TIMEOUT(!seenOfKind(NotificationMsgBase::KindUserMessage).empty(), 5000);
+        // The lamp's question: a port whose device went is not OK.
+        QVERIFY(!package.communicationOk());
         QTest::qWait(50);
         const std::vector<Seen> messages = seenOfKind(NotificationMsgBase::KindUserMessage);
         QCOMPARE(messages.size(), std::size_t(1));
