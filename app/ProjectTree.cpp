@@ -157,6 +157,8 @@ void ProjectTree::caretChange(int index)
     }
     const int before = current;
     auto cursor = std::make_unique<WaitCursor>();
+    // Disabling moves the keyboard focus on; it comes back at the end.
+    const bool hadFocus = m_view.hasFocus();
     m_view.setEnabled(false);
 
     m_window.projectCommands().askTransmitChangedConfiguration();
@@ -227,6 +229,11 @@ void ProjectTree::caretChange(int index)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     trace("    ClosePleaseWaitExecute");
     m_window.ClosePleaseWaitExecute();
+    if (hadFocus) {
+        // The please-wait window took the activation with it.
+        m_view.window()->activateWindow();
+        m_view.setFocus(Qt::OtherFocusReason);
+    }
     trace("    Application->ProcessMessages()");
     gui::processPendingEvents();
     trace("    <- ProjektTreeViewCaretChange()");

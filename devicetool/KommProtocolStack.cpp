@@ -66,7 +66,6 @@ void build(platform::TraceFile &trace, const KommControls &controls, ComSerialIt
     if (!ComWinNTSerialParameter::portAvailable(*settings, &reason)) {
         g_openFailure = withHint(reason);
         trace.line("  ERROR: Interface is NOT AVAILABLE");
-        trace.line("  " + g_openFailure);
         trace.line("");
         return;
     }
@@ -80,7 +79,6 @@ void build(platform::TraceFile &trace, const KommControls &controls, ComSerialIt
         // A port that did not open is of no use to anyone: not kept.
         g_openFailure = withHint(serial->getErrorText());
         trace.line("  ERROR: Initialisation FAILED");
-        trace.line("  " + g_openFailure);
         trace.line("");
         return;
     }

@@ -155,6 +155,28 @@ private slots:
         QVERIFY(tree.toolTip(0).isEmpty());
     }
 
+    // The tree is disabled while a selection changes; the keyboard focus
+    // comes back to it, so the arrow keys go on walking the tree.
+    void theKeyboardWalksTheTree()
+    {
+        AppTestEnvironment env;
+        ProjectTestFiles files;
+        auto window = env.startWindow();
+        window->loadProjectFile(files.write("plant.TCT", 2, plant));
+        QTreeWidget *view = window->projectTreeView();
+        ProjectTree &tree = window->projectTree();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualItemRect(tree.item(0)).center());
+        QTRY_COMPARE(QApplication::focusWidget(), view);
+        for (int step = 1; step <= 3; ++step) {
+            // Where a user's key goes: the focus widget.
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            QTRY_COMPARE(view->currentItem(), tree.item(step));
+        }
+        QCOMPARE(QApplication::focusWidget(), view);
+    }
+
     void selectionChangeAndItsTraces()
     {
         AppTestEnvironment env;
