@@ -3,6 +3,7 @@
 #include "BootTrace.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <fstream>
 
@@ -26,24 +27,26 @@ constexpr FileKindInfo kKinds[] = {
      "b_info.mot", 20480},
 };
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
+// Digit values by character, -1 for a character that is none.
+constexpr std::array<signed char, 256> kHexDigits = [] {
+    std::array<signed char, 256> table{};
+    table.fill(-1);
+    for (int c = '0'; c <= '9'; ++c)
+        table[static_cast<std::size_t>(c)] = static_cast<signed char>(c - '0');
+    for (int c = 'a'; c <= 'f'; ++c) {
+        table[static_cast<std::size_t>(c)] = static_cast<signed char>(c - 'a' + 10);
+        table[static_cast<std::size_t>(c - 'a' + 'A')] = static_cast<signed char>(c - 'a' + 10);
+    }
+    return table;
+}();
 
 // The byte of the two digits at pos, or -1.
 int pairAt(std::string_view line, std::size_t pos)
 {
     if (pos + 1 >= line.size())
         return -1;
-    const int high = hexValue(line[pos]);
-    const int low = hexValue(line[pos + 1]);
+    const int high = kHexDigits[static_cast<unsigned char>(line[pos])];
+    const int low = kHexDigits[static_cast<unsigned char>(line[pos + 1])];
     return (high < 0 || low < 0) ? -1 : high * 16 + low;
 }
 
@@ -82,15 +85,16 @@ bool parseSRecord(std::string_view line, SRecord &record)
     if (count < 0)
         return false;
     const std::size_t n = 2 * static_cast<std::size_t>(count);
+    // The count, the address and the data, the checksum apart.
+    std::array<std::uint8_t, 256> bytes;
     unsigned sum = 0;
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(static_cast<std::size_t>(count));
+    std::size_t size = 0;
     for (std::size_t pos = 2; pos <= n; pos += 2) {
         const int value = pairAt(line, pos);
         if (value < 0)
             return false;
         sum += static_cast<unsigned>(value);
-        bytes.push_back(static_cast<std::uint8_t>(value));
+        bytes[size++] = static_cast<std::uint8_t>(value);
     }
     const int checksum = pairAt(line, n + 2);
     if (checksum < 0 || ((sum + static_cast<unsigned>(checksum)) & 0xFF) != 0xFF)
@@ -103,13 +107,13 @@ bool parseSRecord(std::string_view line, SRecord &record)
     record.data.clear();
     if (record.type < 0 || record.type > 3)
         return true;
-    // bytes: the count, the address, the data (the checksum is apart).
     const std::size_t width = addressBytes(record.type);
-    if (bytes.size() < 1 + width)
+    if (size < 1 + width)
         return false; // a count too small for its own address
     for (std::size_t i = 0; i < width; ++i)
         record.address = (record.address << 8) | bytes[1 + i];
-    record.data.assign(bytes.begin() + static_cast<std::ptrdiff_t>(1 + width), bytes.end());
+    record.data.assign(bytes.begin() + static_cast<std::ptrdiff_t>(1 + width),
+                       bytes.begin() + static_cast<std::ptrdiff_t>(size));
     return true;
 }
 
@@ -133,13 +137,26 @@ void SRecordReader::readKernel(const std::string &path, FileKind kind, std::span
 void SRecordReader::read(const std::string &path, FileKind kind, const std::string &expectedName,
                          std::span<std::uint8_t> target, std::uint32_t kernelStart, std::uint32_t *kernelEnd)
 {
-    const FileKindInfo &info = fileKindInfo(kind);
-    const bool application = kind == FileKind::Application;
     BootTrace trace("boot.txt");
     std::ifstream file(path, std::ios::binary);
     if (!file.is_open())
-        m_raise(info.cannotOpenCode);
+        m_raise(fileKindInfo(kind).cannotOpenCode);
+    readLines(file, kind, expectedName, target, kernelStart, kernelEnd, &trace);
+}
 
+void SRecordReader::readStream(std::istream &in, FileKind kind, const std::string &expectedName,
+                               std::span<std::uint8_t> target, std::uint32_t kernelStart,
+                               std::uint32_t *kernelEnd)
+{
+    readLines(in, kind, expectedName, target, kernelStart, kernelEnd, nullptr);
+}
+
+void SRecordReader::readLines(std::istream &file, FileKind kind, const std::string &expectedName,
+                              std::span<std::uint8_t> target, std::uint32_t kernelStart,
+                              std::uint32_t *kernelEnd, BootTrace *trace)
+{
+    const FileKindInfo &info = fileKindInfo(kind);
+    const bool application = kind == FileKind::Application;
     bool headerAccepted = false;
     bool dataSeen = false;
     bool endSeen = false;
@@ -147,7 +164,8 @@ void SRecordReader::read(const std::string &path, FileKind kind, const std::stri
     std::string line;
     SRecord record;
     while (std::getline(file, line)) {
-        trace.line(line);
+        if (trace)
+            trace->line(line);
         if (line.size() > maxLineLength)
             m_raise(enginecode::LineChecksumWrong);
         if (!parseSRecord(line, record))
@@ -208,14 +226,29 @@ void SRecordReader::read(const std::string &path, FileKind kind, const std::stri
 
 std::uint16_t imageCrc16(std::span<const std::uint8_t> image, std::uint32_t start, std::uint32_t end)
 {
+    // A word fed least significant bit first is its low byte, then its high
+    // byte, each fed so: one table step per byte.
+    static const std::array<std::uint16_t, 256> table = [] {
+        std::array<std::uint16_t, 256> t{};
+        for (unsigned byte = 0; byte < 256; ++byte) {
+            unsigned crc = byte;
+            for (int bit = 0; bit < 8; ++bit)
+                crc = (crc & 1) ? (crc >> 1) ^ 0x8408 : crc >> 1;
+            t[byte] = static_cast<std::uint16_t>(crc);
+        }
+        return t;
+    }();
     auto byteAt = [&](std::uint64_t pos) -> unsigned { return pos < image.size() ? image[pos] : 0u; };
     unsigned crc = 0;
-    for (std::uint64_t pos = start; pos < end; pos += 2) {
-        unsigned w = byteAt(pos) * 256 + byteAt(pos + 1);
-        for (int bit = 0; bit < 16; ++bit) {
-            crc = ((crc ^ w) & 1) ? (crc >> 1) ^ 0x8408 : crc >> 1;
-            w >>= 1;
-        }
+    std::uint64_t pos = start;
+    // Words inside the image, then any that reach past it.
+    for (; pos < end && pos + 1 < image.size(); pos += 2) {
+        crc = (crc >> 8) ^ table[(crc ^ image[pos + 1]) & 0xFF];
+        crc = (crc >> 8) ^ table[(crc ^ image[pos]) & 0xFF];
+    }
+    for (; pos < end; pos += 2) {
+        crc = (crc >> 8) ^ table[(crc ^ byteAt(pos + 1)) & 0xFF];
+        crc = (crc >> 8) ^ table[(crc ^ byteAt(pos)) & 0xFF];
     }
     return static_cast<std::uint16_t>(crc);
 }

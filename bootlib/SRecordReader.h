@@ -9,12 +9,15 @@
 #include "Boot.h"
 
 #include <cstdint>
+#include <istream>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace bootlib {
+
+class BootTrace;
 
 inline constexpr std::uint32_t imageSize = 0x40000;
 inline constexpr std::uint32_t kernelSlotSize = 4096;
@@ -65,9 +68,16 @@ public:
     void readKernel(const std::string &path, FileKind kind, std::span<std::uint8_t> slot, std::uint32_t start,
                     std::uint32_t &end);
 
+    // The lines of an open stream, as a file of the kind (no trace).
+    void readStream(std::istream &in, FileKind kind, const std::string &expectedName,
+                    std::span<std::uint8_t> target, std::uint32_t kernelStart, std::uint32_t *kernelEnd);
+
 private:
     void read(const std::string &path, FileKind kind, const std::string &expectedName,
               std::span<std::uint8_t> target, std::uint32_t kernelStart, std::uint32_t *kernelEnd);
+    void readLines(std::istream &in, FileKind kind, const std::string &expectedName,
+                   std::span<std::uint8_t> target, std::uint32_t kernelStart, std::uint32_t *kernelEnd,
+                   BootTrace *trace);
 
     BOOT_CALLBACK m_callback;
     RaiseEngineCode m_raise;

@@ -88,4 +88,16 @@ mkdir -p "$corpus/telnetclient"
 cp "$corpus"/telnetlines/* "$corpus/telnetclient/"
 { printf '\x09\x00\x00\x02\x0d\x0a\x02'; long 65536 x; printf '\x0d\x0a\x02OK\x0d\x0a'; } >"$corpus/unframe/at-limit"
 { printf '\x09\x00\x00\x02\x0d\x0a\x02'; long 70000 y; printf '\x0d\x0a\x02OK\x0d\x0a'; } >"$corpus/unframe/past-limit"
+# Firmware files: the first byte picks the kind (0 application, 1 boot, 2 erase,
+# 3 config, 4 write kernel; 0x80 and up place kernels low).
+for f in "$root"/tests/fixtures/firmware/broken/*; do
+    case "$(basename "$f")" in
+    *-app-*) kind='\x00' ;; *-boot-*) kind='\x01' ;; *-erase-*) kind='\x02' ;; *-config-*) kind='\x03' ;; *) kind='\x04' ;;
+    esac
+    seed srecord "$(basename "$f")" "$kind" "$f"
+done
+seed srecord good '\x00S00F00007175696C627932302E6D6F747A\nS1050010ABCD72\nS9030000FC\n'
+seed bootreceive reply '\x02\x0d\x05\x02US0\r\n\x03\x02OK\r'
+seed bootreceive fromfirst '\x00\x0d\x10AB\x02CD\rEF'
+{ printf '\x02\x0d\x40\x02'; long 5000 z; printf '\r\x02OK\r'; } >"$corpus/bootreceive/overlong"
 echo "$corpus"

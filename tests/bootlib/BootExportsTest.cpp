@@ -219,6 +219,29 @@ TEST_F(BootExports, ARefusedFileLeavesNothingToSendUntilAPreparationSucceeds)
     EXPECT_EQ(library.StartApplicationBoot(), 0);
 }
 
+TEST_F(BootExports, ACancelWhileTheFilesAreReadEndsThePreparation)
+{
+    BootLibrary library;
+    for (const std::uint8_t at : {70, 7, 71, 10, 11, 20, 21, 31, 41}) {
+        events.events.clear();
+        events.answer = [at](const BootEvents::Event &e) -> std::uint8_t { return e.code == at ? 1 : 0; };
+        EXPECT_EQ(library.InitBootBuffer(20, commFor("/dev/null"), bootFor(1)), 60) << int(at);
+        EXPECT_EQ(library.StartApplicationBoot(), 255) << int(at);
+    }
+    events.answer = {};
+    events.events.clear();
+    EXPECT_EQ(library.InitBootBuffer(20, commFor("/dev/null"), bootFor(1)), 0);
+    // The file events in order: application, then the four kernels.
+    std::vector<std::uint8_t> milestones;
+    for (const std::uint8_t code : events.codes())
+        if (code != 7)
+            milestones.push_back(code);
+    EXPECT_EQ(milestones, (std::vector<std::uint8_t>{70, 71, 10, 11, 20, 21, 30, 31, 40, 41}));
+    const auto *block = events.first(71);
+    ASSERT_EQ(block->text.size(), 127u);
+    EXPECT_EQ(block->text.substr(0, 9), "QUILBY 20");
+}
+
 TEST(BootSharedLibrary, ExportsExactlyTheFiveFunctions)
 {
     void *handle = ::dlopen(KEL_BOOT_LIBRARY, RTLD_NOW | RTLD_LOCAL);

@@ -452,3 +452,17 @@ TEST_F(Quilby2xBoot, ThroughTheSharedLibraryAnImageIsWrittenVerifiedAndReset)
     else
         ::unsetenv("XDG_STATE_HOME");
 }
+
+TEST_F(Quilby2xBoot, LateRepliesAreTakenWhileTheReadsLast)
+{
+    // 30 ms late comes within the reads (99 of 2 ms for the query, 255 of
+    // 1 ms on the boot frame).
+    SimulatedBootLoader device(Family::Quilby2x);
+    SimulatedBootLoader::Faults faults;
+    faults.late = std::chrono::milliseconds(30);
+    device.setFaults(faults);
+    BootLibrary library;
+    ASSERT_EQ(library.InitBootBuffer(20, commFor(device.portPath()), bootFor(0, 115200)), 0);
+    EXPECT_EQ(library.StartApplicationBoot(), 0);
+    EXPECT_TRUE(flashHoldsTheImage(device.flash(), false));
+}

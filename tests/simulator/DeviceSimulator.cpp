@@ -10,6 +10,7 @@
 #include "CfgFamilyConfigData.h"
 #include "KelRegistry.h"
 #include "KelSaveBasicIFStream.h"
+#include "SimulatedBootLoader.h"
 #include "SimulatedFamilyDevice.h"
 #include "SimulatedTarnel8.h"
 
@@ -37,10 +38,34 @@ struct Options {
     std::string version;
 };
 
+// A device running on its pseudo-terminal, whatever simulator it is.
+class Running {
+public:
+    virtual ~Running() = default;
+    virtual std::string portPath() const = 0;
+    virtual void stop() = 0;
+};
+
+template <typename Device> class RunningDevice : public Running {
+public:
+    explicit RunningDevice(std::unique_ptr<Device> device) : m_device(std::move(device)) {}
+    std::string portPath() const override { return m_device->portPath(); }
+    void stop() override
+    {
+        if constexpr (requires(Device & d) { d.stop(); })
+            m_device->stop();
+        else
+            m_device.reset();
+    }
+
+private:
+    std::unique_ptr<Device> m_device;
+};
+
 // A Hubbo 30 or 31: 511 bytes in blocks of 100, three-digit addresses. The
 // default version reply names the standard set we ship.
-std::unique_ptr<SimulatedDevice> connectionModule(const std::vector<std::uint8_t> &memory,
-                                                  const std::string &version, const std::string &restart)
+std::unique_ptr<Running> connectionModule(const std::vector<std::uint8_t> &memory, const std::string &version,
+                                          const std::string &restart)
 {
     SimulatedFamilyDevice::Mode mode;
     mode.memorySize = memory.size();
@@ -49,29 +74,53 @@ std::unique_ptr<SimulatedDevice> connectionModule(const std::vector<std::uint8_t
     mode.address = "00";
     auto device = std::make_unique<SimulatedFamilyDevice>(mode);
     device->setMemory(memory);
-    return device;
+    return std::make_unique<RunningDevice<SimulatedFamilyDevice>>(std::move(device));
 }
 
 // One simulated family: how to make it, and how to give it its memory and
 // its version reply. Later families add a row.
 struct Family {
     const char *name;
-    std::uint16_t code;
+    std::uint16_t code; // 0: no parameter memory (a boot loader)
     std::size_t memorySize;
-    std::function<std::unique_ptr<SimulatedDevice>(const std::vector<std::uint8_t> &memory,
-                                                   const std::string &version)>
+    std::function<std::unique_ptr<Running>(const std::vector<std::uint8_t> &memory,
+                                           const std::string &version)>
         make;
 };
 
+// A device of the boot engine's families in its application, ready for a
+// firmware download (its boot loader and primary loader behind it).
+std::unique_ptr<Running> bootLoader(SimulatedBootLoader::Family family, const std::string &version)
+{
+    auto device = std::make_unique<SimulatedBootLoader>(family);
+    if (!version.empty()) {
+        SimulatedBootLoader::Faults faults;
+        faults.versionReply = version;
+        device->setFaults(faults);
+    }
+    return std::make_unique<RunningDevice<SimulatedBootLoader>>(std::move(device));
+}
+
 const Family families[] = {
     {"tarnel8", 129, SimulatedTarnel8::memorySize,
-     [](const std::vector<std::uint8_t> &memory,
-        const std::string &version) -> std::unique_ptr<SimulatedDevice> {
+     [](const std::vector<std::uint8_t> &memory, const std::string &version) -> std::unique_ptr<Running> {
          auto device = std::make_unique<SimulatedTarnel8>();
          device->setMemory(memory);
          if (!version.empty())
              device->setVersionReplies({version});
-         return device;
+         return std::make_unique<RunningDevice<SimulatedTarnel8>>(std::move(device));
+     }},
+    {"quilby20-boot", 0, 0,
+     [](const std::vector<std::uint8_t> &, const std::string &version) {
+         return bootLoader(SimulatedBootLoader::Family::Quilby2x, version);
+     }},
+    {"tarnel37-boot", 0, 0,
+     [](const std::vector<std::uint8_t> &, const std::string &version) {
+         return bootLoader(SimulatedBootLoader::Family::Tarnel3x, version);
+     }},
+    {"gimsa90-boot", 0, 0,
+     [](const std::vector<std::uint8_t> &, const std::string &version) {
+         return bootLoader(SimulatedBootLoader::Family::Gimsa90, version);
      }},
     {"hubbo30", 2816, 511,
      [](const std::vector<std::uint8_t> &memory, const std::string &version) {
@@ -87,7 +136,9 @@ void usage(std::ostream &out)
 {
     out << "usage: devicesim [--device NAME] [--com N [--settings FILE]] [--memory FILE.std] [--version "
            "TEXT]\n"
-           "  --device   the simulated device: tarnel8 (the default), hubbo30, hubbo31\n"
+           "  --device   the simulated device: tarnel8 (the default), hubbo30, hubbo31;\n"
+           "             quilby20-boot, tarnel37-boot, gimsa90-boot (a device with its boot\n"
+           "             loader, for the firmware download; 9600 baud, no parameter memory)\n"
            "  --com      the COM number it takes: its line goes into the settings file\n"
            "             while it runs (without --com: COM5, printed only)\n"
            "  --settings the settings file for that line (default: the Tarnel edition's)\n"
@@ -160,7 +211,8 @@ int main(int argc, char **argv)
         return 2;
     }
     std::vector<std::uint8_t> memory(family->memorySize, 0);
-    if (!options.memoryFile.empty() && !readMemory(options.memoryFile, family->code, memory)) {
+    if (!options.memoryFile.empty() &&
+        (family->code == 0 || !readMemory(options.memoryFile, family->code, memory))) {
         std::cerr << "devicesim: " << options.memoryFile << " is no standard parameter set of a "
                   << family->name << "\n";
         return 1;
@@ -174,7 +226,7 @@ int main(int argc, char **argv)
     sigaddset(&ending, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &ending, nullptr);
 
-    std::unique_ptr<SimulatedDevice> device = family->make(memory, options.version);
+    std::unique_ptr<Running> device = family->make(memory, options.version);
     const platform::ComPortLine line{"COM" + std::to_string(options.com), device->portPath()};
     std::cout << device->portPath() << "\n";
     if (!options.comGiven) {

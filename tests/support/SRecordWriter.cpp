@@ -96,10 +96,11 @@ Application makeApplication(Range application, Range bootLoader, std::uint8_t fi
     for (const Range &range : {application, bootLoader})
         for (std::uint32_t at = range.start; at < range.end; ++at)
             app.image[at] = static_cast<std::uint8_t>((at * 7 + (at >> 8)) & 0xFF);
-    writeControlBlock(app.image, applicationBlock, application,
-                      kermitSwapped(app.image, application.start, application.end));
+    // The boot loader's block first: an application range may hold it.
     writeControlBlock(app.image, bootLoaderBlock, bootLoader,
                       kermitSwapped(app.image, bootLoader.start, bootLoader.end));
+    writeControlBlock(app.image, applicationBlock, application,
+                      kermitSwapped(app.image, application.start, application.end));
     return app;
 }
 
