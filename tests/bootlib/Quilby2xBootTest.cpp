@@ -190,11 +190,17 @@ TEST_F(Quilby2xBoot, ABootLoaderAtTheNormalRateRunsListOneAndASecondBootStartsAt
 
 TEST_F(Quilby2xBoot, ASilentDeviceGetsItsKernelsFirst)
 {
+    // Each kernel byte waits for its echo alone: time enough for a loaded
+    // machine, with short reads on the device's line for the silent query.
+    bootlib::setTimeScale(0.3);
+    BOOT_COMM_PARAMETER comm = commFor("");
+    comm.timeout = 2;
     SimulatedBootLoader device(Family::Tarnel3x);
     device.setState(State::Primary);
     writeApplication("tarnel34.mot");
     BootLibrary library;
-    ASSERT_EQ(library.InitBootBuffer(134, commFor(device.portPath()), bootFor(1, 115200)), 0);
+    copyText(comm.port, sizeof comm.port, device.portPath());
+    ASSERT_EQ(library.InitBootBuffer(134, comm, bootFor(1, 115200)), 0);
     events.events.clear();
     EXPECT_EQ(library.StartApplicationBoot(), 0);
     EXPECT_EQ(device.primaryKernel(), kernels["b_kernel.mot"]);
@@ -282,44 +288,42 @@ TEST_F(Quilby2xBoot, WrongRepliesAreSentAgainFiveTimesAtMost)
 
 TEST_F(Quilby2xBoot, ACancelAtAnyEventEndsTheRunWithItsPortClosed)
 {
-    // The events of a primary boot and a verification, each answered in turn.
-    std::vector<std::uint8_t> kinds;
-    {
+    // Each kernel byte waits for its echo alone: time enough for a loaded
+    // machine, with short reads on the device's line for the silent query.
+    bootlib::setTimeScale(0.3);
+    BOOT_COMM_PARAMETER comm = commFor("");
+    comm.timeout = 2;
+    enum class Run { Download, PrimaryBoot, Verify };
+    auto run = [&](Run how, std::uint8_t cancelAt) {
         SimulatedBootLoader device(Family::Quilby2x);
-        device.setState(State::Primary);
-        BootLibrary library;
-        ASSERT_EQ(library.InitBootBuffer(20, commFor(device.portPath()), bootFor(1, 115200)), 0);
-        auto collect = [&] {
-            for (const std::uint8_t code : events.codes())
-                if (std::find(kinds.begin(), kinds.end(), code) == kinds.end())
-                    kinds.push_back(code);
-        };
-        events.events.clear();
-        ASSERT_EQ(library.StartApplicationBoot(), 0);
-        collect();
-        // After the kernels the device runs no application: verified on one that does.
-        SimulatedBootLoader running(Family::Quilby2x);
-        ASSERT_EQ(library.InitBootBuffer(20, commFor(running.portPath()), bootFor(1, 115200)), 0);
-        events.events.clear();
-        ASSERT_EQ(library.VerifyApplicationCode(), 0);
-        collect();
-    }
-    ASSERT_GE(kinds.size(), 15u);
-    for (const std::uint8_t at : kinds) {
-        const bool verifying = at >= 80;
-        SimulatedBootLoader device(Family::Quilby2x);
-        device.setState(verifying ? State::Application : State::Primary);
+        device.setState(how == Run::PrimaryBoot ? State::Primary : State::Application);
         device.setPaced(false);
+        copyText(comm.port, sizeof comm.port, device.portPath());
         BootLibrary library;
-        ASSERT_EQ(library.InitBootBuffer(20, commFor(device.portPath()), bootFor(1, 115200)), 0);
-        events.answer = [at](const BootEvents::Event &e) -> std::uint8_t { return e.code == at ? 1 : 0; };
+        EXPECT_EQ(library.InitBootBuffer(20, comm, bootFor(1, 115200)), 0);
+        events.events.clear();
+        events.answer = [cancelAt](const BootEvents::Event &e) -> std::uint8_t {
+            return e.code == cancelAt ? 1 : 0;
+        };
         const BOOT_RESULT result =
-            verifying ? library.VerifyApplicationCode() : library.StartApplicationBoot();
+            how == Run::Verify ? library.VerifyApplicationCode() : library.StartApplicationBoot();
         events.answer = {};
-        EXPECT_EQ(result, 60) << "event " << int(at);
-        EXPECT_TRUE(portIsFree(device.portPath())) << "event " << int(at);
-        EXPECT_EQ(engineOf(library).dataSet().state, 1) << "event " << int(at);
+        EXPECT_TRUE(portIsFree(device.portPath())) << "event " << int(cancelAt);
+        EXPECT_EQ(engineOf(library).dataSet().state, 1) << "event " << int(cancelAt);
+        return result;
+    };
+    // The events of each kind of run, each answered in turn in the first
+    // kind of run that has it.
+    std::vector<std::pair<std::uint8_t, Run>> kinds;
+    for (const Run how : {Run::Download, Run::Verify, Run::PrimaryBoot}) {
+        ASSERT_EQ(run(how, 255), 0);
+        for (const std::uint8_t code : events.codes())
+            if (std::none_of(kinds.begin(), kinds.end(), [&](const auto &k) { return k.first == code; }))
+                kinds.emplace_back(code, how);
     }
+    ASSERT_GE(kinds.size(), 20u);
+    for (const auto &[code, how] : kinds)
+        EXPECT_EQ(run(how, code), 60) << "event " << int(code);
 }
 
 TEST_F(Quilby2xBoot, FactoryDefaultAsksAndTakesOnlyPS0)

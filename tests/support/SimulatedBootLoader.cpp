@@ -1,6 +1,7 @@
 #include "SimulatedBootLoader.h"
 
 #include "SerialSpeed.h"
+#include "SimulatedDevice.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -233,15 +234,8 @@ void SimulatedBootLoader::closeMasterLocked()
 
 char SimulatedBootLoader::blockCheck(const std::string &payload)
 {
-    unsigned x = 0;
-    for (const char c : payload)
-        x ^= static_cast<unsigned char>(c);
-    x &= 0x7F;
-    if (x < 0x20)
-        x += 0x20;
-    else if (x == 0x7F)
-        x = 0x20;
-    return static_cast<char>(x);
+    // The boot loader's check is the devices' mode-3 one.
+    return SimulatedDevice::withBcc(payload, 3).back();
 }
 
 std::string SimulatedBootLoader::versionText(Family family, const std::string &query)
