@@ -26,13 +26,11 @@ struct Line {
             std::abort();
         char name[64] = {};
         ::ttyname_r(slave, name, sizeof name);
-        port.SetPortName(name);
-        port.SetTimeout(1);
-        port.Open();
+        path = name;
     }
     int master = -1;
     int slave = -1;
-    Port port;
+    std::string path;
 };
 
 } // namespace
@@ -44,6 +42,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     const std::uint8_t start = data[0];
     const std::uint8_t end = data[1];
+    // A fresh port each run: the collection state lives as long as its port.
+    Port port;
+    port.SetPortName(line.path);
+    port.SetTimeout(1);
+    port.Open();
+    port.Purge();
+    std::size_t written = 0;
     std::size_t pos = 2;
     while (pos < size) {
         const std::size_t piece = std::min<std::size_t>(size - pos, 1 + data[pos] % 64);
@@ -51,10 +56,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const std::size_t n = std::min(piece, size - pos);
         if (n > 0 && ::write(line.master, data + pos, n) != static_cast<ssize_t>(n))
             std::abort();
+        written += n;
         std::string out;
-        line.port.Receive(out, static_cast<int>(n) + 1, start, end);
-        if (out.size() > bootlib::TCOMM::collectionSize || out.size() > size ||
-            line.port.collected() > static_cast<std::int32_t>(bootlib::TCOMM::collectionSize))
+        port.Receive(out, static_cast<int>(n) + 1, start, end);
+        if (out.size() > bootlib::TCOMM::collectionSize || out.size() > written ||
+            port.collected() > static_cast<std::int32_t>(bootlib::TCOMM::collectionSize))
             std::abort();
         pos += n;
     }
