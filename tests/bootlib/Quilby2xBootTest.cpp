@@ -459,14 +459,21 @@ TEST_F(Quilby2xBoot, ThroughTheSharedLibraryAnImageIsWrittenVerifiedAndReset)
 
 TEST_F(Quilby2xBoot, LateRepliesAreTakenWhileTheReadsLast)
 {
-    // 30 ms late comes within the reads (99 of 2 ms for the query, 255 of
-    // 1 ms on the boot frame).
+    // A wait costs reads: 30 ms late is 3 of the query's 99 reads of 10 ms
+    // before its 58-byte version text, and 30 of the boot frame's 255 of 1 ms.
     SimulatedBootLoader device(Family::Quilby2x);
     SimulatedBootLoader::Faults faults;
     faults.late = std::chrono::milliseconds(30);
     device.setFaults(faults);
+    BOOT_COMM_PARAMETER comm = commFor(device.portPath());
+    comm.timeout = 100;
     BootLibrary library;
-    ASSERT_EQ(library.InitBootBuffer(20, commFor(device.portPath()), bootFor(0, 115200)), 0);
+    ASSERT_EQ(library.InitBootBuffer(20, comm, bootFor(0, 115200)), 0);
     EXPECT_EQ(library.StartApplicationBoot(), 0);
     EXPECT_TRUE(flashHoldsTheImage(device.flash(), false));
+    EXPECT_EQ(device.commands(), userBootCommands(applicationWrites(), true)) << "each command sent once";
+    std::size_t queries = 0;
+    for (const auto &frame : device.frames())
+        queries += frame.payload == "V" ? 1 : 0;
+    EXPECT_EQ(queries, 1u);
 }
