@@ -5,7 +5,7 @@
 // and takes it out again when it ends. Built with the tests, never installed.
 //
 //     devicesim [--device tarnel8|hubbo30|hubbo31] [--com N [--settings FILE]] [--memory FILE.std]
-//               [--version TEXT]
+//               [--version TEXT] [--format WIDTH[,DECIMALS]] [--units POS,VEL]
 #include "CfgDeviceTypeTable.h"
 #include "CfgFamilyConfigData.h"
 #include "KelRegistry.h"
@@ -36,6 +36,7 @@ struct Options {
     std::string settingsFile;
     std::string memoryFile;
     std::string version;
+    SimulatedMeasurement::Options measurement;
 };
 
 // A device running on its pseudo-terminal, whatever simulator it is.
@@ -44,12 +45,21 @@ public:
     virtual ~Running() = default;
     virtual std::string portPath() const = 0;
     virtual void stop() = 0;
+    // The positioning devices' measurement output; null for the others.
+    virtual SimulatedMeasurement *measurement() { return nullptr; }
 };
 
 template <typename Device> class RunningDevice : public Running {
 public:
     explicit RunningDevice(std::unique_ptr<Device> device) : m_device(std::move(device)) {}
     std::string portPath() const override { return m_device->portPath(); }
+    SimulatedMeasurement *measurement() override
+    {
+        if constexpr (requires(Device & d) { d.measurement(); })
+            return m_device ? m_device->measurement() : nullptr;
+        else
+            return nullptr;
+    }
     void stop() override
     {
         if constexpr (requires(Device & d) { d.stop(); })
@@ -136,6 +146,7 @@ void usage(std::ostream &out)
 {
     out << "usage: devicesim [--device NAME] [--com N [--settings FILE]] [--memory FILE.std] [--version "
            "TEXT]\n"
+           "                 [--format WIDTH[,DECIMALS]] [--units POS,VEL]\n"
            "  --device   the simulated device: tarnel8 (the default), hubbo30, hubbo31;\n"
            "             quilby20-boot, tarnel37-boot, gimsa90-boot (a device with its boot\n"
            "             loader, for the firmware download; 9600 baud, no parameter memory)\n"
@@ -143,7 +154,9 @@ void usage(std::ostream &out)
            "             while it runs (without --com: COM5, printed only)\n"
            "  --settings the settings file for that line (default: the Tarnel edition's)\n"
            "  --memory   a standard parameter set (.std) to start from; zeros without one\n"
-           "  --version  the reply to the version query\n";
+           "  --version  the reply to the version query\n"
+           "  --format   the value lines' field width and decimals (positioning devices; 10,0)\n"
+           "  --units    the unit codes 01..06 of position and velocity (03,03: mm, mm/s)\n";
 }
 
 // The image of a standard parameter set (a container holding one data-set
@@ -193,7 +206,26 @@ int main(int argc, char **argv)
             options.memoryFile = value();
         else if (arg == "--version")
             options.version = value();
-        else if (arg == "--help" || arg == "-h") {
+        else if (arg == "--format") {
+            const std::string text = value();
+            options.measurement.width = std::atoi(text.c_str());
+            const std::size_t comma = text.find(',');
+            options.measurement.decimals =
+                comma == std::string::npos ? 0 : std::atoi(text.c_str() + comma + 1);
+            if (options.measurement.width < 1 || options.measurement.width > 40 ||
+                options.measurement.decimals < 0 || options.measurement.decimals > 9) {
+                usage(std::cerr);
+                return 2;
+            }
+        } else if (arg == "--units") {
+            const std::string text = value();
+            if (text.size() != 5 || text[2] != ',') {
+                usage(std::cerr);
+                return 2;
+            }
+            options.measurement.positionUnit = text.substr(0, 2);
+            options.measurement.velocityUnit = text.substr(3, 2);
+        } else if (arg == "--help" || arg == "-h") {
             usage(std::cout);
             return 0;
         } else {
@@ -227,6 +259,8 @@ int main(int argc, char **argv)
     pthread_sigmask(SIG_BLOCK, &ending, nullptr);
 
     std::unique_ptr<Running> device = family->make(memory, options.version);
+    if (SimulatedMeasurement *measurement = device->measurement())
+        measurement->setOptions(options.measurement);
     const platform::ComPortLine line{"COM" + std::to_string(options.com), device->portPath()};
     std::cout << device->portPath() << "\n";
     if (!options.comGiven) {

@@ -51,11 +51,18 @@ void writeHex(std::vector<std::uint8_t> &memory, std::size_t address, const std:
 
 } // namespace
 
-SimulatedFamilyDevice::SimulatedFamilyDevice(const Mode &mode) : m_mode(mode), m_memory(mode.memorySize) {}
+SimulatedFamilyDevice::SimulatedFamilyDevice(const Mode &mode) : m_mode(mode), m_memory(mode.memorySize)
+{
+    if (mode.measurementOutput)
+        m_measurement = std::make_unique<SimulatedMeasurement>(
+            [this](const std::string &body) { send(SimulatedDevice::frame(m_mode.address + body)); });
+}
 
 SimulatedFamilyDevice::~SimulatedFamilyDevice()
 {
     stop();
+    if (m_measurement)
+        m_measurement->stop();
 }
 
 void SimulatedFamilyDevice::setFaults(const Faults &faults)
@@ -121,10 +128,17 @@ char SimulatedFamilyDevice::telegramBcc(const std::string &text)
 void SimulatedFamilyDevice::onFrame(const std::string &addressed)
 {
     const std::string &address = m_mode.address;
-    const std::string frame = !address.empty() && addressed.rfind(address, 0) == 0 ? addressed.substr(address.size())
-                                                                                 : addressed;
+    const std::string frame =
+        !address.empty() && addressed.rfind(address, 0) == 0 ? addressed.substr(address.size()) : addressed;
     std::vector<std::string> replies;
     std::chrono::milliseconds late{0};
+    if (m_measurement) {
+        if (auto own = m_measurement->handle(frame)) {
+            for (const std::string &reply : *own)
+                send(SimulatedDevice::frame(m_mode.address + reply));
+            return;
+        }
+    }
     {
         std::lock_guard guard(m_stateMutex);
         const bool block = frame.rfind("PT", 0) == 0 || frame.rfind("PR", 0) == 0;
@@ -178,7 +192,8 @@ std::vector<std::string> SimulatedFamilyDevice::answer(const std::string &telegr
     return answerBlocks(telegram, faults);
 }
 
-std::vector<std::string> SimulatedFamilyDevice::answerBlocks(const std::string &telegram, const Faults &faults)
+std::vector<std::string> SimulatedFamilyDevice::answerBlocks(const std::string &telegram,
+                                                             const Faults &faults)
 {
     const int digits = m_mode.addressDigits;
     if (telegram == "H")

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "SimulatedDevice.h"
+#include "SimulatedMeasurement.h"
 
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -43,6 +45,8 @@ public:
         // Not empty: the device address every frame of the tool begins with
         // (the Hubbo 30 and 31 are spoken to as "00"); it is taken off first.
         std::string address{};
+        // The positioning devices' measurement output (see SimulatedMeasurement).
+        bool measurementOutput = false;
     };
 
     // What the device does wrong, for the failure cases.
@@ -80,6 +84,9 @@ public:
     // The telegrams received so far (the frames without prefix and suffix).
     std::vector<std::string> telegrams() const { return frames(); }
 
+    // The measurement output; null when the mode has none.
+    SimulatedMeasurement *measurement() { return m_measurement.get(); }
+
     // The telegram block check (mode 3) the tool puts on its telegrams.
     static char telegramBcc(const std::string &text);
 
@@ -102,4 +109,5 @@ private:
     std::vector<std::uint8_t> m_memory;
     std::string m_groupList;
     std::map<std::string, std::string> m_groups;
+    std::unique_ptr<SimulatedMeasurement> m_measurement;
 };

@@ -9,6 +9,7 @@ SimulatedFamilyDevice::Mode tarnel8()
     mode.versionReplies = {"Tarnel8-V1.05 2026"};
     mode.restartReply = "";
     mode.readKind = "30";
+    mode.measurementOutput = true;
     return mode;
 }
 
