@@ -179,9 +179,9 @@ void ToolDock::enterTabSheet()
     m_entering = false;
 }
 
-ToolDock *ToolDock::ofTabSheet(const QWidget *page)
+QObject *ToolDock::ofTabSheet(const QWidget *page)
 {
-    return page ? qobject_cast<ToolDock *>(page->property(dockProperty).value<QObject *>()) : nullptr;
+    return page ? page->property(dockProperty).value<QObject *>() : nullptr;
 }
 
 void ToolDock::setTabText(const QString &text)

@@ -135,10 +135,12 @@ public:
     void setTabText(const QString &text);
     // Makes the page current (entering it).
     void activateTabSheet();
-    // Runs the page's enter handler (once at a time).
-    void enterTabSheet();
-    // The dock of a tab sheet made by createTabSheet; null for another page.
-    static ToolDock *ofTabSheet(const QWidget *page);
+    // Runs the page's enter handler (once at a time). Invokable by name, so
+    // that another module's copy of the framework reaches it (the click mark).
+    Q_INVOKABLE void enterTabSheet();
+    // The dock of a tab sheet made by createTabSheet, of whichever module;
+    // null for another page.
+    static QObject *ofTabSheet(const QWidget *page);
     void deleteTabSheet();
 
     // --- tool window ---

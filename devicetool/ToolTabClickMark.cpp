@@ -3,6 +3,7 @@
 #include "ToolDock.h"
 
 #include <QEvent>
+#include <QMetaObject>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -28,8 +29,9 @@ void ToolTabClickMark::markClick()
     page->setProperty("Tag", 1);
     // The page may go inside its handler.
     QPointer<QWidget> guard(page);
-    if (ToolDock *dock = ToolDock::ofTabSheet(page))
-        dock->enterTabSheet();
+    // The page may belong to a tool of another module: by name, not by type.
+    if (QObject *dock = ToolDock::ofTabSheet(page))
+        QMetaObject::invokeMethod(dock, "enterTabSheet", Qt::DirectConnection);
     if (guard)
         guard->setProperty("Tag", 0);
 }

@@ -26,8 +26,12 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QListWidget>
+#include <QToolButton>
+#include "ToolDock.h"
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -185,6 +189,127 @@ private slots:
         QCOMPARE(pages->count(), 0);
         QVERIFY(!window->packageHost().isLoaded());
         QVERIFY(!graphicForm(*window));
+    }
+
+    // With all three start options set, the presets, the start-options
+    // dialog, the communication options, the click mark and a language
+    // switch, through the main window.
+    void presetsOptionsClickMarkAndLanguage()
+    {
+        SimulatedFamilyDevice hubbo(hubbo30Mode());
+        AppTestEnvironment env;
+        env.usePackageDevice(hubbo.portPath());
+        // The dialog's spelling of the key; the start reads "DeviceTools\Hubbo30".
+        env.setSetting("DeviceTools/HUBBO30", "Terminal", "1");
+        env.setSetting("DeviceTools/HUBBO30", "TreeConfig", "1");
+        CfgQuilbyDevice device(2816, "Hall 3", "HUBBO30V0113", 1, 1);
+        device.setChannelText("{ 5, e100, 0, 1, 8, 1, 1 }");
+        std::unique_ptr<TQuilbyMainForm> window = env.startWindow();
+        window->packageHost().setRedrawWait(std::chrono::milliseconds(0));
+        hubbo.setMemory(bytesOf(*device.getStandardData()));
+        window->packageHost().setPackageFolder(KEL_STAGE_PKG);
+        window->packageHost().deleteDeviceTools();
+        window->SetButtonsDeviceSelectExecute();
+        window->packageHost().createDeviceTools(&device);
+        QTabWidget *pages = window->pageControlTools();
+        QCOMPARE(pages->count(), 3);
+        QCOMPARE(pages->currentIndex(), 2); // activated last, in front
+        QVERIFY(graphicForm(*window));
+        QCOMPARE(env.setting("DeviceTools/HUBBO30", "GrConfig"), QStringLiteral("1"));
+
+        // The presets: order, pictures' spacing, and what goes out.
+        pages->setCurrentIndex(0);
+        QList<QToolButton *> presets;
+        const QStringList captions = {"Factory default", "Reset", "Version", "Activation", "Deactivation"};
+        QTRY_VERIFY([&] {
+            presets.clear();
+            for (QToolButton *b : window->findChildren<QToolButton *>())
+                if (b->defaultAction() && captions.contains(b->defaultAction()->text()) &&
+                    b->objectName().startsWith(QStringLiteral("SpeedButton")))
+                    presets << b;
+            return presets.size() == 5;
+        }());
+        std::sort(presets.begin(), presets.end(), [](QToolButton *a, QToolButton *b) { return a->y() < b->y(); });
+        QStringList order;
+        for (QToolButton *b : presets)
+            order << b->defaultAction()->text();
+        QCOMPARE(order, captions);
+        const int spacing[] = {5, 30, 30, 5};
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(presets[i + 1]->y() - presets[i]->y(), presets[i]->height() + spacing[i]);
+        for (QToolButton *b : presets)
+            QVERIFY(!b->icon().isNull());
+        {
+            MessageBoxAnswerer no({QMessageBox::No});
+            presets[0]->defaultAction()->trigger();
+            QCOMPARE(no.seen().size(), 1);
+        }
+        for (int i : {2, 3, 4})
+            presets[i]->defaultAction()->trigger();
+        {
+            MessageBoxAnswerer yes({QMessageBox::Yes});
+            presets[0]->defaultAction()->trigger();
+            QCOMPARE(yes.seen().size(), 1);
+        }
+        const auto sentPc20 = [&] {
+            const std::vector<std::string> t = hubbo.telegrams();
+            return !t.empty() && t.back() == "00PC20";
+        };
+        QTRY_VERIFY(sentPc20());
+        std::vector<std::string> sent = hubbo.telegrams();
+        // Each with the module's address, as the Hubbo 30 is spoken to.
+        QCOMPARE(std::count(sent.begin(), sent.end(), std::string("00PC20")), 1);
+        const std::vector<std::string> tail(sent.end() - 4, sent.end());
+        QCOMPARE(tail, (std::vector<std::string>{"00V", "00+", "00-", "00PC20"}));
+
+        // The click mark: a page's enter handler sees Tag 1 on a release
+        // over the tab bar (any button), 0 on a switch by keyboard or code.
+        ToolDock probe;
+        QList<int> tags;
+        QWidget *page = probe.createTabSheet(pages, QStringLiteral("Probe"), QStringLiteral("Probe"), nullptr, -1,
+                                             [&] { tags << probe.tabSheet()->property("Tag").toInt(); });
+        QTabBar *bar = pages->tabBar();
+        const int index = pages->indexOf(page);
+        // The press enters a current page already (Tag 0), the release marks it.
+        for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
+            QTest::mouseClick(bar, button, {}, bar->tabRect(index).center());
+            QVERIFY(!tags.isEmpty());
+            QCOMPARE(tags.last(), 1);
+            QCOMPARE(tags.count(1), 1);
+            tags.clear();
+        }
+        pages->setCurrentIndex(0);
+        bar->setFocus();
+        QTest::keyClick(bar, Qt::Key_Right, Qt::ControlModifier);
+        pages->setCurrentWidget(page);
+        probe.activateTabSheet();
+        QVERIFY(!tags.isEmpty() && !tags.contains(1));
+        QCOMPARE(page->property("Tag").toInt(), 0);
+        probe.deleteTabSheet();
+
+        // The start options: missing values are none, OK writes the ticks.
+        QTimer::singleShot(50, [] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                auto *list = modal->findChild<QListWidget *>(QStringLiteral("DeviceToolsCheckListBox"));
+                list->item(0)->setCheckState(Qt::Unchecked);
+                modal->findChild<QPushButton *>(QStringLiteral("ButtonOK"))->click();
+            }
+        });
+        window->packageHost().setDeviceToolStartOptions();
+        QCOMPARE(env.setting("DeviceTools/HUBBO30", "Terminal"), QStringLiteral("0"));
+        QCOMPARE(pages->count(), 3); // no tool opens or closes at once
+
+        // A language switch relabels; an unreadable file keeps the texts.
+        const std::string german = std::string(KEL_STAGE_DATA) + "/language/qct_language_de.cfg";
+        window->packageHost().reinitLanguage(nullptr, german);
+        QCOMPARE(pages->tabText(2), QStringLiteral("Grafische Konfiguration"));
+        QCOMPARE(graphicForm(*window)->windowTitle(), QStringLiteral("Hubbo 30 - Grafische Konfiguration"));
+        window->packageHost().reinitLanguage(nullptr, "/nonexistent/language.cfg");
+        QCOMPARE(pages->tabText(2), QStringLiteral("Grafische Konfiguration"));
+        auto *baud = graphicForm(*window)->findChild<QComboBox *>(QStringLiteral("CommunicationBaudrate"));
+        QCOMPARE(baud->currentText(), QStringLiteral("9600"));
+        window->packageHost().deleteDeviceTools();
+        QCOMPARE(pages->count(), 0);
     }
 
     void aHubbo31ShowsItsTitle()

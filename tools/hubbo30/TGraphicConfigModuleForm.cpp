@@ -116,10 +116,8 @@ void TGraphicConfigModuleForm::FormResize()
         const int bevel = 4;
         const int newHeight = std::max(minimumHeight, m_availableHeight - bevel);
         const int newWidth = std::max(minimumWidth, m_availableWidth - bevel);
-        if (newHeight != height() || newWidth != width()) {
+        if (newHeight != height() || newWidth != width())
             resize(newWidth, newHeight);
-            return; // the resize event places the page control
-        }
     }
     int top = (height() - GraphicConfigPageControl->height()) / 2 - 15;
     int left = (width() - GraphicConfigPageControl->width()) / 2 - 4;
