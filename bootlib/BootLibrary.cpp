@@ -1,6 +1,7 @@
 #include "BootLibrary.h"
 
 #include "Quilby2xBoot.h"
+#include "Quilby8Boot.h"
 #include "TComm.h"
 #include "TSerialFrame.h"
 
@@ -71,9 +72,17 @@ std::optional<EngineMaker> standardEngine(std::uint8_t code)
     case 191:
     case 192:
         return EngineMaker{quilby2xSet, makeQuilby2x};
+    case 8:
+    case 108:
+    case 207:
+        return EngineMaker{[](std::uint8_t c, const BOOT_COMM_PARAMETER &comm,
+                              const BOOT_PARAMETER &boot) -> std::unique_ptr<BOOT_DATA_SET> {
+                               return std::make_unique<QUILBY_8_BOOT_DATA_SET>(c, comm, boot);
+                           },
+                           []() -> std::unique_ptr<BOOT> { return std::make_unique<QUILBY_8_BOOT>(); }};
     default:
-        // The Quilby 8 (8, 108, 207) and Dremo 200 (200) engines are not
-        // part of the library yet: their codes are unknown until then.
+        // The Dremo 200 (200) engine is not part of the library yet: its
+        // code is unknown until then.
         return std::nullopt;
     }
 }

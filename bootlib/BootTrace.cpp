@@ -10,7 +10,9 @@ namespace {
 constexpr std::size_t kChunk = 64 * 1024;
 }
 
-BootTrace::BootTrace(const char *name) : m_fd(platform::openTraceFile(name, platform::TraceOpen::Truncate)) {}
+BootTrace::BootTrace(const char *name, platform::TraceOpen mode) : m_fd(platform::openTraceFile(name, mode))
+{
+}
 
 BootTrace::~BootTrace()
 {
@@ -25,6 +27,15 @@ void BootTrace::line(std::string_view text)
         return;
     m_pending.append(text);
     m_pending.push_back('\n');
+    if (m_pending.size() >= kChunk)
+        flush();
+}
+
+void BootTrace::raw(std::string_view bytes)
+{
+    if (m_fd < 0)
+        return;
+    m_pending.append(bytes);
     if (m_pending.size() >= kChunk)
         flush();
 }

@@ -7,10 +7,12 @@ void BootEvents::callback(const char *text, std::uint8_t event, std::int32_t kin
 {
     if (current == nullptr)
         return;
-    // Control blocks carry zero bytes: the texts of events 71 keep their 127 bytes.
-    const std::size_t size = event == 71 ? 127 : std::strlen(text);
+    // Control blocks carry zero bytes: the texts of events 71 keep their size.
+    const std::size_t size = event == 71 ? current->controlBlockSize : std::strlen(text);
     current->events.push_back({event, std::string(text, size), kind, a, b});
-    EXPECT_EQ(*answer, 0) << "event " << int(event);
+    // Only the factory default's "no answer" comes with the answer 1 set.
+    if (event != 105)
+        EXPECT_EQ(*answer, 0) << "event " << int(event);
     if (current->answer)
         *answer = current->answer(current->events.back());
 }

@@ -26,6 +26,8 @@ struct BootEvents {
     std::vector<Event> events;
     // The answer to an event (0 by default).
     std::function<std::uint8_t(const Event &)> answer;
+    // The bytes an event 71 carries: the engine's control-block text.
+    std::size_t controlBlockSize = 127;
 
     static BootEvents *current;
     static void callback(const char *text, std::uint8_t event, std::int32_t kind, std::uint8_t *answer,

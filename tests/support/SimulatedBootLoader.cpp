@@ -83,8 +83,10 @@ std::string upperHex(std::uint8_t byte)
 } // namespace
 
 SimulatedBootLoader::SimulatedBootLoader(Family family, std::uint32_t normalRate)
-    : m_family(family), m_normalRate(normalRate), m_lineRate(normalRate), m_flash(flashSize, 0xFF)
+    : m_family(family), m_normalRate(normalRate), m_lineRate(normalRate)
 {
+    m_flash.assign(quilby8() ? quilby8FlashSize : flashSize, 0xFF);
+    m_flashBase = quilby8() ? 0xF80000 : 0;
     if (::openpty(&m_master, &m_slave, nullptr, nullptr, nullptr) != 0)
         throw std::runtime_error("openpty failed");
     char name[128] = {};
@@ -113,6 +115,29 @@ SimulatedBootLoader::~SimulatedBootLoader()
     ::close(m_wake);
 }
 
+bool SimulatedBootLoader::quilby8() const
+{
+    return m_family == Family::Quilby8 || m_family == Family::Tarnel8 || m_family == Family::Korvel7;
+}
+
+void SimulatedBootLoader::setFlashBase(std::uint32_t base)
+{
+    std::lock_guard guard(m_mutex);
+    m_flashBase = base;
+}
+
+std::vector<std::string> SimulatedBootLoader::erases() const
+{
+    std::lock_guard guard(m_mutex);
+    return m_erases;
+}
+
+char SimulatedBootLoader::interfaceMode() const
+{
+    std::lock_guard guard(m_mutex);
+    return m_interfaceMode;
+}
+
 void SimulatedBootLoader::setState(State state, std::uint32_t lineRate)
 {
     std::lock_guard guard(m_mutex);
@@ -137,6 +162,7 @@ void SimulatedBootLoader::setFaults(const Faults &faults)
 {
     std::lock_guard guard(m_mutex);
     m_faults = faults;
+    m_interfaceMode = faults.interfaceMode;
     m_silenced = false;
     m_blocksWritten = 0;
 }
@@ -157,7 +183,7 @@ void SimulatedBootLoader::setFlash(const std::vector<std::uint8_t> &bytes)
 {
     std::lock_guard guard(m_mutex);
     m_flash = bytes;
-    m_flash.resize(flashSize, 0xFF);
+    m_flash.resize(quilby8() ? quilby8FlashSize : flashSize, 0xFF);
 }
 
 std::vector<SimulatedBootLoader::Frame> SimulatedBootLoader::frames() const
@@ -238,8 +264,30 @@ char SimulatedBootLoader::blockCheck(const std::string &payload)
     return SimulatedDevice::withBcc(payload, 3).back();
 }
 
+std::string SimulatedBootLoader::fixedFieldText(const std::string &name, const std::string &version,
+                                                const std::string &date, const std::string &checksum,
+                                                const std::string &marker)
+{
+    auto field = [](std::string text, std::size_t width) {
+        text.resize(width, ' ');
+        return text;
+    };
+    return "US0 UD " + field(name, 12) + " " + field(version, 8) + "  " + field(date, 10) +
+           std::string(20, ' ') + field(checksum, 8) + " " + marker;
+}
+
 std::string SimulatedBootLoader::versionText(Family family, const std::string &query)
 {
+    if (family == Family::Quilby8 || family == Family::Tarnel8 || family == Family::Korvel7) {
+        const std::string marker = family == Family::Tarnel8   ? "TARNEL 8"
+                                   : family == Family::Korvel7 ? "KORVEL"
+                                                               : "QUILBY";
+        if (query == "UD2")
+            return fixedFieldText(marker + " BT", "V 01.00", "27.12.2026", "00001234", marker);
+        if (query.rfind("UD", 0) == 0)
+            return fixedFieldText(marker + " AP", "V 01.02", "27.12.2026", "0000ABCD", marker);
+        return marker + " V 01.02";
+    }
     // Name, " V xx.yy ", date and a blank, filler up to 37 places after the
     // "V", then the checksum: the columns the firmware dialog reads.
     std::string name;
@@ -252,6 +300,8 @@ std::string SimulatedBootLoader::versionText(Family family, const std::string &q
         break;
     case Family::Gimsa90:
         name = "GIMSA 90";
+        break;
+    default:
         break;
     }
     std::string version = "V 01.02 ";
@@ -424,6 +474,10 @@ void SimulatedBootLoader::onFrame(const std::string &payload)
 
 std::string SimulatedBootLoader::answerApplication(const std::string &payload, bool &silence)
 {
+    if (const auto own = m_faults.replies.find(payload); own != m_faults.replies.end())
+        return own->second;
+    if (quilby8())
+        return answerQuilby8(payload, silence);
     if (payload.rfind("UI0", 0) == 0) {
         m_state = State::BootLoader;
         m_eraseEnabled = false;
@@ -443,10 +497,45 @@ std::string SimulatedBootLoader::answerApplication(const std::string &payload, b
     return {};
 }
 
+std::string SimulatedBootLoader::answerQuilby8(const std::string &payload, bool &silence)
+{
+    // The parameter commands may carry a block check: compared by their start.
+    if (payload.rfind("UI0", 0) == 0) {
+        m_state = State::BootLoader;
+        m_eraseEnabled = false;
+        m_writeMode = false;
+        m_commands.push_back("UI0");
+        return m_faults.ui0Reply;
+    }
+    // A quit that finds the application running is acknowledged all the same.
+    if (payload.rfind("UQ", 0) == 0)
+        return "US0" + std::string(1, blockCheck("US0"));
+    if (payload.rfind("PR30480001", 0) == 0)
+        return m_family == Family::Tarnel8 ? "PT3004800" + std::string(1, m_faults.parameterDigit) : "PF0";
+    if (payload.rfind("PT3", 0) == 0)
+        return "PS0";
+    if (payload == "CIH?")
+        return std::string("CIH=") + m_interfaceMode;
+    if (payload == "CIH=S" || payload == "CIH=H") {
+        m_interfaceMode = payload.back();
+        silence = true;
+        return {};
+    }
+    if (payload.rfind("PC20", 0) == 0)
+        return m_interfaceMode == 'S' ? m_faults.factoryReply : "PF0";
+    if (payload.rfind("V", 0) == 0)
+        return m_faults.versionReply.empty() ? versionText(m_family, "V") : m_faults.versionReply;
+    silence = true;
+    return {};
+}
+
 std::string SimulatedBootLoader::answerBootLoader(const std::string &payload, bool &silence)
 {
     auto ok = [](const std::string &text) { return text + std::string(1, blockCheck(text)); };
     if (payload.rfind("V", 0) == 0)
+        return ok("US0");
+    // The state query's "UI0" comes on the device's own framing.
+    if (quilby8() && payload == "UI0")
         return ok("US0");
     if (payload.size() < 2 || payload.back() != blockCheck(payload.substr(0, payload.size() - 1))) {
         ++m_protocolErrors;
@@ -454,6 +543,8 @@ std::string SimulatedBootLoader::answerBootLoader(const std::string &payload, bo
     }
     const std::string command = payload.substr(0, payload.size() - 1);
     m_commands.push_back(command);
+    if (const auto own = m_faults.replies.find(command); own != m_faults.replies.end())
+        return own->second;
     if (m_faults.wrongReplies > 0) {
         --m_faults.wrongReplies;
         return ok("US1");
@@ -476,6 +567,16 @@ std::string SimulatedBootLoader::answerBootLoader(const std::string &payload, bo
     }
     if (command == "UFE") {
         m_eraseEnabled = true;
+        return ok("US0");
+    }
+    if (quilby8() && (command == "UD1" || command == "UD2" || command == "UD3"))
+        return versionText(m_family, command);
+    if (quilby8() && (command == "UE0510" || command == "UE0404" || command == "UE0000" ||
+                      command == "UE0309" || command == "UE0202")) {
+        if (!m_eraseEnabled)
+            return refuse();
+        m_erases.push_back(command);
+        std::fill(m_flash.begin(), m_flash.end(), 0xFF);
         return ok("US0");
     }
     if (command == "UE0111") {
@@ -503,12 +604,16 @@ std::string SimulatedBootLoader::answerBootLoader(const std::string &payload, bo
         return {};
     }
     std::uint64_t address = 0;
-    if ((command.rfind("UW", 0) == 0 || command.rfind("UL", 0) == 0) && command.size() == 2 + 8 + 2 + 64 &&
-        parseHex(command, 2, 8, address) && command.compare(10, 2, "32") == 0) {
+    const std::size_t block = quilby8() ? 256 : 32;
+    const std::string count = std::to_string(block);
+    if ((command.rfind("UW", 0) == 0 || command.rfind("UL", 0) == 0) &&
+        command.size() == 2 + 8 + count.size() + 2 * block && parseHex(command, 2, 8, address) &&
+        command.compare(10, count.size(), count) == 0) {
+        address -= m_flashBase;
         std::vector<std::uint8_t> bytes;
-        for (std::size_t i = 0; i < 32; ++i) {
+        for (std::size_t i = 0; i < block; ++i) {
             std::uint64_t value = 0;
-            if (!parseHex(command, 12 + 2 * i, 2, value))
+            if (!parseHex(command, 10 + count.size() + 2 * i, 2, value))
                 return refuse();
             bytes.push_back(static_cast<std::uint8_t>(value));
         }
@@ -521,8 +626,8 @@ std::string SimulatedBootLoader::answerBootLoader(const std::string &payload, bo
             silence = true;
             return {};
         }
-        for (std::size_t i = 0; i < 32; ++i)
-            if (address + i < flashSize)
+        for (std::size_t i = 0; i < block; ++i)
+            if (address + i < m_flash.size())
                 m_flash[address + i] &= bytes[i];
         ++m_blocksWritten;
         if (m_faults.closeAfterBlock >= 0 && m_blocksWritten >= m_faults.closeAfterBlock) {
@@ -535,17 +640,18 @@ std::string SimulatedBootLoader::answerBootLoader(const std::string &payload, bo
         }
         return ok("US0");
     }
-    if (command.rfind("UR", 0) == 0 && command.size() == 12 && parseHex(command, 2, 8, address) &&
-        command.compare(10, 2, "32") == 0) {
+    if (command.rfind("UR", 0) == 0 && command.size() == 10 + count.size() &&
+        parseHex(command, 2, 8, address) && command.compare(10, count.size(), count) == 0) {
+        address -= m_flashBase;
         std::string data;
-        for (std::uint64_t i = address; i < address + 32; ++i) {
-            std::uint8_t byte = i < flashSize ? m_flash[i] : 0xFF;
+        for (std::uint64_t i = address; i < address + block; ++i) {
+            std::uint8_t byte = i < m_flash.size() ? m_flash[i] : 0xFF;
             if (m_faults.changedReadBackAt >= 0 &&
                 i == static_cast<std::uint64_t>(m_faults.changedReadBackAt))
                 byte ^= 0x01;
             data += upperHex(byte);
         }
-        return ok("US032" + data);
+        return ok("US0" + count + data);
     }
     return refuse();
 }

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <string>
 #include <termios.h>
@@ -24,12 +25,19 @@
 //  - Primary: silent to frames; speaks the primary loader's byte protocol
 //    at 9600 baud and then serves the kernel lists (Kernel: "UL", "UA",
 //    "UE0111", "UCn0000", "UW").
+// The Quilby 8 family (Quilby 8, Tarnel 8, Korvel 7) differs: its flash is
+// 512 KiB from the application control block (flashBase), its application
+// answers "UI0" (with "US0", or the fault's text), the Tarnel 8 parameter
+// "PR30480001" with "PT3004800" and a digit, "PT..." with "PS0", "CIH?" with
+// its interface mode ("CIH=S", "CIH=H" switch it) and "PC20" with "PS0" only
+// in mode S; its boot loader answers "UD1" to "UD3" with version texts,
+// erases on the map's erase commands and takes "UW"/"UR" blocks of 256.
 // A frame is understood only when the tool's side of the line (the slave's
 // settings) runs at the device's rate. The device keeps the line's pace: 10
 // bits per byte at its rate, in both directions, unless pacing is off.
 class SimulatedBootLoader {
 public:
-    enum class Family { Quilby2x, Tarnel3x, Gimsa90 };
+    enum class Family { Quilby2x, Tarnel3x, Gimsa90, Quilby8, Tarnel8, Korvel7 };
     enum class State { Application, BootLoader, Primary, Kernel };
 
     struct Faults {
@@ -41,6 +49,10 @@ public:
         std::chrono::milliseconds late{0}; // every answer comes this much later
         std::string factoryReply = "PS0";  // the answer to "PC20"
         std::string versionReply{};        // not empty: the application's answer to "V"
+        std::string ui0Reply = "US0";      // Quilby 8 application: the answer to "UI0"
+        char parameterDigit = '1';         // Tarnel 8: the value "PR30480001" reports
+        char interfaceMode = 'H';          // Quilby 8: the interface mode at the start
+        std::map<std::string, std::string> replies{}; // an answer by command, before any other
     };
 
     struct Frame {
@@ -50,8 +62,14 @@ public:
     };
 
     static constexpr std::size_t flashSize = 0x40000;
+    static constexpr std::size_t quilby8FlashSize = 0x80000;
 
     explicit SimulatedBootLoader(Family family, std::uint32_t normalRate = 9600);
+    // Quilby 8 family: the address of the flash's first byte (0xF80000 by default).
+    void setFlashBase(std::uint32_t base);
+    // The erase commands the boot loader carried out, in order.
+    std::vector<std::string> erases() const;
+    char interfaceMode() const;
     ~SimulatedBootLoader();
     SimulatedBootLoader(const SimulatedBootLoader &) = delete;
     SimulatedBootLoader &operator=(const SimulatedBootLoader &) = delete;
@@ -88,6 +106,12 @@ public:
 
     // The version text of the family for "V", "VK" or "VB".
     static std::string versionText(Family family, const std::string &query);
+    // A Quilby 8 family version text: the fields at the columns the firmware
+    // dialog reads (name 12 from 8, version 8 from 21, date 10 from 31,
+    // checksum 8 from 61), the marker after them.
+    static std::string fixedFieldText(const std::string &name, const std::string &version,
+                                      const std::string &date, const std::string &checksum,
+                                      const std::string &marker);
     // The block check of the boot frames (printable XOR of the payload).
     static char blockCheck(const std::string &payload);
 
@@ -100,6 +124,8 @@ private:
     std::string answerBootLoader(const std::string &payload, bool &silence);
     void reply(const std::string &bytes, bool framed);
     void writeRaw(const std::string &bytes);
+    std::string answerQuilby8(const std::string &payload, bool &silence);
+    bool quilby8() const;
     std::chrono::nanoseconds byteTime() const;
     void closeMasterLocked();
 
@@ -118,6 +144,9 @@ private:
     Faults m_faults;
     bool m_paced = true;
     std::vector<std::uint8_t> m_flash;
+    std::uint32_t m_flashBase = 0;
+    std::vector<std::string> m_erases;
+    char m_interfaceMode = 'H';
     std::vector<Frame> m_frames;
     std::vector<std::string> m_commands;
     int m_protocolErrors = 0;
