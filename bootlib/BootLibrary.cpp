@@ -1,5 +1,6 @@
 #include "BootLibrary.h"
 
+#include "Dremo200Boot.h"
 #include "Quilby2xBoot.h"
 #include "Quilby8Boot.h"
 #include "TComm.h"
@@ -80,9 +81,13 @@ std::optional<EngineMaker> standardEngine(std::uint8_t code)
                                return std::make_unique<QUILBY_8_BOOT_DATA_SET>(c, comm, boot);
                            },
                            []() -> std::unique_ptr<BOOT> { return std::make_unique<QUILBY_8_BOOT>(); }};
+    case 200:
+        return EngineMaker{[](std::uint8_t c, const BOOT_COMM_PARAMETER &comm,
+                              const BOOT_PARAMETER &boot) -> std::unique_ptr<BOOT_DATA_SET> {
+                               return std::make_unique<DREMO_200_BOOT_DATA_SET>(c, comm, boot);
+                           },
+                           []() -> std::unique_ptr<BOOT> { return std::make_unique<DREMO_200_BOOT>(); }};
     default:
-        // The Dremo 200 (200) engine is not part of the library yet: its
-        // code is unknown until then.
         return std::nullopt;
     }
 }

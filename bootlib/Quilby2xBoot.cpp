@@ -606,12 +606,18 @@ void QUILBY_2X_BOOT::RunList(int list)
 
 void QUILBY_2X_BOOT::DownloadKernel()
 {
+    downloadBootKernel(m_set, raise2x, true);
+}
+
+void downloadBootKernel(const QUILBY_2X_BOOT_DATA_SET &set, RaiseEngineCode raise, bool pauseAfterOpen)
+{
     using K = QUILBY_2X_BOOT_DATA_SET;
     TCOMM_32 port;
-    port.SetPortName(m_set.frame.GetPortName());
+    port.SetPortName(set.frame.GetPortName());
     CloseOnExit closer{port};
     port.Open();
-    pause(100ms);
+    if (pauseAfterOpen)
+        pause(100ms);
     port.Purge();
 
     std::uint8_t byte = 0;
@@ -623,35 +629,35 @@ void QUILBY_2X_BOOT::DownloadKernel()
         synchronised = count == 1 && byte == 0x00;
     }
     if (!synchronised)
-        raise2x(enginecode::NoSynchronisation);
+        raise(enginecode::NoSynchronisation);
     port.SendChar(0x55);
     port.ReadChar(byte, count);
     if (count != 1 || byte != 0xAA)
-        raise2x(enginecode::NoSynchronisation);
+        raise(enginecode::NoSynchronisation);
 
-    const std::uint32_t length = m_set.kernelEnd[K::BootKernel] - m_set.kernelStart[K::BootKernel];
+    const std::uint32_t length = set.kernelEnd[K::BootKernel] - set.kernelStart[K::BootKernel];
     for (const std::uint8_t part :
          {static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length)}) {
         port.SendChar(part);
         port.ReadChar(byte, count);
         if (count != 1 || byte != part)
-            raise2x(enginecode::KernelLengthNotEchoed);
+            raise(enginecode::KernelLengthNotEchoed);
     }
-    const std::span<const std::uint8_t> slot = std::as_const(m_set).slot(K::BootKernel);
+    const std::span<const std::uint8_t> slot = set.slot(K::BootKernel);
     // The loader takes one byte more than the length, unechoed.
     for (std::uint32_t i = 0;; ++i) {
-        const std::uint8_t value = i < slot.size() ? slot[i] : m_set.fillByte;
+        const std::uint8_t value = i < slot.size() ? slot[i] : set.fillByte;
         port.SendChar(value);
         if (i >= length)
             break;
-        report(m_set.callback, raise2x, bootevent::KernelByteSent, {}, i, length);
+        report(set.callback, raise, bootevent::KernelByteSent, {}, i, length);
         port.ReadChar(byte, count);
         if (count != 1 || byte != value)
-            raise2x(enginecode::KernelByteNotEchoed);
+            raise(enginecode::KernelByteNotEchoed);
     }
     for (int reads = 0;; ++reads) {
         if (reads >= 50)
-            raise2x(enginecode::NoKernelEndMark);
+            raise(enginecode::NoKernelEndMark);
         port.ReadChar(byte, count);
         if (count == 1 && byte == 0xAA)
             break;
@@ -660,11 +666,16 @@ void QUILBY_2X_BOOT::DownloadKernel()
 
 bool QUILBY_2X_BOOT::SetFactoryDefault()
 {
-    TSERIALFRAME frame = m_set.frame;
+    return factoryDefaultByPC20(m_set.frame, m_set.callback);
+}
+
+bool factoryDefaultByPC20(const TSERIALFRAME &line, BOOT_CALLBACK callback)
+{
+    TSERIALFRAME frame = line;
     bool confirmed = false;
-    if (m_set.callback == nullptr)
+    if (callback == nullptr)
         return false;
-    if (callBack(m_set.callback, bootevent::FactoryDefaultQuestion, {}, 0, 0, 0) == 0) {
+    if (callBack(callback, bootevent::FactoryDefaultQuestion, {}, 0, 0, 0) == 0) {
         try {
             CloseOnExit closer{frame};
             frame.Open();
@@ -678,15 +689,15 @@ bool QUILBY_2X_BOOT::SetFactoryDefault()
                 frame.Receive(reply, 16);
             if (reply.rfind("PS0", 0) == 0) {
                 confirmed = true;
-                callBack(m_set.callback, bootevent::FactoryDefaultConfirmed, {}, 0, 0, 0);
+                callBack(callback, bootevent::FactoryDefaultConfirmed, {}, 0, 0, 0);
             } else {
-                callBack(m_set.callback, bootevent::FactoryDefaultOtherReply, reply, 0, 0, 0);
+                callBack(callback, bootevent::FactoryDefaultOtherReply, reply, 0, 0, 0);
             }
         } catch (...) {
             // Reported as not confirmed.
         }
     }
-    callBack(m_set.callback, bootevent::FactoryDefaultEnded, {}, 0, 0, 0);
+    callBack(callback, bootevent::FactoryDefaultEnded, {}, 0, 0, 0);
     return confirmed;
 }
 

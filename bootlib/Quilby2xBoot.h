@@ -70,6 +70,14 @@ std::uint8_t familyOf(std::uint8_t deviceCode);
 // The boot loader's rate command for a boot rate; empty for a rate without one.
 std::string rateCommandOf(std::uint32_t bootBaudRate);
 
+// The primary loader's byte protocol: the set's boot kernel over the bare
+// port at 9600 baud, each byte echoed, started by the byte after it.
+void downloadBootKernel(const QUILBY_2X_BOOT_DATA_SET &set, RaiseEngineCode raise, bool pauseAfterOpen);
+
+// The factory-default reset by "PC20" on a copy of the line: asked first
+// (event 100), true when the device confirmed with "PS0".
+bool factoryDefaultByPC20(const TSERIALFRAME &line, BOOT_CALLBACK callback);
+
 class QUILBY_2X_BOOT : public BOOT {
 public:
     QUILBY_2X_BOOT() = default;

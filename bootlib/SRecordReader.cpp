@@ -6,6 +6,7 @@
 #include <array>
 #include <cctype>
 #include <fstream>
+#include <optional>
 
 namespace bootlib {
 
@@ -117,8 +118,8 @@ bool parseSRecord(std::string_view line, SRecord &record)
     return true;
 }
 
-SRecordReader::SRecordReader(BOOT_CALLBACK callback, RaiseEngineCode raise, std::uint8_t fillByte)
-    : m_callback(callback), m_raise(raise), m_fill(fillByte)
+SRecordReader::SRecordReader(BOOT_CALLBACK callback, RaiseEngineCode raise, std::uint8_t fillByte, bool trace)
+    : m_callback(callback), m_raise(raise), m_fill(fillByte), m_trace(trace)
 {
 }
 
@@ -137,11 +138,13 @@ void SRecordReader::readKernel(const std::string &path, FileKind kind, std::span
 void SRecordReader::read(const std::string &path, FileKind kind, const std::string &expectedName,
                          std::span<std::uint8_t> target, std::uint32_t kernelStart, std::uint32_t *kernelEnd)
 {
-    BootTrace trace("boot.txt");
+    std::optional<BootTrace> trace;
+    if (m_trace)
+        trace.emplace("boot.txt");
     std::ifstream file(path, std::ios::binary);
     if (!file.is_open())
         m_raise(fileKindInfo(kind).cannotOpenCode);
-    readLines(file, kind, expectedName, target, kernelStart, kernelEnd, &trace);
+    readLines(file, kind, expectedName, target, kernelStart, kernelEnd, trace ? &*trace : nullptr);
 }
 
 void SRecordReader::readStream(std::istream &in, FileKind kind, const std::string &expectedName,

@@ -57,7 +57,8 @@ bool parseSRecord(std::string_view line, SRecord &record);
 
 class SRecordReader {
 public:
-    SRecordReader(BOOT_CALLBACK callback, RaiseEngineCode raise, std::uint8_t fillByte);
+    // trace: every line read goes to "boot.txt".
+    SRecordReader(BOOT_CALLBACK callback, RaiseEngineCode raise, std::uint8_t fillByte, bool trace = true);
 
     // The application file, whose S0 header must name expectedName (empty:
     // none fits), into the image (imageSize bytes).
@@ -82,6 +83,7 @@ private:
     BOOT_CALLBACK m_callback;
     RaiseEngineCode m_raise;
     std::uint8_t m_fill;
+    bool m_trace;
 };
 
 // The CRC-16 of the image range [start, end): big-endian 16-bit words fed

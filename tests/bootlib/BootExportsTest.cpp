@@ -129,7 +129,7 @@ TEST_F(BootExports, WithoutABootObjectAndWithUnknownDeviceCodes)
     ASSERT_EQ(library.InitBootBuffer(20, comm, bootFor()), 0);
     BOOT *object = library.bootObject();
     // Codes of engines not delivered yet are unknown as well.
-    for (const std::uint8_t code : {0, 21, 200, 255}) {
+    for (const std::uint8_t code : {0, 21, 255}) {
         events.events.clear();
         EXPECT_EQ(library.InitBootBuffer(code, comm, bootFor()), 21) << int(code);
         EXPECT_EQ(library.bootObject(), object) << int(code);

@@ -82,11 +82,6 @@ std::string fileText(const std::filesystem::path &path)
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-bool sent(const std::vector<std::string> &commands, const std::string &command)
-{
-    return std::find(commands.begin(), commands.end(), command) != commands.end();
-}
-
 // The payloads the device saw, block checks included, that begin with prefix.
 std::vector<std::string> framesBeginning(const SimulatedBootLoader &device, const std::string &prefix)
 {
@@ -334,8 +329,9 @@ TEST_F(Quilby8Boot, TheStateQueryByReply)
         ASSERT_EQ(library.InitBootBuffer(8, commFor(device.portPath()), bootFor(0xF80000, mode)), 0);
         events.events.clear();
         EXPECT_EQ(library.StartApplicationBoot(), result) << mode;
-        if (mode == 1)
+        if (mode == 1) {
             EXPECT_EQ(events.codes(), (std::vector<std::uint8_t>{0, 5, 13, 14}));
+        }
         EXPECT_EQ(engineOf(library).dataSet().state, mode);
     }
     // The version query's digit follows the map, and the Tarnel 8's own.
@@ -498,8 +494,9 @@ TEST_F(Quilby8Boot, ACancelQuitsTheBootLoaderAndIsReportedAsACancel)
         SimulatedBootLoader device(Family::Tarnel8);
         BootLibrary library;
         ASSERT_EQ(library.InitBootBuffer(108, commFor(device.portPath()), bootFor(0xF80000)), 0);
-        if (c.verify)
+        if (c.verify) {
             ASSERT_EQ(library.StartApplicationBoot(), 0);
+        }
         events.events.clear();
         events.answer = [&](const BootEvents::Event &e) -> std::uint8_t { return e.code == c.event ? 1 : 0; };
         const std::size_t before = device.commands().size();
@@ -515,13 +512,19 @@ TEST_F(Quilby8Boot, ACancelQuitsTheBootLoaderAndIsReportedAsACancel)
         EXPECT_EQ(set.frame.GetBaudRate(), 9600u) << c.what;
         EXPECT_EQ(device.state(), State::Application) << c.what;
         // The parameter goes back after the quitting list too.
-        EXPECT_EQ(framesBeginning(device, "PT3024800").size(), c.restores) << c.what;
+        EXPECT_EQ(framesBeginning(device, "PT3024800").size(), c.restores) << c.what << [&] {
+            std::string all;
+            for (const auto &f : device.frames())
+                all += f.payload.substr(0, 12) + (f.understood ? " " : "? ");
+            return all;
+        }();
         EXPECT_TRUE(portIsFree(device.portPath())) << c.what;
         if (c.event == 6) {
-            // Only the first block went out; "UQ" follows in a list of its own.
+            // No block after the first (which the next list's purge may
+            // take off the line); "UQ" follows in a list of its own.
             const auto writes = std::count_if(commands.begin(), commands.end(),
                                               [](const std::string &s) { return s.rfind("UW", 0) == 0; });
-            EXPECT_EQ(writes, 1) << c.what;
+            EXPECT_LE(writes, 1) << c.what;
         }
     }
     EXPECT_EQ(f.cb, 0xF80000u);
@@ -539,10 +542,7 @@ TEST_F(Quilby8Boot, InterruptedDownloadsFreeThePortAndAStartAgainWritesTheWholeI
             BootLibrary library;
             ASSERT_EQ(library.InitBootBuffer(8, commFor(device->portPath()), bootFor(0xF80000)), 0);
             const BOOT_RESULT result = library.StartApplicationBoot();
-            if (close)
-                EXPECT_TRUE(result == 7 || result == 8 || result == 45) << int(result);
-            else
-                EXPECT_EQ(result, 45) << block;
+            EXPECT_TRUE(close ? (result == 7 || result == 8 || result == 45) : result == 45) << int(result);
             if (close)
                 continue;
             EXPECT_TRUE(portIsFree(device->portPath())) << block;
@@ -590,16 +590,18 @@ TEST_F(Quilby8Boot, TheFactoryDefaultSwitchesToModeSAndBack)
             return commands.size() >= c.commands.size();
         });
         EXPECT_EQ(commands, c.commands) << c.what;
-        if (c.silent)
+        if (c.silent) {
             EXPECT_GT(device.bytesReceived(), 0u);
+        }
         EXPECT_EQ(events.codes(), c.events) << c.what;
         for (const auto &e : events.events)
             EXPECT_EQ(e.kind, 0) << c.what;
         EXPECT_EQ(device.interfaceMode(), c.mode) << c.what;
         const std::string trace = fileText(traces.path() / "boot.txt");
         EXPECT_NE(trace.find("PC: V\n"), std::string::npos) << c.what;
-        if (!c.silent)
+        if (!c.silent) {
             EXPECT_NE(trace.find("QUILBY: PS0\n"), std::string::npos) << c.what;
+        }
         // Appended to the file reading's trace.
         EXPECT_EQ(trace.rfind("S0", 0), 0u) << c.what;
         EXPECT_TRUE(portIsFree(device.portPath())) << c.what;

@@ -4,6 +4,7 @@
 #include "SimulatedDevice.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -19,6 +20,8 @@ namespace {
 struct Outgoing {
     std::string bytes;
     std::function<void()> after;
+    std::function<void()> before{};
+    std::chrono::milliseconds delay{0};
 };
 
 thread_local std::vector<Outgoing> *t_outgoing = nullptr;
@@ -83,7 +86,8 @@ std::string upperHex(std::uint8_t byte)
 } // namespace
 
 SimulatedBootLoader::SimulatedBootLoader(Family family, std::uint32_t normalRate)
-    : m_family(family), m_normalRate(normalRate), m_lineRate(normalRate)
+    : m_family(family), m_normalRate(normalRate), m_lineRate(normalRate), m_rateParameter(normalRate),
+      m_secondFlash(0x20000, 0xFFFF)
 {
     m_flash.assign(quilby8() ? quilby8FlashSize : flashSize, 0xFF);
     m_flashBase = quilby8() ? 0xF80000 : 0;
@@ -130,6 +134,18 @@ std::vector<std::string> SimulatedBootLoader::erases() const
 {
     std::lock_guard guard(m_mutex);
     return m_erases;
+}
+
+std::vector<std::uint16_t> SimulatedBootLoader::secondFlash() const
+{
+    std::lock_guard guard(m_mutex);
+    return m_secondFlash;
+}
+
+std::uint32_t SimulatedBootLoader::rateParameter() const
+{
+    std::lock_guard guard(m_mutex);
+    return m_rateParameter;
 }
 
 char SimulatedBootLoader::interfaceMode() const
@@ -278,6 +294,26 @@ std::string SimulatedBootLoader::fixedFieldText(const std::string &name, const s
 
 std::string SimulatedBootLoader::versionText(Family family, const std::string &query)
 {
+    if (family == Family::Dremo200) {
+        // Name, "V" version, the date 10 places after the "V" and the
+        // checksum 39 after it: the columns the firmware dialog reads.
+        std::string name = "DREMO200";
+        if (query == "VK")
+            name = "DREMO200 SH";
+        else if (query == "VB")
+            name = "BOOT SH";
+        else if (query == "VDK")
+            name = "DREMO200 DSP";
+        else if (query == "VDB")
+            name = "BOOT DSP";
+        std::string text = name + " ";
+        const std::size_t v = text.size();
+        text += query.size() == 3 ? "V 02.01" : "V 01.02";
+        text.resize(v + 10, ' ');
+        text += "27.12.2026";
+        text.resize(v + 39, ' ');
+        return text + (query == "VB" || query == "VDB" ? "00001234" : "0000ABCD");
+    }
     if (family == Family::Quilby8 || family == Family::Tarnel8 || family == Family::Korvel7) {
         const std::string marker = family == Family::Tarnel8   ? "TARNEL 8"
                                    : family == Family::Korvel7 ? "KORVEL"
@@ -351,8 +387,12 @@ void SimulatedBootLoader::run()
         }
         for (Outgoing &out : outgoing) {
             std::chrono::steady_clock::time_point due;
+            if (out.delay.count() > 0)
+                std::this_thread::sleep_for(out.delay);
             {
                 std::lock_guard guard(m_mutex);
+                if (out.before)
+                    out.before();
                 const auto start = std::max(m_lineFree, std::chrono::steady_clock::now()) + m_faults.late;
                 m_lineFree = start + byteTime() * static_cast<long>(out.bytes.size());
                 due = m_lineFree;
@@ -461,12 +501,16 @@ void SimulatedBootLoader::onPrimaryByte(std::uint8_t byte)
 void SimulatedBootLoader::onFrame(const std::string &payload)
 {
     const std::uint32_t rate = slaveRate();
-    const bool understood = rate == m_lineRate;
+    // The tool moves its line right after the Dremo's reset "r", often
+    // before the frame is read here: the reset is taken at any rate.
+    const bool understood = rate == m_lineRate ||
+                            (m_family == Family::Dremo200 && m_state == State::Application && payload == "r");
     m_frames.push_back({payload, rate, understood});
     if (!understood)
         return;
     bool silence = false;
     const std::string answer = m_state == State::Application ? answerApplication(payload, silence)
+                               : m_state == State::Second    ? answerSecond(payload, silence)
                                                              : answerBootLoader(payload, silence);
     if (!silence)
         reply(answer, true);
@@ -478,6 +522,8 @@ std::string SimulatedBootLoader::answerApplication(const std::string &payload, b
         return own->second;
     if (quilby8())
         return answerQuilby8(payload, silence);
+    if (m_family == Family::Dremo200)
+        return answerDremo(payload, silence);
     if (payload.rfind("UI0", 0) == 0) {
         m_state = State::BootLoader;
         m_eraseEnabled = false;
@@ -527,6 +573,120 @@ std::string SimulatedBootLoader::answerQuilby8(const std::string &payload, bool 
         return m_faults.versionReply.empty() ? versionText(m_family, "V") : m_faults.versionReply;
     silence = true;
     return {};
+}
+
+void SimulatedBootLoader::restartDremo()
+{
+    // The start message comes once the tool had time to follow the rate.
+    t_outgoing->push_back({"\x02s\r\n",
+                           {},
+                           [this] {
+                               m_state = State::Application;
+                               m_lineRate = m_rateParameter;
+                           },
+                           std::chrono::milliseconds(20)});
+}
+
+std::string SimulatedBootLoader::answerDremo(const std::string &payload, bool &silence)
+{
+    auto ok = [](const std::string &text) { return text + std::string(1, blockCheck(text)); };
+    auto rateOf = [](const std::string &code) -> std::uint32_t {
+        static const std::pair<const char *, std::uint32_t> codes[] = {
+            {"04", 1200},  {"05", 2400},  {"06", 4800}, {"07", 9600},
+            {"08", 19200}, {"09", 38400}, {"0A", 57600}};
+        for (const auto &[text, rate] : codes)
+            if (code == text)
+                return rate;
+        return code == "0B" ? 115200 : 0;
+    };
+    if (payload.rfind("UI0", 0) == 0 || payload.rfind("UI4", 0) == 0) {
+        m_state = payload[2] == '0' ? State::BootLoader : State::Second;
+        m_eraseEnabled = false;
+        m_writeMode = false;
+        m_commands.push_back(payload.substr(0, 3));
+        return ok("US0");
+    }
+    if (payload.rfind("PR30129001", 0) == 0) {
+        std::string code = "0B";
+        for (const char *c : {"04", "05", "06", "07", "08", "09", "0A"})
+            if (rateOf(c) == m_rateParameter)
+                code = c;
+        return "PT30129" + code;
+    }
+    if (payload.rfind("PT300129", 0) == 0 && payload.size() >= 10) {
+        const std::uint32_t rate = rateOf(payload.substr(8, 2));
+        if (rate == 0)
+            return "PF0";
+        m_rateParameter = rate;
+        return "PS0";
+    }
+    if (payload == "r") {
+        silence = true;
+        restartDremo();
+        return {};
+    }
+    for (const char *query : {"VDK", "VDB", "VK", "VB"})
+        if (payload.rfind(query, 0) == 0)
+            return versionText(m_family, query);
+    if (payload.rfind("V", 0) == 0)
+        return m_faults.versionReply.empty() ? versionText(m_family, "V") : m_faults.versionReply;
+    if (payload.rfind("PC20", 0) == 0)
+        return m_faults.factoryReply;
+    silence = true;
+    return {};
+}
+
+std::string SimulatedBootLoader::answerSecond(const std::string &payload, bool &silence)
+{
+    auto ok = [](const std::string &text) { return text + std::string(1, blockCheck(text)); };
+    auto refuse = [&] {
+        ++m_protocolErrors;
+        return ok("US1");
+    };
+    if (payload.size() < 2 || payload.back() != blockCheck(payload.substr(0, payload.size() - 1)))
+        return refuse();
+    const std::string command = payload.substr(0, payload.size() - 1);
+    m_commands.push_back(command);
+    if (const auto own = m_faults.replies.find(command); own != m_faults.replies.end())
+        return own->second;
+    if (command == "UE0004") {
+        std::fill(m_secondFlash.begin(), m_secondFlash.end(), 0xFFFF);
+        return ok("US0");
+    }
+    if (command == "UQ") {
+        m_state = State::Application;
+        return ok("US0");
+    }
+    std::uint64_t address = 0;
+    std::uint64_t count = 0;
+    if (command.size() < 12 || !parseHex(command, 2, 8, address) || !std::isdigit(command[10]) ||
+        !std::isdigit(command[11]) || address < 0x3E8000)
+        return refuse();
+    count = static_cast<std::uint64_t>((command[10] - '0') * 10 + (command[11] - '0'));
+    const std::uint64_t index = address - 0x3E8000;
+    if (count % 2 != 0 || count > 32)
+        return refuse();
+    const std::uint64_t words = count / 2;
+    if (command.rfind("UW", 0) == 0 && command.size() == 12 + 4 * words) {
+        for (std::uint64_t k = 0; k < words; ++k) {
+            std::uint64_t value = 0;
+            if (!parseHex(command, 12 + 4 * k, 4, value) || index + k >= m_secondFlash.size())
+                return refuse();
+            m_secondFlash[index + k] &= static_cast<std::uint16_t>(value);
+        }
+        return ok("US0");
+    }
+    if (command.rfind("UR", 0) == 0 && command.size() == 12) {
+        std::string data = command.substr(10, 2);
+        for (std::uint64_t k = 0; k < words; ++k) {
+            const std::uint16_t word = index + k < m_secondFlash.size() ? m_secondFlash[index + k] : 0xFFFF;
+            data +=
+                upperHex(static_cast<std::uint8_t>(word >> 8)) + upperHex(static_cast<std::uint8_t>(word));
+        }
+        return ok("US0" + data);
+    }
+    silence = false;
+    return refuse();
 }
 
 std::string SimulatedBootLoader::answerBootLoader(const std::string &payload, bool &silence)
@@ -600,6 +760,8 @@ std::string SimulatedBootLoader::answerBootLoader(const std::string &payload, bo
                                    m_state = State::Application;
                                    m_lineRate = m_normalRate;
                                }});
+        if (m_family == Family::Dremo200)
+            restartDremo();
         silence = true;
         return {};
     }

@@ -32,13 +32,21 @@
 // its interface mode ("CIH=S", "CIH=H" switch it) and "PC20" with "PS0" only
 // in mode S; its boot loader answers "UD1" to "UD3" with version texts,
 // erases on the map's erase commands and takes "UW"/"UR" blocks of 256.
+// The Dremo 200 keeps a rate parameter ("PR30129001" answered "PT30129" and
+// its code, "PT300129" and a code sets it, "PS0"): its application restarts
+// at that rate after the boot loader's "UQ" or after "r", and then sends
+// the start message "s". "UI4" enters its second processor's loader, which
+// erases its 0x20000 words on "UE0004", takes "UW" blocks of up to 16 words
+// (address, count of bytes as two decimal digits, four digits a word),
+// answers "UR" with them and leaves on "UQ".
 // A frame is understood only when the tool's side of the line (the slave's
 // settings) runs at the device's rate. The device keeps the line's pace: 10
 // bits per byte at its rate, in both directions, unless pacing is off.
 class SimulatedBootLoader {
 public:
-    enum class Family { Quilby2x, Tarnel3x, Gimsa90, Quilby8, Tarnel8, Korvel7 };
-    enum class State { Application, BootLoader, Primary, Kernel };
+    enum class Family { Quilby2x, Tarnel3x, Gimsa90, Quilby8, Tarnel8, Korvel7, Dremo200 };
+    // Second: the Dremo 200's second processor takes its word commands.
+    enum class State { Application, BootLoader, Primary, Kernel, Second };
 
     struct Faults {
         bool silent = false;               // answers nothing at all
@@ -70,6 +78,9 @@ public:
     // The erase commands the boot loader carried out, in order.
     std::vector<std::string> erases() const;
     char interfaceMode() const;
+    // Dremo 200: the second processor's words, and the rate parameter.
+    std::vector<std::uint16_t> secondFlash() const;
+    std::uint32_t rateParameter() const;
     ~SimulatedBootLoader();
     SimulatedBootLoader(const SimulatedBootLoader &) = delete;
     SimulatedBootLoader &operator=(const SimulatedBootLoader &) = delete;
@@ -125,6 +136,10 @@ private:
     void reply(const std::string &bytes, bool framed);
     void writeRaw(const std::string &bytes);
     std::string answerQuilby8(const std::string &payload, bool &silence);
+    std::string answerDremo(const std::string &payload, bool &silence);
+    std::string answerSecond(const std::string &payload, bool &silence);
+    // The application restarts at its rate parameter and says so.
+    void restartDremo();
     bool quilby8() const;
     std::chrono::nanoseconds byteTime() const;
     void closeMasterLocked();
@@ -147,6 +162,8 @@ private:
     std::uint32_t m_flashBase = 0;
     std::vector<std::string> m_erases;
     char m_interfaceMode = 'H';
+    std::uint32_t m_rateParameter;
+    std::vector<std::uint16_t> m_secondFlash;
     std::vector<Frame> m_frames;
     std::vector<std::string> m_commands;
     int m_protocolErrors = 0;

@@ -1,0 +1,454 @@
+#include "Dremo200Boot.h"
+#include "BootJob.h"
+#include "TComm.h"
+
+#include <algorithm>
+#include <filesystem>
+
+using namespace bootlib;
+using Family = SimulatedBootLoader::Family;
+using State = SimulatedBootLoader::State;
+
+namespace {
+
+DREMO_200_BOOT &engineOf(BootLibrary &library)
+{
+    return dynamic_cast<DREMO_200_BOOT &>(*library.bootObject());
+}
+
+bool portIsFree(const std::string &path)
+{
+    TCOMM_32 port;
+    port.SetPortName(path);
+    try {
+        port.OpenOnly();
+    } catch (const TCOMM_EXPN &) {
+        return false;
+    }
+    port.Close();
+    return true;
+}
+
+constexpr std::uint32_t kBase = 0x3E8000;
+
+// The second processor's part: words from the base, its control block in
+// words 0 to 63 (text, start and end inclusive, CRC), patterned words over
+// its range.
+struct SecondPart {
+    std::vector<std::uint16_t> words;
+    std::uint32_t first; // word indexes, inclusive
+    std::uint32_t last;
+};
+
+SecondPart makeSecond(std::uint32_t first, std::uint32_t last, bool wrongCrc = false)
+{
+    SecondPart part{std::vector<std::uint16_t>(0x20000, 0xFFFF), first, last};
+    const std::string head = "DREMO200 DSP V 02.01 27.12.2026 ";
+    for (std::size_t i = 0; i < 16; ++i)
+        part.words[i] = static_cast<std::uint16_t>(static_cast<unsigned char>(head[2 * i]) * 256 +
+                                                   static_cast<unsigned char>(head[2 * i + 1]));
+    for (std::uint32_t i = first; i <= last && i < part.words.size(); ++i)
+        if (i >= 22)
+            part.words[i] = static_cast<std::uint16_t>(i * 0x0101 + 0x1234);
+    auto put32 = [&](std::size_t at, std::uint32_t value) {
+        part.words[at] = static_cast<std::uint16_t>(value >> 16);
+        part.words[at + 1] = static_cast<std::uint16_t>(value);
+    };
+    put32(16, kBase + first);
+    put32(18, kBase + last);
+    if (last >= part.words.size())
+        return part; // no CRC for a range the image cannot hold
+    std::vector<std::uint8_t> bytes;
+    for (const std::uint16_t w : part.words) {
+        bytes.push_back(static_cast<std::uint8_t>(w >> 8));
+        bytes.push_back(static_cast<std::uint8_t>(w));
+    }
+    const std::uint16_t crc = srec::kermitSwapped(bytes, 2 * first, 2 * (last + 1));
+    put32(20, crc ^ (wrongCrc ? 1u : 0u));
+    return part;
+}
+
+std::vector<std::string> secondLines(const SecondPart &part, std::uint32_t shift = 0)
+{
+    std::vector<std::string> lines{srec::header("dremo200.mot")};
+    auto records = [&](std::uint32_t from, std::uint32_t to) { // inclusive
+        for (std::uint32_t at = from; at <= to; at += 16) {
+            std::vector<std::uint8_t> data;
+            for (std::uint32_t i = at; i <= std::min(at + 15, to); ++i) {
+                data.push_back(static_cast<std::uint8_t>(part.words[i] >> 8));
+                data.push_back(static_cast<std::uint8_t>(part.words[i]));
+            }
+            lines.push_back(srec::record(3, kBase + at + shift, data));
+        }
+    };
+    records(0, 63);
+    if (part.last > 63)
+        records(std::max<std::uint32_t>(part.first, 64),
+                std::min<std::uint32_t>(part.last, static_cast<std::uint32_t>(part.words.size() - 1)));
+    return lines;
+}
+
+// The frames the device saw, for a failure's message.
+std::string framesOf(const SimulatedBootLoader &device)
+{
+    std::string all;
+    for (const auto &f : device.frames())
+        all += f.payload.substr(0, 12) + (f.understood ? " " : "? ");
+    return all;
+}
+
+std::vector<std::string> withoutEnd(std::vector<std::string> lines)
+{
+    if (!lines.empty() && lines.back().rfind("S7", 0) == 0)
+        lines.pop_back();
+    return lines;
+}
+
+std::vector<std::string> joined(std::vector<std::string> a, const std::vector<std::string> &b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    a.push_back(srec::record(7, 0, {}));
+    return a;
+}
+
+std::vector<std::string> commandsFrom(const std::vector<std::string> &commands, const std::string &first)
+{
+    const auto at = std::find(commands.begin(), commands.end(), first);
+    return {at, commands.end()};
+}
+
+} // namespace
+
+class Dremo200Boot : public BootJobTest {
+protected:
+    Dremo200Boot() : second(makeSecond(0x40, 0x5F)) { writeFile(); }
+
+    void writeFile(bool secondFirst = false)
+    {
+        const auto main = withoutEnd(srec::applicationLines("tarnel30.mot", application));
+        const auto words = secondLines(second);
+        srec::writeLines(files.file("dremo.mot"), secondFirst ? joined(words, main) : joined(main, words));
+    }
+
+    BOOT_PARAMETER dremoFor(std::uint8_t mode = 0, std::uint32_t rate = 115200)
+    {
+        return bootFor(mode, rate, "dremo.mot");
+    }
+
+    ::testing::AssertionResult secondHolds(const std::vector<std::uint16_t> &flash) const
+    {
+        for (std::uint32_t i = 0; i < 64; ++i)
+            if (flash[i] != second.words[i])
+                return ::testing::AssertionFailure() << "control block word " << i;
+        for (std::uint32_t i = second.first; i <= second.last; ++i)
+            if (flash[i] != second.words[i])
+                return ::testing::AssertionFailure() << "word " << i;
+        return ::testing::AssertionSuccess();
+    }
+
+    SecondPart second;
+};
+
+TEST_F(Dremo200Boot, TheStateQueryByReply)
+{
+    struct Case {
+        const char *what;
+        State state;
+        std::uint32_t lineRate;
+        bool silent;
+        std::uint8_t bootMode;
+        std::uint8_t deviceState;
+        std::vector<std::uint8_t> events;
+    };
+    const Case cases[] = {
+        {"the application", State::Application, 0, false, 0, 1, {0, 1, 2, 3, 8, 9}},
+        {"the boot loader", State::BootLoader, 0, false, 0, 2, {0, 4}},
+        {"the boot loader at the boot rate", State::BootLoader, 115200, false, 0, 2, {0, 4}},
+        {"silent, user boot", State::Application, 0, true, 0, 0, {0}},
+        {"silent, primary boot allowed", State::Application, 0, true, 1, 3, {0, 5}},
+    };
+    for (const Case &c : cases) {
+        SimulatedBootLoader device(Family::Dremo200);
+        device.setState(c.state, c.lineRate);
+        SimulatedBootLoader::Faults faults;
+        faults.silent = c.silent;
+        device.setFaults(faults);
+        BootLibrary library;
+        ASSERT_EQ(library.InitBootBuffer(200, commFor(device.portPath()), dremoFor(c.bootMode)), 0) << c.what;
+        events.events.clear();
+        engineOf(library).ReadDeviceState();
+        EXPECT_EQ(engineOf(library).dataSet().state, c.deviceState) << c.what;
+        EXPECT_EQ(events.codes(), c.events) << c.what;
+        if (c.deviceState == 1) {
+            const std::pair<std::uint8_t, const char *> replies[] = {
+                {1, "V"}, {2, "VK"}, {3, "VB"}, {8, "VDK"}, {9, "VDB"}};
+            for (const auto &[event, query] : replies)
+                EXPECT_EQ(events.first(event)->text,
+                          SimulatedBootLoader::versionText(Family::Dremo200, query));
+            // Each query once.
+            EXPECT_EQ(device.frames().size(), 5u);
+        }
+        EXPECT_TRUE(portIsFree(device.portPath())) << c.what;
+    }
+}
+
+TEST_F(Dremo200Boot, ADownloadWritesBothProcessorsAndAVerificationComparesBoth)
+{
+    SimulatedBootLoader device(Family::Dremo200);
+    BootLibrary library;
+    ASSERT_EQ(library.InitBootBuffer(200, commFor(device.portPath()), dremoFor()), 0);
+    events.events.clear();
+    ASSERT_EQ(library.StartApplicationBoot(), 0) << framesOf(device);
+    EXPECT_TRUE(flashHoldsTheImage(device.flash(), false));
+    EXPECT_TRUE(secondHolds(device.secondFlash()));
+    EXPECT_EQ(device.protocolErrors(), 0);
+    // The device is back at its line rate, running its application.
+    EXPECT_EQ(device.rateParameter(), 9600u);
+    EXPECT_EQ(device.state(), State::Application);
+    EXPECT_EQ(device.lineRate(), 9600u);
+    std::vector<std::uint8_t> milestones;
+    for (const std::uint8_t code : events.codes())
+        if (code == 94 || code == 92 || code == 73)
+            milestones.push_back(code);
+    EXPECT_EQ(milestones, (std::vector<std::uint8_t>{94, 73, 92, 73}));
+    const auto *secondBegins = events.first(92);
+    ASSERT_NE(secondBegins, nullptr);
+    EXPECT_EQ(secondBegins->a, 0x40u / 2 + 0x32000);
+    EXPECT_EQ(secondBegins->b, 0x5Fu / 2 + 0x32000);
+    const auto commands = device.commands();
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "UE0004"), 1);
+    // The rate parameter went to the boot rate first, back to the line rate last.
+    std::vector<std::string> rates;
+    for (const auto &frame : device.frames())
+        if (frame.payload.rfind("PT300129", 0) == 0)
+            rates.push_back(frame.payload.substr(0, 10));
+    EXPECT_EQ(rates, (std::vector<std::string>{"PT3001290B", "PT30012907"}));
+
+    events.events.clear();
+    EXPECT_EQ(library.VerifyApplicationCode(), 0);
+    std::vector<std::uint32_t> words;
+    std::vector<std::uint32_t> bytes;
+    for (const auto &e : events.events)
+        if (e.code == 81)
+            (e.a >= 0x32000 ? words : bytes).push_back(e.a);
+    EXPECT_FALSE(bytes.empty());
+    // Two blocks of 16 words from word 0x40, reported as (position - 32) / 2.
+    EXPECT_EQ(words, (std::vector<std::uint32_t>{(0x50 - 32) / 2 + 0x32000, (0x60 - 32) / 2 + 0x32000}));
+    std::vector<std::uint8_t> lists;
+    for (const std::uint8_t code : events.codes())
+        if (code >= 80 && code != 81)
+            lists.push_back(code);
+    EXPECT_EQ(lists, (std::vector<std::uint8_t>{80, 82, 80, 82, 83}));
+    EXPECT_EQ(device.rateParameter(), 9600u);
+    // Each reported block holds what the image expects.
+    for (const auto &e : events.events)
+        if (e.code == 81) {
+            const std::size_t split = e.text.find("$$");
+            std::string expected = e.text.substr(split + 2);
+            std::transform(expected.begin(), expected.end(), expected.begin(), ::toupper);
+            EXPECT_EQ(e.text.substr(5, expected.size()), expected);
+        }
+    EXPECT_TRUE(portIsFree(device.portPath()));
+}
+
+TEST_F(Dremo200Boot, AShortWordRangeByteForByte)
+{
+    second = makeSecond(0x20, 0x21);
+    writeFile();
+    SimulatedBootLoader device(Family::Dremo200);
+    BootLibrary library;
+    ASSERT_EQ(library.InitBootBuffer(200, commFor(device.portPath()), dremoFor()), 0);
+    ASSERT_EQ(library.StartApplicationBoot(), 0) << framesOf(device);
+    auto hex = [&](std::uint32_t from, std::uint32_t count) {
+        char buffer[5];
+        std::string digits;
+        for (std::uint32_t i = from; i < from + count; ++i) {
+            std::snprintf(buffer, sizeof buffer, "%04x", second.words[i]);
+            digits += buffer;
+        }
+        return digits;
+    };
+    const std::vector<std::string> written = {"UI4",
+                                              "UE0004",
+                                              "UW003e800032" + hex(0, 16),
+                                              "UW003e801032" + hex(16, 16),
+                                              "UW003e802032" + hex(32, 16),
+                                              "UW003e803032" + hex(48, 16),
+                                              "UW003e802004" + hex(0x20, 2),
+                                              "UQ"};
+    EXPECT_EQ(commandsFrom(device.commands(), "UI4"), written);
+    EXPECT_TRUE(secondHolds(device.secondFlash()));
+    const std::size_t before = device.commands().size();
+    ASSERT_EQ(library.VerifyApplicationCode(), 0);
+    const auto all = device.commands();
+    const std::vector<std::string> verified(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+    EXPECT_EQ(commandsFrom(verified, "UI4"),
+              (std::vector<std::string>{"UI4", "UR003e802004", "UR003e802200", "UQ"}));
+}
+
+TEST_F(Dremo200Boot, TheRateParameterFollowsTheBootRate)
+{
+    for (const auto &[rate, command] : {std::pair{115200u, "PT3001290B"}, {57600u, "PT3001290A"}}) {
+        SimulatedBootLoader device(Family::Dremo200);
+        device.setPaced(false);
+        BootLibrary library;
+        ASSERT_EQ(library.InitBootBuffer(200, commFor(device.portPath()), dremoFor(0, rate)), 0);
+        ASSERT_EQ(library.StartApplicationBoot(), 0) << rate << framesOf(device);
+        std::vector<std::string> rates;
+        for (const auto &frame : device.frames())
+            if (frame.payload.rfind("PT300129", 0) == 0) {
+                rates.push_back(frame.payload.substr(0, 10));
+                EXPECT_EQ(frame.payload.back(), SimulatedBootLoader::blockCheck(frame.payload.substr(0, 10)));
+            }
+        EXPECT_EQ(rates, (std::vector<std::string>{command, "PT30012907"})) << rate;
+    }
+    // A device that does not answer the rate query as expected hears it five times.
+    SimulatedBootLoader device(Family::Dremo200);
+    SimulatedBootLoader::Faults faults;
+    faults.replies["PR30129001"] = "PX0";
+    device.setFaults(faults);
+    BootLibrary library;
+    ASSERT_EQ(library.InitBootBuffer(200, commFor(device.portPath()), dremoFor()), 0);
+    EXPECT_EQ(library.StartApplicationBoot(), 45);
+    int queries = 0;
+    for (const auto &frame : device.frames())
+        queries += frame.payload == "PR30129001";
+    EXPECT_EQ(queries, 5);
+    EXPECT_TRUE(device.commands().empty());
+    EXPECT_EQ(engineOf(library).dataSet().state, 0);
+}
+
+TEST_F(Dremo200Boot, TheFileHoldsBothPartsInEitherOrder)
+{
+    for (const bool secondFirst : {false, true}) {
+        writeFile(secondFirst);
+        BootLibrary library;
+        ASSERT_EQ(library.InitBootBuffer(200, commFor("/dev/null"), dremoFor()), 0) << secondFirst;
+        const DREMO_200_BOOT_DATA_SET &set = engineOf(library).dataSet();
+        // Only the main part's data is in the main image.
+        EXPECT_EQ(set.image, application.image) << secondFirst;
+        EXPECT_EQ(set.secondImage, second.words) << secondFirst;
+        EXPECT_EQ(set.secondStart, kBase + 0x40);
+        EXPECT_EQ(set.secondEnd, kBase + 0x5F);
+        std::vector<std::uint8_t> order;
+        for (const std::uint8_t code : events.codes())
+            if (code != 7)
+                order.push_back(code);
+        EXPECT_EQ(order, (std::vector<std::uint8_t>{74, 75, 71, 91})) << secondFirst;
+        const auto *head = events.first(91);
+        ASSERT_NE(head, nullptr);
+        EXPECT_EQ(head->text.substr(0, 32), "DREMO200 DSP V 02.01 27.12.2026 ");
+        events.events.clear();
+    }
+    // No trace file is written.
+    EXPECT_TRUE(std::filesystem::is_empty(traces.path()));
+
+    const auto main = withoutEnd(srec::applicationLines("tarnel30.mot", application));
+    struct Case {
+        const char *what;
+        std::vector<std::string> lines;
+        BOOT_RESULT result;
+    };
+    const Case cases[] = {
+        {"only the main part", joined(main, {}), 30},
+        {"only the second part", joined(secondLines(second), {}), 30},
+        {"a word below the base", joined(main, secondLines(second, -0x10u)), 35},
+        {"a word beyond the image",
+         joined(main,
+                [&] {
+                    auto lines = secondLines(second);
+                    lines.push_back(srec::record(3, kBase + 0x20000, {0x12, 0x34}));
+                    return lines;
+                }()),
+         35},
+        {"the second CRC", joined(main, secondLines(makeSecond(0x40, 0x5F, true))), 38},
+        {"a second range beyond the image", joined(main, secondLines(makeSecond(0x40, 0x20000))), 38},
+        {"another header", joined(main, {srec::header("quilby20.mot")}), 30},
+    };
+    for (const Case &c : cases) {
+        srec::writeLines(files.file("dremo.mot"), c.lines);
+        SimulatedBootLoader device(Family::Dremo200);
+        BootLibrary library;
+        EXPECT_EQ(library.InitBootBuffer(200, commFor(device.portPath()), dremoFor()), c.result) << c.what;
+        EXPECT_EQ(library.StartApplicationBoot(), 255) << c.what;
+        EXPECT_EQ(device.bytesReceived(), 0u) << c.what;
+    }
+}
+
+TEST_F(Dremo200Boot, BootModeOneReadsTheSecondPartToo)
+{
+    BootLibrary library;
+    ASSERT_EQ(library.InitBootBuffer(200, commFor("/dev/null"), dremoFor(1)), 0);
+    std::vector<std::uint8_t> order;
+    for (const std::uint8_t code : events.codes())
+        if (code != 7 && code != 11 && code != 21 && code != 31 && code != 41)
+            order.push_back(code);
+    EXPECT_EQ(order, (std::vector<std::uint8_t>{70, 75, 71, 91, 10, 20, 30, 40}));
+    EXPECT_EQ(engineOf(library).dataSet().secondImage, second.words);
+    // A broken second part is refused in this mode as well.
+    srec::writeLines(files.file("dremo.mot"),
+                     joined(withoutEnd(srec::applicationLines("tarnel30.mot", application)),
+                            secondLines(makeSecond(0x40, 0x5F, true))));
+    EXPECT_EQ(library.InitBootBuffer(200, commFor("/dev/null"), dremoFor(1)), 38);
+}
+
+TEST_F(Dremo200Boot, ACancelInTheSecondProcessorsListIsACancel)
+{
+    SimulatedBootLoader device(Family::Dremo200);
+    device.setPaced(false);
+    BootLibrary library;
+    ASSERT_EQ(library.InitBootBuffer(200, commFor(device.portPath()), dremoFor()), 0);
+    bool inSecond = false;
+    events.answer = [&](const BootEvents::Event &e) -> std::uint8_t {
+        inSecond = inSecond || e.code == 92;
+        return inSecond && e.code == 6 && e.a >= 0x64000 ? 1 : 0;
+    };
+    EXPECT_EQ(library.StartApplicationBoot(), 60);
+    events.answer = {};
+    EXPECT_EQ(engineOf(library).dataSet().state, 0);
+    EXPECT_TRUE(portIsFree(device.portPath()));
+    const auto codes = events.codes();
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), 73), 1);
+}
+
+TEST_F(Dremo200Boot, InterruptedDownloadsFreeThePortAndAStartAgainWritesEverything)
+{
+    const std::uint32_t blocks = (application.application.end - application.application.start) / 32 + 4;
+    for (const std::uint32_t block : {0u, blocks / 2, blocks - 1}) {
+        for (const bool close : {false, true}) {
+            SimulatedBootLoader device(Family::Dremo200);
+            SimulatedBootLoader::Faults faults;
+            (close ? faults.closeAfterBlock : faults.silentAfterBlock) =
+                static_cast<int>(close ? block + 1 : block);
+            device.setFaults(faults);
+            BootLibrary library;
+            ASSERT_EQ(library.InitBootBuffer(200, commFor(device.portPath()), dremoFor()), 0);
+            const BOOT_RESULT result = library.StartApplicationBoot();
+            EXPECT_TRUE(close ? (result == 7 || result == 8 || result == 45) : result == 45) << int(result);
+            if (close)
+                continue;
+            EXPECT_TRUE(portIsFree(device.portPath())) << block;
+            SimulatedBootLoader again(Family::Dremo200);
+            ASSERT_EQ(library.InitBootBuffer(200, commFor(again.portPath()), dremoFor()), 0);
+            EXPECT_EQ(library.StartApplicationBoot(), 0) << block;
+            EXPECT_TRUE(flashHoldsTheImage(again.flash(), false)) << block;
+            EXPECT_TRUE(secondHolds(again.secondFlash())) << block;
+        }
+    }
+}
+
+TEST_F(Dremo200Boot, TheFactoryDefaultIsTheQuilbyOne)
+{
+    for (const auto &[reply, result] : {std::pair{"PS0", 0}, {"PS1", 70}}) {
+        SimulatedBootLoader device(Family::Dremo200);
+        SimulatedBootLoader::Faults faults;
+        faults.factoryReply = reply;
+        device.setFaults(faults);
+        BootLibrary library;
+        ASSERT_EQ(library.InitBootBuffer(200, commFor(device.portPath()), dremoFor()), 0);
+        events.events.clear();
+        EXPECT_EQ(library.SetFactoryDefault(), result) << reply;
+        EXPECT_EQ(events.codes(),
+                  (std::vector<std::uint8_t>{100, result == 0 ? std::uint8_t{102} : std::uint8_t{103}, 104}));
+    }
+}
