@@ -182,6 +182,16 @@ void detach()
     attached.reset();
 }
 
+void detachIf(const std::shared_ptr<ViewerChannelState> &state)
+{
+    {
+        std::lock_guard guard(attachedMutex);
+        if (attached != state)
+            return;
+    }
+    detach();
+}
+
 } // namespace ViewerNotification
 
 } // namespace tarnel::viewer

@@ -98,6 +98,8 @@ inline const std::string itemName = "TarnelGraphicValueViewer";
 // swallowed) and leads its messages to the state.
 void attach(std::shared_ptr<ViewerChannelState> state);
 void detach();
+// The same, only when this state is the one attached.
+void detachIf(const std::shared_ptr<ViewerChannelState> &state);
 } // namespace ViewerNotification
 
 } // namespace tarnel::viewer

@@ -1,0 +1,473 @@
+#include "KelRegistry.h"
+#include "MessageBoxAnswerer.h"
+#include "NotificationBase.h"
+#include "NotificationMsgBase.h"
+#include "NotificationQuilby.h"
+#include "TTarnelValueViewerForm.h"
+#include "TTarnelViewerOptionsForm.h"
+#include "TViewerManager.h"
+#include "ToolTabClickMark.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QChartView>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QValueAxis>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+const std::string root = "\\Software\\Varnholt\\TarnelConfigurationTool\\";
+const std::string key = root + "\\Viewer";
+
+std::int32_t stored(const std::string &name)
+{
+    KelRegistry reg;
+    reg.openKey(key, true);
+    return reg.readInteger(name);
+}
+
+std::string storedText(const std::string &name)
+{
+    KelRegistry reg;
+    reg.openKey(key, true);
+    return reg.readString(name);
+}
+
+void store(const std::string &name, std::int32_t value)
+{
+    KelRegistry reg;
+    reg.openKey(key, true);
+    reg.writeInteger(name, value);
+    reg.closeKey();
+}
+
+std::size_t storedCount()
+{
+    KelRegistry reg;
+    reg.openKey(key, true);
+    return reg.valueNames().size();
+}
+
+// A viewer whose frames are recorded instead of sent.
+struct RecordedViewer {
+    TTarnelValueViewerForm form;
+    std::vector<std::string> sent;
+    explicit RecordedViewer(std::uint32_t type, bool channel = true)
+    {
+        form.RegistryKey = key;
+        form.requestWaitMs = 0;
+        form.setDeviceTypeCode(type);
+        form.sendFrame = [this, channel](const std::string &text) {
+            if (channel)
+                sent.push_back(text);
+            return channel;
+        };
+    }
+};
+
+void post(const std::string &text)
+{
+    NotificationBase::post(true, NotificationMsgBase::KindReceivedTraffic, 0, text);
+}
+
+} // namespace
+
+class ValueViewerTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_config = std::make_unique<QTemporaryDir>();
+        qputenv("XDG_CONFIG_HOME", m_config->path().toUtf8());
+    }
+    void cleanup() { m_config.reset(); }
+
+    void requestsOnShowAndClose_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("interval");
+        QTest::addColumn<QStringList>("frames");
+        QTest::newRow("Tarnel 34") << 833 << 100
+                                   << QStringList{"PR00512015", "PR00386001", "PR00606001", "MMT0100", "MM-"};
+        QTest::newRow("Tarnel 37") << 881 << 7
+                                   << QStringList{"PR00512015", "PR00386001", "PR00617001", "MMT0007", "MM-"};
+        QTest::newRow("Tarnel 8") << 129 << 9999 << QStringList{"PR00730015", "PR00673001", "MMT9999", "MM-"};
+        QTest::newRow("another device") << 200 << 250 << QStringList{"MMT0250", "MM-"};
+        QTest::newRow("no device") << 0 << 100 << QStringList{"MMT0100", "MM-"};
+        QTest::newRow("interval beyond four digits")
+            << 129 << 123456 << QStringList{"PR00730015", "PR00673001", "MM-"};
+        QTest::newRow("negative interval") << 0 << -100 << QStringList{"MM-"};
+    }
+    void requestsOnShowAndClose()
+    {
+        QFETCH(int, type);
+        QFETCH(int, interval);
+        QFETCH(QStringList, frames);
+        store("GraphikMeasurementInterval", interval);
+        MessageBoxAnswerer answerer;
+        RecordedViewer v(static_cast<std::uint32_t>(type));
+        v.form.show();
+        QCOMPARE(v.form.MeasurementStart->isEnabled(), !(interval >= 1 && interval <= 9999));
+        if (interval < 1 || interval > 9999) {
+            QCOMPARE(answerer.seen().size(), 1);
+            QVERIFY(answerer.seen().front().text.contains("GraphikMeasurementInterval"));
+            QVERIFY(!v.form.measuring());
+        }
+        v.form.close();
+        QStringList sent;
+        for (const std::string &s : v.sent)
+            sent << QString::fromStdString(s);
+        QCOMPARE(sent, frames);
+        QCOMPARE(stored("GraphikMeasurementInterval"), interval); // kept as stored
+    }
+
+    void withoutChannelTheButtonsStillSwitch()
+    {
+        RecordedViewer v(881, false);
+        v.form.show();
+        QVERIFY(!v.form.MeasurementStart->isEnabled());
+        QVERIFY(v.form.MeasurementStop->isEnabled());
+        v.form.MeasurementStop->trigger();
+        QVERIFY(v.form.MeasurementStart->isEnabled());
+        QVERIFY(!v.form.MeasurementStop->isEnabled());
+        QVERIFY(v.sent.empty());
+    }
+
+    void emptyStoreHoldsEveryValueAfterShowAndClose()
+    {
+        RecordedViewer v(881);
+        v.form.show();
+        v.form.close();
+        QCOMPARE(storedCount(), std::size_t(19));
+        QCOMPARE(stored("GraphikPoligonSize"), 500);
+        QCOMPARE(stored("GraphikYLStop"), 1000000);
+        QCOMPARE(stored("NumericFontSize"), 1);
+        QCOMPARE(stored("GraphikXAutoscale"), 0);
+        QCOMPARE(storedText("GraphikXLabel"), std::string("Measurements"));
+        // Without a language reader the titles are empty: only the units show.
+        QCOMPARE(v.form.DistanceLabel->text(), QStringLiteral(" [mm]"));
+        QCOMPARE(v.form.VelocityLabel->text(), QStringLiteral(" [mm/s]"));
+    }
+
+    void fontSizeIndexNineShowsTenPointsAndIsStoredAsOne()
+    {
+        store("NumericFontSize", 9);
+        RecordedViewer v(881);
+        v.form.show();
+        QCOMPARE(v.form.DistanceValue->font().pointSize(), 10);
+        v.form.close();
+        QCOMPARE(stored("NumericFontSize"), 1);
+    }
+
+    void repliesAndValueLinesFromTheReadingThread()
+    {
+        NotificationQuilby registry;
+        RecordedViewer v(881);
+        v.form.show();
+        // The replies come after the requests, while the viewer measures.
+        std::thread reader([] {
+            post("PT0005120800000002000");
+            post("PT00038604");
+            post("PT00061702");
+        });
+        reader.join();
+        QTRY_COMPARE(v.form.DistanceLabel->text(), QStringLiteral(" [cm]"));
+        QTRY_COMPARE(v.form.VelocityLabel->text(), QStringLiteral(" [0.1 mm/s]"));
+        QCOMPARE(storedText("GraphikYLLabel"), std::string("cm"));
+        QCOMPARE(v.form.leftAxis->titleText(), QStringLiteral("cm"));
+        // A line that arrives before the reset tick is dropped with the chart.
+        std::thread first([] { post("  1234.5 -0002.25"); });
+        first.join();
+        QTRY_VERIFY(v.form.channelState()->counter() == 0);
+        std::thread lines([] {
+            post("  1234.5 -0002.25");
+            post("V1.05 terminal reply"); // not a value line
+            post("  -17.75 00003.50");
+        });
+        lines.join();
+        QTRY_COMPARE(v.form.position_measurement_->count(), 2);
+        QCOMPARE(v.form.DistanceValue->text(), QStringLiteral("-17.75"));
+        QCOMPARE(v.form.VelocityValue->text(), QStringLiteral("3.50"));
+        QCOMPARE(v.form.velocity_measurement_->at(0), QPointF(0, -2.25));
+        v.form.close();
+        v.form.UnRegisterNotificationExecute();
+        QVERIFY(registry.getItemNames().empty());
+    }
+
+    void tarnel8HidesTheVelocity()
+    {
+        RecordedViewer v(129);
+        v.form.show();
+        QVERIFY(!v.form.VelocityValue->isVisible());
+        QVERIFY(!v.form.VelocityLabel->isVisible());
+        QVERIFY(!v.form.velocity_measurement_->isVisible());
+        QVERIFY(v.form.DistanceValue->isVisible());
+    }
+
+    void logoStripShortensTheChart()
+    {
+        RecordedViewer without(881);
+        without.form.show();
+        const int height = without.form.new_graph_->height();
+        without.form.close();
+        store("Info", 1);
+        RecordedViewer with(881);
+        with.form.show();
+        with.form.resize(without.form.size());
+        QCOMPARE(with.form.new_graph_->height(), height - 50);
+        QVERIFY(with.form.CompanyLogoImage->isVisible());
+        QCOMPARE(with.form.CompanyName2Label->text(), QStringLiteral("Varnholt"));
+        QCOMPARE(with.form.CompanyName3Label->text(), QStringLiteral("TarnelConfigurationTool"));
+    }
+
+    void zoomAllAndZoomInOut()
+    {
+        RecordedViewer v(881);
+        v.form.show();
+        QVERIFY(v.form.ZoomAllToolButton->isChecked());
+        v.form.ZoomAllToolButton->click(); // unmarked: the fixed ranges, autoscale off and stored
+        QVERIFY(!v.form.ZoomAllToolButton->isChecked());
+        QCOMPARE(stored("GraphikYLAutoscale"), 0);
+        QCOMPARE(v.form.leftAxis->max(), 1000000.0);
+        v.form.ZoomAllToolButton->click();
+        QVERIFY(v.form.ZoomAllToolButton->isChecked());
+        QCOMPARE(stored("GraphikYLAutoscale"), 1);
+        v.form.ZoomInToolButton->click();
+        QVERIFY(!v.form.ZoomAllToolButton->isChecked());
+        QCOMPARE(stored("GraphikYLAutoscale"), 1); // the stored flag stays
+        // Zoom all again fits the axes at the next samples.
+        v.form.ZoomAllToolButton->click();
+        v.form.channelState()->addSample(100, 0);
+        v.form.channelState()->addSample(103, 0);
+        v.form.timer_Timer();
+        QCOMPARE(v.form.leftAxis->min(), 96.0);
+        QCOMPARE(v.form.leftAxis->max(), 106.0);
+        v.form.ZoomOutoolButton->click();
+        QVERIFY(!v.form.ZoomAllToolButton->isChecked());
+    }
+
+    void ticksScrollTheXAxis()
+    {
+        store("GraphikPoligonSize", 500);
+        RecordedViewer v(881);
+        v.form.show();
+        for (int i = 0; i < 501; ++i) {
+            v.form.channelState()->addSample(static_cast<float>(i), 0);
+            v.form.timer_Timer();
+        }
+        QCOMPARE(v.form.bottomAxis->min(), 1.0);
+        QCOMPARE(v.form.bottomAxis->max(), 551.0);
+        QCOMPARE(v.form.positionWindow().size(), std::size_t(500));
+        QCOMPARE(v.form.DistanceValue->text(), QStringLiteral("500"));
+    }
+
+    void optionsDialogForTarnel8HidesTheVelocity()
+    {
+        TTarnelViewerOptionsForm d;
+        d.RegistryKey = key;
+        d.setDeviceTypeCode(129);
+        d.show();
+        for (QWidget *w : std::initializer_list<QWidget *>{
+                 d.NumericOptionsVelFontColor, d.GraphikViewerVelPlotColor, d.GraphikViewerRightYAxisText,
+                 d.GraphikViewerRightYAxisStart, d.GraphikViewerRightYAxisStop, d.Bevel3})
+            QVERIFY(!w->isVisible());
+        QVERIFY(d.GraphikViewerPosPlotColor->isVisible());
+        QCOMPARE(d.GraphikViewerPoligonSizeTimeLabel->text(), QStringLiteral("50.00 s"));
+        QCOMPARE(d.size(), QSize(504, 388));
+    }
+
+    void optionsDurationLabel()
+    {
+        TTarnelViewerOptionsForm d;
+        d.RegistryKey = key;
+        d.show();
+        struct Step {
+            const char *size, *interval, *label;
+        } steps[] = {{"333", "125", "41.62 s"}, {"5", "1", "0.00 s"}, {"5", "", "0.00 s"}, {"5", "0", ""}};
+        for (const Step &s : steps) {
+            d.GraphikViewerPoligonSize->setText(s.size);
+            d.GraphikViewerMeasurementInterval->setText(s.interval);
+            QCOMPARE(d.GraphikViewerPoligonSizeTimeLabel->text(), QString::fromLatin1(s.label));
+        }
+        QCOMPARE(d.GraphikViewerXAxisStop->text(), QStringLiteral("5"));
+    }
+
+    void optionsKeyFilterTypedAndPasted()
+    {
+        TTarnelViewerOptionsForm d;
+        d.RegistryKey = key;
+        d.show();
+        QLineEdit *edit = d.GraphikViewerPoligonSize;
+        edit->clear();
+        edit->setFocus();
+        QTest::keyClicks(edit, "-12a3");
+        QCOMPARE(edit->text(), QStringLiteral("123"));
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QCOMPARE(edit->text(), QStringLiteral("12"));
+        QApplication::clipboard()->setText(QStringLiteral("-5"));
+        edit->paste();
+        QCOMPARE(edit->text(), QStringLiteral("12"));
+        QApplication::clipboard()->setText(QStringLiteral("45"));
+        edit->paste();
+        QCOMPARE(edit->text(), QStringLiteral("1245"));
+    }
+
+    void optionsAutoscaleBoxAndOk()
+    {
+        TTarnelViewerOptionsForm d;
+        d.RegistryKey = key;
+        d.show();
+        d.GraphikViewerLeftYAxisAutoscale->setChecked(false);
+        QVERIFY(d.GraphikViewerYAxisStart->isEnabled());
+        d.GraphikViewerLeftYAxisAutoscale->setChecked(true);
+        for (QWidget *w : std::initializer_list<QWidget *>{
+                 d.GraphikViewerYAxisStart, d.GraphikViewerYAxisStop, d.GraphikViewerLeftYAxisStartLabel,
+                 d.GraphikViewerLeftYAxisStopLabel, d.GraphikViewerRightYAxisStart,
+                 d.GraphikViewerRightYAxisStop, d.GraphikViewerRightYAxisStartLabel,
+                 d.GraphikViewerRightYAxisStopLabel})
+            QVERIFY(!w->isEnabled());
+        d.ButtonOk->click();
+        QCOMPARE(d.result(), 1);
+        QVERIFY(d.SetRegistryValuesExecute());
+        QCOMPARE(stored("GraphikYLAutoscale"), 1);
+        QCOMPARE(stored("GraphikYLStart"), 0);
+        QCOMPARE(stored("GraphikYLStop"), 1000);
+    }
+
+    void optionsBadFieldKeepsTheDialogOpenAndWritesNothing()
+    {
+        TTarnelViewerOptionsForm d;
+        d.RegistryKey = key;
+        d.show();
+        store("GraphikPoligonSize", 77);
+        d.GraphikViewerPoligonSize->clear();
+        d.NumericOptionsFontSizeLevel->setCurrentIndex(5);
+        MessageBoxAnswerer answerer;
+        d.ButtonOk->click();
+        QVERIFY(d.isVisible());
+        QCOMPARE(answerer.seen().size(), 1);
+        QVERIFY(answerer.seen().front().text.contains(d.GraphikViewerPoligonSizeLabel->text()));
+        QCOMPARE(d.focusWidget(), d.GraphikViewerPoligonSize);
+        QCOMPARE(stored("NumericFontSize"), 1); // nothing written
+        QCOMPARE(stored("GraphikPoligonSize"), 77);
+        // An interval outside 1 to 9999 is refused as well.
+        d.GraphikViewerPoligonSize->setText("300");
+        d.GraphikViewerMeasurementInterval->setText("0");
+        d.ButtonOk->click();
+        QVERIFY(d.isVisible());
+        QCOMPARE(answerer.seen().size(), 2);
+        QVERIFY(answerer.seen().back().text.contains(d.GraphikViewerMeasurementIntervalLabel->text()));
+    }
+
+    void optionsColourChosenAndConfirmed()
+    {
+        TTarnelViewerOptionsForm d;
+        d.RegistryKey = key;
+        d.chooseColour = [](const QColor &current) -> std::optional<QColor> {
+            if (current != QColor(255, 0, 0))
+                return std::nullopt;
+            return QColor(0x40, 0x80, 0xFF);
+        };
+        d.show();
+        d.GraphikViewerPosPlotColor->click();
+        QCOMPARE(TTarnelViewerOptionsForm::panelColour(d.GraphikViewerPosPlotColor), 0xFF8040u);
+        d.GraphikViewerVelPlotColor->click(); // cancelled: unchanged
+        QCOMPARE(TTarnelViewerOptionsForm::panelColour(d.GraphikViewerVelPlotColor), 0xFF0000u);
+        QVERIFY(d.SetRegistryValuesExecute());
+        QCOMPARE(stored("GraphikPosPlotColor"), 0xFF8040);
+    }
+
+    void optionsCancelWritesNothingAndTheViewerReadsNothing()
+    {
+        RecordedViewer v(881);
+        v.form.show();
+        store("GraphikPoligonSize", 42); // changed behind the viewer's back
+        v.form.beforeOptionsShown = [](TTarnelViewerOptionsForm &d) {
+            QTimer::singleShot(0, &d, [&d] {
+                d.GraphikViewerMeasurementInterval->setText("250");
+                d.ButtonCancel->click();
+            });
+        };
+        v.form.OptionsToolButton->click();
+        QCOMPARE(v.form.settings().polygonSize, 500);
+        QCOMPARE(stored("GraphikMeasurementInterval"), 100);
+        v.form.beforeOptionsShown = [](TTarnelViewerOptionsForm &d) {
+            QTimer::singleShot(0, &d, [&d] {
+                d.GraphikViewerMeasurementInterval->setText("250");
+                d.ButtonOk->click();
+            });
+        };
+        v.form.OptionsToolButton->click();
+        QCOMPARE(v.form.settings().interval, 250);
+        QCOMPARE(v.form.settings().polygonSize, 42);
+        v.sent.clear();
+        v.form.MeasurementStop->trigger();
+        v.form.MeasurementStart->trigger();
+        QCOMPARE(v.sent, (std::vector<std::string>{"MM-", "MMT0250"}));
+    }
+
+    void managerOpensOnlyOnAClick()
+    {
+        QTabWidget pages;
+        pages.addTab(new QWidget, QStringLiteral("Terminal"));
+        pages.show();
+        ToolTabClickMark mark(&pages);
+        TViewerManager manager;
+        manager.SetMainFormEnvironment(nullptr, nullptr, nullptr, &pages, 10, 20, 30, 40, 50, true, true,
+                                       true, "", root, nullptr, nullptr, nullptr, 3, -1);
+        QWidget *tab = manager.tabSheet();
+        QVERIFY(tab);
+        QCOMPARE(tab->objectName(), QStringLiteral("DeviceToolViewer"));
+        QCOMPARE(pages.tabText(pages.indexOf(tab)), QStringLiteral("ViewerAct"));
+        QVERIFY(manager.closeAction());
+        QCOMPARE(manager.closeAction()->objectName(), QStringLiteral("TViewerActionCloseNotification"));
+        manager.closeAction()->trigger(); // changes nothing
+        manager.ReinitLanguage();
+        QCOMPARE(pages.tabText(pages.indexOf(tab)), QStringLiteral("ViewerAct"));
+
+        int opened = 0;
+        std::function<void()> answer = [&] {
+            QTimer::singleShot(0, [&] {
+                if (TTarnelValueViewerForm *viewer = manager.viewer()) {
+                    ++opened;
+                    QCOMPARE(viewer->RegistryKey, root + "\\Viewer");
+                    viewer->requestWaitMs = 0;
+                    viewer->close();
+                } else {
+                    answer();
+                }
+            });
+        };
+        pages.setCurrentWidget(tab); // from code: nothing opens
+        QCoreApplication::processEvents();
+        QCOMPARE(opened, 0);
+        pages.setCurrentIndex(0);
+        answer();
+        mark.markClick(); // the user's click on the current page (the terminal): not the viewer
+        pages.setCurrentWidget(tab);
+        mark.markClick();
+        QCOMPARE(opened, 1);
+        QVERIFY(!manager.viewer());
+        QCOMPARE(pages.currentWidget(), tab);
+        QCOMPARE(storedCount(), std::size_t(19));
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_config;
+};
+
+QTEST_MAIN(ValueViewerTest)
+#include "ValueViewerTest.moc"
