@@ -119,8 +119,8 @@ public:
         shifted.rect.setLeft(option.rect.left() + side + picturePadding);
         QStyledItemDelegate::paint(painter, shifted, index);
         if (!status.isNull())
-            status.paint(painter, QRect(option.rect.left(), option.rect.top() + (option.rect.height() - side) / 2,
-                                        side, side));
+            status.paint(painter, QRect(option.rect.left(),
+                                        option.rect.top() + (option.rect.height() - side) / 2, side, side));
     }
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
@@ -147,16 +147,18 @@ TTreeConfigForm::TTreeConfigForm(QWidget *owner) : QWidget(owner)
     ParameterTree->header()->setStretchLastSection(false);
     ParameterTree->setUniformRowHeights(true);
 
-    const std::array<std::pair<const char *, QColor>, 5> types{
-        {{"tree", Qt::darkYellow}, {"B", Qt::darkBlue}, {"#", Qt::darkGreen}, {"T", Qt::darkMagenta},
-         {"list", Qt::darkCyan}}};
+    const std::array<std::pair<const char *, QColor>, 5> types{{{"tree", Qt::darkYellow},
+                                                                {"B", Qt::darkBlue},
+                                                                {"#", Qt::darkGreen},
+                                                                {"T", Qt::darkMagenta},
+                                                                {"list", Qt::darkCyan}}};
     for (const auto &[symbol, colour] : types)
         ConfigTreeImageList.add(gui::paintedIcon(QString::fromLatin1(symbol), colour, 16));
     for (const char *symbol : {"arrow-up", "arrow-down", "page", "cross"})
         ToolsTreeConfigImageList.add(gui::paintedIcon(QString::fromLatin1(symbol), Qt::darkCyan, 16));
 
-    const auto action = [this](const char *name, const char *text, void (TTreeConfigForm::*handler)(QObject *),
-                               bool enabled) {
+    const auto action = [this](const char *name, const char *text,
+                               void (TTreeConfigForm::*handler)(QObject *), bool enabled) {
         auto *a = new QAction(QString::fromLatin1(text), this);
         a->setObjectName(QString::fromLatin1(name));
         a->setEnabled(enabled);
@@ -167,19 +169,26 @@ TTreeConfigForm::TTreeConfigForm(QWidget *owner) : QWidget(owner)
         return a;
     };
     using F = TTreeConfigForm;
-    ParameterChangeFormatDec = action("ParameterChangeFormatDec", "Dec", &F::ParameterChangeFormatDecExecute, false);
-    ParameterChangeFormatHex = action("ParameterChangeFormatHex", "Hex", &F::ParameterChangeFormatHexExecute, false);
-    ParameterChangeFormatOct = action("ParameterChangeFormatOct", "Oct", &F::ParameterChangeFormatOctExecute, false);
-    ParameterChangeFormatBin = action("ParameterChangeFormatBin", "Bin", &F::ParameterChangeFormatBinExecute, false);
-    ParameterChangeFormatDataSpec =
-        action("ParameterChangeFormatDataSpec", "Data specific", &F::ParameterChangeFormatDataSpecExecute, false);
-    ParameterChangeValue = action("ParameterChangeValue", "Change...", &F::ParameterChangeValueExecute, false);
-    ParameterDisplayOptions = action("ParameterDisplayOptions", "Options...", &F::ParameterDisplayOptionsExecute, true);
+    ParameterChangeFormatDec =
+        action("ParameterChangeFormatDec", "Dec", &F::ParameterChangeFormatDecExecute, false);
+    ParameterChangeFormatHex =
+        action("ParameterChangeFormatHex", "Hex", &F::ParameterChangeFormatHexExecute, false);
+    ParameterChangeFormatOct =
+        action("ParameterChangeFormatOct", "Oct", &F::ParameterChangeFormatOctExecute, false);
+    ParameterChangeFormatBin =
+        action("ParameterChangeFormatBin", "Bin", &F::ParameterChangeFormatBinExecute, false);
+    ParameterChangeFormatDataSpec = action("ParameterChangeFormatDataSpec", "Data specific",
+                                           &F::ParameterChangeFormatDataSpecExecute, false);
+    ParameterChangeValue =
+        action("ParameterChangeValue", "Change...", &F::ParameterChangeValueExecute, false);
+    ParameterDisplayOptions =
+        action("ParameterDisplayOptions", "Options...", &F::ParameterDisplayOptionsExecute, true);
     CollapsTree = action("CollapsTree", "Collapse", &F::CollapsTreeExecute, true);
     ExpandTree = action("ExpandTree", "Expand", &F::ExpandTreeExecute, true);
     ExpandTreeStd = action("ExpandTreeStd", "Expand changes", &F::ExpandTreeStdExecute, true);
     ExpandTreeErr = action("ExpandTreeErr", "Expand errors", &F::ExpandTreeErrExecute, true);
-    for (auto [a, image] : {std::pair{CollapsTree, 0}, {ExpandTree, 1}, {ExpandTreeStd, 2}, {ExpandTreeErr, 3}})
+    for (auto [a, image] :
+         {std::pair{CollapsTree, 0}, {ExpandTree, 1}, {ExpandTreeStd, 2}, {ExpandTreeErr, 3}})
         a->setIcon(ToolsTreeConfigImageList.icon(image));
 
     // The window's own menus; the manager shows its own in their place.
@@ -192,8 +201,9 @@ TTreeConfigForm::TTreeConfigForm(QWidget *owner) : QWidget(owner)
     MainMenueParameterTree->addAction(ParameterDisplayOptions);
     MainMenueParameter = new QMenu(QStringLiteral("Parameter"), this);
     MainMenueParameter->setObjectName(QStringLiteral("MainMenueParameter"));
-    const QList<QAction *> formats{ParameterChangeFormatDec, ParameterChangeFormatHex, ParameterChangeFormatOct,
-                                   ParameterChangeFormatBin, ParameterChangeFormatDataSpec};
+    const QList<QAction *> formats{ParameterChangeFormatDec, ParameterChangeFormatHex,
+                                   ParameterChangeFormatOct, ParameterChangeFormatBin,
+                                   ParameterChangeFormatDataSpec};
     MainMenueParameterFormat = MainMenueParameter->addMenu(QStringLiteral("&Format"));
     MainMenueParameterFormat->setObjectName(QStringLiteral("MainMenueParameterFormat"));
     MainMenueParameterFormat->addActions(formats);
@@ -219,8 +229,8 @@ TTreeConfigForm::TTreeConfigForm(QWidget *owner) : QWidget(owner)
     connect(ParameterTree, &QWidget::customContextMenuRequested, this, [this](const QPoint &point) {
         gui::guarded("ParameterTreeItemClick", [&] {
             if (QTreeWidgetItem *item = ParameterTree->itemAt(point))
-                ParameterTreeItemClick(item->data(0, Qt::UserRole).toInt(), ParameterTree->columnAt(point.x()),
-                                       Qt::RightButton);
+                ParameterTreeItemClick(item->data(0, Qt::UserRole).toInt(),
+                                       ParameterTree->columnAt(point.x()), Qt::RightButton);
             ParameterPopupMenu->popup(ParameterTree->viewport()->mapToGlobal(point));
         });
     });
@@ -313,8 +323,11 @@ void TTreeConfigForm::setColumnWidths(int minimum)
 QStringList TTreeConfigForm::headerLabels(const Columns &columns)
 {
     QStringList headers(lang(formSection, "parameter"));
-    for (auto [index, key] : {std::pair{columns.format, "format"}, {columns.address, "address"},
-                              {columns.actual, "act_val"}, {columns.standard, "std_val"}, {columns.min, "min_val"},
+    for (auto [index, key] : {std::pair{columns.format, "format"},
+                              {columns.address, "address"},
+                              {columns.actual, "act_val"},
+                              {columns.standard, "std_val"},
+                              {columns.min, "min_val"},
                               {columns.max, "max_val"}})
         if (index >= 0)
             headers << lang(formSection, key);
@@ -436,9 +449,10 @@ int TTreeConfigForm::DisplayParameter(const Parameter *parameter, int row, bool 
     const std::int32_t max = parameter->GetMaxValue();
     const QColor face = buttonFace();
     const QColor rowColor = parameter->IsReadOnly() ? face : toColor(NormalColor);
-    int format = build ? optionsFormat()
-                       : (row < static_cast<int>(RowFormats.size()) ? RowFormats[static_cast<std::size_t>(row)]
-                                                                       : optionsFormat());
+    int format = build
+                     ? optionsFormat()
+                     : (row < static_cast<int>(RowFormats.size()) ? RowFormats[static_cast<std::size_t>(row)]
+                                                                  : optionsFormat());
     format = treevalue::normalFormat(format);
 
     const std::uint32_t type = parameter->GetType();
@@ -563,8 +577,10 @@ void TTreeConfigForm::InitFormWithActualLanguageExecute(QObject *)
     MainMenueParameter->setTitle(lang(formSection, "main_menu_parameter"));
     MainMenueParameterFormat->setTitle(lang(optionsSection, "data_format"));
     PopUpFormat->setTitle(lang(optionsSection, "data_format"));
-    for (auto [a, key] : {std::pair{CollapsTree, "main_menu_tree_collaps"}, {ExpandTree, "main_menu_tree_exp"},
-                          {ExpandTreeStd, "main_menu_tree_exp_std"}, {ExpandTreeErr, "main_menu_tree_exp_err"}})
+    for (auto [a, key] : {std::pair{CollapsTree, "main_menu_tree_collaps"},
+                          {ExpandTree, "main_menu_tree_exp"},
+                          {ExpandTreeStd, "main_menu_tree_exp_std"},
+                          {ExpandTreeErr, "main_menu_tree_exp_err"}})
         a->setText(lang(formSection, key));
     const std::array<QAction *, 5> formats{ParameterChangeFormatDec, ParameterChangeFormatHex,
                                            ParameterChangeFormatOct, ParameterChangeFormatBin,
@@ -586,6 +602,12 @@ void TTreeConfigForm::InitFormWithActualLanguageExecute(QObject *)
 
 void TTreeConfigForm::FormShow()
 {
+    // Qt shows a docked form again each time its page comes back (a tab
+    // change, a transfer's locked pages); the form was shown once, so rows,
+    // expansion and column widths stay.
+    if (m_built)
+        return;
+    m_built = true;
     try {
         if (KelSingleInstance<LangReader>::instanceExists())
             setWindowTitle(QString::fromStdString(getLangHeadline(formSection)));
@@ -800,7 +822,8 @@ void TTreeConfigForm::RegisterConfigurationNotificationExecute(QObject *)
     if (!KelSingleInstance<NotificationBase>::instanceExists())
         return;
     KelSingleInstance<NotificationBase>::User notification;
-    notification->registerItem(NotificationItem(notificationName, &TTreeConfigForm::TreeConfigNotificationCallback));
+    notification->registerItem(
+        NotificationItem(notificationName, &TTreeConfigForm::TreeConfigNotificationCallback));
     m_registered = true;
 }
 
@@ -810,7 +833,8 @@ void TTreeConfigForm::UnregisterConfigurationNotificationExecute(QObject *)
         return;
     KelSingleInstance<NotificationBase>::User notification;
     m_registered = false;
-    notification->unregisterItem(NotificationItem(notificationName, &TTreeConfigForm::TreeConfigNotificationCallback));
+    notification->unregisterItem(
+        NotificationItem(notificationName, &TTreeConfigForm::TreeConfigNotificationCallback));
 }
 
 void TTreeConfigForm::TreeConfigNotificationCallback(NotificationMsgBase *message)
@@ -824,7 +848,8 @@ void TTreeConfigForm::TreeConfigNotificationCallback(NotificationMsgBase *messag
     std::string text = message->getMessageText();
     const auto handle = [kind, text] {
         if (TreeConfigForm)
-            gui::guarded("TreeConfigNotificationCallback", [&] { TreeConfigForm->HandleNotification(kind, text); });
+            gui::guarded("TreeConfigNotificationCallback",
+                         [&] { TreeConfigForm->HandleNotification(kind, text); });
     };
     if (gui::onWindowThread())
         handle();

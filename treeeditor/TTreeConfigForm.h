@@ -166,6 +166,8 @@ private:
     std::unordered_map<const Parameter *, int> m_firstRow;
     std::unordered_map<QRgb, QBrush> m_brushes;
     bool m_registered = false;
+    // FormShow ran: the form's first showing.
+    bool m_built = false;
     bool m_closed = false;
 };
 

@@ -18,6 +18,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -65,6 +66,75 @@ int columnOf(QTreeWidget *tree, const QString &header)
     return -1;
 }
 
+// Opens the edit dialog by a double click on the row's actual value and
+// types the value there; true once OK was pressed.
+bool editInDialog(QTreeWidget *tree, QTreeWidgetItem *row, int actual, const QString &value)
+{
+    tree->scrollToItem(row);
+    const QRect line = tree->visualItemRect(row);
+    const QPoint cell(tree->header()->sectionViewportPosition(actual) + tree->columnWidth(actual) / 2,
+                      line.center().y());
+    bool edited = false;
+    whenModalShown<QDialog>([&edited, value](QDialog *dialog) {
+        auto *edit = dialog->findChild<QLineEdit *>("ParameterActValueMaskEdit");
+        auto *ok = dialog->findChild<QPushButton *>("ButtonOK");
+        if (!edit || !ok)
+            return;
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, value);
+        edited = true;
+        ok->click();
+    });
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, cell);
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, cell);
+    return QTest::qWaitFor([&edited] { return edited; });
+}
+
+// The main window with the test package's tools for a Tarnel 8 whose
+// simulated device starts as the standard set.
+struct Bench {
+    Bench()
+    {
+        ComWinNTDirectSerialItf::setSettleTime(std::chrono::milliseconds(0));
+        platform::setComPortPath(1, "/nonexistent/tty-of-the-package-tree-test");
+        env.usePackageDevice(tarnel.portPath());
+        device.setChannelText("{ 5, 1c200, 0, 1, 8, 1, 1 }");
+        window = env.startWindow();
+        window->packageHost().setRedrawWait(std::chrono::milliseconds(0));
+        memory = bytesOf(*device.getStandardData());
+        memory.resize(SimulatedTarnel8::memorySize);
+        tarnel.setMemory(memory);
+        window->packageHost().setPackageFolder(KEL_TEST_PACKAGE_DIR);
+        window->packageHost().deleteDeviceTools();
+        window->SetButtonsDeviceSelectExecute();
+        window->packageHost().createDeviceTools(&device);
+    }
+    ~Bench() { window->packageHost().deleteDeviceTools(); }
+
+    SimulatedTarnel8 tarnel;
+    AppTestEnvironment env;
+    // Made before the window, so that it outlives the tools.
+    CfgQuilbyDevice device{129, "Halle 2", "TARNEL8V0100", 1, 1};
+    std::unique_ptr<TQuilbyMainForm> window;
+    std::vector<std::uint8_t> memory;
+};
+
+// What a user set up in the tree: the open rows, the current row, the
+// scroll position and the width of the parameter column (the others follow
+// the window's width at every resize).
+QStringList shapeOf(QTreeWidget *tree)
+{
+    QStringList shape;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        if ((*it)->isExpanded())
+            shape << (*it)->text(0);
+    shape << QStringLiteral("current ") + (tree->currentItem() ? tree->currentItem()->text(0) : QString());
+    shape << QStringLiteral("scrolled %1").arg(tree->verticalScrollBar()->value());
+    shape << QStringLiteral("width %1").arg(tree->columnWidth(0));
+    return shape;
+}
+
 } // namespace
 
 class PackageTreeTest : public QObject {
@@ -72,27 +142,13 @@ class PackageTreeTest : public QObject {
 private slots:
     void theTreeFollowsTheDevice()
     {
-        ComWinNTDirectSerialItf::setSettleTime(std::chrono::milliseconds(0));
-        platform::setComPortPath(1, "/nonexistent/tty-of-the-package-tree-test");
-        SimulatedTarnel8 tarnel;
-        AppTestEnvironment env;
-        env.usePackageDevice(tarnel.portPath());
-        // Made before the window, so that it outlives the tools.
-        CfgQuilbyDevice device(129, "Halle 2", "TARNEL8V0100", 1, 1);
-        device.setChannelText("{ 5, 1c200, 0, 1, 8, 1, 1 }");
-        std::unique_ptr<TQuilbyMainForm> window = env.startWindow();
-        window->packageHost().setRedrawWait(std::chrono::milliseconds(0));
-
+        Bench bench;
+        SimulatedTarnel8 &tarnel = bench.tarnel;
+        CfgQuilbyDevice &device = bench.device;
+        TQuilbyMainForm *window = bench.window.get();
+        std::vector<std::uint8_t> memory = bench.memory;
         // The device starts as its standard set (from the data folder): no row differs.
-        std::vector<std::uint8_t> memory = bytesOf(*device.getStandardData());
         QVERIFY(std::any_of(memory.begin(), memory.end(), [](std::uint8_t byte) { return byte != 0; }));
-        memory.resize(SimulatedTarnel8::memorySize);
-        tarnel.setMemory(memory);
-
-        window->packageHost().setPackageFolder(KEL_TEST_PACKAGE_DIR);
-        window->packageHost().deleteDeviceTools();
-        window->SetButtonsDeviceSelectExecute();
-        window->packageHost().createDeviceTools(&device);
         QVERIFY(window->packageHost().isLoaded());
 
         // The tree's tab after the terminal's; entering it builds the tree.
@@ -148,25 +204,7 @@ private slots:
         tarnel.setMemory(memory);
         for (QTreeWidgetItem *chain = row->parent(); chain; chain = chain->parent())
             chain->setExpanded(true);
-        tree->scrollToItem(row);
-        const QRect line = tree->visualItemRect(row);
-        const QPoint cell(tree->header()->sectionViewportPosition(actual) + tree->columnWidth(actual) / 2,
-                          line.center().y());
-        bool edited = false;
-        whenModalShown<QDialog>([&edited](QDialog *dialog) {
-            auto *edit = dialog->findChild<QLineEdit *>("ParameterActValueMaskEdit");
-            auto *ok = dialog->findChild<QPushButton *>("ButtonOK");
-            if (!edit || !ok)
-                return;
-            edit->selectAll();
-            QTest::keyClick(edit, Qt::Key_Backspace);
-            QTest::keyClicks(edit, QStringLiteral("17"));
-            edited = true;
-            ok->click();
-        });
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, cell);
-        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, cell);
-        QTRY_VERIFY(edited);
+        QVERIFY(editInDialog(tree, row, actual, QStringLiteral("17")));
         QCOMPARE(row->text(actual), QStringLiteral("17"));
         QCOMPARE(row->background(actual).color(), differs);
 
@@ -177,7 +215,8 @@ private slots:
 
         // The expand filter opens the chain of the changed row.
         tree->collapseAll();
-        auto *expandChanges = pages->widget(1)->findChild<QToolButton *>("ToolTreeConfigToolButtonExpandChanges");
+        auto *expandChanges =
+            pages->widget(1)->findChild<QToolButton *>("ToolTreeConfigToolButtonExpandChanges");
         QVERIFY(expandChanges);
         QTest::mouseClick(expandChanges, Qt::LeftButton);
         QVERIFY(row->parent()->isExpanded());
@@ -185,6 +224,49 @@ private slots:
 
         window->packageHost().deleteDeviceTools();
         QVERIFY(!window->packageHost().isLoaded());
+    }
+
+    // A load refreshes the values, a save changes nothing shown, an edit one
+    // row, another tab and back nothing: the open chains, the current row,
+    // the scroll position and the parameter column's width stay.
+    void theTreeKeepsItsShape()
+    {
+        Bench bench;
+        QTabWidget *pages = bench.window->pageControlTools();
+        QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(1).center());
+        QTreeWidget *tree = nullptr;
+        QTRY_VERIFY((tree = bench.window->findChild<QTreeWidget *>("ParameterTree")) != nullptr);
+        QTRY_VERIFY(tree->topLevelItemCount() > 1);
+        const int address = columnOf(tree, QStringLiteral("Address"));
+        const int actual = columnOf(tree, QStringLiteral("Actual value"));
+        QTreeWidgetItem *row = rowWith(tree->invisibleRootItem(), address, QString::number(softAddress));
+        QVERIFY(row);
+        for (QTreeWidgetItem *chain = row->parent(); chain; chain = chain->parent())
+            chain->setExpanded(true);
+        tree->topLevelItem(tree->topLevelItemCount() - 1)->setExpanded(true);
+        tree->setCurrentItem(row);
+        tree->setColumnWidth(0, 333);
+        tree->scrollToItem(row, QAbstractItemView::PositionAtTop);
+        const QStringList shape = shapeOf(tree);
+
+        QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(0).center());
+        QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(1).center());
+        QCOMPARE(shapeOf(tree), shape);
+
+        MessageBoxAnswerer answerer({QMessageBox::Yes, QMessageBox::Yes});
+        bench.memory[softAddress] = 42;
+        bench.tarnel.setMemory(bench.memory);
+        bench.window->findChild<QAction *>("LoadFromDevice")->trigger();
+        QCOMPARE(row->text(actual), QStringLiteral("42"));
+        QCOMPARE(shapeOf(tree), shape);
+
+        bench.window->findChild<QAction *>("SaveToDevice")->trigger();
+        QTRY_COMPARE(bench.tarnel.memory()[softAddress], 42);
+        QCOMPARE(shapeOf(tree), shape);
+
+        QVERIFY(editInDialog(tree, row, actual, QStringLiteral("17")));
+        QCOMPARE(row->text(actual), QStringLiteral("17"));
+        QCOMPARE(shapeOf(tree), shape);
     }
 };
 
