@@ -264,7 +264,14 @@ bool TDeviceToolManagerBase::replaceLanguageReader(LangReader *reader, const std
 
 bool TDeviceToolManagerBase::renewLanguage(LangReader *reader, const std::string &languageFile)
 {
-    return replaceLanguageReader(reader, languageFile);
+    const bool renewed = replaceLanguageReader(reader, languageFile);
+    // The status bar's channel texts come from the reader: shown anew in its language.
+    try {
+        if (renewed && m_communicationDialog)
+            m_communicationDialog->SetCommunicationOptionsToStatusBarExecute();
+    } catch (...) {
+    }
+    return renewed;
 }
 
 void TDeviceToolManagerBase::registerToolManagerBaseItem()

@@ -100,7 +100,8 @@ protected:
     bool replaceLanguageReader(LangReader *reader, const std::string &languageFile);
     // The package's part of ReinitLanguage before its tools are re-labelled:
     // the reader replaced and the components' link rebuilt with it, both
-    // only when the new reader could be made.
+    // only when the new reader could be made; then the status bar's channel
+    // texts in the new language.
     bool renewLanguage(LangReader *reader, const std::string &languageFile);
 
     std::string m_firstText;

@@ -12,6 +12,7 @@
 #include "PackageHost.h"
 #include "SerialPort.h"
 #include "SimulatedTarnel8.h"
+#include "StatusPanelBar.h"
 #include "TQuilbyMainForm.h"
 
 #include <QAction>
@@ -224,6 +225,25 @@ private slots:
 
         window->packageHost().deleteDeviceTools();
         QVERIFY(!window->packageHost().isLoaded());
+    }
+
+    // The channel's texts in the status bar change with the window's language.
+    void theStatusBarFollowsTheLanguage()
+    {
+        Bench bench;
+        const gui::StatusPanelBar *bar = bench.window->statusPanelBar();
+        const auto framing = [bar] {
+            QStringList texts;
+            for (int i = 0; i < bar->panelCount(); ++i)
+                texts << bar->panelText(i);
+            return texts.join(QLatin1Char('|'));
+        };
+        for (const auto &[language, text] : {std::pair{"LanguageEnglish", "Framing without acknowledge"},
+                                             {"LanguageGerman", "Framing ohne Quittung"},
+                                             {"LanguageEnglish", "Framing without acknowledge"}}) {
+            bench.window->action(language)->trigger();
+            QVERIFY2(framing().contains(QLatin1String(text)), qPrintable(framing()));
+        }
     }
 
     // A load refreshes the values, a save changes nothing shown, an edit one
