@@ -27,9 +27,16 @@ std::shared_ptr<TProtocolBase> presetLog();
 // infoKey is set), shown with the caption and hint of its key in section
 // TERMINAL, the image of the index and the spacing below its button. Index 6
 // marks the user commands of the User Command File; presets take another.
-void appendTransmit(TTerminalManager &manager, const std::shared_ptr<TProtocolBase> &log, const std::string &key,
-                    const std::string &command, const std::string &infoKey, const gui::ImageList *images,
-                    int imageIndex, int spacing);
+void appendTransmit(TTerminalManager &manager, const std::shared_ptr<TProtocolBase> &log,
+                    const std::string &key, const std::string &command, const std::string &infoKey,
+                    const gui::ImageList *images, int imageIndex, int spacing);
+
+// The same after a Yes/No question with the text of warningKey in section
+// EXCEPTIONS: the preset is the question, the command behind it is sent on
+// Yes and has no presentation of its own.
+void appendWarnedTransmit(TTerminalManager &manager, const std::shared_ptr<TProtocolBase> &log,
+                          const std::string &key, const std::string &command, const std::string &warningKey,
+                          const gui::ImageList *images, int imageIndex, int spacing);
 
 // The same, with a Yes/No question first (the text of warningKey in section
 // EXCEPTIONS): the command goes out only after Yes.

@@ -1,0 +1,188 @@
+// The real Tarnel 8 package through the real main window: its tools dock
+// as tab pages, its graphic configuration reads and writes the simulated
+// Tarnel 8 on a pseudo-terminal mapped as COM5, and its start flags decide
+// which tools open.
+#include "AppTestEnvironment.h"
+#include "CfgQuilbyDevice.h"
+#include "ComWinNTDirectSerialItf.h"
+#include "KelSaveBasicIFStream.h"
+#include "MessageBoxAnswerer.h"
+#include "PackageHost.h"
+#include "SerialPort.h"
+#include "SimulatedTarnel8.h"
+#include "TQuilbyMainForm.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QSettings>
+#include <QTabWidget>
+#include <QtTest>
+
+#include <memory>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+std::vector<std::uint8_t> bytesOf(SkarnCfgConfigData &data)
+{
+    SkarnCfgConfigData::Iterator bytes(data);
+    std::vector<std::uint8_t> result(data.getSize());
+    for (std::uint32_t i = 0; i < result.size(); ++i)
+        result[i] = bytes.read(i);
+    return result;
+}
+
+// The shipped standard set's bytes.
+std::vector<std::uint8_t> standardBytes()
+{
+    KelSaveBasicIFStream<char> in(std::string(KEL_STAGE_DATA) + "/parastd/tarnel8/TARNEL8V0100.std",
+                                  std::ios::in, true);
+    std::string header;
+    std::getline(in, header);
+    std::vector<std::uint8_t> bytes;
+    for (unsigned value; bytes.size() < SimulatedTarnel8::memorySize && in >> std::hex >> value;)
+        bytes.push_back(static_cast<std::uint8_t>(value));
+    return bytes;
+}
+
+constexpr std::uint32_t startModeAt = 0x70;
+constexpr std::uint32_t stopModeAt = 0x71;
+
+// The main window with the real package folder, a Tarnel 8 on COM5.
+struct Road {
+    Road()
+    {
+        ComWinNTDirectSerialItf::setSettleTime(std::chrono::milliseconds(0));
+        platform::setComPortPath(1, "/nonexistent/tty-of-the-tarnel8-test");
+        env.usePackageDevice(tarnel.portPath());
+        device.setChannelText("{ 5, 1c200, 0, 1, 8, 1, 1 }");
+    }
+    void start()
+    {
+        window = env.startWindow();
+        window->packageHost().setRedrawWait(std::chrono::milliseconds(0));
+        window->packageHost().setPackageFolder(KEL_STAGE_PKG);
+        window->packageHost().deleteDeviceTools();
+        window->SetButtonsDeviceSelectExecute();
+        window->packageHost().createDeviceTools(&device);
+    }
+    QWidget *form() const { return window->findChild<QWidget *>(QStringLiteral("DeviceGraphicalConfig")); }
+    template <class W> W *in(const char *name) const
+    {
+        QWidget *f = form();
+        return f ? f->findChild<W *>(QString::fromLatin1(name)) : nullptr;
+    }
+    QString currentTab() const
+    {
+        QWidget *page = window->pageControlTools()->currentWidget();
+        return page ? page->objectName() : QString();
+    }
+    QStringList tabs() const
+    {
+        QStringList names;
+        for (int i = 0; i < window->pageControlTools()->count(); ++i)
+            names << window->pageControlTools()->widget(i)->objectName();
+        return names;
+    }
+
+    SimulatedTarnel8 tarnel;
+    AppTestEnvironment env;
+    CfgQuilbyDevice device{129, "Halle 2", "TARNEL8V0100", 1, 1};
+    std::unique_ptr<TQuilbyMainForm> window;
+};
+
+} // namespace
+
+class Tarnel8PackageTest : public QObject {
+    Q_OBJECT
+private slots:
+    void theControlPageReadsAndWritesTheDevice()
+    {
+        Road road;
+        std::vector<std::uint8_t> memory = standardBytes();
+        QCOMPARE(memory.size(), SimulatedTarnel8::memorySize);
+        memory[startModeAt] = 0; // off
+        memory[stopModeAt] = 2;  // time-out
+        road.tarnel.setMemory(memory);
+        road.start();
+        QVERIFY(road.window->packageHost().isLoaded());
+        QCOMPARE(road.tabs(),
+                 (QStringList{"DeviceToolTerminal", "DeviceToolTreeConfig", "DeviceToolGrConfig"}));
+        QCOMPARE(road.currentTab(), QStringLiteral("DeviceToolGrConfig"));
+        QVERIFY(road.form());
+
+        MessageBoxAnswerer answerer({QMessageBox::Yes, QMessageBox::Yes});
+        road.window->findChild<QAction *>("LoadFromDevice")->trigger();
+        QCOMPARE(bytesOf(*road.device.getActualData()), memory);
+        // The page shows what came: start off, a stop with time-out.
+        auto *stop = road.in<QWidget>("PositionControlDeactivation");
+        auto *timeout = road.in<QWidget>("ControlTimeout");
+        QVERIFY(stop && timeout);
+        QVERIFY(!stop->isEnabled());
+        QVERIFY(!timeout->isHidden());
+        QCOMPARE(road.in<QGroupBox>("ControlGroupBox")->height(), 255);
+
+        // The user picks a start mode: it reaches the actual data set and
+        // the page follows.
+        auto *start = road.in<QWidget>("PositionControlActivation")->findChild<QComboBox *>();
+        QVERIFY(start);
+        QTest::keyClick(start, Qt::Key_Down);
+        QCOMPARE(start->currentIndex(), 1);
+        QVERIFY(stop->isEnabled());
+        memory[startModeAt] = 1;
+        road.window->findChild<QAction *>("SaveToDevice")->trigger();
+        QCOMPARE(road.tarnel.memory(), memory);
+
+        road.window->packageHost().deleteDeviceTools();
+        QVERIFY(!road.window->packageHost().isLoaded());
+        QVERIFY(road.tabs().isEmpty());
+        QVERIFY(!road.form());
+    }
+
+    void startFlagsDecideWhichToolsOpen_data()
+    {
+        QTest::addColumn<QStringList>("stored"); // name=value below DeviceTools/Tarnel8
+        QTest::addColumn<QString>("current");    // the tab in front afterwards
+        QTest::addColumn<bool>("graphicForm");
+        QTest::addColumn<bool>("terminalForm");
+        QTest::newRow("no key: the defaults") << QStringList{} << "DeviceToolGrConfig" << true << false;
+        QTest::newRow("terminal and graphic")
+            << QStringList{"Terminal=1", "GrConfig=1"} << "DeviceToolGrConfig" << true << true;
+        QTest::newRow("terminal alone")
+            << QStringList{"Terminal=1", "GrConfig=0"} << "DeviceToolTerminal" << false << true;
+        QTest::newRow("viewer has no effect")
+            << QStringList{"GrConfig=0", "Viewer=1"} << "DeviceToolTerminal" << false << false;
+        QTest::newRow("a flag as text ends the step")
+            << QStringList{"Terminal=1", "TreeConfig=yes"} << "DeviceToolTerminal" << false << false;
+    }
+    void startFlagsDecideWhichToolsOpen()
+    {
+        QFETCH(QStringList, stored);
+        QFETCH(QString, current);
+        QFETCH(bool, graphicForm);
+        QFETCH(bool, terminalForm);
+        Road road;
+        for (const QString &entry : stored)
+            road.env.setSetting(QStringLiteral("DeviceTools/Tarnel8"), entry.section('=', 0, 0),
+                                entry.section('=', 1));
+        road.start();
+        QCOMPARE(road.currentTab(), current);
+        QCOMPARE(road.form() != nullptr, graphicForm);
+        QCOMPARE(road.window->findChild<QWidget *>(QStringLiteral("DeviceTerminal")) != nullptr,
+                 terminalForm);
+        if (stored.isEmpty()) {
+            // Every value written with its default.
+            for (const auto &[name, value] :
+                 {std::pair{"Terminal", "0"}, std::pair{"TreeConfig", "0"}, std::pair{"GrConfig", "1"},
+                  std::pair{"Boot", "0"}, std::pair{"Viewer", "0"}})
+                QCOMPARE(road.env.setting(QStringLiteral("DeviceTools/Tarnel8"), QString::fromLatin1(name)),
+                         QString::fromLatin1(value));
+        }
+        road.window->packageHost().deleteDeviceTools();
+    }
+};
+
+QTEST_MAIN(Tarnel8PackageTest)
+#include "Tarnel8PackageTest.moc"

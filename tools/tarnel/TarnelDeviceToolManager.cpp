@@ -1,0 +1,181 @@
+#include "TarnelDeviceToolManager.h"
+
+#include "KelRegistry.h"
+#include "KelSingleInstance.h"
+#include "LangReader.h"
+#include "TDeviceToolStartOptionsForm.h"
+#include "TTerminalManager.h"
+#include "TTreeConfigManager.h"
+#include "TarnelGrConfigManager.h"
+#include "TerminalPresets.h"
+
+namespace tarnel {
+
+DeviceToolManager::DeviceToolManager(TDeviceToolInitParameterBase *block,
+                                     const TDeviceToolInitParameterTerminal &terminal,
+                                     const TDeviceToolInitParameterPlacement &placement,
+                                     const TDeviceToolInitParameterExtra &extra, Package package)
+    : TDeviceToolManagerBase(block), m_terminalBlock(terminal), m_placement(placement), m_extra(extra),
+      m_package(std::move(package))
+{
+    m_terminal = std::make_unique<TTerminalManager>();
+    m_tree = std::make_unique<TTreeConfigManager>();
+    if (m_package.makeGraphic)
+        m_graphic = m_package.makeGraphic();
+    InitTools();
+    CreateTerminalCommands();
+    StartToolsFromRegistry();
+}
+
+template <class Tool> void DeviceToolManager::release(std::unique_ptr<Tool> &tool)
+{
+    try {
+        tool.reset();
+    } catch (...) {
+        (void)tool.release(); // its destructor failed half-way: nothing more to free
+    }
+}
+
+DeviceToolManager::~DeviceToolManager()
+{
+    // Each in a guard of its own: the package is unloaded right after, so a
+    // tool left behind would stay in the main window with its code gone.
+    release(m_terminal);
+    release(m_tree);
+    release(m_graphic);
+}
+
+std::string DeviceToolManager::startKeyPath() const
+{
+    return initParameterBlock()->GetRegistryKey1() + m_package.startKey;
+}
+
+void DeviceToolManager::InitTools()
+{
+    try {
+        const TDeviceToolInitParameterBase &base = *initParameterBlock();
+        if (m_terminal)
+            terminalpresets::dock(*m_terminal, base, m_terminalBlock);
+        if (m_tree)
+            treeconfig::dock(*m_tree, base, m_placement);
+        if (m_graphic)
+            m_graphic->SetMainFormEnvironment(
+                base.GetDevice(), base.GetApplication(), base.GetStatusBar(), base.GetPageControl(),
+                base.GetProjectBarHeight(), base.GetToolsPanelWidth(), base.GetToolBarButtonWidth(),
+                base.GetToolBarHeight(), base.GetToolBarButtonHeight(), base.GetToolBarFlat(),
+                base.GetToolBarShowHint(), base.GetToolBarShowCaptions(), base.GetRegistryKey1(),
+                base.GetRegistryKey2(), nullptr, nullptr, m_placement.GetStateImageList(),
+                m_placement.GetGrConfigTabImageIndex(), -1);
+        // The firmware download takes GetBootTabImageIndex, the viewer
+        // GetViewerTabImageIndex, once they have their tool managers.
+        (void)m_extra;
+    } catch (...) {
+    }
+}
+
+void DeviceToolManager::CreateTerminalCommands()
+{
+    try {
+        if (!m_terminal)
+            return;
+        const auto log = terminalpresets::presetLog();
+        const gui::ImageList *images = m_terminalBlock.GetTerminalImageList();
+        terminalpresets::appendWarnedTransmit(*m_terminal, log, "action_cmd_factory_def", "PC20",
+                                              "warning.cmd_factory_default", images, 7, 5);
+        struct Preset {
+            const char *key;
+            const char *command;
+            int image;
+            int gap;
+        };
+        // The gaps group the buttons: reset; version; display start and
+        // stop; measurement start and stop.
+        const Preset presets[] = {
+            {"action_cmd_reset", "H", 8, 30},
+            {"action_cmd_version", "V", 9, 30},
+            {"action_cmd_tarnel_start_dis", "MMT0100", 16, 5},
+            {"action_cmd_tarnel_stop_dis", "MM-", 17, 30},
+            {"action_cmd_tarnel_start_mea", "M+", 18, 5},
+            {"action_cmd_tarnel_stop_mea", "M-", 19, 30},
+        };
+        for (const Preset &p : presets)
+            terminalpresets::appendTransmit(*m_terminal, log, p.key, p.command, "", images, p.image, p.gap);
+    } catch (...) {
+    }
+}
+
+void DeviceToolManager::StartToolsFromRegistry()
+{
+    bool terminal = false, tree = false, graphic = false, boot = false;
+    try {
+        KelRegistry registry;
+        if (registry.openKey(startKeyPath(), true)) {
+            terminal = registry.boolOr("Terminal", false);
+            tree = registry.boolOr("TreeConfig", false);
+            graphic = registry.boolOr("GrConfig", true);
+            boot = registry.boolOr("Boot", false);
+            // Read so that it is written, and not kept: the viewer opens only
+            // on the user's click.
+            (void)registry.boolOr("Viewer", false);
+            registry.closeKey();
+        }
+        if (terminal && m_terminal)
+            m_terminal->ActivateTabSheet();
+        if (tree && m_tree)
+            m_tree->ActivateTabSheet();
+        if (graphic && m_graphic)
+            m_graphic->ActivateTabSheet();
+        (void)boot; // the firmware download is activated here once it has its tool manager
+    } catch (...) {
+    }
+}
+
+void DeviceToolManager::SetDeviceToolStartOptions()
+{
+    try {
+        const DeviceToolStartOptions::Row *row = DeviceToolStartOptions::find(m_package.optionsRow);
+        if (!row)
+            return;
+        const std::string root = initParameterBlock()->GetRegistryKey1();
+        // The missing values are written false first, also GrConfig.
+        (void)DeviceToolStartOptions::read(root, *row);
+        if (!KelSingleInstance<LangReader>::instanceExists())
+            return;
+        DeviceToolStartOptions::show(root, *row);
+    } catch (...) {
+    }
+}
+
+void DeviceToolManager::Resize(int height, int width)
+{
+    try {
+        if (m_terminal)
+            m_terminal->Resize(height, width);
+        if (m_tree)
+            m_tree->Resize(height, width);
+        if (m_graphic)
+            m_graphic->Resize(height, width);
+    } catch (...) {
+    }
+}
+
+void DeviceToolManager::SetEnabledFlag(bool enabled)
+{
+    m_enabledFlag = enabled;
+}
+
+void DeviceToolManager::ReinitLanguage(LangReader *reader, std::string languageFile)
+{
+    try {
+        renewLanguage(reader, languageFile);
+        if (m_terminal)
+            m_terminal->ReinitLanguage();
+        if (m_tree)
+            m_tree->ReinitLanguage();
+        if (m_graphic)
+            m_graphic->ReinitLanguage();
+    } catch (...) {
+    }
+}
+
+} // namespace tarnel

@@ -1,0 +1,183 @@
+#pragma once
+
+#include "SkarnCfgConfigLayout.h"
+#include "TarnelCanvas.h"
+#include "TarnelGrConfigManager.h"
+
+#include <QWidget>
+
+#include <cstdint>
+#include <string>
+
+class CfgQuilbyDevice;
+class QAction;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QTabWidget;
+class TarnelImage;
+class TVUND_CfgBase;
+class TVUND_CfgBit;
+class TVUND_CfgCombo;
+class TVUND_CfgNumeric;
+namespace gui {
+class ImageList;
+}
+
+// The graphic configuration of a Tarnel 8: pages of pictures and parameter
+// edit components in a page control, shown as a child window of the main
+// window over the tools page control. A page never redraws itself after a
+// write: the configuration manager's change notification comes back
+// through the tool manager and redraws the pages the parameter concerns.
+// The frame's shared operations are tarnel::FormFrame's; the Control page
+// is built here, the other pages carry the controls their captions go to.
+// Window thread only.
+class TGraphicConfigTarnel8Form : public QWidget, public tarnel::GraphicForm {
+    Q_OBJECT
+public:
+    using Parameter = SkarnCfgConfigLayout::Parameter;
+
+    explicit TGraphicConfigTarnel8Form(QWidget *owner = nullptr);
+    ~TGraphicConfigTarnel8Form() override;
+
+    // --- setters of the tool manager ---
+    void SetCloseAction(QAction *action) { m_closeAction = action; }
+    void SetPageControl(QTabWidget *pageControl) { m_pageControl = pageControl; }
+    void SetTabSheet(QWidget *tabSheet) { m_tabSheet = tabSheet; }
+    void SetStateImageList(const gui::ImageList *images) { m_stateImageList = images; }
+    void SetAvailableHeight(int height) override { m_availableHeight = height; }
+    void SetAvailableWidth(int width) override { m_availableWidth = width; }
+    void SetDevice(CfgQuilbyDevice *device) { m_device = device; }
+
+    // --- the frame ---
+    void InitExecute() override;
+    void InitLanguageExecute() override;
+    void InitComponentExecute();
+    void RefreshAndDisplayGUIWithGivenParameterExecute();
+    void RefreshPagesForParameter(const std::string &path) override;
+    void FormActivate();
+    void FormShow();
+    void FormResize() override;
+    void ComponentChangeActualValueExecute(TVUND_CfgBase *sender);
+    void ChangeCheckboxStateExecute(QWidget *sender);
+    void ComponentChangeActualValueExecuteute(QWidget *sender);
+    QWidget *formWindow() override { return this; }
+
+    // --- shared operations of the pages ---
+    // A refused value redraws the parameter's page, so that its control
+    // shows the stored value again.
+    void SetConfigParameterValue(const Parameter *parameter, const std::string &text);
+    const Parameter *FindConfigParameter(const std::string &name) const;
+    int GetParameterGroupState(const Parameter *parameter) const;
+    void ShowParameterStateMark(int stateBits, QWidget *tabSheet, QWidget *control, QWidget *image);
+    int GetDeviceVersion() const;
+    std::uint8_t GetVersionClass() const;
+
+    // --- Control page ---
+    void InitComponentPageControlExecute();
+    void DisplayPageControlExecute();
+    void PaintControlLogicExecute();
+    void PositionControlDecodeSymbolImageClick();
+    void VelocityControlDecodeSymbolImageClick();
+
+    // --- the other pages' steps, called where the frame calls them ---
+    void InitComponentPageLoggingExecute() {}
+    void InitComponentPageOutputExecute() {}
+    void InitComponentPageSensorExecute() {}
+    void InitComponentPageSwitchExecute() {}
+    void InitComponentPageCommunicationExecute() {}
+    void DisplayPageLoggingExecute() {}
+    void DisplayPageSensorExecute() {}
+    void DisplayPageSwitchExecute() {}
+    void SwitchZoomInFunctionPanelExecute() {}
+    void DisplayPageCommunicationExecute() {}
+    // The sensor rule's time step: the four time editors and the timing.
+    void RefreshSensorTimesExecute() {}
+
+    // The image index of a tab of the form's page control (-1: no mark).
+    int tabImageIndex(QWidget *tabSheet) const;
+    void setTabImageIndex(QWidget *tabSheet, int index);
+
+    // --- design ---
+    QTabWidget *GraphicConfigPageControl = nullptr;
+    QWidget *Control = nullptr, *Logging = nullptr, *Monitoring = nullptr, *VelocityLogging = nullptr,
+            *VelocityMonitoring = nullptr, *TapeCorrection = nullptr, *Output = nullptr, *Sensor = nullptr,
+            *Switch1 = nullptr, *Communication = nullptr;
+    // Control page.
+    QGroupBox *ControlGroupBox = nullptr;
+    TarnelImage *PositionControlImage = nullptr;
+    TarnelImage *PositionControlDecodeSymbolImage = nullptr;
+    QLabel *PositionControlActivationLabel = nullptr, *PositionControlDeactivationLabel = nullptr;
+    TVUND_CfgCombo *PositionControlActivation = nullptr, *PositionControlDeactivation = nullptr;
+    QFrame *ControlPositionBevel0 = nullptr;
+    TVUND_CfgNumeric *ControlTimeout = nullptr;
+    QLabel *ControlTimeoutUnit = nullptr;
+    QGroupBox *VelocityControlGroupBox = nullptr;
+    TVUND_CfgBit *EnableVelocityCalc = nullptr;
+    TarnelImage *VelocityControlImage = nullptr, *VelocityControlDecodeSymbolImage = nullptr;
+    QLabel *VelocityControlActivationLabel = nullptr, *VelocityControlDeactivationLabel = nullptr;
+    TVUND_CfgCombo *VelocityControlActivation = nullptr, *VelocityControlDeactivation = nullptr;
+    // Communication page.
+    QGroupBox *CommunicationGroupBox = nullptr;
+    QPushButton *CommunicationProperty = nullptr;
+    QLabel *CommunicationMonitorRXLabel = nullptr, *CommunicationMonitorTXLabel = nullptr;
+    // Logging page.
+    QLabel *LoggingIntegrationDepthUnit = nullptr, *LoggingPresetLabel = nullptr,
+           *LoggingErrorToleranceLabel = nullptr;
+    // Output page.
+    QGroupBox *OutputFormatGroupBox = nullptr;
+    QLabel *OutputFormatBevelLabel = nullptr;
+    QMenu *OutputHeaderPopupMenu = nullptr;
+    // Sensor page.
+    QWidget *Sensor1EnabledImage = nullptr;
+    QLabel *Sensor1ModeLabel = nullptr, *Sensor1DebounceTimeLabel = nullptr,
+           *Sensor1DelayOnTimeLabel = nullptr, *Sensor1ActiveTimeLabel = nullptr,
+           *Sensor1DelayOffTimeLabel = nullptr, *Sensor1FunctionLabel = nullptr;
+    QMenu *Sensor1ModePopupMenu = nullptr, *Sensor1FunctionPopupMenu = nullptr;
+    TVUND_CfgCombo *SensorSystemDigitalIOMode = nullptr;
+    QGroupBox *SensorGroupBox = nullptr;
+    // Switch page.
+    QWidget *Switch1PortImage = nullptr;
+    QLabel *Switch1FunctionLabel[5] = {};
+    QLabel *Switch1ActivationPanelLabel = nullptr, *Switch1DeactivationPanelLabel = nullptr;
+    TVUND_CfgCombo *SwitchSystemDigitalIOMode = nullptr;
+    QGroupBox *Switch1GroupBox = nullptr;
+
+    // Window-close mark of the tool dock: 1 while the manager frees the form.
+    int Tag = 0;
+
+    // --- for the tests ---
+    bool busy() const { return m_busy; }
+    int versionNumber() const { return m_version; }
+    std::uint8_t versionClass() const { return m_versionClass; }
+    // Runs for every page step of RefreshPagesForParameter with its name.
+    std::function<void(const char *step)> onPageStep;
+    // Called after each InitExecute.
+    std::function<void()> onInit;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    void buildControlPage();
+    void buildCaptionControls();
+    void digitalIoRule();
+    void bindEditor(TVUND_CfgBase *editor, const char *path);
+    QMenu *popupMenu(QWidget *owner, const char *name, int items);
+
+    QAction *m_closeAction = nullptr;
+    QTabWidget *m_pageControl = nullptr;
+    QWidget *m_tabSheet = nullptr;
+    const gui::ImageList *m_stateImageList = nullptr;
+    CfgQuilbyDevice *m_device = nullptr;
+    int m_availableHeight = 0;
+    int m_availableWidth = 0;
+    int m_version = 0;
+    std::uint8_t m_versionClass = 0;
+    bool m_busy = false;
+};
