@@ -17,8 +17,11 @@
 #include <QGroupBox>
 #include <QSettings>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QtTest>
 
+#include <algorithm>
+#include <dlfcn.h>
 #include <memory>
 #include <sstream>
 #include <vector>
@@ -58,6 +61,12 @@ struct Road {
         platform::setComPortPath(1, "/nonexistent/tty-of-the-tarnel8-test");
         env.usePackageDevice(tarnel.portPath());
         device.setChannelText("{ 5, 1c200, 0, 1, 8, 1, 1 }");
+    }
+    ~Road()
+    {
+        // Also after a failed check: the tools go before the window.
+        if (window)
+            window->packageHost().deleteDeviceTools();
     }
     void start()
     {
@@ -181,6 +190,97 @@ private slots:
                          QString::fromLatin1(value));
         }
         road.window->packageHost().deleteDeviceTools();
+    }
+
+    void theTerminalOffersTheSevenPresets()
+    {
+        Road road;
+        road.env.setSetting(QStringLiteral("DeviceTools/Tarnel8"), QStringLiteral("Terminal"),
+                            QStringLiteral("1"));
+        road.env.setSetting(QStringLiteral("DeviceTools/Tarnel8"), QStringLiteral("GrConfig"),
+                            QStringLiteral("0"));
+        road.start();
+        QWidget *terminal = road.window->findChild<QWidget *>(QStringLiteral("DeviceTerminal"));
+        QVERIFY(terminal);
+        QList<QToolButton *> buttons;
+        for (QToolButton *button : terminal->findChildren<QToolButton *>())
+            if (button->objectName().startsWith(QStringLiteral("SpeedButton")))
+                buttons << button;
+        std::sort(buttons.begin(), buttons.end(),
+                  [](QToolButton *a, QToolButton *b) { return a->y() < b->y(); });
+        struct Preset {
+            const char *caption;
+            int gapBelow;
+            const char *telegram;
+        };
+        const Preset presets[] = {
+            {"Factory default", 5, "PC20"},  {"Reset", 30, "H"},          {"Version", 30, "V"},
+            {"Start display", 5, "MMT0100"}, {"Stop display", 30, "MM-"}, {"Start measurement", 5, "M+"},
+            {"Stop measurement", 30, "M-"},
+        };
+        // The presets come first; the user commands of the file follow.
+        QVERIFY(buttons.size() >= 7);
+        for (int i = 0; i < 7; ++i) {
+            QCOMPARE(buttons[i]->text(), QString::fromLatin1(presets[i].caption));
+            QVERIFY(!buttons[i]->icon().isNull());
+            if (i + 1 < 7)
+                QCOMPARE(buttons[i + 1]->y() - buttons[i]->y() - buttons[i]->height(), presets[i].gapBelow);
+        }
+
+        const auto sent = [&road](const char *telegram) {
+            const auto telegrams = road.tarnel.telegrams();
+            return std::count(telegrams.begin(), telegrams.end(), std::string(telegram));
+        };
+        {
+            // Factory default asks first: No sends nothing.
+            MessageBoxAnswerer answerer({QMessageBox::No});
+            QTest::mouseClick(buttons[0], Qt::LeftButton);
+            QCOMPARE(answerer.seen().size(), 1);
+        }
+        QCOMPARE(sent("PC20"), 0);
+        {
+            MessageBoxAnswerer answerer({QMessageBox::Yes});
+            QTest::mouseClick(buttons[0], Qt::LeftButton);
+        }
+        QTRY_COMPARE(sent("PC20"), 1);
+        for (int i = 1; i < 7; ++i) {
+            QTest::mouseClick(buttons[i], Qt::LeftButton);
+            QTRY_COMPARE(sent(presets[i].telegram), 1);
+        }
+        road.window->packageHost().deleteDeviceTools();
+    }
+
+    void resizeAndLanguageReachTheTools()
+    {
+        Road road;
+        road.start();
+        QWidget *form = road.form();
+        QVERIFY(form);
+        road.window->packageHost().resizeTools(900, 1100);
+        QCOMPARE(form->size(), QSize(1100, 900));
+        // A language switch relabels the form from the new reader.
+        road.window->findChild<QAction *>("LanguageGerman")->trigger();
+        QTabWidget *pages = form->findChild<QTabWidget *>(QStringLiteral("GraphicConfigPageControl"));
+        QVERIFY(pages);
+        QCOMPARE(pages->tabText(0), QStringLiteral("Steuerung"));
+        road.window->findChild<QAction *>("LanguageFrance")->trigger();
+        QCOMPARE(pages->tabText(0), QStringLiteral("Commande"));
+        road.window->packageHost().deleteDeviceTools();
+    }
+
+    void deleteWithoutAManagerSucceedsEveryTime()
+    {
+        void *package = dlopen(KEL_STAGE_PKG "/tarnel8.so", RTLD_NOW | RTLD_LOCAL);
+        QVERIFY2(package, dlerror());
+        using Delete = bool (*)();
+        auto remove = reinterpret_cast<Delete>(dlsym(package, "_DeleteDeviceTools"));
+        QVERIFY(remove);
+        QVERIFY(remove());
+        QVERIFY(remove());
+        // Nothing but the twelve entry points is exported.
+        QVERIFY(dlsym(package, "_CreateTarnel8Tools"));
+        QVERIFY(!dlsym(package, "_ZN6tarnel9FormFrame12versionClassEi"));
+        dlclose(package);
     }
 };
 
