@@ -152,13 +152,10 @@ gui::ImageList terminalImages(int size)
     list.set(10, gui::paintedIcon(QStringLiteral("+"), green, size));
     list.set(11, gui::paintedIcon(QStringLiteral("-"), red, size));
     list.set(12, gui::paintedIcon(QStringLiteral("arrow-right"), green, size));
-    // The device presets of the packages: 7 factory default, 8 reset, 9
-    // version; 16 and 17 start and stop of the value display, 18 and 19 of
-    // the measurement.
+    // 16 and 17 the start and stop of the value display of the positioning
+    // packages, 18 and 19 of their measurement.
     const std::pair<int, std::pair<const char *, QColor>> presets[] = {
-        {7, {"!", red}},   {8, {"R", orange}},  {9, {"V", blue}},  {16, {"D+", green}},
-        {17, {"D-", red}}, {18, {"M+", green}}, {19, {"M-", red}},
-    };
+        {16, {"D+", green}}, {17, {"D-", red}}, {18, {"M+", green}}, {19, {"M-", red}}};
     for (const auto &[index, mark] : presets)
         list.set(index, gui::paintedIcon(QString::fromLatin1(mark.first), mark.second, size));
     return list;

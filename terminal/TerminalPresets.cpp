@@ -41,34 +41,18 @@ void appendTransmit(TTerminalManager &manager, const std::shared_ptr<TProtocolBa
     manager.commands_.push_back(head.release());
 }
 
-void appendWarnedTransmit(TTerminalManager &manager, const std::shared_ptr<TProtocolBase> &log,
-                          const std::string &key, const std::string &command, const std::string &warningKey,
-                          const gui::ImageList *images, int imageIndex, int spacing)
-{
-    auto send = std::make_unique<TCmdCfgToolTerminalTransmit>(log, nullptr, nullptr, nullptr, true, 1, 1, 0,
-                                                              command, "");
-    auto presentation = std::make_unique<TPresentationCmdTerminal>(true, key, key, 0, nullptr, nullptr,
-                                                                   images, imageIndex, spacing, "TERMINAL");
-    TPresentationCmdTerminal *shown = presentation.get();
-    auto head = std::make_unique<TCmdCfgToolTerminalMessageWarning>(log, std::move(presentation), send.get(),
-                                                                    nullptr, true, 1, 1, 0, warningKey);
-    (void)send.release(); // the chain's keeper frees it with its head
-    shown->SetCommand(head.get());
-    manager.commands_.push_back(head.release());
-}
-
 void appendAskedTransmit(TTerminalManager &manager, const std::shared_ptr<TProtocolBase> &log,
                          const std::string &key, const std::string &command, const std::string &warningKey,
                          const gui::ImageList *images, int imageIndex, int spacing)
 {
-    auto presentation = std::make_unique<TPresentationCmdTerminal>(true, key, key, 0, nullptr, nullptr, images,
-                                                                   imageIndex, spacing, "TERMINAL");
+    auto presentation = std::make_unique<TPresentationCmdTerminal>(true, key, key, 0, nullptr, nullptr,
+                                                                   images, imageIndex, spacing, "TERMINAL");
     TPresentationCmdTerminal *shown = presentation.get();
     // The question owns the transmit it runs on Yes.
-    auto transmit = std::make_unique<TCmdCfgToolTerminalTransmit>(log, nullptr, nullptr, nullptr, true, 1, 1, 0,
-                                                                  command, "");
-    auto head = std::make_unique<TCmdCfgToolTerminalMessageWarning>(log, std::move(presentation), transmit.release(),
-                                                                    nullptr, true, 1, 1, 0, warningKey);
+    auto transmit = std::make_unique<TCmdCfgToolTerminalTransmit>(log, nullptr, nullptr, nullptr, true, 1, 1,
+                                                                  0, command, "");
+    auto head = std::make_unique<TCmdCfgToolTerminalMessageWarning>(
+        log, std::move(presentation), transmit.release(), nullptr, true, 1, 1, 0, warningKey);
     shown->SetCommand(head.get());
     manager.commands_.push_back(head.release());
 }

@@ -31,13 +31,6 @@ void appendTransmit(TTerminalManager &manager, const std::shared_ptr<TProtocolBa
                     const std::string &key, const std::string &command, const std::string &infoKey,
                     const gui::ImageList *images, int imageIndex, int spacing);
 
-// The same after a Yes/No question with the text of warningKey in section
-// EXCEPTIONS: the preset is the question, the command behind it is sent on
-// Yes and has no presentation of its own.
-void appendWarnedTransmit(TTerminalManager &manager, const std::shared_ptr<TProtocolBase> &log,
-                          const std::string &key, const std::string &command, const std::string &warningKey,
-                          const gui::ImageList *images, int imageIndex, int spacing);
-
 // The same, with a Yes/No question first (the text of warningKey in section
 // EXCEPTIONS): the command goes out only after Yes.
 void appendAskedTransmit(TTerminalManager &manager, const std::shared_ptr<TProtocolBase> &log,

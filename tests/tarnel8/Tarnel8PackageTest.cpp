@@ -15,6 +15,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QListWidget>
+#include <QPushButton>
 #include <QSettings>
 #include <QTabWidget>
 #include <QToolButton>
@@ -48,6 +50,26 @@ std::vector<std::uint8_t> standardBytes()
     for (unsigned value; bytes.size() < SimulatedTarnel8::memorySize && in >> std::hex >> value;)
         bytes.push_back(static_cast<std::uint8_t>(value));
     return bytes;
+}
+
+// Ticks the start-options window's lines as asked, then presses the button,
+// as soon as the window is shown.
+void answerStartOptions(const QString &button, QStringList *shown, std::vector<bool> ticks = {})
+{
+    QTimer::singleShot(10, [button, shown, ticks] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal) {
+            answerStartOptions(button, shown, ticks);
+            return;
+        }
+        auto *list = modal->findChild<QListWidget *>(QStringLiteral("DeviceToolsCheckListBox"));
+        for (int i = 0; list && i < list->count(); ++i) {
+            *shown << list->item(i)->text() + (list->item(i)->checkState() == Qt::Checked ? "=1" : "=0");
+            if (i < int(ticks.size()))
+                list->item(i)->setCheckState(ticks[i] ? Qt::Checked : Qt::Unchecked);
+        }
+        modal->findChild<QPushButton *>(button)->click();
+    });
 }
 
 constexpr std::uint32_t startModeAt = 0x70;
@@ -266,6 +288,41 @@ private slots:
         road.window->findChild<QAction *>("LanguageFrance")->trigger();
         QCOMPARE(pages->tabText(0), QStringLiteral("Commande"));
         road.window->packageHost().deleteDeviceTools();
+    }
+
+    void theStartOptionsWindowWritesTheFlagsTheNextStartUses()
+    {
+        Road road;
+        road.start();
+        const QString group = QStringLiteral("DeviceTools/Tarnel8");
+        road.env.setSetting(QStringLiteral("DeviceTools/Tarnel34"), QStringLiteral("Terminal"),
+                            QStringLiteral("1"));
+        QSettings(road.env.settingsFile(), QSettings::IniFormat).remove(group + "/GrConfig");
+        // Shown with GrConfig missing: written false and shown unticked; Cancel writes nothing else.
+        QStringList shown;
+        answerStartOptions(QStringLiteral("ButtonCancel"), &shown, {true, true, true, true});
+        road.window->findChild<QAction *>(QStringLiteral("ToolOptions"))->trigger();
+        QCOMPARE(shown,
+                 (QStringList{"Terminal=0", "Parameter tree=0", "Graphical configuration=0", "Boot=0"}));
+        QCOMPARE(road.env.setting(group, QStringLiteral("GrConfig")), QStringLiteral("0"));
+        QCOMPARE(road.env.setting(group, QStringLiteral("Terminal")), QStringLiteral("0"));
+        // OK writes the four ticks.
+        shown.clear();
+        answerStartOptions(QStringLiteral("ButtonOK"), &shown, {true, false, true, false});
+        road.window->findChild<QAction *>(QStringLiteral("ToolOptions"))->trigger();
+        QCOMPARE(road.env.setting(group, QStringLiteral("Terminal")), QStringLiteral("1"));
+        QCOMPARE(road.env.setting(group, QStringLiteral("TreeConfig")), QStringLiteral("0"));
+        QCOMPARE(road.env.setting(group, QStringLiteral("GrConfig")), QStringLiteral("1"));
+        QCOMPARE(road.env.setting(group, QStringLiteral("Boot")), QStringLiteral("0"));
+        // Another package's key is left as it was.
+        QCOMPARE(road.env.setting(QStringLiteral("DeviceTools/Tarnel34"), QStringLiteral("Terminal")),
+                 QStringLiteral("1"));
+        // The next start opens what the window wrote: terminal, then the
+        // graphic configuration in front.
+        road.window->packageHost().deleteDeviceTools();
+        road.window->packageHost().createDeviceTools(&road.device);
+        QCOMPARE(road.currentTab(), QStringLiteral("DeviceToolGrConfig"));
+        QVERIFY(road.window->findChild<QWidget *>(QStringLiteral("DeviceTerminal")));
     }
 
     void deleteWithoutAManagerSucceedsEveryTime()

@@ -8,6 +8,7 @@
 #include "TTreeConfigManager.h"
 #include "TarnelGrConfigManager.h"
 #include "TerminalPresets.h"
+#include "ToolTabClickMark.h"
 
 namespace tarnel {
 
@@ -43,6 +44,7 @@ DeviceToolManager::~DeviceToolManager()
     release(m_terminal);
     release(m_tree);
     release(m_graphic);
+    release(m_clickMark);
 }
 
 std::string DeviceToolManager::startKeyPath() const
@@ -54,6 +56,9 @@ void DeviceToolManager::InitTools()
 {
     try {
         const TDeviceToolInitParameterBase &base = *initParameterBlock();
+        // A user's click on a tab marks it, so that a tool acting only on
+        // clicks (firmware download, viewer) never opens from code.
+        m_clickMark = std::make_unique<ToolTabClickMark>(base.GetPageControl());
         if (m_terminal)
             terminalpresets::dock(*m_terminal, base, m_terminalBlock);
         if (m_tree)
@@ -80,8 +85,8 @@ void DeviceToolManager::CreateTerminalCommands()
             return;
         const auto log = terminalpresets::presetLog();
         const gui::ImageList *images = m_terminalBlock.GetTerminalImageList();
-        terminalpresets::appendWarnedTransmit(*m_terminal, log, "action_cmd_factory_def", "PC20",
-                                              "warning.cmd_factory_default", images, 7, 5);
+        terminalpresets::appendAskedTransmit(*m_terminal, log, "action_cmd_factory_def", "PC20",
+                                             "warning.cmd_factory_default", images, 7, 5);
         struct Preset {
             const char *key;
             const char *command;

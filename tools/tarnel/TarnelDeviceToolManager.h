@@ -8,6 +8,7 @@
 #include <string>
 
 class TTerminalManager;
+class ToolTabClickMark;
 class TTreeConfigManager;
 
 namespace tarnel {
@@ -63,6 +64,7 @@ private:
     std::unique_ptr<TTerminalManager> m_terminal;
     std::unique_ptr<TTreeConfigManager> m_tree;
     std::unique_ptr<GrConfigManager> m_graphic;
+    std::unique_ptr<ToolTabClickMark> m_clickMark;
     // The firmware download and the value viewer have no tool manager yet:
     // their start flags are read and their steps skipped.
 };
