@@ -139,8 +139,8 @@ private slots:
         road.tarnel.setMemory(memory);
         road.start();
         QVERIFY(road.window->packageHost().isLoaded());
-        QCOMPARE(road.tabs(),
-                 (QStringList{"DeviceToolTerminal", "DeviceToolTreeConfig", "DeviceToolGrConfig"}));
+        QCOMPARE(road.tabs(), (QStringList{"DeviceToolTerminal", "DeviceToolTreeConfig", "DeviceToolGrConfig",
+                                           "DeviceToolViewer"}));
         QCOMPARE(road.currentTab(), QStringLiteral("DeviceToolGrConfig"));
         QVERIFY(road.form());
 

@@ -6,6 +6,8 @@
 #include "TDeviceToolStartOptionsForm.h"
 #include "TTerminalManager.h"
 #include "TTreeConfigManager.h"
+#include "TTarnelValueViewerForm.h"
+#include "TViewerManager.h"
 #include "TarnelGrConfigManager.h"
 #include "TerminalPresets.h"
 #include "ToolTabClickMark.h"
@@ -23,6 +25,7 @@ DeviceToolManager::DeviceToolManager(TDeviceToolInitParameterBase *block,
     m_tree = std::make_unique<TTreeConfigManager>();
     if (m_package.makeGraphic)
         m_graphic = m_package.makeGraphic();
+    m_viewer = std::make_unique<TViewerManager>();
     InitTools();
     CreateTerminalCommands();
     StartToolsFromRegistry();
@@ -44,6 +47,7 @@ DeviceToolManager::~DeviceToolManager()
     release(m_terminal);
     release(m_tree);
     release(m_graphic);
+    release(m_viewer);
     release(m_clickMark);
 }
 
@@ -71,9 +75,15 @@ void DeviceToolManager::InitTools()
                 base.GetToolBarShowHint(), base.GetToolBarShowCaptions(), base.GetRegistryKey1(),
                 base.GetRegistryKey2(), nullptr, nullptr, m_placement.GetStateImageList(),
                 m_placement.GetGrConfigTabImageIndex(), -1);
-        // The firmware download takes GetBootTabImageIndex, the viewer
-        // GetViewerTabImageIndex, once they have their tool managers.
-        (void)m_extra;
+        // The firmware download takes GetBootTabImageIndex once it has its
+        // tool manager.
+        if (m_viewer)
+            m_viewer->SetMainFormEnvironment(
+                base.GetDevice(), base.GetApplication(), base.GetStatusBar(), base.GetPageControl(),
+                base.GetProjectBarHeight(), base.GetToolsPanelWidth(), base.GetToolBarButtonWidth(),
+                base.GetToolBarHeight(), base.GetToolBarButtonHeight(), base.GetToolBarFlat(),
+                base.GetToolBarShowHint(), base.GetToolBarShowCaptions(), base.GetRegistryKey1(),
+                base.GetRegistryKey2(), nullptr, nullptr, nullptr, m_extra.GetViewerTabImageIndex(), -1);
     } catch (...) {
     }
 }
@@ -160,6 +170,8 @@ void DeviceToolManager::Resize(int height, int width)
             m_tree->Resize(height, width);
         if (m_graphic)
             m_graphic->Resize(height, width);
+        if (m_viewer)
+            m_viewer->Resize(height, width);
     } catch (...) {
     }
 }
@@ -179,6 +191,8 @@ void DeviceToolManager::ReinitLanguage(LangReader *reader, std::string languageF
             m_tree->ReinitLanguage();
         if (m_graphic)
             m_graphic->ReinitLanguage();
+        if (m_viewer)
+            m_viewer->ReinitLanguage();
     } catch (...) {
     }
 }

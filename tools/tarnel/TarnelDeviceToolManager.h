@@ -8,6 +8,7 @@
 #include <string>
 
 class TTerminalManager;
+class TViewerManager;
 class ToolTabClickMark;
 class TTreeConfigManager;
 
@@ -46,6 +47,7 @@ public:
     TTerminalManager *terminal() const { return m_terminal.get(); }
     TTreeConfigManager *tree() const { return m_tree.get(); }
     GrConfigManager *graphic() const { return m_graphic.get(); }
+    TViewerManager *viewer() const { return m_viewer.get(); }
     // The full key path of the start flags.
     std::string startKeyPath() const;
 
@@ -64,9 +66,10 @@ private:
     std::unique_ptr<TTerminalManager> m_terminal;
     std::unique_ptr<TTreeConfigManager> m_tree;
     std::unique_ptr<GrConfigManager> m_graphic;
+    // The firmware download has no tool manager yet: its start flag is read
+    // and its steps are skipped.
+    std::unique_ptr<TViewerManager> m_viewer;
     std::unique_ptr<ToolTabClickMark> m_clickMark;
-    // The firmware download and the value viewer have no tool manager yet:
-    // their start flags are read and their steps skipped.
 };
 
 } // namespace tarnel
