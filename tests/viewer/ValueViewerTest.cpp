@@ -207,6 +207,44 @@ private slots:
         QVERIFY(registry.getItemNames().empty());
     }
 
+    void burstFromAReaderWhileTheWindowTicksAndTheViewerCloses()
+    {
+        NotificationQuilby registry;
+        auto v = std::make_unique<RecordedViewer>(881);
+        v->form.show();
+        std::atomic<bool> stop{false};
+        std::atomic<int> posted{0};
+        std::thread reader([&] {
+            for (int i = 0; !stop.load(); ++i) {
+                if (i % 1000 == 999) {
+                    post("PT00038604");
+                    post("PT0005120A00000001000");
+                } else {
+                    post("      " + std::to_string(i % 5000));
+                }
+                posted = i + 1;
+                // A fast device (10 kHz), not a flood the chart could never draw.
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+            }
+        });
+        // The window ticks meanwhile.
+        QTRY_VERIFY_WITH_TIMEOUT(posted.load() >= 10000 && v->form.position_measurement_->count() > 100, 30000);
+        QCOMPARE(v->form.DistanceLabel->text(), QStringLiteral(" [cm]"));
+        const auto state = v->form.channelState();
+        v->form.close();
+        v->form.UnRegisterNotificationExecute();
+        const std::uint32_t atClose = state->counter();
+        v.reset(); // freed in the middle of the burst
+        const int postedAtClose = posted.load();
+        while (posted.load() < postedAtClose + 500)
+            std::this_thread::yield();
+        stop = true;
+        reader.join();
+        QCoreApplication::processEvents(); // replies queued before the close find no viewer
+        QCOMPARE(state->counter(), atClose);
+        QVERIFY(registry.getItemNames().empty());
+    }
+
     void tarnel8HidesTheVelocity()
     {
         RecordedViewer v(129);
