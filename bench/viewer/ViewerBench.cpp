@@ -73,11 +73,11 @@ void BM_ReadingSideFloor(benchmark::State &state)
 }
 
 struct Viewer {
+    QApplication &app = application();
     QTemporaryDir settings;
     TTarnelValueViewerForm form;
     Viewer()
     {
-        application();
         qputenv("XDG_CONFIG_HOME", settings.path().toUtf8());
         form.RegistryKey = "\\Software\\Varnholt\\TarnelConfigurationTool\\\\Viewer";
         form.requestWaitMs = 0;

@@ -13,16 +13,20 @@ void ViewerChannelState::receive(std::uint32_t kind, const std::string &text)
     const std::uint32_t received = NotificationMsgBase::KindTraffic | NotificationMsgBase::KindReceived;
     if ((kind & received) != received)
         return;
-    Received what = classify(text);
-    switch (what.kind) {
-    case Received::Kind::ValueLine: {
+    if (text.find("PT") == std::string::npos) {
+        // A value line: parsed and appended under one hold of the lock, with
+        // the width in force.
         if (!measuring())
             return;
-        const int width = format().width;
-        if (const auto sample = parseMeasurementLine(what.data, width))
-            addSample(sample->position, sample->velocity);
+        KelLockGuard guard(m_graphLock);
+        if (const auto sample = parseMeasurementLine(text, m_format.width))
+            appendLocked(sample->position, sample->velocity);
         return;
     }
+    Received what = classify(text);
+    switch (what.kind) {
+    case Received::Kind::ValueLine:
+        return;
     case Received::Kind::Format: {
         if (!takeExpected(what.kind))
             return;
@@ -90,6 +94,11 @@ bool ViewerChannelState::takeExpected(Received::Kind kind)
 void ViewerChannelState::addSample(float position, float velocity)
 {
     KelLockGuard guard(m_graphLock);
+    appendLocked(position, velocity);
+}
+
+void ViewerChannelState::appendLocked(float position, float velocity)
+{
     const float x = static_cast<float>(m_counter);
     m_position.push_back({x, position});
     m_velocity.push_back({x, velocity});

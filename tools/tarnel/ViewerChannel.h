@@ -70,6 +70,7 @@ public:
 
 private:
     bool takeExpected(Received::Kind kind);
+    void appendLocked(float position, float velocity); // under m_graphLock
 
     std::function<void(const ReplyResult &)> m_sink;
     std::atomic<bool> m_measuring{false};
