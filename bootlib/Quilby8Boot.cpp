@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
+#include <thread>
 
 namespace bootlib {
 
@@ -760,6 +761,10 @@ bool QUILBY_8_BOOT::SetFactoryDefault()
                     pause(100ms);
                 } else {
                     send(copy, "CIH=S");
+                    // No reply comes: the command must leave the line before
+                    // the port is opened again (which purges it).
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10) +
+                                                std::chrono::microseconds(100'000'000 / copy.GetBaudRate()));
                     copy.Close();
                     service.Open();
                     pause(100ms);

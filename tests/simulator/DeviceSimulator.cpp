@@ -132,6 +132,22 @@ const Family families[] = {
      [](const std::vector<std::uint8_t> &, const std::string &version) {
          return bootLoader(SimulatedBootLoader::Family::Gimsa90, version);
      }},
+    {"quilby8-boot", 0, 0,
+     [](const std::vector<std::uint8_t> &, const std::string &version) {
+         return bootLoader(SimulatedBootLoader::Family::Quilby8, version);
+     }},
+    {"tarnel8-boot", 0, 0,
+     [](const std::vector<std::uint8_t> &, const std::string &version) {
+         return bootLoader(SimulatedBootLoader::Family::Tarnel8, version);
+     }},
+    {"korvel7-boot", 0, 0,
+     [](const std::vector<std::uint8_t> &, const std::string &version) {
+         return bootLoader(SimulatedBootLoader::Family::Korvel7, version);
+     }},
+    {"dremo200-boot", 0, 0,
+     [](const std::vector<std::uint8_t> &, const std::string &version) {
+         return bootLoader(SimulatedBootLoader::Family::Dremo200, version);
+     }},
     {"hubbo30", 2816, 511,
      [](const std::vector<std::uint8_t> &memory, const std::string &version) {
          return connectionModule(memory, version.empty() ? "Hubbo 30 V0113" : version, "M");
@@ -148,7 +164,8 @@ void usage(std::ostream &out)
            "TEXT]\n"
            "                 [--format WIDTH[,DECIMALS]] [--units POS,VEL]\n"
            "  --device   the simulated device: tarnel8 (the default), hubbo30, hubbo31;\n"
-           "             quilby20-boot, tarnel37-boot, gimsa90-boot (a device with its boot\n"
+           "             quilby20-boot, tarnel37-boot, gimsa90-boot, quilby8-boot,\n"
+           "             tarnel8-boot, korvel7-boot, dremo200-boot (a device with its boot\n"
            "             loader, for the firmware download; 9600 baud, no parameter memory)\n"
            "  --com      the COM number it takes: its line goes into the settings file\n"
            "             while it runs (without --com: COM5, printed only)\n"

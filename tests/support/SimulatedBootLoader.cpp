@@ -226,6 +226,12 @@ std::size_t SimulatedBootLoader::bytesReceived() const
     return m_received;
 }
 
+std::chrono::nanoseconds SimulatedBootLoader::lineTime() const
+{
+    std::lock_guard guard(m_mutex);
+    return m_lineTime;
+}
+
 std::size_t SimulatedBootLoader::bytesSent() const
 {
     std::lock_guard guard(m_mutex);
@@ -382,6 +388,7 @@ void SimulatedBootLoader::run()
             t_outgoing = &outgoing;
             const auto now = std::chrono::steady_clock::now();
             m_lineFree = std::max(m_lineFree, now) + byteTime() * n;
+            m_lineTime += byteTime() * n;
             onBytes(buffer, static_cast<std::size_t>(n));
             t_outgoing = nullptr;
         }
@@ -395,6 +402,7 @@ void SimulatedBootLoader::run()
                     out.before();
                 const auto start = std::max(m_lineFree, std::chrono::steady_clock::now()) + m_faults.late;
                 m_lineFree = start + byteTime() * static_cast<long>(out.bytes.size());
+                m_lineTime += byteTime() * static_cast<long>(out.bytes.size());
                 due = m_lineFree;
             }
             std::this_thread::sleep_until(due);
@@ -736,6 +744,18 @@ std::string SimulatedBootLoader::answerBootLoader(const std::string &payload, bo
         if (!m_eraseEnabled)
             return refuse();
         m_erases.push_back(command);
+        // The erase command tells the map: the flash moves to its address.
+        const bool wide = m_flashBase >= 0x1000000;
+        if (command == "UE0510")
+            m_flashBase = 0xF80000;
+        else if (command == "UE0404")
+            m_flashBase = 0xFE0000;
+        else if (command == "UE0309")
+            m_flashBase = 0xFFF80000;
+        else if (command == "UE0202")
+            m_flashBase = 0xFFFE8000;
+        else
+            m_flashBase = wide ? 0xFFFF8000 : 0xFFC000;
         std::fill(m_flash.begin(), m_flash.end(), 0xFF);
         return ok("US0");
     }

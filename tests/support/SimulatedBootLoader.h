@@ -73,7 +73,8 @@ public:
     static constexpr std::size_t quilby8FlashSize = 0x80000;
 
     explicit SimulatedBootLoader(Family family, std::uint32_t normalRate = 9600);
-    // Quilby 8 family: the address of the flash's first byte (0xF80000 by default).
+    // Quilby 8 family: the address of the flash's first byte (0xF80000 by
+    // default); each erase command moves it to its map's control block.
     void setFlashBase(std::uint32_t base);
     // The erase commands the boot loader carried out, in order.
     std::vector<std::string> erases() const;
@@ -104,6 +105,9 @@ public:
     int protocolErrors() const;
     std::size_t bytesReceived() const;
     std::size_t bytesSent() const;
+    // The time the bytes of both directions took on the line, each at the
+    // rate it went at (0 when unpaced).
+    std::chrono::nanoseconds lineTime() const;
     // The kernel bytes the primary loader took, and the kernel lists' "UL" bytes.
     std::vector<std::uint8_t> primaryKernel() const;
     int kernelsStarted() const;
@@ -169,6 +173,7 @@ private:
     int m_protocolErrors = 0;
     std::size_t m_received = 0;
     std::size_t m_sent = 0;
+    std::chrono::nanoseconds m_lineTime{0};
     bool m_eraseEnabled = false;
     bool m_writeMode = false;
     int m_blocksWritten = 0;
