@@ -27,7 +27,6 @@ constexpr unsigned char zirnEdition = 5;
 template <class W> W *named(W *widget, const char *name)
 {
     widget->setObjectName(QString::fromLatin1(name));
-    widget->setAccessibleName(QString::fromLatin1(name));
     return widget;
 }
 

@@ -60,11 +60,11 @@ QString qs(const std::string &text)
     return QString::fromStdString(text);
 }
 
+// The component name is the object name (tests and automation find the
+// control by it); a screen reader reads the caption the user sees.
 void nameControl(QObject *control, const char *name)
 {
     control->setObjectName(QString::fromLatin1(name));
-    if (auto *widget = qobject_cast<QWidget *>(control))
-        widget->setAccessibleName(QString::fromLatin1(name));
 }
 
 // A menu item or tool button of its own that takes caption, hint, image,
@@ -207,7 +207,6 @@ TQuilbyMainForm::~TQuilbyMainForm()
 void TQuilbyMainForm::buildForm()
 {
     setObjectName(QStringLiteral("QuilbyMainForm"));
-    setAccessibleName(QStringLiteral("QuilbyMainForm"));
     resize(1008, 673 + 120);
     setMinimumSize(800, 600);
     ProjectImageList1616 = AppImages::projectImages(16);
@@ -397,8 +396,10 @@ void TQuilbyMainForm::buildActions()
             [this] { m_packageHost->saveToDevice(); });
     forward("LoadStandardValues", tr("Load standard values"), I::ImageStandardValues,
             [this] { m_packageHost->setParameterStd(); });
-    forward("QuilbyInfo", tr("Device properties"), I::ImageDeviceInfo, [this] { m_help->deviceProperties(); });
-    forward("ProductInfo", tr("Technical description"), I::ImageProductInfo, [this] { m_help->productInfo(); });
+    forward("QuilbyInfo", tr("Device properties"), I::ImageDeviceInfo,
+            [this] { m_help->deviceProperties(); });
+    forward("ProductInfo", tr("Technical description"), I::ImageProductInfo,
+            [this] { m_help->productInfo(); });
     forward("DataSheet", tr("Data sheet"), I::ImageDataSheet, [] {});
     forward("ImportParameterFile", tr("Import parameter file"), I::ImageImport, [] {});
     forward("ExportParameterFile", tr("Export parameter file"), I::ImageExport, [] {});
@@ -446,7 +447,6 @@ void TQuilbyMainForm::buildActions()
 void TQuilbyMainForm::buildMenus()
 {
     menuBar()->setObjectName(QStringLiteral("MainMenu"));
-    menuBar()->setAccessibleName(QStringLiteral("MainMenu"));
 
     QMenu *project = makeMenu("MainMenuProject", tr("Project"), nullptr, 10);
     makeItem("MainMenuProjectNew", action("ProjectNew"), project);
@@ -526,7 +526,8 @@ void TQuilbyMainForm::buildMenus()
     unsafe->setCheckable(true);
     // Qt has toggled the mark already; the handler decides it.
     connect(unsafe, &QAction::triggered, this, [this](bool checked) {
-        gui::guarded("MainForm::MainMenuOptionsModeUnsafeClick", [this, checked] { m_packageHost->unsafeModeClick(!checked); });
+        gui::guarded("MainForm::MainMenuOptionsModeUnsafeClick",
+                     [this, checked] { m_packageHost->unsafeModeClick(!checked); });
     });
 
     MainMenuWindow = makeMenu("MainMenuWindow", tr("Window"), nullptr, 90);
@@ -547,7 +548,8 @@ void TQuilbyMainForm::buildMenus()
     }
     action("MainMenuHelpModbusRTUDescription")->setVisible(false);
     connect(action("MainMenuHelpModbusRTUDescription"), &QAction::triggered, this, [this] {
-        gui::guarded("MainForm::MainMenuHelpModbusRTUDescriptionClick", [this] { m_help->modbusDescription(); });
+        gui::guarded("MainForm::MainMenuHelpModbusRTUDescriptionClick",
+                     [this] { m_help->modbusDescription(); });
     });
     makeSeparator("N9", help);
     makeItem("MainMenuHelpIndex", action("HelpIndex"), help);

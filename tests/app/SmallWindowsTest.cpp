@@ -4,8 +4,10 @@
 #include "StatusPanelBar.h"
 #include "TAboutBox.h"
 #include "TPleaseWaitForm.h"
+#include "TQuilbyAppNewForm.h"
 #include "TQuilbyMainForm.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QLabel>
 #include <QPushButton>
@@ -67,6 +69,27 @@ private slots:
         QCOMPARE(box.versionText(), version);
         QCOMPARE(box.background() != nullptr, background);
         QCOMPARE(box.linkText().contains("gimsa"), title.startsWith("Gimsa"));
+    }
+
+    // Controls are found by their component names; a screen reader reads
+    // the captions the user sees.
+    void accessibleNamesAreTheCaptions()
+    {
+        AppTestEnvironment env;
+        auto window = env.startWindow();
+        TQuilbyAppNewForm dialog(window.get());
+        dialog.show();
+        for (QAbstractButton *button : {static_cast<QAbstractButton *>(dialog.ButtonOK),
+                                        static_cast<QAbstractButton *>(dialog.ButtonCancel)}) {
+            QVERIFY(!button->objectName().isEmpty());
+            QCOMPARE(dialog.findChild<QAbstractButton *>(button->objectName()), button);
+            QAccessibleInterface *read = QAccessible::queryAccessibleInterface(button);
+            QVERIFY(read);
+            QCOMPARE(read->text(QAccessible::Name), QString(button->text()).remove(QLatin1Char('&')));
+            QVERIFY(read->text(QAccessible::Name) != button->objectName());
+        }
+        QCOMPARE(QAccessible::queryAccessibleInterface(window.get())->text(QAccessible::Name),
+                 window->windowTitle());
     }
 
     void theAboutCommandShowsItModally()
