@@ -8,7 +8,7 @@ cd "$(dirname "$0")"
 
 # fonts-freefont-ttf: the control pictures (a carriage return shown as one
 # sign) that the user-command editor shows and DejaVu lacks.
-packages=(cmake ninja-build g++ pkg-config ccache libexpat1-dev qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev libssl-dev fonts-dejavu-core
+packages=(cmake ninja-build g++ pkg-config ccache libexpat1-dev qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev libssl-dev qt6-translations-l10n fonts-dejavu-core
     fonts-freefont-ttf)
 missing=()
 for p in "${packages[@]}"; do

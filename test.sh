@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(cmake ninja-build g++ pkg-config ccache libgtest-dev libgmock-dev libbenchmark-dev libexpat1-dev
-    qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev libssl-dev fonts-dejavu-core fonts-freefont-ttf poppler-utils)
+    qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev libssl-dev qt6-translations-l10n fonts-dejavu-core fonts-freefont-ttf poppler-utils)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

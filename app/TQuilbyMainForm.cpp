@@ -968,6 +968,7 @@ void TQuilbyMainForm::checkLanguage(MainLanguage::Language language)
     action("LanguageGerman")->setChecked(language == MainLanguage::Language::German);
     action("LanguageEnglish")->setChecked(language == MainLanguage::Language::English);
     action("LanguageFrance")->setChecked(language == MainLanguage::Language::French);
+    m_qtTranslations.use(language);
 }
 
 void TQuilbyMainForm::CreateLanguageExecute(QObject *)

@@ -5,6 +5,7 @@
 #include "MainLanguage.h"
 #include "MainNotifications.h"
 #include "MainSettings.h"
+#include "QtTranslations.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -251,6 +252,7 @@ private:
     RegistryTexts m_registry;
     MainSettings m_settings;
     MainLanguage m_language;
+    QtTranslations m_qtTranslations;
     MainNotifications m_notifications;
     std::unique_ptr<ProjectCommands> m_projectCommands;
     std::unique_ptr<ProjectTree> m_projectTree;

@@ -1,6 +1,7 @@
 // The application language: which file start-up loads, the switch, a broken
 // file, no file at all, and every window in every language.
 #include "AppTestEnvironment.h"
+#include "KelMessageBox.h"
 #include "LangReader.h"
 #include "MainLanguage.h"
 #include "MessageBoxAnswerer.h"
@@ -14,8 +15,11 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
+
+#include <tuple>
 
 namespace {
 
@@ -122,6 +126,26 @@ private slots:
                  title == "Tarnel Configuration Tool");
         QCOMPARE(window->action("DeviceStartupTips")->text() == "Conseils de mise en service",
                  title == "Zirn Configuration Tool");
+    }
+
+    // Qt's own buttons speak the window's language, switched with it.
+    void qtsOwnButtonsFollowTheLanguage()
+    {
+        AppTestEnvironment env;
+        auto window = env.startWindow();
+        for (const auto &[language, yes, no] : {std::tuple{"LanguageGerman", "&Ja", "&Nein"},
+                                                {"LanguageFrance", "&Oui", "&Non"},
+                                                {"LanguageEnglish", "&Yes", "&No"},
+                                                {"LanguageGerman", "&Ja", "&Nein"}}) {
+            window->action(language)->trigger();
+            QStringList buttons;
+            whenModalShown<QMessageBox>([&buttons](QMessageBox *box) {
+                buttons << box->button(QMessageBox::Yes)->text() << box->button(QMessageBox::No)->text();
+                box->button(QMessageBox::No)->click();
+            });
+            gui::messageBox(window.get(), std::string("?"), std::string("?"), 36);
+            QCOMPARE(buttons, (QStringList{yes, no}));
+        }
     }
 
     void aBrokenFileKeepsThePreviousLanguage()
