@@ -19,6 +19,15 @@ QString text(const char *section, const char *key)
     return QString::fromStdString(getLangText(section, key));
 }
 
+// A label's text, sized to it; a refill with the same language keeps both.
+void setLabel(QLabel *label, const QString &caption)
+{
+    if (label->text() == caption)
+        return;
+    label->setText(caption);
+    label->adjustSize();
+}
+
 // The member of a parameter list with the name, compared exactly; only a
 // parameter with sub-parameters is descended into.
 SkarnCfgConfigLayout::Parameter *member(const SkarnCfgConfigLayout::ParameterList &list, const char *name)
@@ -144,19 +153,16 @@ void TGraphicConfigHubbo30Form::InitLanguageExecute()
         setWindowTitle(text("GR_CFG_MAIN_WINDOW",
                             is_hubbo31_ ? "gr_cfg_window_hubbo_31_name" : "gr_cfg_window_hubbo_30_name"));
         GraphicConfigPageControl->setTabText(communicationPage(), text("CONFIGURATION", "communication"));
-        CommunicationBaudrateLabel->setText(text("CONFIGURATION", "communication.serial_0.baudrate"));
-        CommunicationDatabitLabel->setText(text("COMMUNICATION_DIALOG", "label_serial_databits"));
-        CommunicationStartStopLabel->setText(text("COMMUNICATION_DIALOG", "label_serial_start_stop"));
-        CommunicationParityLabel->setText(text("COMMUNICATION_DIALOG", "label_serial_parity"));
+        setLabel(CommunicationBaudrateLabel, text("CONFIGURATION", "communication.serial_0.baudrate"));
+        setLabel(CommunicationDatabitLabel, text("COMMUNICATION_DIALOG", "label_serial_databits"));
+        setLabel(CommunicationStartStopLabel, text("COMMUNICATION_DIALOG", "label_serial_start_stop"));
+        setLabel(CommunicationParityLabel, text("COMMUNICATION_DIALOG", "label_serial_parity"));
         CommunicationParity->setItemText(0, text("COMMUNICATION_DIALOG", "label_serial_par_none"));
         CommunicationParity->setItemText(1, text("COMMUNICATION_DIALOG", "label_serial_par_even"));
         CommunicationParity->setItemText(2, text("COMMUNICATION_DIALOG", "label_serial_par_odd"));
-        CommunicationHandshakeLabel->setText(text("CONFIGURATION", "communication.serial_0.handshake"));
-        CommunicationProtocolLabel->setText(text("CONFIGURATION", "communication.serial_0.protocol"));
+        setLabel(CommunicationHandshakeLabel, text("CONFIGURATION", "communication.serial_0.handshake"));
+        setLabel(CommunicationProtocolLabel, text("CONFIGURATION", "communication.serial_0.protocol"));
         CommunicationProperty->setText(text("BUTTONS", "properties"));
-        for (QLabel *l : {CommunicationBaudrateLabel, CommunicationDatabitLabel, CommunicationStartStopLabel,
-                          CommunicationParityLabel, CommunicationHandshakeLabel, CommunicationProtocolLabel})
-            l->adjustSize();
     });
 }
 
@@ -259,8 +265,9 @@ void TGraphicConfigHubbo30Form::listSteps(SkarnCfgConfigManager &manager, const 
                                           QComboBox *list)
 {
     const Parameter *p = boundParameter(list);
-    const std::int32_t value = valueOf(manager, p, SkarnCfgConfigManager::ID_ACTUAL);
-    const std::int32_t standard = valueOf(manager, p, SkarnCfgConfigManager::ID_STANDARD);
+    const std::string key = SkarnCfgConfigLayout::getParameterKey(p);
+    const std::int32_t value = valueOf(manager, key, SkarnCfgConfigManager::ID_ACTUAL);
+    const std::int32_t standard = valueOf(manager, key, SkarnCfgConfigManager::ID_STANDARD);
     resetGroup(group, communicationColour());
     const modulecfg::ValueMark mark = modulecfg::valueMark(value, p->GetMinValue(), p->GetMaxValue(), standard);
     if (mark == modulecfg::ValueMark::Invalid) {
@@ -281,8 +288,9 @@ void TGraphicConfigHubbo30Form::listSteps(SkarnCfgConfigManager &manager, const 
 void TGraphicConfigHubbo30Form::dataModeSteps(SkarnCfgConfigManager &manager)
 {
     const Parameter *p = boundParameter(CommunicationDatabit);
-    const std::int32_t value = valueOf(manager, p, SkarnCfgConfigManager::ID_ACTUAL);
-    const std::int32_t standard = valueOf(manager, p, SkarnCfgConfigManager::ID_STANDARD);
+    const std::string key = SkarnCfgConfigLayout::getParameterKey(p);
+    const std::int32_t value = valueOf(manager, key, SkarnCfgConfigManager::ID_ACTUAL);
+    const std::int32_t standard = valueOf(manager, key, SkarnCfgConfigManager::ID_STANDARD);
     for (const MarkedGroup *group : {&databitGroup, &startStopGroup, &parityGroup})
         resetGroup(*group, communicationColour());
     const modulecfg::ValueMark mark = modulecfg::valueMark(value, p->GetMinValue(), p->GetMaxValue(), standard);

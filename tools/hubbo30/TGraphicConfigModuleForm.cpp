@@ -168,12 +168,7 @@ TGraphicConfigModuleForm::MarkedGroup TGraphicConfigModuleForm::makeGroup(QWidge
 
 void TGraphicConfigModuleForm::resetGroup(const MarkedGroup &group, const QColor &groupColour)
 {
-    QPalette palette = group.panel->palette();
-    palette.setColor(QPalette::Window, groupColour);
-    group.panel->setPalette(palette);
-    group.panel->setProperty("ParentBackground", true);
-    group.panel->setAutoFillBackground(false);
-    group.image->hide();
+    want(group, {groupColour, true, -1});
 }
 
 void TGraphicConfigModuleForm::markGroup(const MarkedGroup &group, modulecfg::ValueMark mark, int pageIndex)
@@ -183,20 +178,51 @@ void TGraphicConfigModuleForm::markGroup(const MarkedGroup &group, modulecfg::Va
     const bool invalid = mark == modulecfg::ValueMark::Invalid;
     if (invalid)
         setPageImage(pageIndex, 0);
-    QPalette palette = group.panel->palette();
-    palette.setColor(QPalette::Window, invalid ? m_errorColour : m_differsColour);
-    group.panel->setPalette(palette);
-    group.panel->setProperty("ParentBackground", false);
-    group.panel->setAutoFillBackground(true);
-    group.image->setPixmap(stateImagePixmap(m_stateImages, invalid ? 0 : 1));
-    group.image->show();
+    want(group, {invalid ? m_errorColour : m_differsColour, false, invalid ? 0 : 1});
+}
+
+void TGraphicConfigModuleForm::want(const MarkedGroup &group, const GroupState &state)
+{
+    GroupShown &entry = m_groups[group.panel];
+    entry.group = group;
+    entry.wanted = state;
+    if (!m_busy)
+        applyLooks();
+}
+
+void TGraphicConfigModuleForm::applyLooks()
+{
+    for (auto &[panel, entry] : m_groups) {
+        if (entry.applied && entry.shown == entry.wanted)
+            continue;
+        const GroupState &state = entry.wanted;
+        QPalette palette = entry.group.panel->palette();
+        palette.setColor(QPalette::Window, state.colour);
+        entry.group.panel->setPalette(palette);
+        entry.group.panel->setProperty("ParentBackground", state.parentBackground);
+        // A panel that shows its parent's background paints none of its own.
+        entry.group.panel->setAutoFillBackground(!state.parentBackground);
+        if (state.image >= 0)
+            entry.group.image->setPixmap(stateImagePixmap(m_stateImages, state.image));
+        entry.group.image->setVisible(state.image >= 0);
+        entry.shown = state;
+        entry.applied = true;
+    }
+    for (const auto &[page, image] : m_pageImages) {
+        const auto shown = m_pageImagesShown.find(page);
+        if (shown != m_pageImagesShown.end() && shown->second == image)
+            continue;
+        const QIcon icon = m_stateImages && image >= 0 ? m_stateImages->icon(image) : QIcon();
+        GraphicConfigPageControl->setTabIcon(page, icon);
+        m_pageImagesShown[page] = image;
+    }
 }
 
 void TGraphicConfigModuleForm::setPageImage(int pageIndex, int imageIndex)
 {
     m_pageImages[pageIndex] = imageIndex;
-    const QIcon icon = m_stateImages && imageIndex >= 0 ? m_stateImages->icon(imageIndex) : QIcon();
-    GraphicConfigPageControl->setTabIcon(pageIndex, icon);
+    if (!m_busy)
+        applyLooks();
 }
 
 int TGraphicConfigModuleForm::pageImage(int pageIndex) const
@@ -205,15 +231,14 @@ int TGraphicConfigModuleForm::pageImage(int pageIndex) const
     return found == m_pageImages.end() ? -1 : found->second;
 }
 
-std::int32_t TGraphicConfigModuleForm::valueOf(SkarnCfgConfigManager &manager, const Parameter *parameter,
+std::int32_t TGraphicConfigModuleForm::valueOf(SkarnCfgConfigManager &manager, const std::string &key,
                                                unsigned char set)
 {
     std::string text;
-    manager.getParameter(SkarnCfgConfigLayout::getParameterKey(parameter), text, set);
+    manager.getParameter(key, text, set);
     const std::optional<std::int32_t> value = modulecfg::valueOfText(text);
     if (!value)
-        throw std::runtime_error("the value of " + SkarnCfgConfigLayout::getParameterKey(parameter) +
-                                 " is no number: " + text);
+        throw std::runtime_error("the value of " + key + " is no number: " + text);
     return *value;
 }
 
@@ -227,6 +252,8 @@ TGraphicConfigModuleForm::RedrawScope::RedrawScope(TGraphicConfigModuleForm &for
 
 TGraphicConfigModuleForm::RedrawScope::~RedrawScope()
 {
-    QApplication::restoreOverrideCursor();
     m_form.m_busy = m_wasBusy;
+    if (!m_wasBusy)
+        m_form.applyLooks();
+    QApplication::restoreOverrideCursor();
 }

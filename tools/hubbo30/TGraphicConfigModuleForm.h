@@ -97,7 +97,7 @@ protected:
 
     // A value of the bound parameter in a data set as a number; throws when
     // the text is no number (the redraw ends there).
-    static std::int32_t valueOf(SkarnCfgConfigManager &manager, const Parameter *parameter, unsigned char set);
+    static std::int32_t valueOf(SkarnCfgConfigManager &manager, const std::string &key, unsigned char set);
 
     // The redraw of one page: the busy mark and the hourglass from here to
     // the end of the scope, on every way out; the page's tab loses its mark.
@@ -137,8 +137,29 @@ protected:
     int m_availableWidth = 0;
 
 private:
+    // What a group shows: its panel colour, ParentBackground and the state
+    // image (-1: hidden).
+    struct GroupState {
+        QColor colour;
+        bool parentBackground = true;
+        int image = -1;
+        bool operator==(const GroupState &) const = default;
+    };
+    struct GroupShown {
+        MarkedGroup group;
+        GroupState wanted;
+        GroupState shown;
+        bool applied = false;
+    };
+    void want(const MarkedGroup &group, const GroupState &state);
+    // A redraw decides each group's and tab's look step by step; the
+    // widgets change once, at its end, and only where the look changed.
+    void applyLooks();
+
     std::map<const QWidget *, Parameter *> m_tags;
+    std::map<const QFrame *, GroupShown> m_groups;
     std::map<int, int> m_pageImages;
+    std::map<int, int> m_pageImagesShown;
     bool m_closing = false;
 };
 

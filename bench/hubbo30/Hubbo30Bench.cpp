@@ -1,0 +1,172 @@
+// The Hubbo 30 graphic configuration (a program of its own, as the form
+// needs an application), on the staged Hubbo 30 layout and standard set:
+// a user's choice on the Communication page until both redraws it causes
+// have ended (the one of the change notification and the one after the
+// write), and a kind-64 refill of the form; each beside a floor that reads
+// the same parameters by key from the configuration manager and sets the
+// same controls without marking.
+//   QT_QPA_PLATFORM=offscreen build/rel/bench/kel_hubbo30_bench
+#include "BenchRatio.h"
+#include "CfgLayoutFileChoice.h"
+#include "CfgQuilbyConfigManager.h"
+#include "CfgQuilbyDevice.h"
+#include "ComWinNTDirectSerialItf.h"
+#include "DataFolder.h"
+#include "ImageList.h"
+#include "LangReader.h"
+#include "ModuleRadioGroup.h"
+#include "NotificationBase.h"
+#include "NotificationQuilby.h"
+#include "SerialPort.h"
+#include "TDeviceToolManagerHubbo30.h"
+#include "TGraphicConfigHubbo30Form.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QTabWidget>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+using Layout = SkarnCfgConfigLayout;
+
+QApplication &application()
+{
+    static int argc = 1;
+    static char name[] = "kel_hubbo30_bench";
+    static char *argv[] = {name, nullptr};
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication *app = new QApplication(argc, argv);
+    return *app;
+}
+
+const char *const keys[] = {"communication.serial_0.baudrate", "communication.serial_0.datamode",
+                            "communication.serial_0.handshake", "communication.serial_0.protocol"};
+
+// The package's services in this process and the graphic tool with its form.
+struct FormSetUp {
+    FormSetUp()
+    {
+        ComWinNTDirectSerialItf::setSettleTime(std::chrono::milliseconds(0));
+        platform::setComPortPath(1, "/nonexistent/tty-of-the-hubbo30-bench");
+        platform::setDataFolder(KEL_STAGE_DATA);
+        reader = std::make_unique<LangReader>(std::string(KEL_STAGE_DATA) + "/language/qct_language_eng.cfg", 1);
+        device = std::make_unique<CfgQuilbyDevice>(2816, "Hall 3", "HUBBO30V0113", 1, 1);
+        device->setChannelText("");
+        const std::string layout = CfgLayoutFileChoice::chooseLayoutFile(2816, "HUBBO30V0113");
+        manager = std::make_unique<CfgQuilbyConfigManager>(layout, nullptr, 0);
+        try {
+            manager->initialize(layout, device.get(), &CfgQuilbyDevice::onProtocolError);
+        } catch (...) {
+        }
+        states.add(gui::paintedIcon(QStringLiteral("!"), Qt::red, 16));
+        states.add(gui::paintedIcon(QStringLiteral("*"), Qt::yellow, 16));
+        pages.resize(900, 700);
+        pages.show();
+        tool = std::make_unique<TGrConfigManagerHubbo30>();
+        tool->SetMainFormEnvironment(device.get(), qApp, nullptr, &pages, 600, 800, 0, 0, 0, false, false, false, "",
+                                     "", nullptr, 0, &states, 2, -1);
+        tool->ActivateTabSheet();
+        form = static_cast<TGraphicConfigHubbo30Form *>(tool->GetOpenForm());
+        QApplication::processEvents();
+    }
+    ~FormSetUp()
+    {
+        tool.reset();
+        manager.reset();
+        device.reset();
+        reader.reset();
+    }
+
+    // The application before any widget.
+    QApplication &app = application();
+    NotificationQuilby notifications;
+    std::unique_ptr<LangReader> reader;
+    std::unique_ptr<CfgQuilbyDevice> device;
+    std::unique_ptr<CfgQuilbyConfigManager> manager;
+    gui::ImageList states{16};
+    QTabWidget pages;
+    std::unique_ptr<TGrConfigManagerHubbo30> tool;
+    TGraphicConfigHubbo30Form *form = nullptr;
+};
+
+// The floor of one page fill: the same reads by key, the same controls set,
+// no marks.
+void bareFill(FormSetUp &s)
+{
+    TGraphicConfigHubbo30Form &f = *s.form;
+    std::string text;
+    int values[4];
+    for (int i = 0; i < 4; ++i) {
+        s.manager->getParameter(keys[i], text, SkarnCfgConfigManager::ID_ACTUAL);
+        values[i] = std::stoi(text);
+        s.manager->getParameter(keys[i], text, SkarnCfgConfigManager::ID_STANDARD);
+    }
+    QComboBox *lists[] = {f.CommunicationBaudrate, f.CommunicationHandshake, f.CommunicationProtocol};
+    const int listValue[] = {values[0], values[2], values[3]};
+    const char *listKeys[] = {keys[0], keys[2], keys[3]};
+    for (int i = 0; i < 3; ++i) {
+        const Layout::Parameter *p = s.manager->getLayout().findParameter(listKeys[i]);
+        lists[i]->clear();
+        int chosen = -1;
+        for (const auto &item : p->GetSubParameters()) {
+            lists[i]->addItem(QString::fromStdString(item->GetDisplayText()));
+            if (static_cast<int>(item->GetAddition()) == listValue[i])
+                chosen = lists[i]->count() - 1;
+        }
+        lists[i]->setCurrentIndex(chosen);
+    }
+    f.CommunicationDatabit->setItemIndex(values[1] >= 13 ? 2 : values[1] >= 6 ? 1 : 0);
+    f.CommunicationStartStop->setItemIndex(values[1] % 2);
+    f.CommunicationParity->setItemIndex(values[1] % 3);
+}
+
+void BM_CommunicationChoice(benchmark::State &state)
+{
+    FormSetUp s;
+    int index = 0;
+    for (auto _ : state) {
+        index = (index + 1) % s.form->CommunicationBaudrate->count();
+        s.form->CommunicationBaudrate->setCurrentIndex(index);
+        s.form->ChangeCommunicationParameterExecute(s.form->CommunicationBaudrate);
+    }
+}
+BENCHMARK(BM_CommunicationChoice)->Unit(benchmark::kMillisecond);
+
+void BM_BareChoice(benchmark::State &state)
+{
+    FormSetUp s;
+    int index = 0;
+    for (auto _ : state) {
+        index = (index + 1) % 8;
+        s.manager->SkarnCfgConfigManager::setParameter(keys[0], std::to_string(index), 0);
+        bareFill(s);
+        bareFill(s);
+    }
+}
+BENCHMARK(BM_BareChoice)->Unit(benchmark::kMillisecond);
+KEL_BENCH_RATIO("Communication page choice, both redraws", BM_CommunicationChoice, BM_BareChoice, 2.0);
+
+void BM_FormRefill(benchmark::State &state)
+{
+    FormSetUp s;
+    for (auto _ : state)
+        NotificationBase::post(false, NotificationMsgBase::KindLoaded, 0, "");
+}
+BENCHMARK(BM_FormRefill)->Unit(benchmark::kMillisecond);
+
+void BM_BareRefill(benchmark::State &state)
+{
+    FormSetUp s;
+    for (auto _ : state)
+        bareFill(s);
+}
+BENCHMARK(BM_BareRefill)->Unit(benchmark::kMillisecond);
+KEL_BENCH_RATIO("kind-64 refill of the form", BM_FormRefill, BM_BareRefill, 2.0);
+
+} // namespace
