@@ -143,6 +143,11 @@ private slots:
                                            "DeviceToolViewer"}));
         QCOMPARE(road.currentTab(), QStringLiteral("DeviceToolGrConfig"));
         QVERIFY(road.form());
+        // Docked in the main window's client area, at its top left and as large as offered.
+        QWidget *sub = road.form()->parentWidget();
+        QVERIFY(sub && sub->isVisible());
+        QCOMPARE(sub->pos(), QPoint(0, 0));
+        QVERIFY(sub->width() >= 640 && sub->height() >= 531);
 
         MessageBoxAnswerer answerer({QMessageBox::Yes, QMessageBox::Yes});
         road.window->findChild<QAction *>("LoadFromDevice")->trigger();

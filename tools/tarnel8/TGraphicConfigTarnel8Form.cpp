@@ -19,6 +19,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
@@ -423,18 +424,23 @@ void TGraphicConfigTarnel8Form::FormActivate()
 
 void TGraphicConfigTarnel8Form::FormShow()
 {
-    move(0, 0);
+    // Docked, the subwindow is what moves and takes the size.
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        sub->move(0, 0);
+    else
+        move(0, 0);
     FormResize();
 }
 
 void TGraphicConfigTarnel8Form::FormResize()
 {
+    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+    QWidget *outer = sub ? static_cast<QWidget *>(sub) : this;
     tarnel::FormResizeInput in;
-    const QWidget *outer = parentWidget() && parentWidget()->isWindow() ? parentWidget() : this;
     in.width = outer->width();
     in.height = outer->height();
-    in.clientWidth = width();
-    in.clientHeight = height();
+    in.clientWidth = sub ? sub->contentsRect().width() : width();
+    in.clientHeight = sub ? sub->contentsRect().height() : height();
     in.pageWidth = GraphicConfigPageControl->width();
     in.pageHeight = GraphicConfigPageControl->height();
     in.availableWidth = m_availableWidth;
@@ -444,8 +450,8 @@ void TGraphicConfigTarnel8Form::FormResize()
     in.marginRight = margins.right(), in.marginBottom = margins.bottom();
     in.maximised = outer->isMaximized();
     const tarnel::FormResizeResult out = FormFrame::fitForm(in);
-    if (!in.maximised && (out.width != width() || out.height != height()))
-        resize(out.width, out.height);
+    if (!in.maximised && (out.width != outer->width() || out.height != outer->height()))
+        outer->resize(out.width, out.height);
     GraphicConfigPageControl->move(out.pageLeft, out.pageTop);
 }
 
