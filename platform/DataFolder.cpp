@@ -66,9 +66,10 @@ std::vector<std::string> splitComponents(const std::string &partsPath)
 }
 
 // The entry of folder that is called name, exactly or else without regard to
-// case; name itself when there is none.
-std::string lookUp(const std::filesystem::path &folder, const std::string &name)
+// case; name itself when there is none (found false).
+std::string lookUp(const std::filesystem::path &folder, const std::string &name, bool &found)
 {
+    found = true;
     std::error_code ec;
     if (std::filesystem::exists(folder / name, ec))
         return name;
@@ -78,8 +79,10 @@ std::string lookUp(const std::filesystem::path &folder, const std::string &name)
         if (equalsIgnoringCase(entry, name))
             matches.push_back(std::move(entry));
     }
-    if (matches.empty())
+    if (matches.empty()) {
+        found = false;
         return name;
+    }
     // Directory order is arbitrary; the smallest name keeps the choice stable.
     return *std::min_element(matches.begin(), matches.end());
 }
@@ -112,8 +115,10 @@ std::filesystem::path resolveDataPath(const std::string &partsPath)
 {
     const auto components = splitComponents(partsPath);
     std::filesystem::path result = dataFolder();
+    // Below a component that is not there nothing is: the rest as written.
+    bool found = true;
     for (const auto &component : components)
-        result /= lookUp(result, component);
+        result /= found ? lookUp(result, component, found) : component;
     return result;
 }
 

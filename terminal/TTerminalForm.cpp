@@ -274,9 +274,18 @@ void TTerminalForm::TerminalTimerTimer()
         const bool atEnd = scroll->value() == scroll->maximum();
         QTextCursor block(TerminalRichEdit->document());
         block.beginEditBlock();
+        std::string trace;
+        m_traceBatch = &trace;
         for (const Queued &message : batch)
             DisplayMessage(message.kind, message.text);
+        m_traceBatch = nullptr;
+        insertPending();
         block.endEditBlock();
+        // The tick's lines in one write: the same bytes as line by line.
+        if (!trace.empty() && TraceFile && TraceFile->isOpen()) {
+            trace.pop_back();
+            TraceFile->line(trace);
+        }
         // Scrolled by the lines added: the view follows the new lines.
         if (m_addedThisTick > 0)
             scroll->setValue(atEnd ? scroll->maximum() : scroll->value() + m_addedThisTick);
@@ -287,16 +296,60 @@ void TTerminalForm::TerminalTimerTimer()
 
 void TTerminalForm::appendLine(const std::string &line, const terminallook::FontSpec &font)
 {
-    if (TraceFile && TraceFile->isOpen())
+    if (m_traceBatch) {
+        m_traceBatch->append(line).push_back('\n');
+    } else if (TraceFile && TraceFile->isOpen()) {
         TraceFile->line(line);
-    QTextCursor cursor(TerminalRichEdit->document());
-    cursor.movePosition(QTextCursor::End);
-    const QTextCharFormat format = terminallook::charFormat(font);
-    if (m_lineCount > 0)
-        cursor.insertBlock(QTextBlockFormat(), format);
-    cursor.insertText(QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size())), format);
+    }
+    const QString text = QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size()));
+    // Within a tick, lines after the first of the monitor wait to go in
+    // together; a line with its own line breaks goes in alone, as those
+    // would join differently with the break between lines.
+    const bool ownBreaks = text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
+    if (m_traceBatch && m_lineCount > 0 && !ownBreaks) {
+        if (m_pendingCount > 0 && !(m_pendingFont == font))
+            insertPending();
+        if (m_pendingCount == 0)
+            m_pendingFont = font;
+        m_pending += QLatin1Char('\n');
+        m_pending += text;
+        ++m_pendingCount;
+    } else {
+        insertPending();
+        QTextCursor cursor(TerminalRichEdit->document());
+        cursor.movePosition(QTextCursor::End);
+        const QTextCharFormat &format = formatOf(font);
+        if (m_lineCount > 0)
+            cursor.insertBlock(QTextBlockFormat(), format);
+        cursor.insertText(text, format);
+    }
     ++m_lineCount;
     ++m_addedThisTick;
+}
+
+const QTextCharFormat &TTerminalForm::formatOf(const terminallook::FontSpec &font)
+{
+    if (!m_formatValid || !(m_formatFont == font)) {
+        m_format = terminallook::charFormat(font);
+        m_formatFont = font;
+        m_formatValid = true;
+    }
+    return m_format;
+}
+
+void TTerminalForm::insertPending()
+{
+    if (m_pendingCount == 0)
+        return;
+    // Each "\n" of the text makes a block as insertBlock does, of the block
+    // format of the one before: the first is a plain block, as every line's.
+    QTextCursor cursor(TerminalRichEdit->document());
+    cursor.movePosition(QTextCursor::End);
+    const QTextCharFormat &format = formatOf(m_pendingFont);
+    cursor.insertBlock(QTextBlockFormat(), format);
+    cursor.insertText(m_pending.mid(1), format);
+    m_pending.clear();
+    m_pendingCount = 0;
 }
 
 void TTerminalForm::DisplayMessage(std::uint32_t kind, const std::string &text)

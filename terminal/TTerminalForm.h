@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QTabWidget>
+#include <QTextCharFormat>
 #include <QWidget>
 
 #include "StatusPanelBar.h"
@@ -199,6 +200,19 @@ private:
     bool m_fontsValid = true;
     int m_lineCount = 0;
     int m_addedThisTick = 0;
+    // While a tick shows its lines: their trace, written in one piece at the
+    // tick's end, and the character format of the font last used.
+    std::string *m_traceBatch = nullptr;
+    terminallook::FontSpec m_formatFont;
+    QTextCharFormat m_format;
+    bool m_formatValid = false;
+    // Lines of one font not yet in the monitor, one block each, inserted in
+    // one piece: at the tick's end or before a line of another font.
+    QString m_pending;
+    terminallook::FontSpec m_pendingFont;
+    int m_pendingCount = 0;
+    const QTextCharFormat &formatOf(const terminallook::FontSpec &font);
+    void insertPending();
     std::unique_ptr<platform::TraceFile> TraceFile;
     std::unique_ptr<KeyboardFilter> m_keyboardFilter;
     QString m_printFileName;

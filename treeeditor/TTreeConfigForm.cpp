@@ -29,6 +29,24 @@ QPointer<TTreeConfigForm> TreeConfigForm;
 
 namespace {
 
+// The format texts of one pass over every row, each looked up once and
+// known to DisplayParameter while the pass lasts.
+class FormatTextPass {
+public:
+    explicit FormatTextPass(std::vector<std::optional<std::string>> *&slot)
+        : m_slot(slot), m_texts(treevalue::formatKeys.size())
+    {
+        m_slot = &m_texts;
+    }
+    ~FormatTextPass() { m_slot = nullptr; }
+    FormatTextPass(const FormatTextPass &) = delete;
+    FormatTextPass &operator=(const FormatTextPass &) = delete;
+
+private:
+    std::vector<std::optional<std::string>> *&m_slot;
+    std::vector<std::optional<std::string>> m_texts;
+};
+
 using Layout = SkarnCfgConfigLayout;
 using Parameter = Layout::Parameter;
 
@@ -350,6 +368,7 @@ void TTreeConfigForm::DisplayFormExecute(QObject *)
     // The rows are filled while they are outside the tree, so that the tree
     // takes them in one go instead of updating itself for every cell.
     QList<QTreeWidgetItem *> topLevel;
+    const FormatTextPass pass(m_formatTexts);
     try {
         for (const auto &parameter : manager->getLayout().getParameters()) {
             if (!parameter->IsVisible())
@@ -503,8 +522,17 @@ int TTreeConfigForm::DisplayParameter(const Parameter *parameter, int row, bool 
         item->setText(column, QString::fromStdString(text));
         item->setBackground(column, brush(background));
     };
-    cell(columns.format,
-         structure ? std::string() : getLangText(optionsSection, treevalue::formatKeys[format]), face);
+    std::string formatText;
+    if (!structure) {
+        std::optional<std::string> *known = m_formatTexts ? &(*m_formatTexts)[std::size_t(format)] : nullptr;
+        if (known && *known)
+            formatText = **known;
+        else
+            formatText = getLangText(optionsSection, treevalue::formatKeys[format]);
+        if (known && !*known)
+            *known = formatText;
+    }
+    cell(columns.format, formatText, face);
     if (columns.address >= 0) {
         std::string address;
         if (!structure) {
@@ -563,6 +591,7 @@ void TTreeConfigForm::RefreshAllParameterInTheConfigTreeExecute(QObject *)
         if (QTreeWidgetItem *item = rowItem(row))
             item->setData(0, statusRole, QVariant());
     StatusPictures.clear();
+    const FormatTextPass pass(m_formatTexts);
     for (int row = 0; row < rowCount(); ++row) {
         const Parameter *parameter = rowParameter(row);
         if (parameter && (isNumberType(parameter->GetType()) || parameter->GetType() == Layout::STRING))

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <optional>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -165,6 +166,9 @@ private:
     std::vector<const Parameter *> m_parameters; // by row, as m_rows
     std::unordered_map<const Parameter *, int> m_firstRow;
     std::unordered_map<QRgb, QBrush> m_brushes;
+    // While every row is displayed: the format column's text by format, each
+    // looked up once.
+    std::vector<std::optional<std::string>> *m_formatTexts = nullptr;
     bool m_registered = false;
     // FormShow ran: the form's first showing.
     bool m_built = false;

@@ -9,14 +9,18 @@
 #include "TraceFolder.h"
 
 #include <QApplication>
+#include <QPlainTextEdit>
+#include <QStringList>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -118,6 +122,44 @@ int main(int argc, char **argv)
         std::printf("append: 1000 lines to an empty monitor %.1f ms, to one of %d lines %.1f ms\n", ms(empty),
                     form.monitorLineCount() - 1000, ms(full));
         form.FormClose();
+    }
+    {
+        // 1,000 lines to an empty monitor against a bare QPlainTextEdit
+        // appending the same lines in one go, medians of five.
+        std::vector<double> ours;
+        std::vector<double> floor;
+        QStringList shown;
+        for (int run = 0; run < 5; ++run) {
+            TTerminalForm form;
+            form.ShowReceive = true;
+            form.ReceivePrefix = "Tarnel ->";
+            form.RegisterCommunicationNotificatinExecute();
+            form.show();
+            app.processEvents();
+            post(1000, line);
+            ours.push_back(ms(tick(form)));
+            if (shown.isEmpty())
+                shown = form.TerminalRichEdit->toPlainText().split(QLatin1Char('\n'));
+            form.FormClose();
+        }
+        for (int run = 0; run < 5; ++run) {
+            QPlainTextEdit bare;
+            bare.setReadOnly(true);
+            bare.resize(800, 600);
+            bare.show();
+            app.processEvents();
+            const auto start = Clock::now();
+            bare.appendPlainText(shown.join(QLatin1Char('\n')));
+            floor.push_back(ms(Clock::now() - start));
+        }
+        const auto median = [](std::vector<double> v) {
+            std::sort(v.begin(), v.end());
+            return v[v.size() / 2];
+        };
+        std::printf("append 1000 lines to an empty monitor / bare QPlainTextEdit: %.2f ms / %.2f ms = %.2fx"
+                    " (goal 2.0x)%s\n",
+                    median(ours), median(floor), median(ours) / median(floor),
+                    median(ours) / median(floor) > 2.0 ? " over" : "");
     }
     platform::setTraceFolder({});
     return 0;

@@ -223,7 +223,7 @@ void BM_BareTreeFill(benchmark::State &state)
     state.counters["rows"] = static_cast<double>(bare.items.size());
 }
 BENCHMARK(BM_BareTreeFill)->Arg(5000)->Unit(benchmark::kMillisecond);
-KEL_BENCH_RATIO("tree build", BM_TreeBuild, BM_BareTreeFill, 2.0);
+KEL_BENCH_RATIO("tree build", BM_TreeBuild, BM_BareTreeFill, 1.5);
 
 void BM_BareTreeFillDetached(benchmark::State &state)
 {
