@@ -1,5 +1,6 @@
 #include "Quilby2xBoot.h"
 
+#include "BootText.h"
 #include "BootTiming.h"
 #include "BootTrace.h"
 
@@ -57,50 +58,15 @@ std::string applicationNameOfFamily(std::uint8_t family)
     return {};
 }
 
-bool startsWithNoCase(const std::string &reply, const char *expected)
-{
-    const std::size_t n = std::strlen(expected);
-    if (reply.size() < n)
-        return false;
-    for (std::size_t i = 0; i < n; ++i)
-        if (std::toupper(static_cast<unsigned char>(reply[i])) !=
-            std::toupper(static_cast<unsigned char>(expected[i])))
-            return false;
-    return true;
-}
-
 bool hasAnyOf(const std::string &reply, const char *letters)
 {
     return reply.find_first_of(letters) != std::string::npos;
 }
 
-// Closes a port when the routine that opened it ends, on failures too.
-struct CloseOnExit {
-    TCOMM_32 &port;
-    ~CloseOnExit() { port.Close(); }
-};
-
-std::string hexByte(std::uint8_t byte)
-{
-    static const char digits[] = "0123456789abcdef";
-    return {digits[byte >> 4], digits[byte & 15]};
-}
-
-std::string hexAddress(std::uint32_t address)
-{
-    char buffer[9];
-    std::snprintf(buffer, sizeof buffer, "%08x", address);
-    return buffer;
-}
-
 // 32 bytes from pos as 64 digits; bytes past the buffer are the fill byte.
 std::string blockDigits(std::span<const std::uint8_t> bytes, std::uint64_t pos, std::uint8_t fill)
 {
-    std::string digits;
-    digits.reserve(64);
-    for (std::uint64_t i = pos; i < pos + 32; ++i)
-        digits += hexByte(i < bytes.size() ? bytes[i] : fill);
-    return digits;
+    return hexBytes(bytes, pos, 32, fill);
 }
 
 enum class Step {

@@ -1,5 +1,20 @@
 #include "BootTestSupport.h"
 
+#include "TComm.h"
+
+bool portIsFree(const std::string &path)
+{
+    bootlib::TCOMM_32 port;
+    port.SetPortName(path);
+    try {
+        port.OpenOnly();
+    } catch (const bootlib::TCOMM_EXPN &) {
+        return false;
+    }
+    port.Close();
+    return true;
+}
+
 BootEvents *BootEvents::current = nullptr;
 
 void BootEvents::callback(const char *text, std::uint8_t event, std::int32_t kind, std::uint8_t *answer,
@@ -11,8 +26,9 @@ void BootEvents::callback(const char *text, std::uint8_t event, std::int32_t kin
     const std::size_t size = event == 71 ? current->controlBlockSize : std::strlen(text);
     current->events.push_back({event, std::string(text, size), kind, a, b});
     // Only the factory default's "no answer" comes with the answer 1 set.
-    if (event != 105)
+    if (event != 105) {
         EXPECT_EQ(*answer, 0) << "event " << int(event);
+    }
     if (current->answer)
         *answer = current->answer(current->events.back());
 }

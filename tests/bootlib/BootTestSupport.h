@@ -38,6 +38,9 @@ struct BootEvents {
     const Event *first(std::uint8_t code) const;
 };
 
+// Whether another user can take the port: nothing of ours holds it.
+bool portIsFree(const std::string &path);
+
 // Waits in tenths, traces into a folder of the test, and records events.
 class BootTest : public ::testing::Test {
 public:

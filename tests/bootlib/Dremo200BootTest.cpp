@@ -16,19 +16,6 @@ DREMO_200_BOOT &engineOf(BootLibrary &library)
     return dynamic_cast<DREMO_200_BOOT &>(*library.bootObject());
 }
 
-bool portIsFree(const std::string &path)
-{
-    TCOMM_32 port;
-    port.SetPortName(path);
-    try {
-        port.OpenOnly();
-    } catch (const TCOMM_EXPN &) {
-        return false;
-    }
-    port.Close();
-    return true;
-}
-
 constexpr std::uint32_t kBase = 0x3E8000;
 
 // The second processor's part: words from the base, its control block in

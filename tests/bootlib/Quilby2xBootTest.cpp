@@ -20,20 +20,6 @@ QUILBY_2X_BOOT &engineOf(BootLibrary &library)
     return dynamic_cast<QUILBY_2X_BOOT &>(*library.bootObject());
 }
 
-// Whether another user can take the port: nothing of ours holds it.
-bool portIsFree(const std::string &path)
-{
-    TCOMM_32 port;
-    port.SetPortName(path);
-    try {
-        port.OpenOnly();
-    } catch (const TCOMM_EXPN &) {
-        return false;
-    }
-    port.Close();
-    return true;
-}
-
 std::vector<std::string> userBootCommands(const std::vector<std::string> &writes, bool withInit)
 {
     std::vector<std::string> commands;

@@ -21,19 +21,6 @@ QUILBY_8_BOOT &engineOf(BootLibrary &library)
     return dynamic_cast<QUILBY_8_BOOT &>(*library.bootObject());
 }
 
-bool portIsFree(const std::string &path)
-{
-    TCOMM_32 port;
-    port.SetPortName(path);
-    try {
-        port.OpenOnly();
-    } catch (const TCOMM_EXPN &) {
-        return false;
-    }
-    port.Close();
-    return true;
-}
-
 std::uint8_t deviceCodeOf(Family family)
 {
     return family == Family::Tarnel8 ? 108 : family == Family::Korvel7 ? 207 : 8;
@@ -514,8 +501,8 @@ TEST_F(Quilby8Boot, ACancelQuitsTheBootLoaderAndIsReportedAsACancel)
         // The parameter goes back after the quitting list too.
         EXPECT_EQ(framesBeginning(device, "PT3024800").size(), c.restores) << c.what << [&] {
             std::string all;
-            for (const auto &f : device.frames())
-                all += f.payload.substr(0, 12) + (f.understood ? " " : "? ");
+            for (const auto &frame : device.frames())
+                all += frame.payload.substr(0, 12) + (frame.understood ? " " : "? ");
             return all;
         }();
         EXPECT_TRUE(portIsFree(device.portPath())) << c.what;
