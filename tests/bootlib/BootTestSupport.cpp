@@ -2,6 +2,36 @@
 
 #include "TComm.h"
 
+#include <cstdlib>
+#include <dlfcn.h>
+
+SharedBootLibrary::SharedBootLibrary(const std::filesystem::path &stateHome)
+{
+    if (const char *old = std::getenv("XDG_STATE_HOME")) {
+        m_oldState = old;
+        m_hadState = true;
+    }
+    ::setenv("XDG_STATE_HOME", stateHome.c_str(), 1);
+    handle = ::dlopen(KEL_BOOT_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr)
+        return;
+    init = reinterpret_cast<decltype(init)>(::dlsym(handle, "_InitBootBuffer"));
+    start = reinterpret_cast<decltype(start)>(::dlsym(handle, "_StartApplicationBoot"));
+    verify = reinterpret_cast<decltype(verify)>(::dlsym(handle, "_VerifyApplicationCode"));
+    factory = reinterpret_cast<decltype(factory)>(::dlsym(handle, "_SetFactoryDefault"));
+    destroy = reinterpret_cast<decltype(destroy)>(::dlsym(handle, "_DeleteBootBuffer"));
+}
+
+SharedBootLibrary::~SharedBootLibrary()
+{
+    if (handle != nullptr)
+        ::dlclose(handle);
+    if (m_hadState)
+        ::setenv("XDG_STATE_HOME", m_oldState.c_str(), 1);
+    else
+        ::unsetenv("XDG_STATE_HOME");
+}
+
 bool portIsFree(const std::string &path)
 {
     bootlib::TCOMM_32 port;

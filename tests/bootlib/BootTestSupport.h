@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -40,6 +41,27 @@ struct BootEvents {
 
 // Whether another user can take the port: nothing of ours holds it.
 bool portIsFree(const std::string &path);
+
+// The real shared library, loaded for one test: its own copy of the
+// library runs with its real pauses and time-outs and traces below
+// XDG_STATE_HOME, set to the folder given while it is loaded.
+struct SharedBootLibrary {
+    explicit SharedBootLibrary(const std::filesystem::path &stateHome);
+    ~SharedBootLibrary();
+    SharedBootLibrary(const SharedBootLibrary &) = delete;
+    SharedBootLibrary &operator=(const SharedBootLibrary &) = delete;
+
+    void *handle = nullptr;
+    BOOT_RESULT (*init)(std::uint8_t, BOOT_COMM_PARAMETER, BOOT_PARAMETER) = nullptr;
+    BOOT_RESULT (*start)() = nullptr;
+    BOOT_RESULT (*verify)() = nullptr;
+    BOOT_RESULT (*factory)() = nullptr;
+    BOOT_RESULT (*destroy)() = nullptr;
+
+private:
+    std::string m_oldState;
+    bool m_hadState = false;
+};
 
 // Waits in tenths, traces into a folder of the test, and records events.
 class BootTest : public ::testing::Test {

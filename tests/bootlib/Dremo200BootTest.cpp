@@ -439,3 +439,18 @@ TEST_F(Dremo200Boot, TheFactoryDefaultIsTheQuilbyOne)
                   (std::vector<std::uint8_t>{100, result == 0 ? std::uint8_t{102} : std::uint8_t{103}, 104}));
     }
 }
+
+TEST_F(Dremo200Boot, ThroughTheSharedLibraryBothProcessorsAreWrittenAndVerified)
+{
+    SharedBootLibrary shared(traces.path());
+    ASSERT_NE(shared.handle, nullptr);
+    SimulatedBootLoader device(Family::Dremo200);
+    device.setPaced(false);
+    EXPECT_EQ(shared.init(200, commFor(device.portPath()), dremoFor()), 0);
+    EXPECT_EQ(shared.start(), 0);
+    EXPECT_EQ(shared.verify(), 0);
+    EXPECT_EQ(shared.destroy(), 0);
+    EXPECT_TRUE(flashHoldsTheImage(device.flash(), false));
+    EXPECT_TRUE(secondHolds(device.secondFlash()));
+    EXPECT_FALSE(std::filesystem::exists(traces.path() / "tarnelconfigurationtool"));
+}

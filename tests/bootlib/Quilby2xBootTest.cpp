@@ -413,34 +413,17 @@ TEST_F(Quilby2xBoot, AnInterruptedDownloadLeavesThePortFreeAndTheNextStartWrites
 
 TEST_F(Quilby2xBoot, ThroughTheSharedLibraryAnImageIsWrittenVerifiedAndReset)
 {
-    // The library's own copy runs with its real pauses and time-outs, and
-    // traces below XDG_STATE_HOME.
-    const char *oldState = std::getenv("XDG_STATE_HOME");
-    const std::string kept = oldState ? oldState : "";
-    ::setenv("XDG_STATE_HOME", traces.path().c_str(), 1);
-    void *handle = ::dlopen(KEL_BOOT_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(handle, nullptr) << ::dlerror();
-    using Result = BOOT_RESULT (*)();
-    auto init = reinterpret_cast<decltype(&_InitBootBuffer)>(::dlsym(handle, "_InitBootBuffer"));
-    auto start = reinterpret_cast<Result>(::dlsym(handle, "_StartApplicationBoot"));
-    auto verify = reinterpret_cast<Result>(::dlsym(handle, "_VerifyApplicationCode"));
-    auto factory = reinterpret_cast<Result>(::dlsym(handle, "_SetFactoryDefault"));
-    auto destroy = reinterpret_cast<Result>(::dlsym(handle, "_DeleteBootBuffer"));
-
+    SharedBootLibrary shared(traces.path());
+    ASSERT_NE(shared.handle, nullptr);
     SimulatedBootLoader device(Family::Gimsa90);
     writeApplication("gimsa90.mot");
-    EXPECT_EQ(init(190, commFor(device.portPath()), bootFor(0, 115200)), 0);
-    EXPECT_EQ(start(), 0);
-    EXPECT_EQ(verify(), 0);
-    EXPECT_EQ(factory(), 0);
-    EXPECT_EQ(destroy(), 0);
+    EXPECT_EQ(shared.init(190, commFor(device.portPath()), bootFor(0, 115200)), 0);
+    EXPECT_EQ(shared.start(), 0);
+    EXPECT_EQ(shared.verify(), 0);
+    EXPECT_EQ(shared.factory(), 0);
+    EXPECT_EQ(shared.destroy(), 0);
     EXPECT_TRUE(flashHoldsTheImage(device.flash(), false));
     EXPECT_TRUE(std::filesystem::exists(traces.path() / "tarnelconfigurationtool" / "boot.txt"));
-    ::dlclose(handle);
-    if (oldState)
-        ::setenv("XDG_STATE_HOME", kept.c_str(), 1);
-    else
-        ::unsetenv("XDG_STATE_HOME");
 }
 
 TEST_F(Quilby2xBoot, LateRepliesAreTakenWhileTheReadsLast)

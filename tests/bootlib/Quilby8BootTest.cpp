@@ -611,3 +611,21 @@ TEST_F(Quilby8Boot, TheFactoryDefaultSwitchesToModeSAndBack)
         EXPECT_EQ(events.codes(), expected);
     }
 }
+
+TEST_F(Quilby8Boot, ThroughTheSharedLibraryATarnel8IsWrittenAndVerified)
+{
+    const Quilby8File f = write(makeFile("tarnel8v2.mot", 0xFFF80000, 0x40));
+    SharedBootLibrary shared(traces.path());
+    ASSERT_NE(shared.handle, nullptr);
+    SimulatedBootLoader device(Family::Tarnel8);
+    device.setFlashBase(0xFFF80000);
+    EXPECT_EQ(shared.init(108, commFor(device.portPath()), bootFor(0xF80000)), 0);
+    EXPECT_EQ(shared.start(), 0);
+    EXPECT_EQ(shared.verify(), 0);
+    EXPECT_EQ(shared.destroy(), 0);
+    EXPECT_TRUE(holds(device.flash(), f));
+    EXPECT_EQ(device.erases(), std::vector<std::string>{"UE0309"});
+    const auto folder = traces.path() / "tarnelconfigurationtool";
+    EXPECT_EQ(fileText(folder / "dynamic_boot.txt"), std::string(f.image.begin(), f.image.end()));
+    EXPECT_TRUE(std::filesystem::exists(folder / "boot_info.txt"));
+}
