@@ -489,15 +489,19 @@ TEST_F(Quilby8Boot, ACancelQuitsTheBootLoaderAndIsReportedAsACancel)
         const std::size_t before = device.commands().size();
         EXPECT_EQ(c.verify ? library.VerifyApplicationCode() : library.StartApplicationBoot(), 60) << c.what;
         events.answer = {};
+        // The quit's reply may be an earlier block's late "US0": the device
+        // may still be taking the "UQ" when the run returns.
+        EXPECT_TRUE(eventually([&] {
+            return device.state() == State::Application && !device.commands().empty() &&
+                   device.commands().back() == "UQ";
+        })) << c.what;
         const auto commands = device.commands();
         ASSERT_GT(commands.size(), before) << c.what;
-        EXPECT_EQ(commands.back(), "UQ") << c.what;
         EXPECT_FALSE(events.has(73)) << c.what;
         EXPECT_FALSE(events.has(83)) << c.what;
         const QUILBY_8_BOOT_DATA_SET &set = engineOf(library).dataSet();
         EXPECT_EQ(set.state, 0) << c.what;
         EXPECT_EQ(set.frame.GetBaudRate(), 9600u) << c.what;
-        EXPECT_EQ(device.state(), State::Application) << c.what;
         // The parameter goes back after the quitting list too.
         EXPECT_EQ(framesBeginning(device, "PT3024800").size(), c.restores) << c.what << [&] {
             std::string all;
