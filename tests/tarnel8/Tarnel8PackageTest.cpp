@@ -6,6 +6,7 @@
 #include "CfgQuilbyDevice.h"
 #include "ComWinNTDirectSerialItf.h"
 #include "KelSaveBasicIFStream.h"
+#include "LangReader.h"
 #include "MessageBoxAnswerer.h"
 #include "PackageHost.h"
 #include "SerialPort.h"
@@ -328,6 +329,28 @@ private slots:
         road.window->packageHost().createDeviceTools(&road.device);
         QCOMPARE(road.currentTab(), QStringLiteral("DeviceToolGrConfig"));
         QVERIFY(road.window->findChild<QWidget *>(QStringLiteral("DeviceTerminal")));
+    }
+
+    void aLanguageFileThatDoesNotReadKeepsTheTexts()
+    {
+        Road road;
+        road.start();
+        QTabWidget *pages = road.form()->findChild<QTabWidget *>(QStringLiteral("GraphicConfigPageControl"));
+        QCOMPARE(pages->tabText(0), QStringLiteral("Control"));
+        // The loaded package itself, as the main program calls it.
+        void *package = dlopen(KEL_STAGE_PKG "/tarnel8.so", RTLD_NOW | RTLD_NOLOAD);
+        QVERIFY(package);
+        using Reinit = void (*)(LangReader *, std::string);
+        auto reinit = reinterpret_cast<Reinit>(dlsym(package, "_ReinitLanguage"));
+        QVERIFY(reinit);
+        reinit(nullptr, "/nonexistent/device_language_eng.cfg");
+        // The form is built again from the reader kept: the components still
+        // name their items.
+        QCOMPARE(pages->tabText(0), QStringLiteral("Control"));
+        auto *start = road.in<QWidget>("PositionControlActivation")->findChild<QComboBox *>();
+        QVERIFY(start && start->count() > 0);
+        QCOMPARE(start->itemText(0), QStringLiteral("Off: no measurement"));
+        dlclose(package);
     }
 
     void deleteWithoutAManagerSucceedsEveryTime()
