@@ -1,5 +1,7 @@
 #include "ViewerLines.h"
 
+#include "KelAsciiTable.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -13,15 +15,10 @@ constexpr std::string_view formatCode = "PT000512";
 constexpr std::string_view positionCode = "PT000386";
 constexpr std::string_view velocityCodes[] = {"PT000606", "PT000617"};
 
+// Any character that is no hexadecimal digit counts as 0.
 int hexDigit(char c)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return 0; // any other character counts as 0
+    return std::max(hexDigitValue(c), 0);
 }
 
 std::string_view clampedSub(std::string_view text, std::size_t from, std::size_t count)
