@@ -55,11 +55,18 @@ std::string characterName(int code)
     std::string text = languageReaderExists() ? getLangText("ASCII", id) : id;
     if (text == id || text.empty())
         return digits;
+    return characterCodeText(text);
+}
+
+std::string characterCodeText(const std::string &text)
+{
     const auto hex = text.find("Hex");
-    if (hex != std::string::npos)
-        text.erase(0, hex + 3);
-    trim(text);
-    return text;
+    const std::size_t from = hex != std::string::npos ? hex + 3 : 2;
+    std::string result;
+    for (std::size_t i = from; i < text.size(); ++i)
+        if (text[i] != ' ' && text[i] != '\t')
+            result += text[i];
+    return result;
 }
 
 std::string characterTableEntry(int code)

@@ -26,9 +26,14 @@ struct StatusPanels {
 StatusPanels statusPanels(const KommControls &controls, const CfgBaseDevice *device);
 
 // The name of a character of the prefix and suffix lists in the status bar:
-// the language text "ascii_" and three hexadecimal digits, from its "Hex" on
-// removed; the three digits when there is none.
+// the language text "ascii_" and three hexadecimal digits by
+// characterCodeText; the three digits when there is no such text.
 std::string characterName(int code);
+
+// What a character's language text ("02     02 Hex    STX") names: its
+// non-blank characters after the first "Hex"; from the third character on
+// when it holds none.
+std::string characterCodeText(const std::string &text);
 
 // The entry of the prefix and suffix lists for a character code 0..127:
 // "02     02 Hex    STX".

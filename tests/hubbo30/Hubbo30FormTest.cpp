@@ -123,7 +123,9 @@ private slots:
         for (int i = 0; i < form->CommunicationProtocol->count(); ++i)
             entries << form->CommunicationProtocol->itemText(i);
         QCOMPARE(entries, (QStringList{"Framing without acknowledge", "Framing with acknowledge", "Transparent"}));
-        QVERIFY(form->CommunicationMonitorPrefixLabel->isHidden());
+        // The standard frame: STX before the data, ETX after it.
+        QCOMPARE(form->CommunicationMonitorPrefixLabel->text(), QStringLiteral("<STX>"));
+        QCOMPARE(form->CommunicationMonitorPostfixLabel->text(), QStringLiteral("<ETX>"));
     }
 
     void marksAtAndBeyondTheLimits_data()

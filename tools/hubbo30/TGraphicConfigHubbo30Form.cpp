@@ -1,10 +1,14 @@
 #include "TGraphicConfigHubbo30Form.h"
 
+#include "FramingDecisions.h"
 #include "GuiBoundary.h"
+#include "KelAsciiTable.h"
+#include "KommStatusTexts.h"
 #include "KelSingleInstance.h"
 #include "LangReader.h"
 #include "ModuleRadioGroup.h"
 #include "SkarnCfgConfigManager.h"
+#include "TGraphicConfigHubbo30CommunicationPropertiesForm.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -94,17 +98,12 @@ TGraphicConfigHubbo30Form::TGraphicConfigHubbo30Form(QWidget *owner)
     CommunicationMonitorGroupBox = new QGroupBox(CommunicationGroupBox);
     CommunicationMonitorGroupBox->setObjectName(QStringLiteral("CommunicationMonitorGroupBox"));
     CommunicationMonitorGroupBox->setGeometry(9, 245, 513, 40);
-    const auto monitorLabel = [this](const char *name, const QString &caption) {
-        auto *l = new QLabel(caption, CommunicationMonitorGroupBox);
-        l->setObjectName(QString::fromLatin1(name));
-        l->move(5, 16);
-        return l;
-    };
-    CommunicationMonitorPrefixLabel = monitorLabel("CommunicationMonitorPrefixLabel", QStringLiteral("Prefix"));
-    CommunicationMonitorAddressLabel = monitorLabel("CommunicationMonitorAddressLabel", QStringLiteral("Address"));
-    CommunicationMonitorDataLabel = monitorLabel("CommunicationMonitorDataLabel", QStringLiteral("Data"));
-    CommunicationMonitorBCCLabel = monitorLabel("CommunicationMonitorBCCLabel", QStringLiteral("BCC"));
-    CommunicationMonitorPostfixLabel = monitorLabel("CommunicationMonitorPostfixLabel", QStringLiteral("Postfix"));
+    const std::array<QLabel *, 5> monitor = makeMonitorLabels(CommunicationMonitorGroupBox);
+    CommunicationMonitorPrefixLabel = monitor[0];
+    CommunicationMonitorAddressLabel = monitor[1];
+    CommunicationMonitorDataLabel = monitor[2];
+    CommunicationMonitorBCCLabel = monitor[3];
+    CommunicationMonitorPostfixLabel = monitor[4];
 
     CommunicationProperty = new QPushButton(QStringLiteral("Eigenschaften ..."));
     propertyGroup = makeGroup(Communication, QStringLiteral("CommunicationProperty"), QRect(415, 317, 118, 25),
@@ -113,6 +112,7 @@ TGraphicConfigHubbo30Form::TGraphicConfigHubbo30Form(QWidget *owner)
     LoomnetMasterGroupBox = new QGroupBox(LoomnetMaster);
     LoomnetMasterGroupBox->setObjectName(QStringLiteral("LoomnetMasterGroupBox"));
     LoomnetMasterGroupBox->setGeometry(10, 6, 532, 352);
+    buildLoomnetPage();
 
     // User-only signals: a redraw that sets a selection writes nothing.
     for (QComboBox *list : {CommunicationBaudrate, CommunicationHandshake, CommunicationProtocol})
@@ -163,6 +163,7 @@ void TGraphicConfigHubbo30Form::InitLanguageExecute()
         setLabel(CommunicationHandshakeLabel, text("CONFIGURATION", "communication.serial_0.handshake"));
         setLabel(CommunicationProtocolLabel, text("CONFIGURATION", "communication.serial_0.protocol"));
         CommunicationProperty->setText(text("BUTTONS", "properties"));
+        loomnetTexts();
     });
 }
 
@@ -180,11 +181,6 @@ void TGraphicConfigHubbo30Form::InitComponentPageCommunicationExecute()
     for (QLabel *l : {CommunicationMonitorPrefixLabel, CommunicationMonitorAddressLabel,
                       CommunicationMonitorDataLabel, CommunicationMonitorPostfixLabel})
         l->hide();
-}
-
-void TGraphicConfigHubbo30Form::InitComponentPageLoomnetMasterExecute()
-{
-    // The Loomnet-master page comes with its own controls.
 }
 
 void TGraphicConfigHubbo30Form::InitComponentWidthParametersExecute()
@@ -216,11 +212,6 @@ void TGraphicConfigHubbo30Form::InitComponentPageCommunicationWidthParametersExe
                     bind(control, p);
         }
     });
-}
-
-void TGraphicConfigHubbo30Form::InitComponentPageLoomnetMasterWidthParametersExecute()
-{
-    // The Loomnet-master page comes with its own controls.
 }
 
 void TGraphicConfigHubbo30Form::RefreshAndDisplayGUIWithGivenParameterExecute()
@@ -319,17 +310,102 @@ void TGraphicConfigHubbo30Form::dataModeSteps(SkarnCfgConfigManager &manager)
 
 void TGraphicConfigHubbo30Form::DisplayCommunicationPropertyStateExecute()
 {
-    // The framing's mark on the properties button comes with the frame monitor.
+    if (!KelSingleInstance<SkarnCfgConfigManager>::instanceExists())
+        return;
+    gui::guarded("TGraphicConfigHubbo30Form::DisplayCommunicationPropertyStateExecute", [this] {
+        KelSingleInstance<SkarnCfgConfigManager>::User manager;
+        const modulecfg::SerialFraming serial = modulecfg::serialFraming(manager->getLayout());
+        std::optional<std::int32_t> protocol;
+        if (serial.protocol)
+            protocol = valueOf(*manager.get(), SkarnCfgConfigLayout::getParameterKey(serial.protocol),
+                               SkarnCfgConfigManager::ID_ACTUAL);
+        const auto records = [&](const std::vector<Parameter *> &members) {
+            std::vector<modulecfg::NamedRecord> result;
+            for (const Parameter *p : members)
+                result.push_back({p->GetName(), modulecfg::readRecord(*manager.get(), p)});
+            return result;
+        };
+        const modulecfg::PropertyMark mark =
+            modulecfg::propertyMark(protocol, records(serial.framing), records(serial.acknowledge));
+        resetGroup(propertyGroup, communicationColour());
+        markGroup(propertyGroup,
+                  mark == modulecfg::PropertyMark::Invalid   ? modulecfg::ValueMark::Invalid
+                  : mark == modulecfg::PropertyMark::Differs ? modulecfg::ValueMark::Differs
+                                                             : modulecfg::ValueMark::None,
+                  communicationPage());
+    });
 }
 
 void TGraphicConfigHubbo30Form::DisplayCommunicationMonitorExecute()
 {
-    // The frame monitor comes with its own step; until then its labels stay hidden.
+    if (!KelSingleInstance<SkarnCfgConfigManager>::instanceExists() ||
+        !KelSingleInstance<LangReader>::instanceExists())
+        return;
+    const std::array<QLabel *, 5> labels = {CommunicationMonitorPrefixLabel, CommunicationMonitorAddressLabel,
+                                            CommunicationMonitorDataLabel, CommunicationMonitorBCCLabel,
+                                            CommunicationMonitorPostfixLabel};
+    for (QLabel *l : labels)
+        l->hide();
+    gui::guarded("TGraphicConfigHubbo30Form::DisplayCommunicationMonitorExecute", [&] {
+        KelSingleInstance<SkarnCfgConfigManager>::User manager;
+        KelSingleInstance<LangReader>::User reader;
+        std::vector<std::pair<std::string, std::int32_t>> members;
+        for (const Parameter *p : modulecfg::serialFraming(manager->getLayout()).framing)
+            members.emplace_back(p->GetName(),
+                                 valueOf(*manager.get(), SkarnCfgConfigLayout::getParameterKey(p),
+                                         SkarnCfgConfigManager::ID_ACTUAL));
+        const auto blockCheck = [](int mode) {
+            return getLangText("CONFIGURATION",
+                               "communication.serial_0.framing.bcc_mode.mode" + std::to_string(mode));
+        };
+        const auto character = [](int code) {
+            return komm::characterCodeText(
+                getLangText("ASCII", "ascii_" + hexNumber(static_cast<std::uint64_t>(code), 3)));
+        };
+        if (const std::optional<modulecfg::FrameTexts> texts =
+                modulecfg::frameTexts(members, blockCheck, character))
+            placeMonitorLabels(labels, *texts);
+    });
 }
 
 void TGraphicConfigHubbo30Form::DisplayCommunicationPropertyPanelExecute()
 {
-    // The properties dialog comes with the frame monitor.
+    gui::guarded("TGraphicConfigHubbo30Form::DisplayCommunicationPropertyPanelExecute", [this] {
+        auto dialog = std::make_unique<TGraphicConfigHubbo30CommunicationPropertiesForm>(this);
+        GraphicConfigHubbo30CommunicationPropertiesForm = dialog.get();
+        struct Forget {
+            ~Forget() { GraphicConfigHubbo30CommunicationPropertiesForm = nullptr; }
+        } forget;
+        dialog->modelFlag = is_hubbo31_ ? 1 : 0;
+        dialog->SetErrorColor(errorColour());
+        dialog->SetValueDiffersColor(differsColour());
+        dialog->SetStateImageList(m_stateImages);
+        if (!KelSingleInstance<SkarnCfgConfigManager>::instanceExists())
+            return;
+        std::array<Parameter *, modulecfg::RecordCount> remembered{};
+        {
+            KelSingleInstance<SkarnCfgConfigManager>::User manager;
+            const modulecfg::SerialFraming serial = modulecfg::serialFraming(manager->getLayout());
+            if (serial.protocol)
+                dialog->protocolValue =
+                    valueOf(*manager.get(), SkarnCfgConfigLayout::getParameterKey(serial.protocol),
+                            SkarnCfgConfigManager::ID_ACTUAL);
+            for (const std::vector<Parameter *> *members : {&serial.framing, &serial.acknowledge})
+                for (Parameter *p : *members) {
+                    const modulecfg::ValueRecord values = modulecfg::readRecord(*manager.get(), p);
+                    if (const auto record = modulecfg::recordOfName(p->GetName())) {
+                        dialog->records[*record] = values;
+                        remembered[*record] = p;
+                    }
+                }
+        }
+        if (dialog->exec() != QDialog::Accepted)
+            return;
+        for (std::size_t i = 0; i < remembered.size(); ++i)
+            if (remembered[i])
+                SetParameterValue(remembered[i], std::to_string(dialog->records[i].actual),
+                                  i == modulecfg::DelayAfterNak);
+    });
 }
 
 void TGraphicConfigHubbo30Form::ChangeCommunicationParameterExecute(QComboBox *sender)
@@ -365,7 +441,3 @@ void TGraphicConfigHubbo30Form::CommunicationDatabitClick(QObject *)
     });
 }
 
-void TGraphicConfigHubbo30Form::DisplayPageLoomnetExecute()
-{
-    // The Loomnet-master page comes with its own controls.
-}

@@ -2,10 +2,16 @@
 
 #include "TGraphicConfigModuleForm.h"
 
+#include <map>
+#include <vector>
+
+class ModuleEdit;
 class ModuleRadioGroup;
+class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 
 // The graphic configuration of a Hubbo 30 or Hubbo 31: the host serial port
@@ -39,6 +45,39 @@ public:
     void ChangeCommunicationParameterExecute(QComboBox *sender);
     void CommunicationDatabitClick(QObject *sender);
     void DisplayPageLoomnetExecute();
+    void ChangeLoomnetParameterExecute(QLineEdit *sender);
+    void LoomnetMasterLastSlaveAddressKeyPress();
+    void LoomnetMasterOperateModeWithoutAdditionalFunctionsClick(QCheckBox *sender);
+    void ChangeCheckboxStateExecute(QCheckBox *sender);
+    void ChangeCharacterComboBoxExecute(QComboBox *sender);
+
+    QGroupBox *LoomnetMasterOperateModeGroupBox = nullptr;
+    QGroupBox *LoomnetMasterPropertyGroupBox = nullptr;
+    QGroupBox *LoomnetMasterPlurexGroupBox = nullptr;
+    QGroupBox *LoomnetMasterCollectorGroupBox = nullptr;
+    QCheckBox *LoomnetMasterOperateModeWithoutAdditionalFunctions = nullptr;
+    QCheckBox *LoomnetMasterOperateModePlurexMaster = nullptr;
+    QCheckBox *LoomnetMasterOperateModeCollectorMode = nullptr;
+    ModuleEdit *LoomnetMasterLastSlaveAddress = nullptr;
+    QCheckBox *LoomnetMasterPlurexOutputAfterDecodeOff = nullptr;
+    QComboBox *LoomnetMasterPlurexDecodeMessageCharackter = nullptr;
+    ModuleEdit *LoomnetMasterPlurexLastSlaveAdress = nullptr;
+    ModuleEdit *LoomnetMasterPlurexUltraTimeout = nullptr;
+    QCheckBox *LoomnetMasterCollectorWordMode = nullptr;
+    QCheckBox *LoomnetMasterCollectorMultipleAnswerPerSlave = nullptr;
+    QCheckBox *LoomnetMasterCollectorTelegrammLengthOutput = nullptr;
+    QCheckBox *LoomnetMasterCollectorBlockLengthOutput = nullptr;
+    QComboBox *LoomnetMasterCollectorWordAlignCharacter = nullptr;
+    QComboBox *LoomnetMasterCollectorSeparatorCharacter = nullptr;
+    ModuleEdit *LoomnetMasterCollectorMaxTelegrammLength = nullptr;
+    ModuleEdit *LoomnetMasterCollectorNumberOfDigits = nullptr;
+    ModuleEdit *LoomnetMasterPlurexDuration = nullptr;
+    // The labels of the page by control name ("<control>Label").
+    std::map<QString, QLabel *> loomnetLabels;
+    // The 17 marked groups of the page in the order of its redraw: the
+    // three operate-mode boxes, the last slave address, the Plurex
+    // controls, the collect-mode controls.
+    std::vector<MarkedGroup> loomnetGroups;
 
     QWidget *Communication = nullptr;
     QWidget *LoomnetMaster = nullptr;
@@ -75,4 +114,9 @@ private:
     void dataModeSteps(SkarnCfgConfigManager &manager);
     QColor communicationColour() const;
     int communicationPage() const;
+    void buildLoomnetPage();
+    void loomnetTexts();
+    void loomnetValue(SkarnCfgConfigManager &manager, const MarkedGroup &group);
+    QColor loomnetColour() const;
+    int loomnetPage() const;
 };
