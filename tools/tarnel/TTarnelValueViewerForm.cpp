@@ -582,24 +582,26 @@ void TTarnelValueViewerForm::timer_Timer()
         applyAxesFromSettings();
         m_posWindow.clear();
         m_velWindow.clear();
-        position_measurement_->clear();
-        velocity_measurement_->clear();
+        clearSeries();
     }
-    auto draw = [](const std::vector<ViewerPoint> &points, QLineSeries *series, QLineEdit *field,
-                   ValueWindow &window, const ValueFormat &format) {
+    // A batch goes in with one replace: appending point by point makes the
+    // chart recompute the whole series once per point.
+    auto draw = [](const std::vector<ViewerPoint> &points, QLineSeries *series, QList<QPointF> &all,
+                   QLineEdit *field, ValueWindow &window, const ValueFormat &format) {
         if (points.empty())
             return;
-        QList<QPointF> list;
-        list.reserve(static_cast<qsizetype>(points.size()));
         for (const ViewerPoint &p : points) {
-            list.append(QPointF(p.x, p.y));
+            all.append(QPointF(p.x, p.y));
             window.push(p.y);
         }
-        series->append(list);
+        if (points.size() == 1)
+            series->append(all.back());
+        else
+            series->replace(all);
         field->setText(QString::fromStdString(formatValue(points.back().y, format)));
     };
-    draw(m_batch.position, position_measurement_, DistanceValue, m_posWindow, m_batch.format);
-    draw(m_batch.velocity, velocity_measurement_, VelocityValue, m_velWindow, m_batch.format);
+    draw(m_batch.position, position_measurement_, m_posPoints, DistanceValue, m_posWindow, m_batch.format);
+    draw(m_batch.velocity, velocity_measurement_, m_velPoints, VelocityValue, m_velWindow, m_batch.format);
     setAxisRange(bottomAxis, scrollX({bottomAxis->min(), bottomAxis->max()}, m_batch.counter,
                                      m_settings.polygonSize, m_settings.xStart));
     m_posWindow.trim(m_settings.polygonSize);
@@ -692,6 +694,13 @@ void TTarnelValueViewerForm::GetRegistryOptionsExecute()
     untickMinMax();
     applyFonts();
     applyCaptions();
+    clearSeries();
+}
+
+void TTarnelValueViewerForm::clearSeries()
+{
+    m_posPoints.clear();
+    m_velPoints.clear();
     position_measurement_->clear();
     velocity_measurement_->clear();
 }

@@ -6,6 +6,8 @@
 #include "ViewerSettings.h"
 
 #include <QDialog>
+#include <QList>
+#include <QPointF>
 #include <QPointer>
 
 #include <cstdint>
@@ -125,6 +127,7 @@ private:
     void setAxisRange(QValueAxis *axis, const tarnel::viewer::AxisRange &range);
     void applyAxesFromSettings();
     void untickMinMax();
+    void clearSeries();
     void minMaxClicked(QCheckBox *box, QLineEdit *edit, QValueAxis *axis, bool maximum);
     void minMaxAxis(QValueAxis *axis, QCheckBox *maxBox, QLineEdit *maxEdit, QCheckBox *minBox,
                     QLineEdit *minEdit, const tarnel::viewer::ValueWindow &window, bool &autoscale,
@@ -136,6 +139,7 @@ private:
     tarnel::viewer::ViewerSettings m_settings;
     tarnel::viewer::ValueWindow m_posWindow, m_velWindow;
     tarnel::viewer::ViewerChannelState::Batch m_batch;
+    QList<QPointF> m_posPoints, m_velPoints; // what the series hold
     QString m_positionTitle, m_velocityTitle;
     bool m_shown = false;
     bool m_closed = false;
