@@ -1,5 +1,6 @@
 #include "BootTables.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace boot {
@@ -213,11 +214,11 @@ FileNameDisplay showStoredFileName(const std::string &stored)
 {
     if (stored.size() <= fileNameShownWhole)
         return {stored, {}};
-    // The hint always ends in the one "|" the file in use leaves out, also
-    // for a value that was stored without it.
+    // The text and the hint come from the path, also for a value that was
+    // stored without its "|": the 30 characters before the "|".
     const std::string path = storedPath(stored);
-    const std::string shownPart = stored.substr(stored.size() - 1 - fileNameShownWhole, fileNameShownWhole);
-    return {"..." + shownPart, path + "|"};
+    const std::size_t shown = std::min(path.size(), fileNameShownWhole);
+    return {"..." + path.substr(path.size() - shown), path + "|"};
 }
 
 std::string storedValue(const FileNameDisplay &shown)

@@ -152,9 +152,10 @@ private slots:
         QVERIFY(std::any_of(memory.begin(), memory.end(), [](std::uint8_t byte) { return byte != 0; }));
         QVERIFY(window->packageHost().isLoaded());
 
-        // The tree's tab after the terminal's; entering it builds the tree.
+        // The tree's tab after the terminal's (the Boot tab last); entering it builds the tree.
         QTabWidget *pages = window->pageControlTools();
-        QCOMPARE(pages->count(), 2);
+        QCOMPARE(pages->count(), 3);
+        QCOMPARE(pages->widget(2)->objectName(), QStringLiteral("DeviceToolBoot"));
         QCOMPARE(pages->widget(1)->objectName(), QStringLiteral("DeviceToolTreeConfig"));
         QCOMPARE(pages->tabText(1), QStringLiteral("Parameter tree"));
         // Both tabs take their pictures from the page control's list, not the tools'.

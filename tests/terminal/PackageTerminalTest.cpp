@@ -86,8 +86,8 @@ private slots:
             TDeviceToolInitParameterPlacement(nullptr, nullptr, nullptr, 1, 40, 2), TDeviceToolInitParameterExtra(3, 4));
         QVERIFY(create(&block));
 
-        // Docked with the device: the tab (before the tree's), no window yet.
-        QCOMPARE(host.pages->count(), 2);
+        // Docked with the device: the tab (before the tree's and the Boot tab), no window yet.
+        QCOMPARE(host.pages->count(), 3);
         QCOMPARE(host.pages->widget(0)->objectName(), QStringLiteral("DeviceToolTerminal"));
         QCOMPARE(host.mdi->subWindowList().size(), 0);
 

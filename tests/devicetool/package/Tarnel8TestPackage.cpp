@@ -1,7 +1,9 @@
 // A device-tool package built on the framework for the tests: a tool
-// manager for the Tarnel 8 with the terminal tool (two presets: a transmit
-// and one with an information box) and the parameter tree, the exports of
-// every package and a few of its own for the tests to look inside.
+// manager for the Tarnel 8 (also built as the Tarnel 34's and the Dremo
+// 200's package) with the terminal tool (two presets: a transmit and one
+// with an information box), the parameter tree and the firmware download,
+// the exports of every package and a few of its own for the tests to look
+// inside.
 #include "CfgBlockConfigData.h"
 #include "CfgPexoBaseConfigData.h"
 #include "CfgQuilbyConfigManager.h"
@@ -12,6 +14,8 @@
 #include "PtkInterface.h"
 #include "PtkTelnetClient.h"
 #include "SerialPort.h"
+#include "TBootForm.h"
+#include "TBootManager.h"
 #include "TDeviceToolManagerBase.h"
 #include "TDeviceToolPackageExports.h"
 #include "TDeviceToolStartOptionsForm.h"
@@ -21,18 +25,34 @@
 #include "TVUND_CfgBase.h"
 #include "TerminalPresets.h"
 #include "TestPackage.h"
+#include "ToolTabClickMark.h"
 
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 namespace {
 
-class TDeviceToolManagerTestTarnel8 : public TDeviceToolManagerBase {
+// The package's word: the start-options row and the device it stands in for.
+template <class Block> const char *packageWord();
+template <> const char *packageWord<TDeviceToolInitParameterTarnel8>()
+{
+    return "tarnel8";
+}
+template <> const char *packageWord<TDeviceToolInitParameterTarnel34>()
+{
+    return "tarnel34";
+}
+template <> const char *packageWord<TDeviceToolInitParameterDremo200>()
+{
+    return "dremo200";
+}
+
+template <class Block> class TDeviceToolManagerTestTarnel8 : public TDeviceToolManagerBase {
 public:
-    explicit TDeviceToolManagerTestTarnel8(TDeviceToolInitParameterTarnel8 *block)
-        : TDeviceToolManagerBase(block)
+    explicit TDeviceToolManagerTestTarnel8(Block *block) : TDeviceToolManagerBase(block)
     {
         terminalpresets::dock(m_terminal, *block, *block);
         const auto log = terminalpresets::presetLog();
@@ -41,6 +61,19 @@ public:
         terminalpresets::appendTransmit(m_terminal, log, "factory_default", "PC20", "factory_default",
                                         block->GetTerminalImageList(), 8, 30);
         treeconfig::dock(m_tree, *block, *block);
+        // The boot tool comes after the other tools.
+        m_boot.SetMainFormEnvironment(
+            block->GetDevice(), block->GetApplication(), block->GetStatusBar(), block->GetPageControl(),
+            block->GetProjectBarHeight(), block->GetToolsPanelWidth(), block->GetToolBarButtonWidth(),
+            block->GetToolBarHeight(), block->GetToolBarButtonHeight(), block->GetToolBarFlat(),
+            block->GetToolBarShowHint(), block->GetToolBarShowCaptions(), block->GetRegistryKey1(),
+            block->GetRegistryKey2(), nullptr, 0, 0, block->GetBootTabImageIndex(), -1,
+            communicationDialog());
+        const DeviceToolStartOptions::Row &row = *DeviceToolStartOptions::find(packageWord<Block>());
+        const std::vector<bool> ticks = DeviceToolStartOptions::read(block->GetRegistryKey1(), row);
+        for (std::size_t i = 0; i < row.lines.size() && i < ticks.size(); ++i)
+            if (ticks[i] && std::string(row.lines[i].valueName) == "Boot")
+                m_boot.ActivateTabSheet();
     }
 
     void Resize(int height, int width) override
@@ -54,25 +87,44 @@ public:
         renewLanguage(reader, languageFile);
         m_terminal.ReinitLanguage();
         m_tree.ReinitLanguage();
+        m_boot.ReinitLanguage();
     }
     void SetDeviceToolStartOptions() override
     {
         DeviceToolStartOptions::show(initParameterBlock()->GetRegistryKey1(),
-                                     *DeviceToolStartOptions::find("tarnel8"));
+                                     *DeviceToolStartOptions::find(packageWord<Block>()));
     }
 
 private:
     // Go before the base's tear-down, while channels and reader still exist.
     TTerminalManager m_terminal;
     TTreeConfigManager m_tree;
+    TBootManager m_boot;
+    // Marks a click on a tool tab: the Boot tab opens its dialog only then.
+    ToolTabClickMark m_clickMark{initParameterBlock()->GetPageControl()};
 };
+
+template <class Block> bool createTools(Block *block)
+{
+    return devicetool::createToolManager(
+        [block] { return std::make_unique<TDeviceToolManagerTestTarnel8<Block>>(block); });
+}
 
 } // namespace
 
 KEL_DEVICE_TOOL_EXPORT bool _CreateTarnel8Tools(TDeviceToolInitParameterTarnel8 *block)
 {
-    return devicetool::createToolManager(
-        [block] { return std::make_unique<TDeviceToolManagerTestTarnel8>(block); });
+    return createTools(block);
+}
+
+KEL_DEVICE_TOOL_EXPORT bool _CreateTarnel34Tools(TDeviceToolInitParameterTarnel34 *block)
+{
+    return createTools(block);
+}
+
+KEL_DEVICE_TOOL_EXPORT bool _CreateDremo200Tools(TDeviceToolInitParameterDremo200 *block)
+{
+    return createTools(block);
 }
 
 KEL_DEVICE_TOOL_EXPORT void testPackageSetUp(unsigned port, const char *path, int waitMs)
@@ -122,4 +174,16 @@ KEL_DEVICE_TOOL_EXPORT void testPackageText(const char *panel, const char *id, c
     const std::string found = getLangText(panel, id);
     std::strncpy(text, found.c_str(), size - 1);
     text[size - 1] = 0;
+}
+
+// The next firmware download dialogs fail as they are made (failing true),
+// or are made as usual again.
+KEL_DEVICE_TOOL_EXPORT void testPackageFailBootForm(bool failing)
+{
+    if (failing)
+        TBootManager::setFormMaker([](QWidget *) -> std::unique_ptr<TBootForm> {
+            throw std::runtime_error("the dialog cannot be made");
+        });
+    else
+        TBootManager::setFormMaker({});
 }

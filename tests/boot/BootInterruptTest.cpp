@@ -1,0 +1,199 @@
+// Downloads that do not end well, through the main window and the real
+// dialog: a Cancel, a device that falls silent and a device that goes away,
+// each at the first, a middle and the last block; broken firmware files;
+// closing the dialog while the library runs.
+#include "BootRoad.h"
+#include "BootTestSupport.h"
+#include "MessageBoxAnswerer.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <filesystem>
+
+using namespace boottest;
+
+namespace {
+
+constexpr std::uint32_t imageBytes = 0x1000; // 128 blocks
+constexpr int blocks = imageBytes / 32;
+
+template <typename W> W *child(QDialog *dialog, const char *name)
+{
+    return dialog->findChild<W *>(name);
+}
+
+int blocksWritten(const SimulatedBootLoader &device)
+{
+    int count = 0;
+    for (const std::string &command : device.commands())
+        count += command.rfind("UW", 0) == 0 ? 1 : 0;
+    return count;
+}
+
+void chooseFile(QDialog *dialog, const std::filesystem::path &file)
+{
+    guitest::chooseInNextFileDialog(QString::fromStdString(file.string()));
+    child<QPushButton>(dialog, "CommunicationOptionsAppFileButto")->click();
+}
+
+bool flashHolds(const SimulatedBootLoader &device, const Firmware &firmware)
+{
+    const std::vector<std::uint8_t> flash = device.flash();
+    return std::equal(firmware.image.begin() + 0x8000, firmware.image.begin() + 0x8000 + imageBytes,
+                      flash.begin() + 0x8000);
+}
+
+// Idle: Boot, Close and Options on, Cancel off.
+bool unlocked(QDialog *dialog)
+{
+    return child<QPushButton>(dialog, "BootPerformBoot")->isEnabled() &&
+           child<QPushButton>(dialog, "BootDisplayFormExit")->isEnabled() &&
+           child<QPushButton>(dialog, "BootDisplayFormAccess")->isEnabled() &&
+           !child<QPushButton>(dialog, "BootCancel")->isEnabled();
+}
+
+} // namespace
+
+class BootInterruptTest : public QObject {
+    Q_OBJECT
+private slots:
+    void interruptedDownloads_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("atBlock");
+        QTest::addColumn<QString>("box");
+        for (const auto &[name, block] :
+             {std::pair{"first", 0}, {"middle", blocks / 2}, {"last", blocks - 1}}) {
+            QTest::addRow("Cancel at the %s block", name)
+                << "cancel" << block << "The download was cancelled.";
+            QTest::addRow("silent at the %s block", name)
+                << "silent" << block << "The device does not answer.";
+            // The reply to the last block the device answered is read; the
+            // next wait finds the line gone.
+            QTest::addRow("gone at the %s block", name)
+                << "gone" << block << "Receiving from the device failed.";
+        }
+    }
+    void interruptedDownloads()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, atBlock);
+        QFETCH(QString, box);
+        BootRoad road;
+        QTemporaryDir files;
+        const Firmware firmware = tarnel34Firmware(files.path().toStdString() + "/tarnel34.mot", imageBytes);
+        MessageBoxAnswerer answerer({QMessageBox::Yes});
+        SimulatedBootLoader::Faults faults;
+        if (how == "silent")
+            faults.silentAfterBlock = atBlock;
+        if (how == "gone")
+            faults.closeAfterBlock = atBlock;
+        // A Cancel needs the line's pace to land in its block.
+        road.device->setPaced(how == "cancel");
+        QVERIFY(road.inDialog([&](QDialog *dialog) {
+            chooseFile(dialog, firmware.file);
+            QTRY_VERIFY(child<QPushButton>(dialog, "BootPerformBoot")->isEnabled());
+            auto *baud = child<QComboBox>(dialog, "CommunicationOptionsBaudComboBox");
+            baud->setCurrentIndex(7);
+            emit baud->activated(7);
+            road.device->setFaults(faults);
+            QTimer cancel;
+            QObject::connect(&cancel, &QTimer::timeout, [&] {
+                if (blocksWritten(*road.device) > atBlock) {
+                    cancel.stop();
+                    QTest::mouseClick(child<QPushButton>(dialog, "BootCancel"), Qt::LeftButton);
+                }
+            });
+            if (how == "cancel")
+                cancel.start(1);
+            child<QPushButton>(dialog, "BootPerformBoot")->click();
+            // One box with the result; no verification, no factory default.
+            // A device gone between answer and next block fails the next
+            // send or the wait for its reply, whichever comes first.
+            if (how == "gone" && answerer.texts() == QStringList{"Transmitting to the device failed."})
+                box = answerer.texts().front();
+            QCOMPARE(answerer.texts(), QStringList{box});
+            QVERIFY(unlocked(dialog));
+            QVERIFY(!flashHolds(*road.device, firmware));
+            if (how == "gone")
+                return;
+            // Boot again in the same dialog: the whole image.
+            answerer.clear();
+            road.device->setFaults({});
+            road.device->setPaced(false);
+            child<QPushButton>(dialog, "BootPerformBoot")->click();
+            QVERIFY(flashHolds(*road.device, firmware));
+            QVERIFY(answerer.texts().contains("Factory default settings set.\n\nPS0"));
+        }));
+    }
+
+    void brokenFilesAreRefusedAtOnce_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("corrupt") << "40-app-line-checksum.mot"
+                                 << "A line of the firmware file has a wrong checksum.";
+        QTest::newRow("truncated") << "30-app-cut-in-the-data.mot"
+                                   << "The firmware file is not the one for this device.";
+    }
+    void brokenFilesAreRefusedAtOnce()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, box);
+        BootRoad road;
+        MessageBoxAnswerer answerer;
+        QVERIFY(road.inDialog([&](QDialog *dialog) {
+            // The broken files are a Quilby 21's: its device type in the extended options.
+            whenModalShown<QDialog>([](QDialog *access) {
+                QTest::keyClicks(access->findChild<QLineEdit *>("Password"), "mirvo");
+                access->findChild<QPushButton *>("OKBtn")->click();
+            });
+            child<QPushButton>(dialog, "BootDisplayFormAccess")->click();
+            child<QComboBox>(dialog, "BootAODeviceType")->setCurrentIndex(1);
+            child<QPushButton>(dialog, "FileNewCancel")->click();
+            chooseFile(dialog,
+                       std::filesystem::path(KEL_FIXTURE_DIR) / "firmware" / "broken" / file.toStdString());
+            QTRY_COMPARE(answerer.texts(), QStringList{box});
+            QVERIFY(!child<QPushButton>(dialog, "BootPerformBoot")->isEnabled());
+            QCOMPARE(road.device->bytesReceived(), 0u);
+        }));
+    }
+
+    void closingDuringADownloadWaitsForTheLibrary()
+    {
+        BootRoad road;
+        QTemporaryDir files;
+        const Firmware firmware = tarnel34Firmware(files.path().toStdString() + "/tarnel34.mot", imageBytes);
+        MessageBoxAnswerer answerer({QMessageBox::Yes});
+        road.device->setPaced(true);
+        bool closedAfterTheCall = false;
+        QVERIFY(road.inDialog([&](QDialog *dialog) {
+            chooseFile(dialog, firmware.file);
+            QTRY_VERIFY(child<QPushButton>(dialog, "BootPerformBoot")->isEnabled());
+            QTimer closer;
+            QObject::connect(&closer, &QTimer::timeout, [&] {
+                if (blocksWritten(*road.device) > 10) {
+                    closer.stop();
+                    dialog->close(); // the close box
+                    // Still open under the running call.
+                    closedAfterTheCall = dialog->isVisible();
+                }
+            });
+            closer.start(1);
+            child<QPushButton>(dialog, "BootPerformBoot")->click();
+            QCOMPARE(answerer.texts(), QStringList{"The download was cancelled."});
+            QTRY_VERIFY(!dialog->isVisible());
+        }));
+        QVERIFY(closedAfterTheCall);
+        QTRY_VERIFY(road.protocolExists());
+        QVERIFY(blocksWritten(*road.device) < blocks);
+    }
+};
+
+QTEST_MAIN(BootInterruptTest)
+#include "BootInterruptTest.moc"

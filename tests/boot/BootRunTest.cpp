@@ -1,0 +1,174 @@
+// A firmware download end to end: the real main window loads the test
+// package as "tarnel34.so" for a Tarnel 34 on a pseudo-terminal with the
+// simulated boot loader; the Boot tab is clicked, the firmware chosen and
+// written, verified, shown, the device reset to its factory defaults, and
+// afterwards the terminal reaches the device's application again.
+#include "BootRoad.h"
+#include "BootTestSupport.h"
+#include "MessageBoxAnswerer.h"
+#include "StatusPanelBar.h"
+#include "TQuilbyMainForm.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QtTest>
+
+using namespace boottest;
+
+namespace {
+
+QString cell(QDialog *dialog, const char *grid, int row, int column)
+{
+    auto *table = dialog->findChild<QTableWidget *>(grid);
+    QTableWidgetItem *item = table ? table->item(row, column) : nullptr;
+    return item ? item->text() : QString();
+}
+
+template <typename W> W *child(QDialog *dialog, const char *name)
+{
+    W *widget = dialog->findChild<W *>(name);
+    if (!widget)
+        qWarning("no %s", name);
+    return widget;
+}
+
+// The extended options through the access word, then "Display Read" checked.
+void checkDisplayRead(QDialog *dialog)
+{
+    whenModalShown<QDialog>([](QDialog *access) {
+        QTest::keyClicks(access->findChild<QLineEdit *>("Password"), "mirvo");
+        access->findChild<QPushButton *>("OKBtn")->click();
+    });
+    child<QPushButton>(dialog, "BootDisplayFormAccess")->click();
+    child<QCheckBox>(dialog, "CommunicationOptionsDisplayRead")->setChecked(true);
+    child<QPushButton>(dialog, "FileNewOK")->click();
+}
+
+// What a run showed, sampled while it ran.
+struct Watch {
+    int highestProgress = 0;
+    bool redLines = false;
+    QStringList deviceStates;
+    QString application;
+    QTimer timer;
+    explicit Watch(QDialog *dialog)
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this, dialog] {
+            highestProgress =
+                std::max(highestProgress, child<QProgressBar>(dialog, "BootStateProgressBar")->value());
+            for (int i = 0; i < 3; ++i)
+                if (auto *radio = dialog->findChild<QRadioButton *>("BootMessageBoxStateDeviceState" +
+                                                                    QString::number(i));
+                    radio && radio->isChecked() && !deviceStates.contains(radio->text()))
+                    deviceStates << radio->text();
+            if (application.isEmpty())
+                application = cell(dialog, "BootControllGrid", 1, 3);
+            if (!redLines) {
+                const QImage picture = child<QLabel>(dialog, "BootDisplayFlashPicture")->pixmap().toImage();
+                for (int y = 23; y < 276 && !redLines; ++y)
+                    redLines = picture.pixelColor(30, y) == QColor(255, 0, 0);
+            }
+        });
+        timer.start(20);
+    }
+};
+
+} // namespace
+
+class BootRunTest : public QObject {
+    Q_OBJECT
+private slots:
+    void aDownloadEndToEnd()
+    {
+        BootRoad road;
+        QTemporaryDir files;
+        const Firmware firmware = tarnel34Firmware(files.path().toStdString() + "/tarnel34.mot", 0x2000);
+        MessageBoxAnswerer answerer({QMessageBox::Yes});
+        QVERIFY(road.protocolExists());
+        bool ran = false;
+        QVERIFY(road.inDialog([&](QDialog *dialog) {
+            // The port is the boot library's while the dialog is open.
+            QVERIFY(!road.protocolExists());
+            guitest::chooseInNextFileDialog(QString::fromStdString(firmware.file.string()));
+            child<QPushButton>(dialog, "CommunicationOptionsAppFileButto")->click();
+            QTRY_VERIFY(child<QPushButton>(dialog, "BootPerformBoot")->isEnabled());
+            // The file's control block fills its column.
+            QVERIFY(!cell(dialog, "BootControllGrid", 1, 1).isEmpty());
+            QVERIFY(cell(dialog, "BootControllGrid", 2, 1).startsWith("V"));
+            auto *baud = child<QComboBox>(dialog, "CommunicationOptionsBaudComboBox");
+            baud->setCurrentIndex(7);
+            emit baud->activated(7);
+            checkDisplayRead(dialog);
+            QVERIFY(answerer.seen().isEmpty());
+
+            Watch watch(dialog);
+            child<QPushButton>(dialog, "BootPerformBoot")->click();
+            // The last block's event reports the position before it.
+            QVERIFY(watch.highestProgress >= 99);
+            QVERIFY(watch.redLines);
+            QVERIFY(watch.deviceStates.contains("normal boot"));
+            QCOMPARE(watch.application, QStringLiteral("TARNEL 37"));
+            // The verification question, its message, the factory default
+            // question and its box: nothing else.
+            const QStringList texts = answerer.texts();
+            QCOMPARE(texts.size(), 4);
+            QVERIFY(texts[0].contains("Verify the flash data"));
+            QCOMPARE(texts[1], QStringLiteral("Flash data and file data are identical."));
+            QVERIFY(texts[2].startsWith("Reset to factory default settings (PC20)?"));
+            QCOMPARE(texts[3], QStringLiteral("Factory default settings set.\n\nPS0"));
+            // The bytes read back, shown in the flash-data panel.
+            QVERIFY(child<QFrame>(dialog, "FlashData")->isVisible());
+            auto *hex = child<QTableWidget>(dialog, "FlashDataHexEdit");
+            QVERIFY(hex->rowCount() > 2);
+            QCOMPARE(hex->item(0, 0)->text(), QStringLiteral("00008000"));
+            QCOMPARE(hex->item(0, 1)->text(),
+                     QString::asprintf("%02X", static_cast<unsigned>(firmware.image[0x8000])));
+            child<QPushButton>(dialog, "FlashDataOK")->click();
+            // Idle again, the device state and the device's columns cleared.
+            QVERIFY(child<QPushButton>(dialog, "BootPerformBoot")->isEnabled());
+            QVERIFY(!child<QPushButton>(dialog, "BootCancel")->isEnabled());
+            QCOMPARE(cell(dialog, "BootControllGrid", 1, 3), QString());
+            ran = true;
+        }));
+        QVERIFY(ran);
+        // The image is in the flash; "PC20" went to the device.
+        const std::vector<std::uint8_t> flash = road.device->flash();
+        QVERIFY(std::equal(firmware.image.begin() + 0x8000, firmware.image.begin() + 0xA000,
+                           flash.begin() + 0x8000));
+        bool pc20 = false;
+        for (const SimulatedBootLoader::Frame &frame : road.device->frames())
+            pc20 = pc20 || frame.payload.find("PC20") != std::string::npos;
+        QVERIFY(pc20);
+        // Back in the main window the protocol is there and the terminal reaches the device.
+        QTRY_VERIFY(road.protocolExists());
+        QVERIFY(!road.window->statusPanelBar()->panelText(1).isEmpty());
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+        const std::size_t before = road.device->frames().size();
+        QTabBar *bar = road.pages()->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+        auto *line = road.window->findChild<QLineEdit *>("TerminalCommandLine");
+        QVERIFY(line);
+        QTRY_VERIFY(line->isEnabled());
+        QTest::keyClicks(line, "V");
+        QTest::keyClick(line, Qt::Key_Return);
+        QTRY_VERIFY(road.device->frames().size() > before);
+        QCOMPARE(QString::fromStdString(road.device->frames().back().payload), QStringLiteral("V"));
+        auto *monitor = road.window->findChild<QPlainTextEdit *>("TerminalRichEdit");
+        QTRY_VERIFY(monitor->toPlainText().contains("TARNEL 37"));
+    }
+};
+
+QTEST_MAIN(BootRunTest)
+#include "BootRunTest.moc"

@@ -1,0 +1,132 @@
+#include "BootRoad.h"
+
+#include "ComWinNTDirectSerialItf.h"
+#include "MessageBoxAnswerer.h"
+#include "PackageHost.h"
+#include "SerialPort.h"
+#include "TQuilbyMainForm.h"
+#include "TestPackage.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+#include <dlfcn.h>
+
+using namespace std::chrono_literals;
+
+BootRoad::BootRoad(const std::function<void(AppTestEnvironment &)> &beforeTools)
+    : device(std::make_unique<SimulatedBootLoader>(SimulatedBootLoader::Family::Tarnel3x, 115200))
+{
+    device->setPaced(false);
+    ComWinNTDirectSerialItf::setSettleTime(0ms);
+    env.usePackageDevice(device->portPath());
+    if (beforeTools)
+        beforeTools(env);
+    window = env.startWindow();
+    window->packageHost().setRedrawWait(0ms);
+    tarnel34.setChannelText("{ 5, 1c200, 0, 1, 8, 1, 1 }");
+    window->packageHost().setPackageFolder(KEL_TEST_PACKAGE_DIR);
+    window->packageHost().deleteDeviceTools();
+    window->SetButtonsDeviceSelectExecute();
+    window->packageHost().createDeviceTools(&tarnel34);
+    if (auto setUp = reinterpret_cast<TestPackageSetUpFn>(packageSymbol("testPackageSetUp")))
+        setUp(5, device->portPath().c_str(), 400);
+}
+
+BootRoad::~BootRoad()
+{
+    window->packageHost().deleteDeviceTools();
+}
+
+void *BootRoad::packageSymbol(const char *name) const
+{
+    void *module = dlopen(KEL_TEST_PACKAGE_DIR "/tarnel34.so", RTLD_NOW | RTLD_NOLOAD);
+    if (!module)
+        return nullptr;
+    void *symbol = dlsym(module, name);
+    dlclose(module);
+    return symbol;
+}
+
+bool BootRoad::protocolExists() const
+{
+    auto state = reinterpret_cast<TestPackageStateFn>(packageSymbol("testPackageState"));
+    TestPackageState s{};
+    if (state)
+        state(&s);
+    return s.protocol;
+}
+
+QTabWidget *BootRoad::pages() const
+{
+    return window->pageControlTools();
+}
+
+int BootRoad::bootTabIndex() const
+{
+    for (int i = 0; i < pages()->count(); ++i)
+        if (pages()->widget(i)->objectName() == QLatin1String("DeviceToolBoot"))
+            return i;
+    return -1;
+}
+
+void BootRoad::clickBootTab()
+{
+    QTabBar *bar = pages()->tabBar();
+    const QPoint at = bar->tabRect(bootTabIndex()).center();
+    QTest::mousePress(bar, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, at);
+}
+
+bool BootRoad::inDialog(const std::function<void(QDialog *)> &script)
+{
+    auto shown = std::make_shared<bool>(false);
+    // The poll acts once, on the firmware dialog only; the script runs inside
+    // the dialog's own loop.
+    whenModalShownImpl([shown, script](QWidget *modal) {
+        if (*shown)
+            return true;
+        auto *dialog = qobject_cast<QDialog *>(modal);
+        if (!dialog || dialog->objectName() != QLatin1String("BootForm"))
+            return false;
+        // Idle (Cancel off): the script must not run inside the loop of a
+        // library call, which could not end before the script does.
+        auto *cancel = dialog->findChild<QPushButton *>("BootCancel");
+        if (!cancel || cancel->isEnabled())
+            return false;
+        *shown = true;
+        QMetaObject::invokeMethod(
+            dialog,
+            [dialog, script] {
+                script(dialog);
+                if (auto *exit = dialog->findChild<QPushButton *>("BootDisplayFormExit");
+                    exit && exit->isEnabled())
+                    exit->click();
+                // A script that failed half-way leaves the dialog as it is: closed all the same.
+                for (int i = 0; i < 100 && dialog->isVisible(); ++i) {
+                    dialog->close();
+                    QTest::qWait(50);
+                }
+            },
+            Qt::QueuedConnection);
+        return true;
+    });
+    clickBootTab();
+    return *shown;
+}
+
+void BootRoad::replaceDevice()
+{
+    device = std::make_unique<SimulatedBootLoader>(SimulatedBootLoader::Family::Tarnel3x, 115200);
+    device->setPaced(false);
+    env.usePackageDevice(device->portPath());
+    if (auto setUp = reinterpret_cast<TestPackageSetUpFn>(packageSymbol("testPackageSetUp")))
+        setUp(5, device->portPath().c_str(), 400);
+}
