@@ -1,7 +1,6 @@
 // Downloads that do not end well, through the main window and the real
 // dialog: a Cancel, a device that falls silent and a device that goes away,
-// each at the first, a middle and the last block; broken firmware files;
-// closing the dialog while the library runs.
+// each at the first, a middle and the last block.
 #include "BootRoad.h"
 #include "BootTestSupport.h"
 #include "MessageBoxAnswerer.h"
@@ -130,68 +129,6 @@ private slots:
             QVERIFY(flashHolds(*road.device, firmware));
             QVERIFY(answerer.texts().contains("Factory default settings set.\n\nPS0"));
         }));
-    }
-
-    void brokenFilesAreRefusedAtOnce_data()
-    {
-        QTest::addColumn<QString>("file");
-        QTest::addColumn<QString>("box");
-        QTest::newRow("corrupt") << "40-app-line-checksum.mot"
-                                 << "A line of the firmware file has a wrong checksum.";
-        QTest::newRow("truncated") << "30-app-cut-in-the-data.mot"
-                                   << "The firmware file is not the one for this device.";
-    }
-    void brokenFilesAreRefusedAtOnce()
-    {
-        QFETCH(QString, file);
-        QFETCH(QString, box);
-        BootRoad road;
-        MessageBoxAnswerer answerer;
-        QVERIFY(road.inDialog([&](QDialog *dialog) {
-            // The broken files are a Quilby 21's: its device type in the extended options.
-            whenModalShown<QDialog>([](QDialog *access) {
-                QTest::keyClicks(access->findChild<QLineEdit *>("Password"), "mirvo");
-                access->findChild<QPushButton *>("OKBtn")->click();
-            });
-            child<QPushButton>(dialog, "BootDisplayFormAccess")->click();
-            child<QComboBox>(dialog, "BootAODeviceType")->setCurrentIndex(1);
-            child<QPushButton>(dialog, "FileNewCancel")->click();
-            chooseFile(dialog,
-                       std::filesystem::path(KEL_FIXTURE_DIR) / "firmware" / "broken" / file.toStdString());
-            QTRY_COMPARE(answerer.texts(), QStringList{box});
-            QVERIFY(!child<QPushButton>(dialog, "BootPerformBoot")->isEnabled());
-            QCOMPARE(road.device->bytesReceived(), 0u);
-        }));
-    }
-
-    void closingDuringADownloadWaitsForTheLibrary()
-    {
-        BootRoad road;
-        QTemporaryDir files;
-        const Firmware firmware = tarnel34Firmware(files.path().toStdString() + "/tarnel34.mot", imageBytes);
-        MessageBoxAnswerer answerer({QMessageBox::Yes});
-        road.device->setPaced(true);
-        bool closedAfterTheCall = false;
-        QVERIFY(road.inDialog([&](QDialog *dialog) {
-            chooseFile(dialog, firmware.file);
-            QTRY_VERIFY(child<QPushButton>(dialog, "BootPerformBoot")->isEnabled());
-            QTimer closer;
-            QObject::connect(&closer, &QTimer::timeout, [&] {
-                if (blocksWritten(*road.device) > 10) {
-                    closer.stop();
-                    dialog->close(); // the close box
-                    // Still open under the running call.
-                    closedAfterTheCall = dialog->isVisible();
-                }
-            });
-            closer.start(1);
-            child<QPushButton>(dialog, "BootPerformBoot")->click();
-            QCOMPARE(answerer.texts(), QStringList{"The download was cancelled."});
-            QTRY_VERIFY(!dialog->isVisible());
-        }));
-        QVERIFY(closedAfterTheCall);
-        QTRY_VERIFY(road.protocolExists());
-        QVERIFY(blocksWritten(*road.device) < blocks);
     }
 };
 

@@ -2,7 +2,8 @@
 // package as "tarnel34.so" for a Tarnel 34 on a pseudo-terminal with the
 // simulated boot loader; the Boot tab is clicked, the firmware chosen and
 // written, verified, shown, the device reset to its factory defaults, and
-// afterwards the terminal reaches the device's application again.
+// afterwards the terminal reaches the device's application again. Broken
+// firmware files are refused at once; closing during a run waits for it.
 #include "BootRoad.h"
 #include "BootTestSupport.h"
 #include "MessageBoxAnswerer.h"
@@ -24,6 +25,8 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QtTest>
+
+#include <filesystem>
 
 using namespace boottest;
 
@@ -84,6 +87,22 @@ struct Watch {
         timer.start(20);
     }
 };
+
+constexpr std::uint32_t smallImage = 0x1000; // 128 blocks
+
+int blocksWritten(const SimulatedBootLoader &device)
+{
+    int count = 0;
+    for (const std::string &command : device.commands())
+        count += command.rfind("UW", 0) == 0 ? 1 : 0;
+    return count;
+}
+
+void chooseFile(QDialog *dialog, const std::filesystem::path &file)
+{
+    guitest::chooseInNextFileDialog(QString::fromStdString(file.string()));
+    dialog->findChild<QPushButton *>("CommunicationOptionsAppFileButto")->click();
+}
 
 } // namespace
 
@@ -167,6 +186,68 @@ private slots:
         QCOMPARE(QString::fromStdString(road.device->frames().back().payload), QStringLiteral("V"));
         auto *monitor = road.window->findChild<QPlainTextEdit *>("TerminalRichEdit");
         QTRY_VERIFY(monitor->toPlainText().contains("TARNEL 37"));
+    }
+
+    void brokenFilesAreRefusedAtOnce_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("corrupt") << "40-app-line-checksum.mot"
+                                 << "A line of the firmware file has a wrong checksum.";
+        QTest::newRow("truncated") << "30-app-cut-in-the-data.mot"
+                                   << "The firmware file is not the one for this device.";
+    }
+    void brokenFilesAreRefusedAtOnce()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, box);
+        BootRoad road;
+        MessageBoxAnswerer answerer;
+        QVERIFY(road.inDialog([&](QDialog *dialog) {
+            // The broken files are a Quilby 21's: its device type in the extended options.
+            whenModalShown<QDialog>([](QDialog *access) {
+                QTest::keyClicks(access->findChild<QLineEdit *>("Password"), "mirvo");
+                access->findChild<QPushButton *>("OKBtn")->click();
+            });
+            child<QPushButton>(dialog, "BootDisplayFormAccess")->click();
+            child<QComboBox>(dialog, "BootAODeviceType")->setCurrentIndex(1);
+            child<QPushButton>(dialog, "FileNewCancel")->click();
+            chooseFile(dialog,
+                       std::filesystem::path(KEL_FIXTURE_DIR) / "firmware" / "broken" / file.toStdString());
+            QTRY_COMPARE(answerer.texts(), QStringList{box});
+            QVERIFY(!child<QPushButton>(dialog, "BootPerformBoot")->isEnabled());
+            QCOMPARE(road.device->bytesReceived(), 0u);
+        }));
+    }
+
+    void closingDuringADownloadWaitsForTheLibrary()
+    {
+        BootRoad road;
+        QTemporaryDir files;
+        const Firmware firmware = tarnel34Firmware(files.path().toStdString() + "/tarnel34.mot", smallImage);
+        MessageBoxAnswerer answerer({QMessageBox::Yes});
+        road.device->setPaced(true);
+        bool closedAfterTheCall = false;
+        QVERIFY(road.inDialog([&](QDialog *dialog) {
+            chooseFile(dialog, firmware.file);
+            QTRY_VERIFY(child<QPushButton>(dialog, "BootPerformBoot")->isEnabled());
+            QTimer closer;
+            QObject::connect(&closer, &QTimer::timeout, [&] {
+                if (blocksWritten(*road.device) > 10) {
+                    closer.stop();
+                    dialog->close(); // the close box
+                    // Still open under the running call.
+                    closedAfterTheCall = dialog->isVisible();
+                }
+            });
+            closer.start(1);
+            child<QPushButton>(dialog, "BootPerformBoot")->click();
+            QCOMPARE(answerer.texts(), QStringList{"The download was cancelled."});
+            QTRY_VERIFY(!dialog->isVisible());
+        }));
+        QVERIFY(closedAfterTheCall);
+        QTRY_VERIFY(road.protocolExists());
+        QVERIFY(blocksWritten(*road.device) < static_cast<int>(smallImage / 32));
     }
 };
 
