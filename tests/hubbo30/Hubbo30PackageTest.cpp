@@ -32,6 +32,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <dlfcn.h>
 #include <memory>
 #include <vector>
 
@@ -189,6 +190,78 @@ private slots:
         QCOMPARE(pages->count(), 0);
         QVERIFY(!window->packageHost().isLoaded());
         QVERIFY(!graphicForm(*window));
+    }
+
+    // A module that falls silent, or goes away, during a load or a save:
+    // one message says so, and the form and the data set keep what the user
+    // had. The test build of the package waits milliseconds for it.
+    void aSilentModuleLeavesTheFormAsItWas_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("gone");
+        QTest::newRow("load, silent") << QStringLiteral("LoadFromDevice") << false;
+        QTest::newRow("load, gone") << QStringLiteral("LoadFromDevice") << true;
+        QTest::newRow("save, silent") << QStringLiteral("SaveToDevice") << false;
+        QTest::newRow("save, gone") << QStringLiteral("SaveToDevice") << true;
+    }
+
+    void aSilentModuleLeavesTheFormAsItWas()
+    {
+        QFETCH(QString, action);
+        QFETCH(bool, gone);
+        auto hubbo = std::make_unique<SimulatedFamilyDevice>(hubbo30Mode());
+        AppTestEnvironment env;
+        env.usePackageDevice(hubbo->portPath());
+        CfgQuilbyDevice device(2816, "Hall 3", "HUBBO30V0113", 1, 1);
+        device.setChannelText("{ 5, e100, 0, 1, 8, 1, 1 }");
+        std::unique_ptr<TQuilbyMainForm> window = env.startWindow();
+        window->packageHost().setRedrawWait(std::chrono::milliseconds(0));
+        std::vector<std::uint8_t> memory = bytesOf(*device.getStandardData());
+        memory[baudrate] = 5;
+        hubbo->setMemory(memory);
+        window->packageHost().setPackageFolder(KEL_TEST_HUBBO30_DIR);
+        window->packageHost().deleteDeviceTools();
+        window->SetButtonsDeviceSelectExecute();
+        window->packageHost().createDeviceTools(&device);
+        QVERIFY(window->packageHost().isLoaded());
+        void *package = dlopen(KEL_TEST_HUBBO30_DIR "/hubbo30.so", RTLD_NOW | RTLD_NOLOAD);
+        QVERIFY(package);
+        auto setUp = reinterpret_cast<void (*)(int)>(dlsym(package, "testPackageSetUp"));
+        QVERIFY(setUp);
+        setUp(300);
+        dlclose(package);
+
+        QWidget *form = graphicForm(*window);
+        auto *baud = form->findChild<QComboBox *>(QStringLiteral("CommunicationBaudrate"));
+        {
+            MessageBoxAnswerer answerer({QMessageBox::Yes, QMessageBox::Yes});
+            window->findChild<QAction *>("LoadFromDevice")->trigger();
+            QCOMPARE(baud->currentText(), QStringLiteral("38400"));
+        }
+        choose(baud, Qt::Key_Up);
+        const std::vector<std::uint8_t> loaded = bytesOf(*device.getActualData());
+
+        MessageBoxAnswerer answerer({QMessageBox::Yes});
+        if (gone) {
+            // The port's own notice comes when the line goes, before any action.
+            hubbo.reset();
+            QTRY_COMPARE(answerer.seen().size(), 1);
+            QVERIFY(answerer.seen()[0].text.endsWith(QStringLiteral("device gone")));
+            answerer.clear();
+        } else {
+            hubbo->setFaults({.silent = true});
+        }
+        window->findChild<QAction *>(action.toLatin1().constData())->trigger();
+        QCOMPARE(answerer.seen().size(), 2); // the question, then the one error
+        QCOMPARE(answerer.seen()[1].icon, QMessageBox::Critical);
+        QVERIFY(answerer.seen()[1].text.startsWith(action == QStringLiteral("LoadFromDevice")
+                                                       ? QStringLiteral("The parameters cannot be read")
+                                                       : QStringLiteral("The parameters cannot be written")));
+        QCOMPARE(graphicForm(*window), form);
+        QCOMPARE(baud->currentText(), QStringLiteral("19200"));
+        QVERIFY(panelMarked(form, "CommunicationBaudrate"));
+        if (action == QStringLiteral("LoadFromDevice"))
+            QVERIFY(bytesOf(*device.getActualData()) == loaded);
     }
 
     // With all three start options set, the presets, the start-options
