@@ -492,21 +492,7 @@ void DREMO_200_BOOT::boot(std::int32_t mode)
                m_set.kernelEnd[K::BootKernel]);
         downloadBootKernel(m_set, raiseDremo, false);
         report(cb, raiseDremo, bootevent::PrimaryBootEnded);
-        report(cb, raiseDremo, bootevent::EraseKernelLoadBegins, {}, m_set.kernelStart[K::Erase],
-               m_set.kernelEnd[K::Erase]);
-        RunList(3);
-        report(cb, raiseDremo, bootevent::EraseKernelLoadEnded);
-        report(cb, raiseDremo, bootevent::ConfigKernelLoadBegins, {}, m_set.kernelStart[K::Config],
-               m_set.kernelEnd[K::Config]);
-        RunList(4);
-        report(cb, raiseDremo, bootevent::ConfigKernelLoadEnded);
-        report(cb, raiseDremo, bootevent::WriteKernelLoadBegins, {}, m_set.kernelStart[K::Write],
-               m_set.kernelEnd[K::Write]);
-        RunList(5);
-        report(cb, raiseDremo, bootevent::WriteKernelLoadEnded);
-        report(cb, raiseDremo, bootevent::ApplicationWriteBegins, {}, m_set.applicationStart,
-               m_set.applicationEnd);
-        RunList(2);
+        runKernelsThenApplication(m_set, raiseDremo, [this](int list) { RunList(list); });
         break;
     default:
         raiseDremo(enginecode::StateUnknown);

@@ -399,26 +399,33 @@ void QUILBY_2X_BOOT::Boot(std::int32_t mode)
                m_set.kernelEnd[K::BootKernel]);
         DownloadKernel();
         report(cb, raise2x, bootevent::PrimaryBootEnded);
-        report(cb, raise2x, bootevent::EraseKernelLoadBegins, {}, m_set.kernelStart[K::Erase],
-               m_set.kernelEnd[K::Erase]);
-        RunList(3);
-        report(cb, raise2x, bootevent::EraseKernelLoadEnded);
-        report(cb, raise2x, bootevent::ConfigKernelLoadBegins, {}, m_set.kernelStart[K::Config],
-               m_set.kernelEnd[K::Config]);
-        RunList(4);
-        report(cb, raise2x, bootevent::ConfigKernelLoadEnded);
-        report(cb, raise2x, bootevent::WriteKernelLoadBegins, {}, m_set.kernelStart[K::Write],
-               m_set.kernelEnd[K::Write]);
-        RunList(5);
-        report(cb, raise2x, bootevent::WriteKernelLoadEnded);
-        report(cb, raise2x, bootevent::ApplicationWriteBegins, {}, m_set.applicationStart,
-               m_set.applicationEnd);
-        RunList(2);
+        runKernelsThenApplication(m_set, raise2x, [this](int list) { RunList(list); });
         break;
     default:
         raise2x(enginecode::StateUnknown);
     }
     report(cb, raise2x, bootevent::DownloadListEnded);
+}
+
+void runKernelsThenApplication(const QUILBY_2X_BOOT_DATA_SET &set, RaiseEngineCode raise,
+                               const std::function<void(int)> &runList)
+{
+    using K = QUILBY_2X_BOOT_DATA_SET;
+    const BOOT_CALLBACK cb = set.callback;
+    report(cb, raise, bootevent::EraseKernelLoadBegins, {}, set.kernelStart[K::Erase],
+           set.kernelEnd[K::Erase]);
+    runList(3);
+    report(cb, raise, bootevent::EraseKernelLoadEnded);
+    report(cb, raise, bootevent::ConfigKernelLoadBegins, {}, set.kernelStart[K::Config],
+           set.kernelEnd[K::Config]);
+    runList(4);
+    report(cb, raise, bootevent::ConfigKernelLoadEnded);
+    report(cb, raise, bootevent::WriteKernelLoadBegins, {}, set.kernelStart[K::Write],
+           set.kernelEnd[K::Write]);
+    runList(5);
+    report(cb, raise, bootevent::WriteKernelLoadEnded);
+    report(cb, raise, bootevent::ApplicationWriteBegins, {}, set.applicationStart, set.applicationEnd);
+    runList(2);
 }
 
 void QUILBY_2X_BOOT::RunList(int list)

@@ -12,6 +12,7 @@
 #include "TSerialFrame.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -73,6 +74,12 @@ std::string rateCommandOf(std::uint32_t bootBaudRate);
 // The primary loader's byte protocol: the set's boot kernel over the bare
 // port at 9600 baud, each byte echoed, started by the byte after it.
 void downloadBootKernel(const QUILBY_2X_BOOT_DATA_SET &set, RaiseEngineCode raise, bool pauseAfterOpen);
+
+// The erase, configuration and write kernels (lists 3, 4, 5), then the
+// application (list 2), each announced with its address range; runList
+// runs one list of the engine.
+void runKernelsThenApplication(const QUILBY_2X_BOOT_DATA_SET &set, RaiseEngineCode raise,
+                               const std::function<void(int)> &runList);
 
 // The factory-default reset by "PC20" on a copy of the line: asked first
 // (event 100), true when the device confirmed with "PS0".
