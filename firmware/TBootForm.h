@@ -96,6 +96,10 @@ private:
 // (but for the callback, which may come from the worker).
 class TBootForm : public QDialog, private boot::BootRunHost, private boot::BootProgressHost {
     Q_OBJECT
+    // Activated once and no handler or library call running: what a script
+    // driving the dialog from outside waits for (by name, as the dialog may
+    // come from a package's own copy of this class).
+    Q_PROPERTY(bool idle READ idle)
 public:
     explicit TBootForm(QWidget *owner = nullptr);
     ~TBootForm() override;
@@ -122,6 +126,7 @@ public:
     bool callRunning() const { return m_callRunning; }
     // How often the dialog was activated (the first prepares the buffers).
     int activations() const { return m_activations; }
+    bool idle() const { return m_activations > 0 && m_busy == 0 && !m_callRunning; }
     // The flash monitor as shown.
     const QPixmap &flashPicture() const { return m_flash; }
     // The longest time the window thread spent on one library event.

@@ -129,6 +129,19 @@ private slots:
             QVERIFY(flashHolds(*road.device, firmware));
             QVERIFY(answerer.texts().contains("Factory default settings set.\n\nPS0"));
         }));
+        if (how != "gone")
+            return;
+        // The device comes back on a new pseudo-terminal: a new dialog writes
+        // the whole image.
+        road.replaceDevice();
+        answerer.clear();
+        QVERIFY(road.inDialog([&](QDialog *dialog) {
+            chooseFile(dialog, firmware.file);
+            QTRY_VERIFY(child<QPushButton>(dialog, "BootPerformBoot")->isEnabled());
+            child<QPushButton>(dialog, "BootPerformBoot")->click();
+            QVERIFY(flashHolds(*road.device, firmware));
+            QVERIFY(answerer.texts().contains("Factory default settings set.\n\nPS0"));
+        }));
     }
 };
 

@@ -96,10 +96,10 @@ bool BootRoad::inDialog(const std::function<void(QDialog *)> &script)
         auto *dialog = qobject_cast<QDialog *>(modal);
         if (!dialog || dialog->objectName() != QLatin1String("BootForm"))
             return false;
-        // Idle (Cancel off): the script must not run inside the loop of a
-        // library call, which could not end before the script does.
-        auto *cancel = dialog->findChild<QPushButton *>("BootCancel");
-        if (!cancel || cancel->isEnabled())
+        // Idle, its first activation done: the script must not run inside
+        // the loop of a library call (the preparation of a stored file on
+        // activation among them), which could not end before the script does.
+        if (!dialog->property("idle").toBool())
             return false;
         *shown = true;
         QMetaObject::invokeMethod(
