@@ -95,6 +95,11 @@ void RecordingCanvas::text(int x, int y, const std::string &utf8)
     m_commands.push_back("text " + point({x, y}) + " " + utf8);
 }
 
+void RecordingCanvas::floodFill(Point from, Colour border)
+{
+    m_commands.push_back("flood " + point(from) + " " + hexColour(border));
+}
+
 int RecordingCanvas::textWidth(const std::string &utf8) const
 {
     return static_cast<int>(utf8Length(utf8)) * m_characterWidth;

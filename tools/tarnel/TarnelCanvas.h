@@ -39,6 +39,9 @@ public:
     virtual void text(int x, int y, const std::string &utf8) = 0;
     // Width in pixels of the text in the canvas's font.
     virtual int textWidth(const std::string &utf8) const = 0;
+    // Fills with the brush from the point outwards up to pixels of the
+    // border colour (the arrow glyphs are filled this way).
+    virtual void floodFill(Point from, Colour border) = 0;
 
     // The current pen, which a step may change one part of.
     Colour penColour() const { return m_penColour; }
@@ -76,6 +79,7 @@ public:
     void ellipse(int x1, int y1, int x2, int y2) override;
     void text(int x, int y, const std::string &utf8) override;
     int textWidth(const std::string &utf8) const override;
+    void floodFill(Point from, Colour border) override;
 
     const std::vector<std::string> &commands() const { return m_commands; }
     void clear() { m_commands.clear(); }

@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QPolygon>
 
+#include <vector>
+
 namespace tarnel {
 
 QColor toQColor(Colour colour)
@@ -12,7 +14,7 @@ QColor toQColor(Colour colour)
                   static_cast<int>((colour >> 16) & 0xFF));
 }
 
-PainterCanvas::PainterCanvas(QImage &image, const QFont &font) : m_painter(&image)
+PainterCanvas::PainterCanvas(QImage &image, const QFont &font) : m_image(image), m_painter(&image)
 {
     m_painter.setFont(font);
     setPen(0, 1, PenStyle::Solid);
@@ -73,6 +75,41 @@ void PainterCanvas::text(int x, int y, const std::string &utf8)
 int PainterCanvas::textWidth(const std::string &utf8) const
 {
     return QFontMetrics(m_painter.font()).horizontalAdvance(QString::fromStdString(utf8));
+}
+
+} // namespace tarnel
+
+namespace tarnel {
+
+void PainterCanvas::floodFill(Point from, Colour border)
+{
+    const QRect bounds = m_image.rect();
+    if (!bounds.contains(from.x, from.y))
+        return;
+    // The pixels are changed directly: the painter is paused meanwhile.
+    const QPen pen = m_painter.pen();
+    const QFont font = m_painter.font();
+    m_painter.end();
+    const QRgb stop = toQColor(border).rgb();
+    const QRgb fill = m_brush.rgb();
+    const auto open = [&](int x, int y) {
+        const QRgb pixel = m_image.pixel(x, y);
+        return pixel != stop && pixel != fill;
+    };
+    std::vector<QPoint> pending{QPoint(from.x, from.y)};
+    while (!pending.empty()) {
+        const QPoint p = pending.back();
+        pending.pop_back();
+        if (!bounds.contains(p) || !open(p.x(), p.y()))
+            continue;
+        m_image.setPixel(p, fill);
+        pending.insert(pending.end(), {QPoint(p.x() + 1, p.y()), QPoint(p.x() - 1, p.y()),
+                                       QPoint(p.x(), p.y() + 1), QPoint(p.x(), p.y() - 1)});
+    }
+    m_painter.begin(&m_image);
+    m_painter.setFont(font);
+    m_painter.setPen(pen);
+    m_painter.setBrush(m_brush);
 }
 
 } // namespace tarnel

@@ -30,8 +30,10 @@ public:
     void ellipse(int x1, int y1, int x2, int y2) override;
     void text(int x, int y, const std::string &utf8) override;
     int textWidth(const std::string &utf8) const override;
+    void floodFill(Point from, Colour border) override;
 
 private:
+    QImage &m_image;
     QPainter m_painter;
     QColor m_brush;
 };
