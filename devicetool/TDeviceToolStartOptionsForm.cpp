@@ -91,6 +91,18 @@ std::vector<bool> read(const std::string &rootKey, const Row &row, Use use)
     return ticks;
 }
 
+std::optional<std::vector<bool>> startFlags(const std::string &keyPath, const std::vector<StartValue> &values)
+{
+    KelRegistry registry;
+    if (!registry.openKey(keyPath, true))
+        return std::nullopt;
+    std::vector<bool> flags;
+    for (const StartValue &value : values)
+        flags.push_back(registry.boolOr(value.valueName, value.whenMissing));
+    registry.closeKey();
+    return flags;
+}
+
 void write(const std::string &rootKey, const Row &row, const std::vector<bool> &ticks)
 {
     KelRegistry registry;

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,16 @@ void write(const std::string &rootKey, const Row &row, const std::vector<bool> &
 void fill(TDeviceToolStartOptionsForm &form, const std::string &rootKey, const Row &row);
 // The ticks of the form's list back into the settings.
 void store(const TDeviceToolStartOptionsForm &form, const std::string &rootKey, const Row &row);
+
+// The start flags of a package's StartToolsFromRegistry: each value below
+// the full key path as stored, a missing one written with its default first.
+// Nothing when the key cannot be opened; a value that is no number throws
+// KelRegistry::EX_RegistryError.
+struct StartValue {
+    const char *valueName;
+    bool whenMissing;
+};
+std::optional<std::vector<bool>> startFlags(const std::string &keyPath, const std::vector<StartValue> &values);
 
 // The whole of a package's SetDeviceToolStartOptions: builds the window,
 // fills it, shows it modally and, on OK only, writes the ticks. True on OK.

@@ -7,6 +7,7 @@
 #include "CfgTarnel8ConfigData.h"
 #include "DataFolder.h"
 #include "LangReader.h"
+#include "ShippedLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -16,29 +17,9 @@
 
 namespace {
 
-using Layout = SkarnCfgConfigLayout;
-using Parameter = Layout::Parameter;
+using namespace shipped;
 
 constexpr std::uint32_t imageSize = 894; // what one load and one store transfer
-
-void collect(const Layout::ParameterList &list, std::vector<const Parameter *> &out)
-{
-    for (const auto &p : list) {
-        out.push_back(p.get());
-        collect(p->GetSubParameters(), out);
-    }
-}
-
-bool isValue(const Parameter &p)
-{
-    return p.GetType() != Layout::STRUCTURE && p.GetType() != Layout::SELECTION_ITEM &&
-           p.GetType() != Layout::NO_TYPE;
-}
-
-std::uint32_t valueSize(const Parameter &p)
-{
-    return p.GetType() == Layout::STRING ? p.GetAddition() : Layout::getTypeSize(p.GetType());
-}
 
 class Tarnel8ShippedData : public ::testing::Test {
 protected:

@@ -141,7 +141,7 @@ private slots:
         road.start();
         QVERIFY(road.window->packageHost().isLoaded());
         QCOMPARE(road.tabs(), (QStringList{"DeviceToolTerminal", "DeviceToolTreeConfig", "DeviceToolGrConfig",
-                                           "DeviceToolViewer"}));
+                                           "DeviceToolBoot", "DeviceToolViewer"}));
         QCOMPARE(road.currentTab(), QStringLiteral("DeviceToolGrConfig"));
         QVERIFY(road.form());
         // Docked in the main window's client area, at its top left and as large as offered.

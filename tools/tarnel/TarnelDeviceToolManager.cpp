@@ -1,8 +1,8 @@
 #include "TarnelDeviceToolManager.h"
 
-#include "KelRegistry.h"
 #include "KelSingleInstance.h"
 #include "LangReader.h"
+#include "TBootManager.h"
 #include "TDeviceToolStartOptionsForm.h"
 #include "TTerminalManager.h"
 #include "TTreeConfigManager.h"
@@ -25,6 +25,7 @@ DeviceToolManager::DeviceToolManager(TDeviceToolInitParameterBase *block,
     m_tree = std::make_unique<TTreeConfigManager>();
     if (m_package.makeGraphic)
         m_graphic = m_package.makeGraphic();
+    m_boot = std::make_unique<TBootManager>();
     m_viewer = std::make_unique<TViewerManager>();
     InitTools();
     CreateTerminalCommands();
@@ -47,6 +48,7 @@ DeviceToolManager::~DeviceToolManager()
     release(m_terminal);
     release(m_tree);
     release(m_graphic);
+    release(m_boot);
     release(m_viewer);
     release(m_clickMark);
 }
@@ -75,8 +77,13 @@ void DeviceToolManager::InitTools()
                 base.GetToolBarShowHint(), base.GetToolBarShowCaptions(), base.GetRegistryKey1(),
                 base.GetRegistryKey2(), nullptr, nullptr, m_placement.GetStateImageList(),
                 m_placement.GetGrConfigTabImageIndex(), -1);
-        // The firmware download takes GetBootTabImageIndex once it has its
-        // tool manager.
+        if (m_boot)
+            m_boot->SetMainFormEnvironment(
+                base.GetDevice(), base.GetApplication(), base.GetStatusBar(), base.GetPageControl(),
+                base.GetProjectBarHeight(), base.GetToolsPanelWidth(), base.GetToolBarButtonWidth(),
+                base.GetToolBarHeight(), base.GetToolBarButtonHeight(), base.GetToolBarFlat(),
+                base.GetToolBarShowHint(), base.GetToolBarShowCaptions(), base.GetRegistryKey1(),
+                base.GetRegistryKey2(), nullptr, 0, 0, m_extra.GetBootTabImageIndex(), -1, communicationDialog());
         if (m_viewer)
             m_viewer->SetMainFormEnvironment(
                 base.GetDevice(), base.GetApplication(), base.GetStatusBar(), base.GetPageControl(),
@@ -121,26 +128,24 @@ void DeviceToolManager::CreateTerminalCommands()
 
 void DeviceToolManager::StartToolsFromRegistry()
 {
-    bool terminal = false, tree = false, graphic = false, boot = false;
     try {
-        KelRegistry registry;
-        if (registry.openKey(startKeyPath(), true)) {
-            terminal = registry.boolOr("Terminal", false);
-            tree = registry.boolOr("TreeConfig", false);
-            graphic = registry.boolOr("GrConfig", true);
-            boot = registry.boolOr("Boot", false);
-            // Read so that it is written, and not kept: the viewer opens only
-            // on the user's click.
-            (void)registry.boolOr("Viewer", false);
-            registry.closeKey();
-        }
+        // The viewer's flag is read so that it is written, and not kept: the
+        // viewer opens only on the user's click.
+        const auto flags = DeviceToolStartOptions::startFlags(
+            startKeyPath(),
+            {{"Terminal", false}, {"TreeConfig", false}, {"GrConfig", true}, {"Boot", false}, {"Viewer", false}});
+        if (!flags)
+            return;
+        const bool terminal = (*flags)[0], tree = (*flags)[1], graphic = (*flags)[2], boot = (*flags)[3];
         if (terminal && m_terminal)
             m_terminal->ActivateTabSheet();
         if (tree && m_tree)
             m_tree->ActivateTabSheet();
         if (graphic && m_graphic)
             m_graphic->ActivateTabSheet();
-        (void)boot; // the firmware download is activated here once it has its tool manager
+        // Made current only: the dialog opens on the user's click.
+        if (boot && m_boot)
+            m_boot->ActivateTabSheet();
     } catch (...) {
     }
 }
@@ -191,6 +196,8 @@ void DeviceToolManager::ReinitLanguage(LangReader *reader, std::string languageF
             m_tree->ReinitLanguage();
         if (m_graphic)
             m_graphic->ReinitLanguage();
+        if (m_boot)
+            m_boot->ReinitLanguage();
         if (m_viewer)
             m_viewer->ReinitLanguage();
     } catch (...) {

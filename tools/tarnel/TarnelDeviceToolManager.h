@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+class TBootManager;
 class TTerminalManager;
 class TViewerManager;
 class ToolTabClickMark;
@@ -22,8 +23,8 @@ class GrConfigManager;
 // tools opened at start as the start flags below the root key + startKey
 // say, and the main program's resize, language, start-options and delete
 // calls. The packages differ in the key, the start-options row and the
-// graphic tool manager they hand in. A tool not made yet (the firmware
-// download and the viewer come later) stays null and every step skips it.
+// graphic tool manager they hand in. A tool not made
+// stays null and every step skips it.
 // Every step after the constructors catches and ignores all exceptions.
 class DeviceToolManager : public TDeviceToolManagerBase {
 public:
@@ -47,6 +48,7 @@ public:
     TTerminalManager *terminal() const { return m_terminal.get(); }
     TTreeConfigManager *tree() const { return m_tree.get(); }
     GrConfigManager *graphic() const { return m_graphic.get(); }
+    TBootManager *boot() const { return m_boot.get(); }
     TViewerManager *viewer() const { return m_viewer.get(); }
     // The full key path of the start flags.
     std::string startKeyPath() const;
@@ -66,8 +68,7 @@ private:
     std::unique_ptr<TTerminalManager> m_terminal;
     std::unique_ptr<TTreeConfigManager> m_tree;
     std::unique_ptr<GrConfigManager> m_graphic;
-    // The firmware download has no tool manager yet: its start flag is read
-    // and its steps are skipped.
+    std::unique_ptr<TBootManager> m_boot;
     std::unique_ptr<TViewerManager> m_viewer;
     std::unique_ptr<ToolTabClickMark> m_clickMark;
 };

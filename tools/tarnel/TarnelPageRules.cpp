@@ -11,22 +11,26 @@ bool contains(const std::string &path, const char *key)
 
 } // namespace
 
-std::vector<PageStep> refreshSteps(const std::string &path)
+const std::vector<RefreshRow> &tarnel8RefreshRows()
+{
+    static const std::vector<RefreshRow> rows = {
+        {"CONTROL", everyVersion, {PageStep::DisplaySensor, PageStep::DisplayControl}},
+        {"COMMUNICATION", everyVersion, {PageStep::DisplayCommunication}},
+        {"TARNEL_MEASUREMENT.VALUE_LOGGING", everyVersion, {PageStep::DisplayLogging}},
+        {"SYSTEM.DIGITAL_IO_MODE", everyVersion, {PageStep::DigitalIoMode}},
+    };
+    return rows;
+}
+
+std::vector<PageStep> refreshSteps(const std::vector<RefreshRow> &rows, int version, const std::string &path)
 {
     std::vector<PageStep> steps;
+    for (const RefreshRow &row : rows)
+        if (version >= row.fromVersion && contains(path, row.key))
+            steps.insert(steps.end(), row.steps.begin(), row.steps.end());
     // A change that the sensor's timing drawing shows is drawn there alone,
     // and then also keeps the Switch page from its redraw.
     bool timeStep = false;
-    if (contains(path, "CONTROL")) {
-        steps.push_back(PageStep::DisplaySensor);
-        steps.push_back(PageStep::DisplayControl);
-    }
-    if (contains(path, "COMMUNICATION"))
-        steps.push_back(PageStep::DisplayCommunication);
-    if (contains(path, "TARNEL_MEASUREMENT.VALUE_LOGGING"))
-        steps.push_back(PageStep::DisplayLogging);
-    if (contains(path, "SYSTEM.DIGITAL_IO_MODE"))
-        steps.push_back(PageStep::DigitalIoMode);
     if (contains(path, "SENSOR")) {
         if (contains(path, "SENSOR.SENSOR0.DEBOUNCE_TIME") ||
             contains(path, "SENSOR.SENSOR0.DELAY_ON_TIME") ||
@@ -47,6 +51,11 @@ std::vector<PageStep> refreshSteps(const std::string &path)
             steps.push_back(PageStep::DisplaySwitch);
     }
     return steps;
+}
+
+std::vector<PageStep> refreshSteps(const std::string &path)
+{
+    return refreshSteps(tarnel8RefreshRows(), 0, path);
 }
 
 std::optional<DigitalIoLayout> digitalIoLayout(int mode)

@@ -1,0 +1,552 @@
+// The Tarnel 37 and Tarnel 34 forms through their tool managers, in the
+// test's own process: a configuration manager over the shipped layout of the
+// device's version, the language reader of a language file and the
+// components' link, as a package has them.
+#include "CfgLayoutFileChoice.h"
+#include "CfgQuilbyConfigManager.h"
+#include "CfgQuilbyDevice.h"
+#include "ComWinNTDirectSerialItf.h"
+#include "DataFolder.h"
+#include "ImageList.h"
+#include "LangReader.h"
+#include "NotificationQuilby.h"
+#include "TarnelCanvas.h"
+#include "SerialPort.h"
+#include "TGrConfigManagerTarnel34.h"
+#include "TGrConfigManagerTarnel37.h"
+#include "TVUND_CfgBit.h"
+#include "TVUND_CfgCombo.h"
+#include "TVUND_CfgNumeric.h"
+#include "TarnelControlPage.h"
+#include "TarnelImage.h"
+#include "TempFolder.h"
+#include "TraceFolder.h"
+#include "VUNDCfgManager.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QTabWidget>
+#include <QtTest>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+using tarnel::Tarnel3xForm;
+
+// A package's services and the graphic tool of a Tarnel 37 (881) or 34 (833)
+// in a page control. An empty version text: the tool gets no device.
+struct Package {
+    explicit Package(int code, const std::string &versionText,
+                     const std::string &language = std::string(KEL_STAGE_DATA) + "/language/qct_language_eng.cfg",
+                     std::uint8_t languageType = 1)
+    {
+        ComWinNTDirectSerialItf::setSettleTime(std::chrono::milliseconds(0));
+        platform::setComPortPath(1, "/nonexistent/tty-of-the-tarnel3x-form-test");
+        platform::setTraceFolder(state.path());
+        platform::setDataFolder(KEL_STAGE_DATA);
+        const std::string version = versionText.empty() ? (code == 881 ? "TARNEL37V0200" : "TARNEL34V0202") : versionText;
+        layoutFile = CfgLayoutFileChoice::chooseLayoutFile(static_cast<std::int16_t>(code), version);
+        reader = std::make_unique<LangReader>(language, languageType);
+        device = std::make_unique<CfgQuilbyDevice>(code, "t3x", version, 1, 1);
+        device->setChannelText("");
+        manager = std::make_unique<CfgQuilbyConfigManager>(layoutFile, nullptr, 0);
+        try {
+            manager->initialize(layoutFile, device.get(), &CfgQuilbyDevice::onProtocolError);
+        } catch (...) {
+            // No channel: the data sets are there all the same.
+        }
+        pair = std::make_unique<VUNDCfgManager>(reader.get(), manager.get());
+        TVUND_CfgBase::SetVUNDComponentConfigManagerPtr(pair.get());
+        pages.addTab(new QWidget, QStringLiteral("Other"));
+        if (code == 881)
+            graphic = std::make_unique<TGrConfigManagerTarnel37>();
+        else
+            graphic = std::make_unique<TGrConfigManagerTarnel34>();
+        graphic->SetMainFormEnvironment(versionText.empty() ? nullptr : device.get(), nullptr, nullptr, &pages, 800,
+                                        700, 24, 30, 24, false, true, false, "\\Software\\Varnholt\\Test\\",
+                                        "\\Software\\Varnholt\\Test\\", nullptr, nullptr, &states, 2, -1);
+        states.add(QIcon(QPixmap(16, 16)));
+        states.add(QIcon(QPixmap(16, 16)));
+        pages.resize(800, 700);
+        graphic->ActivateTabSheet();
+    }
+    ~Package()
+    {
+        graphic.reset();
+        TVUND_CfgBase::SetVUNDComponentConfigManagerPtr(nullptr);
+        platform::setTraceFolder({});
+        platform::setDataFolder({});
+    }
+
+    Tarnel3xForm *form() const
+    {
+        return graphic->form() ? dynamic_cast<Tarnel3xForm *>(graphic->form()->formWindow()) : nullptr;
+    }
+    void set(const std::string &key, const std::string &value)
+    {
+        QVERIFY(manager->setParameter(key, value, SkarnCfgConfigManager::ID_ACTUAL));
+    }
+    std::string actual(const std::string &key)
+    {
+        std::string value;
+        manager->getParameter(key, value, SkarnCfgConfigManager::ID_ACTUAL);
+        return value;
+    }
+    QStringList shownTabs() const
+    {
+        QStringList shown;
+        QTabWidget *p = form()->GraphicConfigPageControl;
+        for (int i = 0; i < p->count(); ++i)
+            if (p->isTabVisible(i))
+                shown << p->widget(i)->objectName();
+        return shown;
+    }
+
+    TempFolder state;
+    NotificationQuilby notifications;
+    std::string layoutFile;
+    std::unique_ptr<LangReader> reader;
+    std::unique_ptr<CfgQuilbyDevice> device;
+    std::unique_ptr<CfgQuilbyConfigManager> manager;
+    std::unique_ptr<VUNDCfgManager> pair;
+    gui::ImageList states;
+    QTabWidget pages;
+    std::unique_ptr<tarnel::GrConfigManager> graphic;
+};
+
+QStringList record(Tarnel3xForm *form, const std::function<void()> &run)
+{
+    QStringList steps;
+    form->onPageStep = [&steps](const char *step) { steps << QString::fromLatin1(step); };
+    run();
+    form->onPageStep = nullptr;
+    return steps;
+}
+
+const QStringList ungated37{"Control", "Logging", "Monitoring", "Output", "Sensor", "Switch1"};
+const QStringList ungated34{"Control", "Logging", "Monitoring", "Sensor", "Switch1"};
+const QStringList velocityPages{"VelocityLogging", "VelocityMonitoring"};
+
+QStringList insertAfter(QStringList list, const QString &after, const QStringList &more)
+{
+    int at = list.indexOf(after) + 1;
+    for (const QString &m : more)
+        list.insert(at++, m);
+    return list;
+}
+
+constexpr const char *velocityStart = "tarnel_measurement.control.velocity.start_mode";
+constexpr const char *velocityStop = "tarnel_measurement.control.velocity.stop_mode";
+
+} // namespace
+
+class Tarnel3xFormTest : public QObject {
+    Q_OBJECT
+private slots:
+    void tabsAndStepsByVersion_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QStringList>("tabs");
+        QTest::addColumn<QStringList>("initSteps");
+        const QStringList low37 = {"InitComponentPageControl", "InitComponentPageLogging",
+                                   "InitComponentPageMonitoring", "InitComponentPageOutput",
+                                   "InitComponentPageSensor", "InitComponentPageSwitch"};
+        const QStringList vel37 = insertAfter(low37, "InitComponentPageMonitoring",
+                                              {"InitComponentPageVelocityLogging", "InitComponentPageVelocityMonitoring"});
+        const QStringList all37 = insertAfter(vel37, "InitComponentPageVelocityMonitoring", {"InitComponentPageTapeCorrection"});
+        QStringList low34 = low37;
+        low34.removeAll("InitComponentPageOutput");
+        const QStringList vel34 = insertAfter(low34, "InitComponentPageMonitoring",
+                                              {"InitComponentPageVelocityLogging", "InitComponentPageVelocityMonitoring"});
+        const QStringList all34 = insertAfter(vel34, "InitComponentPageVelocityMonitoring", {"InitComponentPageTapeCorrection"});
+        const QStringList withVelocity37 = insertAfter(ungated37, "Monitoring", velocityPages);
+        const QStringList withVelocity34 = insertAfter(ungated34, "Monitoring", velocityPages);
+        QTest::newRow("37 V0107") << 881 << "TARNEL37V0107" << 107 << ungated37 << low37;
+        QTest::newRow("37 V0108") << 881 << "TARNEL37V0108" << 108 << withVelocity37 << vel37;
+        QTest::newRow("37 V0199") << 881 << "TARNEL37V0199" << 199 << withVelocity37 << vel37;
+        QTest::newRow("37 V0200") << 881 << "TARNEL37V0200" << 200
+                                  << insertAfter(withVelocity37, "VelocityMonitoring", {"TapeCorrection"}) << all37;
+        QTest::newRow("37 no device") << 881 << "" << -1 << ungated37 << low37;
+        QTest::newRow("34 V0199") << 833 << "TARNEL34V0199" << 199 << ungated34 << low34;
+        QTest::newRow("34 V0200") << 833 << "TARNEL34V0200" << 200 << withVelocity34 << vel34;
+        QTest::newRow("34 V0201") << 833 << "TARNEL34V0201" << 201 << withVelocity34 << vel34;
+        QTest::newRow("34 V0202") << 833 << "TARNEL34V0202" << 202
+                                  << insertAfter(withVelocity34, "VelocityMonitoring", {"TapeCorrection"}) << all34;
+        QTest::newRow("34 no device") << 833 << "" << -1 << ungated34 << low34;
+    }
+    void tabsAndStepsByVersion()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, version);
+        QFETCH(int, number);
+        QFETCH(QStringList, tabs);
+        QFETCH(QStringList, initSteps);
+        Package p(code, version.toStdString());
+        Tarnel3xForm *form = p.form();
+        QVERIFY(form);
+        QCOMPARE(form->objectName(), QStringLiteral("DeviceGraphicalConfig"));
+        QCOMPARE(form->versionNumber(), number);
+        QVERIFY(!form->busy());
+        QCOMPARE(p.shownTabs(), tabs);
+        // No Communication page on either, no Output page on the Tarnel 34.
+        QVERIFY(!form->findChild<QWidget *>(QStringLiteral("Communication")));
+        QCOMPARE(form->Output != nullptr, code == 881);
+        const QStringList steps = record(form, [form] { form->InitComponentExecute(); });
+        QCOMPARE(steps, initSteps);
+        // The display runs the displays of the pages the binding set up.
+        QStringList displays = record(form, [form] { form->RefreshAndDisplayGUIWithGivenParameterExecute(); });
+        QStringList expected;
+        for (QString step : initSteps)
+            expected << step.replace(QStringLiteral("InitComponentPage"), QStringLiteral("DisplayPage"));
+        expected << "SwitchZoomInFunctionPanel";
+        QCOMPARE(displays, expected);
+    }
+
+    void tabsOnceHiddenStayHidden()
+    {
+        Package p(881, "TARNEL37V0102");
+        Tarnel3xForm *form = p.form();
+        QVERIFY(!form->tabShown(form->VelocityLogging));
+        p.device->setVersionText("TARNEL37V0200");
+        form->InitExecute();
+        QCOMPARE(form->versionNumber(), 200);
+        QVERIFY(!form->tabShown(form->VelocityLogging));
+        QVERIFY(!form->tabShown(form->TapeCorrection));
+        // Bound and displayed all the same.
+        QVERIFY(!form->VelocityControlGroupBox->isHidden());
+    }
+
+    void redrawTableByFormAndVersion_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QStringList>("steps");
+        const QStringList control{"DisplayPageSensor", "DisplayPageControl"};
+        QTest::newRow("control") << 881 << "TARNEL37V0200" << "TARNEL_MEASUREMENT.CONTROL.POSITION.TIMEOUT"
+                                 << control;
+        QTest::newRow("34 velocity-limit control: control row and sensor rule")
+            << 833 << "TARNEL34V0200" << "SENSOR.SENSOR0.VELOCITY_LIMIT_CONTROL.VELOCITY_LIMIT1" << control + control;
+        QTest::newRow("37 tape at 150") << 881 << "TARNEL37V0150"
+                                        << "TARNEL_MEASUREMENT.TAPE_CORRECTION.ENABLE_TAPE_CORRECTION" << QStringList{};
+        QTest::newRow("37 tape at 200") << 881 << "TARNEL37V0200"
+                                        << "TARNEL_MEASUREMENT.TAPE_CORRECTION.ENABLE_TAPE_CORRECTION"
+                                        << QStringList{"DisplayPageTapeCorrection"};
+        QTest::newRow("34 tape at 201") << 833 << "TARNEL34V0201" << "TARNEL_MEASUREMENT.TAPE_CORRECTION.TAPE_0.START_POS"
+                                        << QStringList{};
+        QTest::newRow("34 tape at 202") << 833 << "TARNEL34V0202" << "TARNEL_MEASUREMENT.TAPE_CORRECTION.TAPE_0.START_POS"
+                                        << QStringList{"DisplayPageTapeCorrection"};
+        QTest::newRow("monitoring switch mode also redraws the Switch page")
+            << 833 << "TARNEL34V0100" << "TARNEL_MEASUREMENT.VALUE_MONITORING.LIMIT_1.SWITCH_MODE"
+            << QStringList{"DisplayPageMonitoring", "DisplayPageSwitch"};
+        QTest::newRow("37 velocity limit switch at 108")
+            << 881 << "TARNEL37V0108" << "TARNEL_MEASUREMENT.VELOCITY_MONITORING.LIMIT_2.SWITCH"
+            << QStringList{"DisplayPageVelocityMonitoring", "DisplayPageSwitch"};
+        QTest::newRow("37 velocity limit switch at 107")
+            << 881 << "TARNEL37V0107" << "TARNEL_MEASUREMENT.VELOCITY_MONITORING.LIMIT_2.SWITCH_MODE"
+            << QStringList{"DisplayPageSwitch"};
+        QTest::newRow("34 velocity logging at 199")
+            << 833 << "TARNEL34V0199" << "TARNEL_MEASUREMENT.VELOCITY_LOGGING.RESOLUTION" << QStringList{};
+        QTest::newRow("34 velocity logging at 200")
+            << 833 << "TARNEL34V0200" << "TARNEL_MEASUREMENT.VELOCITY_LOGGING.RESOLUTION"
+            << QStringList{"DisplayPageVelocityLogging"};
+        QTest::newRow("37 output") << 881 << "TARNEL37V0102" << "TARNEL_MEASUREMENT.VALUE_OUTPUT.HOST.FORMAT.CODE_TYPE"
+                                   << QStringList{"DisplayPageOutput"};
+        QTest::newRow("34 has no output row")
+            << 833 << "TARNEL34V0202" << "TARNEL_MEASUREMENT.VALUE_OUTPUT.HOST.FORMAT.CODE_TYPE" << QStringList{};
+        QTest::newRow("logging") << 833 << "TARNEL34V0202" << "TARNEL_MEASUREMENT.VALUE_LOGGING.PRESET.OFFSET"
+                                 << QStringList{"DisplayPageLogging"};
+        QTest::newRow("sensor time: the timing alone") << 881 << "TARNEL37V0200" << "SENSOR.SENSOR0.DELAY_OFF"
+                                                       << QStringList{"SensorTimes"};
+        QTest::newRow("sensor function") << 881 << "TARNEL37V0200" << "SENSOR.SENSOR0.FUNCTION" << control;
+        QTest::newRow("switch event") << 833 << "TARNEL34V0202" << "SWITCH.SWITCH0.ACTIVATION.LIMIT_1_HIT"
+                                      << QStringList{"DisplayPageSwitch"};
+        QTest::newRow("no communication rule") << 881 << "TARNEL37V0200" << "COMMUNICATION.SERIAL_0.BAUDRATE"
+                                               << QStringList{};
+        QTest::newRow("no digital I/O rule") << 833 << "TARNEL34V0202" << "SYSTEM.DIGITAL_IO_MODE" << QStringList{};
+    }
+    void redrawTableByFormAndVersion()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, version);
+        QFETCH(QString, path);
+        QFETCH(QStringList, steps);
+        Package p(code, version.toStdString());
+        Tarnel3xForm *form = p.form();
+        QCOMPARE(record(form, [&] { form->RefreshPagesForParameter(path.toStdString()); }), steps);
+    }
+
+    void theTarnel34KeepsThePageTheUserLooksAt()
+    {
+        for (int code : {833, 881}) {
+            Package p(code, code == 833 ? "TARNEL34V0202" : "TARNEL37V0200");
+            Tarnel3xForm *form = p.form();
+            QTabWidget *pages = form->GraphicConfigPageControl;
+            pages->setCurrentWidget(form->Sensor);
+            QWidget *duringControl = nullptr;
+            form->onPageStep = [&](const char *step) {
+                if (QByteArray(step) == "DisplayPageControl")
+                    duringControl = pages->currentWidget();
+            };
+            form->RefreshAndDisplayGUIWithGivenParameterExecute();
+            QCOMPARE(pages->currentWidget(), form->Sensor);
+            // The Tarnel 34 draws with the Control page in front.
+            QCOMPARE(duringControl, code == 833 ? form->Control : form->Sensor);
+        }
+    }
+
+    void captionsByFormAndVersion_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QStringList>("present");
+        QTest::addColumn<QStringList>("absent");
+        const QString velocityGroup = "tarnel_measurement.control.velocity";
+        const QString velocityTab = "tarnel_measurement.velocity_logging";
+        const QString dyn = "tarnel_measurement.velocity_monitoring.dyn_limit";
+        const QString tape = "tarnel_measurement.tape";
+        const QString output = "tarnel_measurement.value_output.host";
+        QTest::newRow("37 V0107") << 881 << "TARNEL37V0107" << QStringList{velocityGroup, output}
+                                  << QStringList{velocityTab, tape, dyn};
+        QTest::newRow("37 V0108") << 881 << "TARNEL37V0108" << QStringList{velocityGroup, velocityTab}
+                                  << QStringList{tape, dyn};
+        QTest::newRow("37 V0200") << 881 << "TARNEL37V0200" << QStringList{velocityTab, tape} << QStringList{dyn};
+        QTest::newRow("37 no device") << 881 << "" << QStringList{velocityGroup} << QStringList{velocityTab, tape};
+        QTest::newRow("34 V0199") << 833 << "TARNEL34V0199" << QStringList{}
+                                  << QStringList{velocityGroup, velocityTab, dyn, tape, output};
+        QTest::newRow("34 V0200") << 833 << "TARNEL34V0200" << QStringList{velocityGroup, velocityTab, dyn}
+                                  << QStringList{tape};
+        QTest::newRow("34 V0201") << 833 << "TARNEL34V0201" << QStringList{dyn} << QStringList{tape};
+        QTest::newRow("34 V0202") << 833 << "TARNEL34V0202" << QStringList{dyn, tape} << QStringList{output};
+    }
+    void captionsByFormAndVersion()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, version);
+        QFETCH(QStringList, present);
+        QFETCH(QStringList, absent);
+        Package p(code, version.toStdString());
+        Tarnel3xForm *form = p.form();
+        QStringList keys;
+        form->onCaption = [&keys](const std::string &key) { keys << QString::fromStdString(key); };
+        form->InitLanguageExecute();
+        const bool t37 = code == 881;
+        // The title first, then the Control page's own keys.
+        QCOMPARE(keys.value(0), t37 ? QStringLiteral("gr_cfg_window_tarnel_37_name")
+                                    : QStringLiteral("gr_cfg_window_tarnel_34_name"));
+        QCOMPARE(keys.value(1), t37 ? QStringLiteral("control") : QStringLiteral("tarnel_measurement.control"));
+        QCOMPARE(keys.value(3), t37 ? QStringLiteral("tarnel_measurement.control.start_mode")
+                                    : QStringLiteral("tarnel_measurement.control.position.start_mode"));
+        for (const QString &key : present)
+            QVERIFY2(keys.contains(key), qPrintable(key));
+        for (const QString &key : absent)
+            QVERIFY2(!keys.contains(key), qPrintable(key));
+        // The switch labels, one per event of the device.
+        QCOMPARE(keys.filter(QStringLiteral("switch.switch0.activation.")).size(), t37 ? 12 : 14);
+        // The Tarnel 37 keeps the design text of the error tolerance label.
+        QCOMPARE(form->LoggingErrorToleranceLabel->text() == QStringLiteral("ErrorTolerance"), t37);
+        QCOMPARE(form->LoggingPresetLabel->text(), QStringLiteral("Preset"));
+        QCOMPARE(form->windowTitle(), t37 ? QStringLiteral("Tarnel 37 graphical configuration")
+                                          : QStringLiteral("Tarnel 34 graphical configuration"));
+    }
+
+    void aMissingItemShowsItsKeyAndTheListGoesOn()
+    {
+        Package p(881, "TARNEL37V0200", std::string(KEL_FIXTURE_DIR) + "/lang/tarnel37_form_part.txt", 0);
+        Tarnel3xForm *form = p.form();
+        QTabWidget *pages = form->GraphicConfigPageControl;
+        QCOMPARE(form->windowTitle(), QStringLiteral("Tarnel 37 form"));
+        QCOMPARE(pages->tabText(pages->indexOf(form->Switch1)), QStringLiteral("Switch page"));
+        QCOMPARE(form->Switch1PortImage->toolTip(), QStringLiteral("Switch page"));
+        QCOMPARE(form->MonitoringLimit1GroupBox->title().toLower(),
+                 QStringLiteral("tarnel_measurement.value_monitoring.limit_1"));
+        form->InitLanguageExecute();
+        QCOMPARE(form->OutputHeaderPopupMenu->actions().at(1)->text(), QStringLiteral("Character..."));
+    }
+
+    void everyCaptionHasATextInEachLanguage()
+    {
+        for (int code : {881, 833}) {
+            for (const char *language : {"de", "eng", "fr"}) {
+                Package p(code, code == 881 ? "TARNEL37V0200" : "TARNEL34V0202",
+                          std::string(KEL_STAGE_DATA) + "/language/qct_language_" + language + ".cfg");
+                Tarnel3xForm *form = p.form();
+                QStringList keys;
+                const auto check = [&keys](const QString &text) {
+                    if ((text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char(' ')) &&
+                         !text.endsWith("...")) ||
+                        text.contains(QLatin1Char('_')))
+                        keys << text;
+                };
+                check(form->windowTitle());
+                for (int i = 0; i < form->GraphicConfigPageControl->count(); ++i)
+                    check(form->GraphicConfigPageControl->tabText(i));
+                for (QLabel *label : form->findChildren<QLabel *>())
+                    check(label->text());
+                for (QGroupBox *box : form->findChildren<QGroupBox *>())
+                    check(box->title());
+                for (QMenu *menu : form->findChildren<QMenu *>())
+                    for (QAction *item : menu->actions())
+                        check(item->text());
+                for (QComboBox *combo : form->findChildren<QComboBox *>())
+                    for (int i = 0; i < combo->count(); ++i)
+                        check(combo->itemText(i));
+                QVERIFY2(keys.isEmpty(), qPrintable(QString::number(code) + " " + language + ": " + keys.join(", ")));
+            }
+        }
+    }
+
+    void controlPageBindsTheVelocityGroupFromItsVersion_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<bool>("velocity");
+        QTest::newRow("37 V0107") << 881 << "TARNEL37V0107" << false;
+        QTest::newRow("37 V0108") << 881 << "TARNEL37V0108" << true;
+        QTest::newRow("34 V0199") << 833 << "TARNEL34V0199" << false;
+        QTest::newRow("34 V0200") << 833 << "TARNEL34V0200" << true;
+    }
+    void controlPageBindsTheVelocityGroupFromItsVersion()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, version);
+        QFETCH(bool, velocity);
+        Package p(code, version.toStdString());
+        Tarnel3xForm *form = p.form();
+        QCOMPARE(form->ControlTimeout->CmpCfgManName(), std::string("tarnel_measurement.control.position.timeout"));
+        QCOMPARE(!form->VelocityControlGroupBox->isHidden(), velocity);
+        QCOMPARE(form->VelocityControlActivation->CmpCfgManName(), velocity ? std::string(velocityStart) : std::string());
+        QCOMPARE(form->VelocityControlDeactivation->CmpCfgManName(), velocity ? std::string(velocityStop) : std::string());
+        QCOMPARE(form->EnableVelocityCalc->CmpCfgManName(),
+                 velocity ? std::string("tarnel_measurement.control.velocity.enable") : std::string());
+        // The display draws the velocity diagram only from that version.
+        form->VelocityControlImage->canvasImage().fill(Qt::transparent);
+        form->DisplayPageControlExecute();
+        const QImage &drawn = form->VelocityControlImage->canvasImage();
+        QCOMPARE(drawn.pixelColor(0, 0).alpha() != 0, velocity);
+    }
+
+    void velocityStartOffGreysItsDiagramAndStopEditorButNotTheSymbol()
+    {
+        Package p(881, "TARNEL37V0200");
+        Tarnel3xForm *form = p.form();
+        form->show();
+        p.set(velocityStart, "0");
+        QVERIFY(!form->VelocityControlDeactivation->isEnabled());
+        QVERIFY(form->VelocityControlDecodeSymbolImage->isEnabled());
+        QTest::mouseClick(form->VelocityControlDecodeSymbolImage, Qt::LeftButton);
+        QCOMPARE(form->GraphicConfigPageControl->currentWidget(), form->VelocityLogging);
+        p.set(velocityStart, "2");
+        QVERIFY(form->VelocityControlDeactivation->isEnabled());
+        // The position page follows its own start mode only.
+        p.set("tarnel_measurement.control.position.start_mode", "0");
+        QVERIFY(!form->PositionControlDeactivation->isEnabled());
+        QVERIFY(form->VelocityControlDeactivation->isEnabled());
+    }
+
+    void thePainterDrawsTheDiagramOfItsSender()
+    {
+        for (int code : {881, 833}) {
+            Package p(code, code == 881 ? "TARNEL37V0200" : "TARNEL34V0202");
+            Tarnel3xForm *form = p.form();
+            // The velocity diagram at the form's design positions: the same
+            // painter as the position diagram, with the velocity editors.
+            tarnel::ControlDiagram places;
+            const auto rect = [](QWidget *w) { return tarnel::Rect{w->x(), w->y(), w->width(), w->height()}; };
+            places.image = rect(form->VelocityControlImage);
+            places.start = rect(form->VelocityControlActivation);
+            places.stop = rect(form->VelocityControlDeactivation);
+            places.symbol = rect(form->VelocityControlDecodeSymbolImage);
+            tarnel::RecordingCanvas diagram, symbol;
+            tarnel::paintControlLogic(diagram, symbol, places, true, std::string("x"));
+            const int dy = code == 881 ? 0 : 1;
+            const auto y = [dy](int value) { return std::to_string(value + dy); };
+            const std::vector<std::string> &log = diagram.commands();
+            for (const std::string &expected :
+                 {"polyline 10," + y(21) + " 351," + y(21) + " 351," + y(58) + " 10," + y(58) + " 10," + y(21),
+                  "polyline 10," + y(91) + " 351," + y(91) + " 351," + y(128) + " 10," + y(128) + " 10," + y(91),
+                  "polyline 351," + y(39) + " 363," + y(39) + " 363," + y(44) + " 376," + y(44),
+                  "text 381," + y(39) + " S",
+                  "polyline 351," + y(109) + " 363," + y(109) + " 363," + y(98) + " 376," + y(98),
+                  "text 381," + y(93) + " R",
+                  "polyline 376," + y(9) + " 426," + y(9) + " 426," + y(133) + " 376," + y(133) + " 376," + y(9),
+                  "line 426," + y(71) + " 445," + y(71), "text 416," + y(63) + " Q",
+                  "polyline 445," + y(9) + " 522," + y(9) + " 522," + y(133) + " 445," + y(133) + " 445," + y(9)})
+                QVERIFY2(std::find(log.begin(), log.end(), expected) != log.end(), expected.c_str());
+            QCOMPARE(form->ControlGroupBox->geometry(),
+                     code == 881 ? QRect(10, 6, 591, 205) : QRect(10, 5, 591, 205)); // stop mode 0: 205 high
+            QCOMPARE(form->VelocityControlGroupBox->geometry(),
+                     code == 881 ? QRect(10, 224, 591, 190) : QRect(10, 225, 591, 190));
+            QCOMPARE(form->PositionControlImage->size(), code == 881 ? QSize(587, 193) : QSize(587, 190));
+            QCOMPARE(form->VelocityControlImage->geometry(),
+                     code == 881 ? QRect(2, 38, 587, 150) : QRect(2, 37, 587, 151));
+            QVERIFY(form->PositionControlActivationLabel->autoFillBackground());
+
+            // The form's painter chooses by its sender.
+            form->PositionControlImage->canvasImage().fill(Qt::transparent);
+            form->VelocityControlImage->canvasImage().fill(Qt::transparent);
+            form->PaintControlLogicExecute(form->VelocityControlGroupBox);
+            QVERIFY(form->VelocityControlImage->canvasImage().pixelColor(0, 0).alpha() != 0);
+            QCOMPARE(form->PositionControlImage->canvasImage().pixelColor(0, 0).alpha(), 0);
+            form->PaintControlLogicExecute(form->ControlGroupBox);
+            QVERIFY(form->PositionControlImage->canvasImage().pixelColor(0, 0).alpha() != 0);
+        }
+    }
+
+    void anInvalidVelocityValueMarksTheControlTab()
+    {
+        Package p(833, "TARNEL34V0202");
+        Tarnel3xForm *form = p.form();
+        p.set("tarnel_measurement.control.position.timeout", "1000");
+        QCOMPARE(form->tabImageIndex(form->Control), -1);
+        p.set(velocityStart, "9"); // no item, above the maximum
+        QCOMPARE(form->tabImageIndex(form->Control), 0);
+        p.set(velocityStart, "1");
+        QCOMPARE(form->tabImageIndex(form->Control), -1);
+    }
+
+    void anEditWritesAndARefusedWriteRedraws()
+    {
+        Package p(881, "TARNEL37V0200");
+        Tarnel3xForm *form = p.form();
+        p.set(velocityStart, "0");
+        QStringList steps;
+        form->onPageStep = [&steps](const char *step) { steps << QString::fromLatin1(step); };
+        auto *combo = form->VelocityControlActivation->findChild<QComboBox *>();
+        QVERIFY(combo);
+        QTest::keyClick(combo, Qt::Key_Down);
+        QCOMPARE(p.actual(velocityStart), std::string("1"));
+        QCOMPARE(steps, (QStringList{"DisplayPageSensor", "DisplayPageControl"}));
+        steps.clear();
+        form->SetConfigParameterValue(form->FindConfigParameter(velocityStart), "not a number");
+        QCOMPARE(steps, (QStringList{"DisplayPageSensor", "DisplayPageControl"}));
+        QCOMPARE(p.actual(velocityStart), std::string("1"));
+    }
+
+    void theFieldbusColourLabelIsInvisible()
+    {
+        Package p(833, "TARNEL34V0202");
+        auto *label = p.form()->findChild<QLabel *>(QStringLiteral("Tarnel34ProfibusParameterColor"));
+        QVERIFY(label);
+        QVERIFY(label->isHidden());
+        QCOMPARE(label->palette().color(QPalette::Window), QColor(149, 224, 238));
+    }
+
+    void aVersionTextWithoutNumberStillOpensTheForm()
+    {
+        Package p(833, "Valve");
+        QVERIFY(p.form());
+        QCOMPARE(p.form()->versionNumber(), -1);
+        QCOMPARE(p.shownTabs(), ungated34);
+    }
+};
+
+QTEST_MAIN(Tarnel3xFormTest)
+#include "Tarnel3xFormTest.moc"

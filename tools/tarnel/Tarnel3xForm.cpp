@@ -1,0 +1,538 @@
+#include "Tarnel3xForm.h"
+
+#include "KelSingleInstance.h"
+#include "LangReader.h"
+#include "TVUND_CfgBit.h"
+#include "TVUND_CfgCombo.h"
+#include "TVUND_CfgNumeric.h"
+#include "TarnelFormFrame.h"
+#include "TarnelFormWidgets.h"
+#include "TarnelImage.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QScrollArea>
+#include <QTabBar>
+#include <QTabWidget>
+
+#include <stdexcept>
+
+namespace tarnel {
+
+using namespace widgets;
+
+namespace {
+
+// The control a caption row names, of the kind the row needs.
+template <class T> T &as(QObject *target)
+{
+    auto *control = qobject_cast<T *>(target);
+    if (!control)
+        throw std::logic_error("a caption for a control of another kind");
+    return *control;
+}
+
+} // namespace
+
+Tarnel3xForm::Tarnel3xForm(const Tarnel3xModel &model, QWidget *owner) : QWidget(owner), m_model(model)
+{
+    setObjectName(QString::fromLatin1(model.formName));
+    setWindowFlag(Qt::FramelessWindowHint);
+    resize(675, 715);
+    GraphicConfigPageControl = make<QTabWidget>(this, "GraphicConfigPageControl", 12, 166, 640, 531);
+    GraphicConfigPageControl->tabBar()->setUsesScrollButtons(false);
+    GraphicConfigPageControl->setElideMode(Qt::ElideNone);
+    // Every tab shows in the design; only the component set-up hides some.
+    const auto page = [this](QWidget *&sheet, const char *name) {
+        sheet = new QWidget;
+        sheet->setObjectName(QString::fromLatin1(name));
+        GraphicConfigPageControl->addTab(sheet, QString::fromLatin1(name));
+    };
+    page(Control, "Control");
+    page(Logging, "Logging");
+    page(Monitoring, "Monitoring");
+    page(VelocityLogging, "VelocityLogging");
+    page(VelocityMonitoring, "VelocityMonitoring");
+    page(TapeCorrection, "TapeCorrection");
+    if (model.outputPage)
+        page(Output, "Output");
+    page(Sensor, "Sensor");
+    page(Switch1, "Switch1");
+    buildControlPage();
+    buildCaptionControls();
+}
+
+Tarnel3xForm::~Tarnel3xForm() = default;
+
+void Tarnel3xForm::buildControlPage()
+{
+    const ControlGeometry &g = m_model.control;
+    const ControlPage p = widgets::buildControlPage(Control, {g.group, g.image, g.velocityGroup, g.velocityImage, false});
+    ControlGroupBox = p.group;
+    PositionControlImage = p.image;
+    PositionControlDecodeSymbolImage = p.symbol;
+    PositionControlActivationLabel = p.startLabel;
+    PositionControlDeactivationLabel = p.stopLabel;
+    PositionControlActivation = p.start;
+    PositionControlDeactivation = p.stop;
+    ControlPositionBevel0 = p.bevel;
+    ControlTimeout = p.timeout;
+    ControlTimeoutUnit = p.timeoutUnit;
+    VelocityControlGroupBox = p.velocityGroup;
+    EnableVelocityCalc = p.velocityEnable;
+    VelocityControlImage = p.velocityImage;
+    VelocityControlDecodeSymbolImage = p.velocitySymbol;
+    VelocityControlActivationLabel = p.velocityStartLabel;
+    VelocityControlDeactivationLabel = p.velocityStopLabel;
+    VelocityControlActivation = p.velocityStart;
+    VelocityControlDeactivation = p.velocityStop;
+    PositionControlDecodeSymbolImage->onClick = [this] { PositionControlDecodeSymbolImageClick(); };
+    VelocityControlDecodeSymbolImage->onClick = [this] { VelocityControlDecodeSymbolImageClick(); };
+    // The velocity start mode reports its changes; its stop mode and the
+    // enable box write back through their own editors only.
+    VelocityControlActivation->OnComponentChange = [this](TVUND_CfgBase *s) {
+        ComponentChangeActualValueExecute(s);
+    };
+}
+
+void Tarnel3xForm::buildCaptionControls()
+{
+    const bool t37 = m_model.outputPage;
+    LoggingGroupBox = make<QGroupBox>(Logging, "LoggingGroupBox", 10, 6, t37 ? 575 : 607, 390);
+    LoggingIntegrationDepthUnit = label(LoggingGroupBox, "LoggingIntegrationDepthUnit", 277, 53, "measurements");
+    LoggingPresetLabel = label(LoggingGroupBox, "LoggingPresetLabel", 16, 71, "Preset");
+    LoggingErrorToleranceLabel = label(LoggingGroupBox, "LoggingErrorToleranceLabel", 16, 329, "ErrorTolerance");
+
+    const int monitoringWidth = t37 ? 551 : 583;
+    MonitoringMinMaxFunctionGroupBox =
+        make<QGroupBox>(Monitoring, "MonitoringMinMaxFunctionGroupBox", 10, 6, monitoringWidth, 75);
+    MonitoringMinMaxDurationUnit = label(MonitoringMinMaxFunctionGroupBox, "MonitoringMinMaxDurationUnit", 350, 54, "Scans");
+    MonitoringLimit1GroupBox = make<QGroupBox>(Monitoring, "MonitoringLimit1GroupBox", 10, 90, monitoringWidth, 105);
+    MonitoringLimit1GroupBox->setTitle(QStringLiteral("Limit 1"));
+    MonitoringLimit2GroupBox = make<QGroupBox>(Monitoring, "MonitoringLimit2GroupBox", 10, 204, monitoringWidth, 105);
+    MonitoringLimit2GroupBox->setTitle(QStringLiteral("Limit 2"));
+
+    VelocityLoggingGroupBox =
+        make<QGroupBox>(VelocityLogging, "VelocityLoggingGroupBox", 10, 6, t37 ? 575 : 583, 390);
+    VelocityLoggingMeasureTimeLabel =
+        label(VelocityLoggingGroupBox, "VelocityLoggingMeasureTimeLabel", 16, 110, "MeasureTime");
+    VelocityLoggingErrorToleranceLabel =
+        label(VelocityLoggingGroupBox, "VelocityLoggingErrorToleranceLabel", 16, 250, "ErrorTolerance");
+
+    VelocityMonitoringScrollBox = make<QScrollArea>(VelocityMonitoring, "VelocityMonitoringScrollBox", 2, 2, 615, 455);
+    VelocityMonitoringScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    VelocityMonitoringPanel = new QWidget;
+    VelocityMonitoringPanel->setObjectName(QStringLiteral("VelocityMonitoringPanel"));
+    VelocityMonitoringPanel->resize(t37 ? 580 : 593, t37 ? 1028 : 1270);
+    VelocityMonitoringScrollBox->setWidget(VelocityMonitoringPanel);
+    const int limitWidth = t37 ? 559 : 567;
+    for (int l = 0; l < 4; ++l) {
+        const std::string n = std::to_string(l + 1);
+        VelocityMonitoringLimitGroupBox[l] = make<QGroupBox>(
+            VelocityMonitoringPanel, ("VelocityMonitoringLimit" + n + "GroupBox").c_str(), 10, 50 + 244 * l, limitWidth, 235);
+        VelocityMonitoringLimitGroupBox[l]->setTitle(QString::fromStdString("Limit" + n));
+        VelocityMonitoringLimitTriggerSwitch[l] = make<TVUND_CfgBit>(
+            VelocityMonitoringLimitGroupBox[l], ("VelocityMonitoringLimit" + n + "TriggerSwitch").c_str(), 75, 200, 194, 21);
+    }
+    if (!t37) {
+        VelocityMonitoringDynLimitGroupBox =
+            make<QGroupBox>(VelocityMonitoringPanel, "VelocityMonitoringDynLimitGroupBox", 10, 1026, 567, 235);
+        VelocityMonitoringDynLimitGroupBox->setTitle(QStringLiteral("DynLimit"));
+        VelocityMonitoringDynLimitTriggerSwitch = make<TVUND_CfgBit>(
+            VelocityMonitoringDynLimitGroupBox, "VelocityMonitoringDynLimitTriggerSwitch", 75, 200, 194, 21);
+        // Shown, never edited.
+        VelocityMonitoringDynLimitGroupBox->setEnabled(false);
+    }
+
+    TapeCorrectionGroupBox = make<QGroupBox>(TapeCorrection, "TapeCorrectionGroupBox", 10, 6, 591, 300);
+    for (int t = 0; t < 4; ++t)
+        TapeCorrectionTapeLabel[t] = label(TapeCorrectionGroupBox, ("TapeCorrectionTape" + std::to_string(t + 1) + "Label").c_str(),
+                                           16, 60 + 35 * t, "Tape");
+    TapeCorrectionRealLabel = label(TapeCorrectionGroupBox, "TapeCorrectionRealLabel", 120, 30, "Real");
+    TapeCorrectionStartLabel = label(TapeCorrectionGroupBox, "TapeCorrectionStartLabel", 270, 30, "Start");
+    TapeCorrectionEndLabel = label(TapeCorrectionGroupBox, "TapeCorrectionEndLabel", 420, 30, "End");
+
+    if (Output) {
+        OutputFormatGroupBox = make<QGroupBox>(Output, "OutputFormatGroupBox", 10, 6, 591, 300);
+        OutputFormatBevelLabel = label(OutputFormatGroupBox, "OutputFormatBevelLabel", 8, 20, "Output modules");
+        OutputHeaderPopupMenu = popupMenu(OutputFormatGroupBox, "OutputHeaderPopupMenu", 19);
+    }
+
+    SensorGroupBox = make<QGroupBox>(Sensor, "SensorGroupBox", 10, 6, 591, t37 ? 400 : 260);
+    Sensor1EnabledImage = make<TarnelImage>(SensorGroupBox, "Sensor1EnabledImage", 8, 20, 32, 32);
+    Sensor1ModeLabel = label(SensorGroupBox, "Sensor1ModeLabel", 48, 20, "Mode");
+    Sensor1ModePopupMenu = popupMenu(SensorGroupBox, "Sensor1ModePopupMenu", 2);
+    Sensor1DebounceTimeLabel = label(SensorGroupBox, "Sensor1DebounceTimeLabel", 48, 60, "Debounce time");
+    Sensor1DelayOnTimeLabel = label(SensorGroupBox, "Sensor1DelayOnTimeLabel", 48, 90, "Delay on");
+    Sensor1ActiveTimeLabel = label(SensorGroupBox, "Sensor1ActiveTimeLabel", 48, 120, "Active time");
+    Sensor1DelayOffTimeLabel = label(SensorGroupBox, "Sensor1DelayOffTimeLabel", 48, 150, "Delay off");
+    Sensor1FunctionLabel = label(SensorGroupBox, "Sensor1FunctionLabel", 48, 180, "Function");
+    // The Tarnel 34's menu ends in an eleventh item that never shows.
+    Sensor1FunctionPopupMenu = popupMenu(SensorGroupBox, "Sensor1FunctionPopupMenu", t37 ? 10 : 11);
+    if (!t37) {
+        QAction *last = Sensor1FunctionPopupMenu->actions().back();
+        last->setText(QString());
+        last->setObjectName(QString());
+        last->setVisible(false);
+    }
+
+    Switch1GroupBox = make<QGroupBox>(Switch1, "Switch1GroupBox", 10, 2, 591, t37 ? 439 : 447);
+    Switch1PortImage = make<TarnelImage>(Switch1GroupBox, "Switch1PortImage", 8, 20, 32, 32);
+    for (std::size_t k = 0; k < m_model.switchEvents.size(); ++k) {
+        const std::string name = "Switch1FunctionLabel" + std::to_string(k + 1);
+        Switch1FunctionLabel.push_back(label(Switch1GroupBox, name.c_str(), t37 || k != 4 ? 55 : 56,
+                                             (t37 ? 12 : 4) + 30 * static_cast<int>(k), m_model.switchEvents[k]));
+    }
+    Switch1ActivationPanelLabel = label(Switch1GroupBox, "Switch1ActivationPanelLabel", 300, 20, "Activation");
+    Switch1DeactivationPanelLabel = label(Switch1GroupBox, "Switch1DeactivationPanelLabel", 440, 20, "Deactivation");
+}
+
+void Tarnel3xForm::hideTab(QWidget *tabSheet)
+{
+    GraphicConfigPageControl->setTabVisible(GraphicConfigPageControl->indexOf(tabSheet), false);
+}
+
+bool Tarnel3xForm::tabShown(QWidget *tabSheet) const
+{
+    const int at = tabSheet ? GraphicConfigPageControl->indexOf(tabSheet) : -1;
+    return at >= 0 && GraphicConfigPageControl->isTabVisible(at);
+}
+
+// --- frame ---
+
+void Tarnel3xForm::InitExecute()
+{
+    m_busy = true;
+    m_version = GetDeviceVersion();
+    InitLanguageExecute();
+    InitComponentExecute();
+    RefreshAndDisplayGUIWithGivenParameterExecute();
+    m_busy = false;
+    if (onInit)
+        onInit();
+}
+
+void Tarnel3xForm::setCaption(const CaptionRow &row, const QString &text)
+{
+    using Kind = CaptionRow::Kind;
+    if (row.kind == Kind::Window) {
+        setWindowTitle(text);
+        return;
+    }
+    QObject *target = findChild<QObject *>(QString::fromStdString(row.target));
+    if (!target)
+        throw std::logic_error("no control " + row.target);
+    switch (row.kind) {
+    case Kind::Tab:
+        GraphicConfigPageControl->setTabText(GraphicConfigPageControl->indexOf(static_cast<QWidget *>(target)), text);
+        break;
+    case Kind::Title:
+        as<QGroupBox>(target).setTitle(text);
+        break;
+    case Kind::Text:
+        if (auto *l = qobject_cast<QLabel *>(target))
+            l->setText(text);
+        else if (auto *editor = qobject_cast<TVUND_CfgBase *>(target))
+            editor->SetCmpLabelCaption(text.toStdString());
+        else
+            as<QAbstractButton>(target).setText(text);
+        break;
+    case Kind::Hint:
+    case Kind::HintOfTab:
+        static_cast<QWidget *>(target)->setToolTip(text);
+        break;
+    case Kind::MenuItem:
+        as<QMenu>(target).actions().at(row.index)->setText(row.dots ? text + QStringLiteral("...") : text);
+        break;
+    case Kind::Window:
+        break;
+    }
+}
+
+void Tarnel3xForm::InitLanguageExecute()
+{
+    // A failure stops the captions where it happened.
+    try {
+        if (!KelSingleInstance<LangReader>::instanceExists())
+            return;
+        KelSingleInstance<LangReader>::User reader;
+        for (const CaptionRow &row : m_model.captions) {
+            if (!m_model.open(row.gate, m_version))
+                continue;
+            QString text;
+            if (row.kind == CaptionRow::Kind::HintOfTab) {
+                auto *sheet = findChild<QWidget *>(QString::fromStdString(row.key));
+                text = GraphicConfigPageControl->tabText(GraphicConfigPageControl->indexOf(sheet));
+            } else {
+                text = QString::fromStdString(getLangText(row.section, row.key));
+            }
+            if (onCaption)
+                onCaption(row.key);
+            setCaption(row, text);
+        }
+    } catch (...) {
+    }
+}
+
+void Tarnel3xForm::InitComponentExecute()
+{
+    InitComponentPageControl();
+    InitComponentPageLoggingExecute();
+    InitComponentPageMonitoringExecute();
+    // Hidden tabs stay hidden until the form is made anew.
+    if (m_version < m_model.velocityVersion) {
+        hideTab(VelocityLogging);
+        hideTab(VelocityMonitoring);
+    } else {
+        InitComponentPageVelocityLoggingExecute();
+        InitComponentPageVelocityMonitoringExecute();
+    }
+    if (m_version < m_model.tapeVersion)
+        hideTab(TapeCorrection);
+    else
+        InitComponentPageTapeCorrectionExecute();
+    if (m_model.outputPage)
+        InitComponentPageOutputExecute();
+    InitComponentPageSensorExecute();
+    InitComponentPageSwitchExecute();
+}
+
+void Tarnel3xForm::RefreshAndDisplayGUIWithGivenParameterExecute()
+{
+    QWidget *looking = m_model.keepsActivePage ? GraphicConfigPageControl->currentWidget() : nullptr;
+    // The user's page comes back also when a step fails.
+    struct Back {
+        QTabWidget *pages;
+        QWidget *page;
+        ~Back()
+        {
+            if (page)
+                pages->setCurrentWidget(page);
+        }
+    } back{GraphicConfigPageControl, looking};
+    if (m_model.keepsActivePage)
+        GraphicConfigPageControl->setCurrentWidget(Control);
+    DisplayPageControlExecute();
+    DisplayPageLoggingExecute();
+    DisplayPageMonitoringExecute();
+    if (m_version >= m_model.velocityVersion) {
+        DisplayPageVelocityLoggingExecute();
+        DisplayPageVelocityMonitoringExecute();
+    }
+    if (m_version >= m_model.tapeVersion)
+        DisplayPageTapeCorrectionExecute();
+    if (m_model.outputPage)
+        DisplayPageOutputExecute();
+    DisplayPageSensorExecute();
+    DisplayPageSwitchExecute();
+    SwitchZoomInFunctionPanelExecute();
+}
+
+void Tarnel3xForm::RefreshPagesForParameter(const std::string &path)
+{
+    for (const PageStep step : refreshSteps(m_model.refresh, m_version, path)) {
+        switch (step) {
+        case PageStep::DisplaySensor:
+            DisplayPageSensorExecute();
+            break;
+        case PageStep::DisplayControl:
+            DisplayPageControlExecute();
+            break;
+        case PageStep::DisplayLogging:
+            DisplayPageLoggingExecute();
+            break;
+        case PageStep::DisplayMonitoring:
+            DisplayPageMonitoringExecute();
+            break;
+        case PageStep::DisplayTapeCorrection:
+            DisplayPageTapeCorrectionExecute();
+            break;
+        case PageStep::DisplayVelocityLogging:
+            DisplayPageVelocityLoggingExecute();
+            break;
+        case PageStep::DisplayVelocityMonitoring:
+            DisplayPageVelocityMonitoringExecute();
+            break;
+        case PageStep::DisplayOutput:
+            DisplayPageOutputExecute();
+            break;
+        case PageStep::SensorTimes:
+            RefreshSensorTimesExecute();
+            break;
+        case PageStep::DisplaySwitch:
+            DisplayPageSwitchExecute();
+            break;
+        case PageStep::DisplayCommunication:
+        case PageStep::DigitalIoMode:
+            break; // no such rows in these forms
+        }
+    }
+}
+
+void Tarnel3xForm::FormActivate()
+{
+    if (m_pageControl && m_tabSheet)
+        m_pageControl->setCurrentWidget(m_tabSheet);
+}
+
+void Tarnel3xForm::FormShow()
+{
+    showForm(this, GraphicConfigPageControl, m_availableWidth, m_availableHeight);
+}
+
+void Tarnel3xForm::FormResize()
+{
+    fitForm(this, GraphicConfigPageControl, m_availableWidth, m_availableHeight);
+}
+
+void Tarnel3xForm::closeEvent(QCloseEvent *event)
+{
+    if (m_closeAction)
+        m_closeAction->trigger();
+    event->accept();
+    deleteLater();
+}
+
+void Tarnel3xForm::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    FormShow();
+}
+
+bool Tarnel3xForm::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        FormActivate();
+    return QWidget::event(event);
+}
+
+void Tarnel3xForm::ComponentChangeActualValueExecute(TVUND_CfgBase *sender)
+{
+    rewriteActualValue(sender, [this](const Parameter *p, const std::string &v) { SetConfigParameterValue(p, v); });
+}
+
+// --- shared operations ---
+
+void Tarnel3xForm::SetConfigParameterValue(const Parameter *parameter, const std::string &value)
+{
+    if (FormFrame::setConfigParameterValue(parameter, value) || !parameter)
+        return;
+    try {
+        RefreshPagesForParameter(upperCase(SkarnCfgConfigLayout::getParameterPath(parameter)));
+    } catch (...) {
+    }
+}
+
+const Tarnel3xForm::Parameter *Tarnel3xForm::FindConfigParameter(const std::string &name) const
+{
+    return FormFrame::findConfigParameter(name);
+}
+
+int Tarnel3xForm::GetParameterGroupState(const Parameter *parameter) const
+{
+    return FormFrame::parameterGroupState(parameter);
+}
+
+int Tarnel3xForm::tabImageIndex(QWidget *tabSheet) const
+{
+    return widgets::tabImageIndex(tabSheet);
+}
+
+void Tarnel3xForm::setTabImageIndex(QWidget *tabSheet, int index)
+{
+    widgets::setTabImageIndex(GraphicConfigPageControl, tabSheet, index, m_stateImageList);
+}
+
+void Tarnel3xForm::ShowParameterStateMark(int stateBits, QWidget *tabSheet, QWidget *control, QWidget *image)
+{
+    try {
+        showStateMark(this, stateBits, control, image, m_stateImageList,
+                      [this, tabSheet] { setTabImageIndex(tabSheet, 0); });
+    } catch (...) {
+    }
+}
+
+int Tarnel3xForm::GetDeviceVersion() const
+{
+    return FormFrame::deviceVersion(m_device);
+}
+
+// --- Control page ---
+
+void Tarnel3xForm::InitComponentPageControl()
+{
+    note("InitComponentPageControl");
+    try {
+        const auto changed = [this](TVUND_CfgBase *sender) { ComponentChangeActualValueExecute(sender); };
+        PositionControlActivation->OnComponentChange = changed;
+        PositionControlDeactivation->OnComponentChange = changed;
+        ControlTimeout->OnComponentChange = changed;
+        bindEditor(PositionControlActivation, "tarnel_measurement.control.position.start_mode");
+        bindEditor(PositionControlDeactivation, "tarnel_measurement.control.position.stop_mode");
+        bindEditor(ControlTimeout, "tarnel_measurement.control.position.timeout");
+        if (m_version < m_model.velocityVersion) {
+            VelocityControlGroupBox->hide();
+        } else {
+            VelocityControlGroupBox->show();
+            bindEditor(EnableVelocityCalc, "tarnel_measurement.control.velocity.enable");
+            bindEditor(VelocityControlActivation, "tarnel_measurement.control.velocity.start_mode");
+            bindEditor(VelocityControlDeactivation, "tarnel_measurement.control.velocity.stop_mode");
+        }
+    } catch (...) {
+    }
+}
+
+void Tarnel3xForm::DisplayPageControlExecute()
+{
+    note("DisplayPageControl");
+    try {
+        WaitCursor cursor;
+        setTabImageIndex(Control, -1);
+        if (const Parameter *group = FindConfigParameter("tarnel_measurement.control"))
+            if (GetParameterGroupState(group) & stateInvalid)
+                setTabImageIndex(Control, 0);
+        const ControlPage position{ControlGroupBox, PositionControlImage, PositionControlDecodeSymbolImage,
+                                   PositionControlActivationLabel, PositionControlDeactivationLabel,
+                                   PositionControlActivation, PositionControlDeactivation, ControlPositionBevel0,
+                                   ControlTimeout, ControlTimeoutUnit};
+        displayPositionControl(this, position);
+        if (m_version >= m_model.velocityVersion) {
+            if (const Parameter *group = FindConfigParameter("tarnel_measurement.control.velocity"))
+                if (GetParameterGroupState(group) & stateInvalid)
+                    setTabImageIndex(Control, 0);
+            EnableVelocityCalc->reInitFromCongigManager();
+            VelocityControlActivation->reInitFromCongigManager();
+            VelocityControlDeactivation->reInitFromCongigManager();
+            // The symbol still opens the velocity logging with the start off.
+            VelocityControlDeactivation->setEnabled(VelocityControlActivation->CmpValueActual() != 0);
+            PaintControlLogicExecute(VelocityControlGroupBox);
+        }
+    } catch (...) {
+    }
+}
+
+void Tarnel3xForm::PaintControlLogicExecute(QObject *sender)
+{
+    if (sender == VelocityControlGroupBox)
+        paintControlDiagram(this, VelocityControlImage, VelocityControlDecodeSymbolImage, VelocityControlActivation,
+                            VelocityControlDeactivation, "tarnel_measurement.velocity_logging");
+    else
+        paintControlDiagram(this, PositionControlImage, PositionControlDecodeSymbolImage, PositionControlActivation,
+                            PositionControlDeactivation, "tarnel_measurement.value_logging");
+}
+
+void Tarnel3xForm::PositionControlDecodeSymbolImageClick()
+{
+    GraphicConfigPageControl->setCurrentWidget(Logging);
+}
+
+void Tarnel3xForm::VelocityControlDecodeSymbolImageClick()
+{
+    GraphicConfigPageControl->setCurrentWidget(VelocityLogging);
+}
+
+} // namespace tarnel

@@ -1,0 +1,217 @@
+#pragma once
+
+#include "SkarnCfgConfigLayout.h"
+#include "Tarnel3xModel.h"
+#include "TarnelGrConfigManager.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <string>
+
+class CfgQuilbyDevice;
+class QAction;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QScrollArea;
+class QTabWidget;
+class TarnelImage;
+class TVUND_CfgBase;
+class TVUND_CfgBit;
+class TVUND_CfgCombo;
+class TVUND_CfgNumeric;
+namespace gui {
+class ImageList;
+}
+
+namespace tarnel {
+
+// The graphic configuration frame of a Tarnel 37 or a Tarnel 34: pages of
+// pictures and parameter edit components in a page control, shown as a
+// child window of the main window over the tools page control. The two
+// forms are this frame with their model (versions that gate pages, the
+// Output page, captions, redraw rows, the Control page's design). A page
+// never redraws itself after a write: the configuration manager's change
+// notification comes back through the tool manager and redraws the pages
+// the parameter concerns. The Control page is complete; the other pages'
+// steps are called where the frame calls them and carry the controls their
+// captions go to. Window thread only.
+class Tarnel3xForm : public QWidget, public GraphicForm {
+    Q_OBJECT
+public:
+    using Parameter = SkarnCfgConfigLayout::Parameter;
+
+    Tarnel3xForm(const Tarnel3xModel &model, QWidget *owner);
+    ~Tarnel3xForm() override;
+
+    // --- setters of the tool manager ---
+    void SetCloseAction(QAction *action) { m_closeAction = action; }
+    void SetPageControl(QTabWidget *pageControl) { m_pageControl = pageControl; }
+    void SetTabSheet(QWidget *tabSheet) { m_tabSheet = tabSheet; }
+    void SetStateImageList(const gui::ImageList *images) { m_stateImageList = images; }
+    void SetAvailableHeight(int height) override { m_availableHeight = height; }
+    void SetAvailableWidth(int width) override { m_availableWidth = width; }
+    void SetDevice(CfgQuilbyDevice *device) { m_device = device; }
+
+    // --- the frame ---
+    void InitExecute() override;
+    void InitLanguageExecute() override;
+    void InitComponentExecute();
+    void RefreshAndDisplayGUIWithGivenParameterExecute();
+    void RefreshPagesForParameter(const std::string &path) override;
+    void FormActivate();
+    void FormShow();
+    void FormResize() override;
+    void ComponentChangeActualValueExecute(TVUND_CfgBase *sender);
+    QWidget *formWindow() override { return this; }
+
+    // --- shared operations of the pages ---
+    // A refused value redraws the parameter's page, so that its control
+    // shows the stored value again.
+    void SetConfigParameterValue(const Parameter *parameter, const std::string &text);
+    const Parameter *FindConfigParameter(const std::string &name) const;
+    int GetParameterGroupState(const Parameter *parameter) const;
+    void ShowParameterStateMark(int stateBits, QWidget *tabSheet, QWidget *control, QWidget *image);
+    int GetDeviceVersion() const;
+
+    // --- Control page ---
+    // The binding (the Tarnel 34 form calls it InitComponentPagePositionControlExecute).
+    void InitComponentPageControl();
+    void DisplayPageControlExecute();
+    // The velocity diagram for VelocityControlGroupBox, the position diagram for any other sender.
+    void PaintControlLogicExecute(QObject *sender);
+    void PositionControlDecodeSymbolImageClick();
+    void VelocityControlDecodeSymbolImageClick();
+
+    // --- the other pages' steps, called where the frame calls them ---
+    void InitComponentPageLoggingExecute() { note("InitComponentPageLogging"); }
+    void InitComponentPageMonitoringExecute() { note("InitComponentPageMonitoring"); }
+    void InitComponentPageVelocityLoggingExecute() { note("InitComponentPageVelocityLogging"); }
+    void InitComponentPageVelocityMonitoringExecute() { note("InitComponentPageVelocityMonitoring"); }
+    void InitComponentPageTapeCorrectionExecute() { note("InitComponentPageTapeCorrection"); }
+    void InitComponentPageOutputExecute() { note("InitComponentPageOutput"); }
+    void InitComponentPageSensorExecute() { note("InitComponentPageSensor"); }
+    void InitComponentPageSwitchExecute() { note("InitComponentPageSwitch"); }
+    void DisplayPageLoggingExecute() { note("DisplayPageLogging"); }
+    void DisplayPageMonitoringExecute() { note("DisplayPageMonitoring"); }
+    void DisplayPageVelocityLoggingExecute() { note("DisplayPageVelocityLogging"); }
+    void DisplayPageVelocityMonitoringExecute() { note("DisplayPageVelocityMonitoring"); }
+    void DisplayPageTapeCorrectionExecute() { note("DisplayPageTapeCorrection"); }
+    void DisplayPageOutputExecute() { note("DisplayPageOutput"); }
+    void DisplayPageSensorExecute() { note("DisplayPageSensor"); }
+    void DisplayPageSwitchExecute() { note("DisplayPageSwitch"); }
+    void SwitchZoomInFunctionPanelExecute() { note("SwitchZoomInFunctionPanel"); }
+    // The sensor rule's time step: the four time editors and the timing.
+    void RefreshSensorTimesExecute() { note("SensorTimes"); }
+
+    // The image index of a tab of the form's page control (-1: no mark).
+    int tabImageIndex(QWidget *tabSheet) const;
+    void setTabImageIndex(QWidget *tabSheet, int index);
+    // Whether the page's tab shows (false also for a page the form lacks).
+    bool tabShown(QWidget *tabSheet) const;
+
+    const Tarnel3xModel &model() const { return m_model; }
+
+    // --- design ---
+    QTabWidget *GraphicConfigPageControl = nullptr;
+    QWidget *Control = nullptr, *Logging = nullptr, *Monitoring = nullptr, *VelocityLogging = nullptr,
+            *VelocityMonitoring = nullptr, *TapeCorrection = nullptr, *Output = nullptr, *Sensor = nullptr,
+            *Switch1 = nullptr;
+    // Control page.
+    QGroupBox *ControlGroupBox = nullptr;
+    TarnelImage *PositionControlImage = nullptr;
+    TarnelImage *PositionControlDecodeSymbolImage = nullptr;
+    QLabel *PositionControlActivationLabel = nullptr, *PositionControlDeactivationLabel = nullptr;
+    TVUND_CfgCombo *PositionControlActivation = nullptr, *PositionControlDeactivation = nullptr;
+    QFrame *ControlPositionBevel0 = nullptr;
+    TVUND_CfgNumeric *ControlTimeout = nullptr;
+    QLabel *ControlTimeoutUnit = nullptr;
+    QGroupBox *VelocityControlGroupBox = nullptr;
+    TVUND_CfgBit *EnableVelocityCalc = nullptr;
+    TarnelImage *VelocityControlImage = nullptr, *VelocityControlDecodeSymbolImage = nullptr;
+    QLabel *VelocityControlActivationLabel = nullptr, *VelocityControlDeactivationLabel = nullptr;
+    TVUND_CfgCombo *VelocityControlActivation = nullptr, *VelocityControlDeactivation = nullptr;
+    // Logging page.
+    QGroupBox *LoggingGroupBox = nullptr;
+    QLabel *LoggingIntegrationDepthUnit = nullptr, *LoggingPresetLabel = nullptr,
+           *LoggingErrorToleranceLabel = nullptr;
+    // Monitoring page.
+    QGroupBox *MonitoringMinMaxFunctionGroupBox = nullptr, *MonitoringLimit1GroupBox = nullptr,
+              *MonitoringLimit2GroupBox = nullptr;
+    QLabel *MonitoringMinMaxDurationUnit = nullptr;
+    // Velocity logging page.
+    QGroupBox *VelocityLoggingGroupBox = nullptr;
+    QLabel *VelocityLoggingMeasureTimeLabel = nullptr, *VelocityLoggingErrorToleranceLabel = nullptr;
+    // Velocity monitoring page: limits 1 to 4, and on the Tarnel 34 the dynamic limit.
+    QScrollArea *VelocityMonitoringScrollBox = nullptr;
+    QWidget *VelocityMonitoringPanel = nullptr;
+    QGroupBox *VelocityMonitoringLimitGroupBox[4] = {};
+    TVUND_CfgBit *VelocityMonitoringLimitTriggerSwitch[4] = {};
+    QGroupBox *VelocityMonitoringDynLimitGroupBox = nullptr;
+    TVUND_CfgBit *VelocityMonitoringDynLimitTriggerSwitch = nullptr;
+    // Tape correction page.
+    QGroupBox *TapeCorrectionGroupBox = nullptr;
+    QLabel *TapeCorrectionTapeLabel[4] = {};
+    QLabel *TapeCorrectionRealLabel = nullptr, *TapeCorrectionStartLabel = nullptr,
+           *TapeCorrectionEndLabel = nullptr;
+    // Output page (Tarnel 37).
+    QGroupBox *OutputFormatGroupBox = nullptr;
+    QLabel *OutputFormatBevelLabel = nullptr;
+    QMenu *OutputHeaderPopupMenu = nullptr;
+    // Sensor page.
+    QGroupBox *SensorGroupBox = nullptr;
+    QWidget *Sensor1EnabledImage = nullptr;
+    QLabel *Sensor1ModeLabel = nullptr, *Sensor1DebounceTimeLabel = nullptr,
+           *Sensor1DelayOnTimeLabel = nullptr, *Sensor1ActiveTimeLabel = nullptr,
+           *Sensor1DelayOffTimeLabel = nullptr, *Sensor1FunctionLabel = nullptr;
+    QMenu *Sensor1ModePopupMenu = nullptr, *Sensor1FunctionPopupMenu = nullptr;
+    // Switch page.
+    QGroupBox *Switch1GroupBox = nullptr;
+    QWidget *Switch1PortImage = nullptr;
+    std::vector<QLabel *> Switch1FunctionLabel; // one per switch event
+    QLabel *Switch1ActivationPanelLabel = nullptr, *Switch1DeactivationPanelLabel = nullptr;
+
+    // Window-close mark of the tool dock: 1 while the manager frees the form.
+    int Tag = 0;
+
+    // --- for the tests ---
+    bool busy() const { return m_busy; }
+    int versionNumber() const { return m_version; }
+    // Runs for every page step the frame calls, with its name.
+    std::function<void(const char *step)> onPageStep;
+    // Runs for every caption set, with its key.
+    std::function<void(const std::string &key)> onCaption;
+    // Called after each InitExecute.
+    std::function<void()> onInit;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool event(QEvent *event) override;
+    void note(const char *step) const
+    {
+        if (onPageStep)
+            onPageStep(step);
+    }
+
+private:
+    void buildControlPage();
+    void buildCaptionControls();
+    void setCaption(const CaptionRow &row, const QString &text);
+    void hideTab(QWidget *tabSheet);
+
+    const Tarnel3xModel &m_model;
+    QAction *m_closeAction = nullptr;
+    QTabWidget *m_pageControl = nullptr;
+    QWidget *m_tabSheet = nullptr;
+    const gui::ImageList *m_stateImageList = nullptr;
+    CfgQuilbyDevice *m_device = nullptr;
+    int m_availableHeight = 0;
+    int m_availableWidth = 0;
+    int m_version = 0;
+    bool m_busy = false;
+};
+
+} // namespace tarnel

@@ -1,0 +1,288 @@
+#include "TarnelFormWidgets.h"
+
+#include "ImageList.h"
+#include "KelSingleInstance.h"
+#include "LangReader.h"
+#include "SkarnCfgConfigManager.h"
+#include "TVUND_CfgBit.h"
+#include "TVUND_CfgCombo.h"
+#include "TVUND_CfgNumeric.h"
+#include "TarnelImage.h"
+#include "TarnelPainterCanvas.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPainter>
+#include <QTabWidget>
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+
+namespace tarnel::widgets {
+
+namespace {
+
+constexpr const char *tabImageProperty = "TarnelImageIndex";
+
+} // namespace
+
+QLabel *label(QWidget *parent, const char *name, int left, int top, const char *design, bool transparent)
+{
+    auto *l = make<QLabel>(parent, name, left, top, 300, 17);
+    l->setText(QString::fromLatin1(design));
+    if (transparent)
+        l->setAttribute(Qt::WA_TranslucentBackground);
+    else
+        l->setAutoFillBackground(true);
+    return l;
+}
+
+QMenu *popupMenu(QWidget *owner, const char *name, int items)
+{
+    auto *menu = new QMenu(owner);
+    menu->setObjectName(QString::fromLatin1(name));
+    for (int i = 0; i < items; ++i) {
+        QAction *item = menu->addAction(QString::fromLatin1(name) + QString::number(i));
+        item->setObjectName(
+            QString::fromLatin1(name).replace(QStringLiteral("PopupMenu"), QStringLiteral("MenuItem")) +
+            QString::number(i));
+    }
+    return menu;
+}
+
+Colour colourOf(const QColor &colour)
+{
+    return static_cast<Colour>(colour.red()) | (static_cast<Colour>(colour.green()) << 8) |
+           (static_cast<Colour>(colour.blue()) << 16);
+}
+
+Rect rectOf(const QWidget *widget)
+{
+    return {widget->x(), widget->y(), widget->width(), widget->height()};
+}
+
+std::string upperCase(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
+    return text;
+}
+
+WaitCursor::WaitCursor()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+WaitCursor::~WaitCursor()
+{
+    QApplication::restoreOverrideCursor();
+}
+
+int tabImageIndex(const QWidget *tabSheet)
+{
+    const QVariant index = tabSheet ? tabSheet->property(tabImageProperty) : QVariant();
+    return index.isValid() ? index.toInt() : -1;
+}
+
+void setTabImageIndex(QTabWidget *pages, QWidget *tabSheet, int index, const gui::ImageList *stateImages)
+{
+    if (!tabSheet)
+        return;
+    tabSheet->setProperty(tabImageProperty, index);
+    const int at = pages->indexOf(tabSheet);
+    if (at >= 0)
+        pages->setTabIcon(at, index >= 0 && stateImages ? stateImages->icon(index) : QIcon());
+}
+
+void showStateMark(QWidget *form, int stateBits, QWidget *control, QWidget *image,
+                   const gui::ImageList *stateImages, const std::function<void()> &markTab)
+{
+    const StateMark mark = FormFrame::stateMark(stateBits);
+    if (mark.markTab)
+        markTab();
+    if (control) {
+        control->setAutoFillBackground(!mark.formColour);
+        QPalette palette = control->palette();
+        palette.setColor(QPalette::Window,
+                         mark.formColour ? form->palette().color(QPalette::Window) : toQColor(mark.colour));
+        control->setPalette(palette);
+    }
+    if (auto *picture = qobject_cast<TarnelImage *>(image)) {
+        picture->setVisible(mark.stateImage >= 0);
+        if (mark.stateImage >= 0 && stateImages) {
+            QImage &canvas = picture->canvasImage();
+            QPainter painter(&canvas);
+            painter.drawPixmap(0, 0, stateImages->icon(mark.stateImage).pixmap(16, 16));
+        }
+    } else if (image) {
+        image->setVisible(mark.stateImage >= 0);
+    }
+}
+
+void fitForm(QWidget *form, QTabWidget *pages, int availableWidth, int availableHeight)
+{
+    auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget());
+    QWidget *outer = sub ? static_cast<QWidget *>(sub) : form;
+    FormResizeInput in;
+    in.width = outer->width();
+    in.height = outer->height();
+    in.clientWidth = sub ? sub->contentsRect().width() : form->width();
+    in.clientHeight = sub ? sub->contentsRect().height() : form->height();
+    in.pageWidth = pages->width();
+    in.pageHeight = pages->height();
+    in.availableWidth = availableWidth;
+    in.availableHeight = availableHeight;
+    const QMargins margins = form->contentsMargins();
+    in.marginLeft = margins.left(), in.marginTop = margins.top();
+    in.marginRight = margins.right(), in.marginBottom = margins.bottom();
+    in.maximised = outer->isMaximized();
+    const FormResizeResult out = FormFrame::fitForm(in);
+    if (!in.maximised && (out.width != outer->width() || out.height != outer->height()))
+        outer->resize(out.width, out.height);
+    pages->move(out.pageLeft, out.pageTop);
+}
+
+void showForm(QWidget *form, QTabWidget *pages, int availableWidth, int availableHeight)
+{
+    // Docked, the subwindow is what moves and takes the size.
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget()))
+        sub->move(0, 0);
+    else
+        form->move(0, 0);
+    fitForm(form, pages, availableWidth, availableHeight);
+}
+
+void bindEditor(TVUND_CfgBase *editor, const char *path)
+{
+    editor->SetCmpStatusColorOoR(errorColour);
+    editor->SetCmpStatusColorStdDiff(differsColour);
+    editor->SetCmpCfgManName(path);
+}
+
+void rewriteActualValue(TVUND_CfgBase *sender,
+                        const std::function<void(const SkarnCfgConfigLayout::Parameter *, const std::string &)> &write)
+{
+    try {
+        if (!sender || !sender->CmpCfgManEnabled() || sender->CmpCfgManName().empty() ||
+            !KelSingleInstance<SkarnCfgConfigManager>::instanceExists())
+            return;
+        const auto *parameter = FormFrame::findConfigParameter(sender->CmpCfgManName());
+        if (!parameter)
+            return;
+        std::string value;
+        {
+            KelSingleInstance<SkarnCfgConfigManager>::User manager;
+            manager->getParameter(SkarnCfgConfigLayout::getParameterKey(parameter), value,
+                                  SkarnCfgConfigManager::ID_ACTUAL);
+        }
+        // The same text again: a value the editor changed has been written
+        // already, and its change notification redraws the pages.
+        write(parameter, value);
+    } catch (...) {
+    }
+}
+
+namespace {
+
+TVUND_CfgCombo *modeCombo(QWidget *parent, const char *name, int left, int top)
+{
+    auto *c = make<TVUND_CfgCombo>(parent, name, left, top, 331, 27);
+    c->beginLoading();
+    c->SetCmpLabelSize(0);
+    c->SetCmpComponentSize(310);
+    c->SetCmpComponentHeight(25);
+    c->Loaded();
+    return c;
+}
+
+TarnelImage *image(QWidget *parent, const char *name, const Rect &r)
+{
+    return make<TarnelImage>(parent, name, r.left, r.top, r.width, r.height);
+}
+
+} // namespace
+
+ControlPage buildControlPage(QWidget *page, const ControlDesign &d)
+{
+    ControlPage p;
+    p.group = make<QGroupBox>(page, "ControlGroupBox", d.group.left, d.group.top, d.group.width, d.group.height);
+    p.image = image(p.group, "PositionControlImage", d.image);
+    p.symbol = make<TarnelImage>(p.group, "PositionControlDecodeSymbolImage", 450, 25, 70, 120);
+    p.symbol->setCursor(Qt::PointingHandCursor);
+    p.startLabel = label(p.group, "PositionControlActivationLabel", 38, 20, "Start mode", d.transparentLabels);
+    p.stopLabel = label(p.group, "PositionControlDeactivationLabel", 38, 90, "Stop mode", d.transparentLabels);
+    p.start = modeCombo(p.group, "PositionControlActivation", 15, 40);
+    p.stop = modeCombo(p.group, "PositionControlDeactivation", 15, 110);
+    p.bevel = make<QFrame>(p.group, "ControlPositionBevel0", 8, 160, 560, 3);
+    p.bevel->setFrameShape(QFrame::HLine);
+    p.bevel->setFrameShadow(QFrame::Sunken);
+    p.timeout = make<TVUND_CfgNumeric>(p.group, "ControlTimeout", 15, 170, 329, 27);
+    p.timeout->beginLoading();
+    p.timeout->SetCmpLabelSize(208);
+    p.timeout->SetCmpComponentSize(100);
+    p.timeout->SetCmpComponentHeight(25);
+    p.timeout->Loaded();
+    p.timeoutUnit = label(p.group, "ControlTimeoutUnit", 348, 180, "ms");
+    // The editors lie over the diagram.
+    p.image->lower();
+
+    const Rect &vg = d.velocityGroup;
+    p.velocityGroup = make<QGroupBox>(page, "VelocityControlGroupBox", vg.left, vg.top, vg.width, vg.height);
+    p.velocityEnable = make<TVUND_CfgBit>(p.velocityGroup, "EnableVelocityCalc", 16, 16, 194, 21);
+    p.velocityImage = image(p.velocityGroup, "VelocityControlImage", d.velocityImage);
+    p.velocityImage->lower();
+    p.velocityStartLabel =
+        label(p.velocityGroup, "VelocityControlActivationLabel", 38, 44, "Start mode", d.transparentLabels);
+    p.velocityStopLabel =
+        label(p.velocityGroup, "VelocityControlDeactivationLabel", 38, 114, "Stop mode", d.transparentLabels);
+    p.velocitySymbol = make<TarnelImage>(p.velocityGroup, "VelocityControlDecodeSymbolImage", 450, 49, 70, 120);
+    p.velocitySymbol->setCursor(Qt::PointingHandCursor);
+    p.velocityStart = modeCombo(p.velocityGroup, "VelocityControlActivation", 15, 64);
+    p.velocityStop = modeCombo(p.velocityGroup, "VelocityControlDeactivation", 15, 134);
+    return p;
+}
+
+void paintControlDiagram(QWidget *form, TarnelImage *image, TarnelImage *symbol, const TVUND_CfgCombo *start,
+                         const TVUND_CfgCombo *stop, const char *inscriptionKey)
+{
+    ControlDiagram places;
+    places.image = rectOf(image);
+    places.start = rectOf(start);
+    places.stop = rectOf(stop);
+    places.symbol = rectOf(symbol);
+    places.background = colourOf(form->palette().color(QPalette::Window));
+    std::optional<std::string> inscription;
+    try {
+        if (KelSingleInstance<LangReader>::instanceExists())
+            inscription = getLangText("CONFIGURATION", inscriptionKey);
+    } catch (...) {
+    }
+    PainterCanvas diagram(image->canvasImage(), image->font());
+    PainterCanvas symbolCanvas(symbol->canvasImage(), symbol->font());
+    paintControlLogic(diagram, symbolCanvas, places, start->CmpValueActual() != 0, inscription);
+    image->update();
+    symbol->update();
+}
+
+void displayPositionControl(QWidget *form, const ControlPage &p)
+{
+    p.start->reInitFromCongigManager();
+    p.stop->reInitFromCongigManager();
+    const ControlPageState state = controlPageState(p.start->CmpValueActual(), p.stop->CmpValueActual());
+    p.symbol->setEnabled(state.startOn);
+    p.stop->setEnabled(state.startOn);
+    p.bevel->setVisible(state.timeoutShown);
+    p.timeout->setVisible(state.timeoutShown);
+    p.timeoutUnit->setVisible(state.timeoutShown);
+    p.group->resize(p.group->width(), state.groupHeight);
+    if (state.timeoutShown)
+        p.timeout->reInitFromCongigManager();
+    paintControlDiagram(form, p.image, p.symbol, p.start, p.stop, "tarnel_measurement.value_logging");
+}
+
+} // namespace tarnel::widgets
