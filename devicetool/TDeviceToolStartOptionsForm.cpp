@@ -87,7 +87,8 @@ std::vector<bool> read(const std::string &rootKey, const Row &row, Use use)
     registry.openKey(keyPath(rootKey, row), true);
     std::vector<bool> ticks;
     for (const Line &line : row.lines)
-        ticks.push_back(registry.boolOr(line.valueName, use == Use::Start ? line.startDefault : line.dialogDefault));
+        ticks.push_back(
+            registry.boolOr(line.valueName, use == Use::Start ? line.startDefault : line.dialogDefault));
     return ticks;
 }
 

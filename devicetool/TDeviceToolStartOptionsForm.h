@@ -71,7 +71,8 @@ struct StartValue {
     const char *valueName;
     bool whenMissing;
 };
-std::optional<std::vector<bool>> startFlags(const std::string &keyPath, const std::vector<StartValue> &values);
+std::optional<std::vector<bool>> startFlags(const std::string &keyPath,
+                                            const std::vector<StartValue> &values);
 
 // The whole of a package's SetDeviceToolStartOptions: builds the window,
 // fills it, shows it modally and, on OK only, writes the ticks. True on OK.

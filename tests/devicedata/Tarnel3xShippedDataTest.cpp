@@ -27,9 +27,9 @@ constexpr std::uint32_t imageSize = 894;
 
 struct ShippedFile {
     std::int16_t code;
-    const char *version;  // the device's version text, also the standard set's name
-    const char *folder;   // below cfg_data and parastd
-    const char *layout;   // the layout file the choice must give
+    const char *version; // the device's version text, also the standard set's name
+    const char *folder;  // below cfg_data and parastd
+    const char *layout;  // the layout file the choice must give
     std::vector<const char *> present;
     std::vector<const char *> absent;
 };
@@ -114,23 +114,34 @@ std::vector<const char *> join(std::initializer_list<std::vector<const char *>> 
 
 const ShippedFile files[] = {
     {881, "TARNEL37V0102", "tarnel37", "tarnel37v0102.cfg", join({always, output37}),
-     join({velocity, tape, loggingTolerance, dyn34,
+     join({velocity,
+           tape,
+           loggingTolerance,
+           dyn34,
            {"tarnel_measurement.value_output.host.format.output_modul.modul_1.function.velocity"}})},
     {881, "TARNEL37V0108", "tarnel37", "tarnel37v0108.cfg",
-     join({always, velocity, loggingTolerance, output37,
+     join({always,
+           velocity,
+           loggingTolerance,
+           output37,
            {"tarnel_measurement.value_output.host.format.output_modul.modul_1.function.velocity_limit4"}}),
-     join({tape, dyn34,
+     join({tape,
+           dyn34,
            {"tarnel_measurement.value_output.host.format.output_modul.modul_1.function.moving_direction"}})},
     {881, "TARNEL37V0200", "tarnel37", "tarnel37v0200.cfg",
-     join({always, velocity, tape, loggingTolerance, output37,
+     join({always,
+           velocity,
+           tape,
+           loggingTolerance,
+           output37,
            {"tarnel_measurement.value_output.host.format.output_modul.modul_1.function.moving_direction"}}),
      dyn34},
     {833, "TARNEL34V0100", "tarnel34", "tarnel34v0100.cfg", always,
      join({velocity, tape, loggingTolerance, dyn34, output37})},
     {833, "TARNEL34V0200", "tarnel34", "tarnel34v0200.cfg", join({always, velocity, dyn34}),
      join({tape, loggingTolerance, output37})},
-    {833, "TARNEL34V0202", "tarnel34", "tarnel34v0202.cfg", join({always, velocity, dyn34, tape, loggingTolerance}),
-     output37},
+    {833, "TARNEL34V0202", "tarnel34", "tarnel34v0202.cfg",
+     join({always, velocity, dyn34, tape, loggingTolerance}), output37},
     {12800, "DREMO200V0100", "dremo200", "dremo200v0100.cfg", {"communication.serial_0.baudrate"}, {}},
 };
 

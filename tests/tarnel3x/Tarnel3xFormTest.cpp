@@ -10,13 +10,13 @@
 #include "ImageList.h"
 #include "LangReader.h"
 #include "NotificationQuilby.h"
-#include "TarnelCanvas.h"
 #include "SerialPort.h"
 #include "TGrConfigManagerTarnel34.h"
 #include "TGrConfigManagerTarnel37.h"
 #include "TVUND_CfgBit.h"
 #include "TVUND_CfgCombo.h"
 #include "TVUND_CfgNumeric.h"
+#include "TarnelCanvas.h"
 #include "TarnelControlPage.h"
 #include "TarnelImage.h"
 #include "TempFolder.h"
@@ -42,14 +42,16 @@ using tarnel::Tarnel3xForm;
 // in a page control. An empty version text: the tool gets no device.
 struct Package {
     explicit Package(int code, const std::string &versionText,
-                     const std::string &language = std::string(KEL_STAGE_DATA) + "/language/qct_language_eng.cfg",
+                     const std::string &language = std::string(KEL_STAGE_DATA) +
+                                                   "/language/qct_language_eng.cfg",
                      std::uint8_t languageType = 1)
     {
         ComWinNTDirectSerialItf::setSettleTime(std::chrono::milliseconds(0));
         platform::setComPortPath(1, "/nonexistent/tty-of-the-tarnel3x-form-test");
         platform::setTraceFolder(state.path());
         platform::setDataFolder(KEL_STAGE_DATA);
-        const std::string version = versionText.empty() ? (code == 881 ? "TARNEL37V0200" : "TARNEL34V0202") : versionText;
+        const std::string version =
+            versionText.empty() ? (code == 881 ? "TARNEL37V0200" : "TARNEL34V0202") : versionText;
         layoutFile = CfgLayoutFileChoice::chooseLayoutFile(static_cast<std::int16_t>(code), version);
         reader = std::make_unique<LangReader>(language, languageType);
         device = std::make_unique<CfgQuilbyDevice>(code, "t3x", version, 1, 1);
@@ -67,9 +69,10 @@ struct Package {
             graphic = std::make_unique<TGrConfigManagerTarnel37>();
         else
             graphic = std::make_unique<TGrConfigManagerTarnel34>();
-        graphic->SetMainFormEnvironment(versionText.empty() ? nullptr : device.get(), nullptr, nullptr, &pages, 800,
-                                        700, 24, 30, 24, false, true, false, "\\Software\\Varnholt\\Test\\",
-                                        "\\Software\\Varnholt\\Test\\", nullptr, nullptr, &states, 2, -1);
+        graphic->SetMainFormEnvironment(versionText.empty() ? nullptr : device.get(), nullptr, nullptr,
+                                        &pages, 800, 700, 24, 30, 24, false, true, false,
+                                        "\\Software\\Varnholt\\Test\\", "\\Software\\Varnholt\\Test\\",
+                                        nullptr, nullptr, &states, 2, -1);
         states.add(QIcon(QPixmap(16, 16)));
         states.add(QIcon(QPixmap(16, 16)));
         pages.resize(800, 700);
@@ -155,30 +158,36 @@ private slots:
         QTest::addColumn<int>("number");
         QTest::addColumn<QStringList>("tabs");
         QTest::addColumn<QStringList>("initSteps");
-        const QStringList low37 = {"InitComponentPageControl", "InitComponentPageLogging",
+        const QStringList low37 = {"InitComponentPageControl",    "InitComponentPageLogging",
                                    "InitComponentPageMonitoring", "InitComponentPageOutput",
-                                   "InitComponentPageSensor", "InitComponentPageSwitch"};
-        const QStringList vel37 = insertAfter(low37, "InitComponentPageMonitoring",
-                                              {"InitComponentPageVelocityLogging", "InitComponentPageVelocityMonitoring"});
-        const QStringList all37 = insertAfter(vel37, "InitComponentPageVelocityMonitoring", {"InitComponentPageTapeCorrection"});
+                                   "InitComponentPageSensor",     "InitComponentPageSwitch"};
+        const QStringList vel37 =
+            insertAfter(low37, "InitComponentPageMonitoring",
+                        {"InitComponentPageVelocityLogging", "InitComponentPageVelocityMonitoring"});
+        const QStringList all37 =
+            insertAfter(vel37, "InitComponentPageVelocityMonitoring", {"InitComponentPageTapeCorrection"});
         QStringList low34 = low37;
         low34.removeAll("InitComponentPageOutput");
-        const QStringList vel34 = insertAfter(low34, "InitComponentPageMonitoring",
-                                              {"InitComponentPageVelocityLogging", "InitComponentPageVelocityMonitoring"});
-        const QStringList all34 = insertAfter(vel34, "InitComponentPageVelocityMonitoring", {"InitComponentPageTapeCorrection"});
+        const QStringList vel34 =
+            insertAfter(low34, "InitComponentPageMonitoring",
+                        {"InitComponentPageVelocityLogging", "InitComponentPageVelocityMonitoring"});
+        const QStringList all34 =
+            insertAfter(vel34, "InitComponentPageVelocityMonitoring", {"InitComponentPageTapeCorrection"});
         const QStringList withVelocity37 = insertAfter(ungated37, "Monitoring", velocityPages);
         const QStringList withVelocity34 = insertAfter(ungated34, "Monitoring", velocityPages);
         QTest::newRow("37 V0107") << 881 << "TARNEL37V0107" << 107 << ungated37 << low37;
         QTest::newRow("37 V0108") << 881 << "TARNEL37V0108" << 108 << withVelocity37 << vel37;
         QTest::newRow("37 V0199") << 881 << "TARNEL37V0199" << 199 << withVelocity37 << vel37;
         QTest::newRow("37 V0200") << 881 << "TARNEL37V0200" << 200
-                                  << insertAfter(withVelocity37, "VelocityMonitoring", {"TapeCorrection"}) << all37;
+                                  << insertAfter(withVelocity37, "VelocityMonitoring", {"TapeCorrection"})
+                                  << all37;
         QTest::newRow("37 no device") << 881 << "" << -1 << ungated37 << low37;
         QTest::newRow("34 V0199") << 833 << "TARNEL34V0199" << 199 << ungated34 << low34;
         QTest::newRow("34 V0200") << 833 << "TARNEL34V0200" << 200 << withVelocity34 << vel34;
         QTest::newRow("34 V0201") << 833 << "TARNEL34V0201" << 201 << withVelocity34 << vel34;
         QTest::newRow("34 V0202") << 833 << "TARNEL34V0202" << 202
-                                  << insertAfter(withVelocity34, "VelocityMonitoring", {"TapeCorrection"}) << all34;
+                                  << insertAfter(withVelocity34, "VelocityMonitoring", {"TapeCorrection"})
+                                  << all34;
         QTest::newRow("34 no device") << 833 << "" << -1 << ungated34 << low34;
     }
     void tabsAndStepsByVersion()
@@ -201,7 +210,8 @@ private slots:
         const QStringList steps = record(form, [form] { form->InitComponentExecute(); });
         QCOMPARE(steps, initSteps);
         // The display runs the displays of the pages the binding set up.
-        QStringList displays = record(form, [form] { form->RefreshAndDisplayGUIWithGivenParameterExecute(); });
+        QStringList displays =
+            record(form, [form] { form->RefreshAndDisplayGUIWithGivenParameterExecute(); });
         QStringList expected;
         for (QString step : initSteps)
             expected << step.replace(QStringLiteral("InitComponentPage"), QStringLiteral("DisplayPage"));
@@ -230,47 +240,62 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QStringList>("steps");
         const QStringList control{"DisplayPageSensor", "DisplayPageControl"};
-        QTest::newRow("control") << 881 << "TARNEL37V0200" << "TARNEL_MEASUREMENT.CONTROL.POSITION.TIMEOUT"
-                                 << control;
+        QTest::newRow("control") << 881 << "TARNEL37V0200"
+                                 << "TARNEL_MEASUREMENT.CONTROL.POSITION.TIMEOUT" << control;
         QTest::newRow("34 velocity-limit control: control row and sensor rule")
-            << 833 << "TARNEL34V0200" << "SENSOR.SENSOR0.VELOCITY_LIMIT_CONTROL.VELOCITY_LIMIT1" << control + control;
-        QTest::newRow("37 tape at 150") << 881 << "TARNEL37V0150"
-                                        << "TARNEL_MEASUREMENT.TAPE_CORRECTION.ENABLE_TAPE_CORRECTION" << QStringList{};
+            << 833 << "TARNEL34V0200"
+            << "SENSOR.SENSOR0.VELOCITY_LIMIT_CONTROL.VELOCITY_LIMIT1" << control + control;
+        QTest::newRow("37 tape at 150")
+            << 881 << "TARNEL37V0150"
+            << "TARNEL_MEASUREMENT.TAPE_CORRECTION.ENABLE_TAPE_CORRECTION" << QStringList{};
         QTest::newRow("37 tape at 200") << 881 << "TARNEL37V0200"
                                         << "TARNEL_MEASUREMENT.TAPE_CORRECTION.ENABLE_TAPE_CORRECTION"
                                         << QStringList{"DisplayPageTapeCorrection"};
-        QTest::newRow("34 tape at 201") << 833 << "TARNEL34V0201" << "TARNEL_MEASUREMENT.TAPE_CORRECTION.TAPE_0.START_POS"
-                                        << QStringList{};
-        QTest::newRow("34 tape at 202") << 833 << "TARNEL34V0202" << "TARNEL_MEASUREMENT.TAPE_CORRECTION.TAPE_0.START_POS"
+        QTest::newRow("34 tape at 201")
+            << 833 << "TARNEL34V0201"
+            << "TARNEL_MEASUREMENT.TAPE_CORRECTION.TAPE_0.START_POS" << QStringList{};
+        QTest::newRow("34 tape at 202") << 833 << "TARNEL34V0202"
+                                        << "TARNEL_MEASUREMENT.TAPE_CORRECTION.TAPE_0.START_POS"
                                         << QStringList{"DisplayPageTapeCorrection"};
         QTest::newRow("monitoring switch mode also redraws the Switch page")
-            << 833 << "TARNEL34V0100" << "TARNEL_MEASUREMENT.VALUE_MONITORING.LIMIT_1.SWITCH_MODE"
+            << 833 << "TARNEL34V0100"
+            << "TARNEL_MEASUREMENT.VALUE_MONITORING.LIMIT_1.SWITCH_MODE"
             << QStringList{"DisplayPageMonitoring", "DisplayPageSwitch"};
         QTest::newRow("37 velocity limit switch at 108")
-            << 881 << "TARNEL37V0108" << "TARNEL_MEASUREMENT.VELOCITY_MONITORING.LIMIT_2.SWITCH"
+            << 881 << "TARNEL37V0108"
+            << "TARNEL_MEASUREMENT.VELOCITY_MONITORING.LIMIT_2.SWITCH"
             << QStringList{"DisplayPageVelocityMonitoring", "DisplayPageSwitch"};
         QTest::newRow("37 velocity limit switch at 107")
-            << 881 << "TARNEL37V0107" << "TARNEL_MEASUREMENT.VELOCITY_MONITORING.LIMIT_2.SWITCH_MODE"
+            << 881 << "TARNEL37V0107"
+            << "TARNEL_MEASUREMENT.VELOCITY_MONITORING.LIMIT_2.SWITCH_MODE"
             << QStringList{"DisplayPageSwitch"};
         QTest::newRow("34 velocity logging at 199")
-            << 833 << "TARNEL34V0199" << "TARNEL_MEASUREMENT.VELOCITY_LOGGING.RESOLUTION" << QStringList{};
+            << 833 << "TARNEL34V0199"
+            << "TARNEL_MEASUREMENT.VELOCITY_LOGGING.RESOLUTION" << QStringList{};
         QTest::newRow("34 velocity logging at 200")
-            << 833 << "TARNEL34V0200" << "TARNEL_MEASUREMENT.VELOCITY_LOGGING.RESOLUTION"
-            << QStringList{"DisplayPageVelocityLogging"};
-        QTest::newRow("37 output") << 881 << "TARNEL37V0102" << "TARNEL_MEASUREMENT.VALUE_OUTPUT.HOST.FORMAT.CODE_TYPE"
+            << 833 << "TARNEL34V0200"
+            << "TARNEL_MEASUREMENT.VELOCITY_LOGGING.RESOLUTION" << QStringList{"DisplayPageVelocityLogging"};
+        QTest::newRow("37 output") << 881 << "TARNEL37V0102"
+                                   << "TARNEL_MEASUREMENT.VALUE_OUTPUT.HOST.FORMAT.CODE_TYPE"
                                    << QStringList{"DisplayPageOutput"};
         QTest::newRow("34 has no output row")
-            << 833 << "TARNEL34V0202" << "TARNEL_MEASUREMENT.VALUE_OUTPUT.HOST.FORMAT.CODE_TYPE" << QStringList{};
-        QTest::newRow("logging") << 833 << "TARNEL34V0202" << "TARNEL_MEASUREMENT.VALUE_LOGGING.PRESET.OFFSET"
+            << 833 << "TARNEL34V0202"
+            << "TARNEL_MEASUREMENT.VALUE_OUTPUT.HOST.FORMAT.CODE_TYPE" << QStringList{};
+        QTest::newRow("logging") << 833 << "TARNEL34V0202"
+                                 << "TARNEL_MEASUREMENT.VALUE_LOGGING.PRESET.OFFSET"
                                  << QStringList{"DisplayPageLogging"};
-        QTest::newRow("sensor time: the timing alone") << 881 << "TARNEL37V0200" << "SENSOR.SENSOR0.DELAY_OFF"
-                                                       << QStringList{"SensorTimes"};
-        QTest::newRow("sensor function") << 881 << "TARNEL37V0200" << "SENSOR.SENSOR0.FUNCTION" << control;
-        QTest::newRow("switch event") << 833 << "TARNEL34V0202" << "SWITCH.SWITCH0.ACTIVATION.LIMIT_1_HIT"
-                                      << QStringList{"DisplayPageSwitch"};
-        QTest::newRow("no communication rule") << 881 << "TARNEL37V0200" << "COMMUNICATION.SERIAL_0.BAUDRATE"
-                                               << QStringList{};
-        QTest::newRow("no digital I/O rule") << 833 << "TARNEL34V0202" << "SYSTEM.DIGITAL_IO_MODE" << QStringList{};
+        QTest::newRow("sensor time: the timing alone")
+            << 881 << "TARNEL37V0200"
+            << "SENSOR.SENSOR0.DELAY_OFF" << QStringList{"SensorTimes"};
+        QTest::newRow("sensor function") << 881 << "TARNEL37V0200"
+                                         << "SENSOR.SENSOR0.FUNCTION" << control;
+        QTest::newRow("switch event")
+            << 833 << "TARNEL34V0202"
+            << "SWITCH.SWITCH0.ACTIVATION.LIMIT_1_HIT" << QStringList{"DisplayPageSwitch"};
+        QTest::newRow("no communication rule") << 881 << "TARNEL37V0200"
+                                               << "COMMUNICATION.SERIAL_0.BAUDRATE" << QStringList{};
+        QTest::newRow("no digital I/O rule") << 833 << "TARNEL34V0202"
+                                             << "SYSTEM.DIGITAL_IO_MODE" << QStringList{};
     }
     void redrawTableByFormAndVersion()
     {
@@ -317,8 +342,10 @@ private slots:
                                   << QStringList{velocityTab, tape, dyn};
         QTest::newRow("37 V0108") << 881 << "TARNEL37V0108" << QStringList{velocityGroup, velocityTab}
                                   << QStringList{tape, dyn};
-        QTest::newRow("37 V0200") << 881 << "TARNEL37V0200" << QStringList{velocityTab, tape} << QStringList{dyn};
-        QTest::newRow("37 no device") << 881 << "" << QStringList{velocityGroup} << QStringList{velocityTab, tape};
+        QTest::newRow("37 V0200") << 881 << "TARNEL37V0200" << QStringList{velocityTab, tape}
+                                  << QStringList{dyn};
+        QTest::newRow("37 no device")
+            << 881 << "" << QStringList{velocityGroup} << QStringList{velocityTab, tape};
         QTest::newRow("34 V0199") << 833 << "TARNEL34V0199" << QStringList{}
                                   << QStringList{velocityGroup, velocityTab, dyn, tape, output};
         QTest::newRow("34 V0200") << 833 << "TARNEL34V0200" << QStringList{velocityGroup, velocityTab, dyn}
@@ -341,7 +368,8 @@ private slots:
         // The title first, then the Control page's own keys.
         QCOMPARE(keys.value(0), t37 ? QStringLiteral("gr_cfg_window_tarnel_37_name")
                                     : QStringLiteral("gr_cfg_window_tarnel_34_name"));
-        QCOMPARE(keys.value(1), t37 ? QStringLiteral("control") : QStringLiteral("tarnel_measurement.control"));
+        QCOMPARE(keys.value(1),
+                 t37 ? QStringLiteral("control") : QStringLiteral("tarnel_measurement.control"));
         QCOMPARE(keys.value(3), t37 ? QStringLiteral("tarnel_measurement.control.start_mode")
                                     : QStringLiteral("tarnel_measurement.control.position.start_mode"));
         for (const QString &key : present)
@@ -398,7 +426,8 @@ private slots:
                 for (QComboBox *combo : form->findChildren<QComboBox *>())
                     for (int i = 0; i < combo->count(); ++i)
                         check(combo->itemText(i));
-                QVERIFY2(keys.isEmpty(), qPrintable(QString::number(code) + " " + language + ": " + keys.join(", ")));
+                QVERIFY2(keys.isEmpty(),
+                         qPrintable(QString::number(code) + " " + language + ": " + keys.join(", ")));
             }
         }
     }
@@ -420,10 +449,13 @@ private slots:
         QFETCH(bool, velocity);
         Package p(code, version.toStdString());
         Tarnel3xForm *form = p.form();
-        QCOMPARE(form->ControlTimeout->CmpCfgManName(), std::string("tarnel_measurement.control.position.timeout"));
+        QCOMPARE(form->ControlTimeout->CmpCfgManName(),
+                 std::string("tarnel_measurement.control.position.timeout"));
         QCOMPARE(!form->VelocityControlGroupBox->isHidden(), velocity);
-        QCOMPARE(form->VelocityControlActivation->CmpCfgManName(), velocity ? std::string(velocityStart) : std::string());
-        QCOMPARE(form->VelocityControlDeactivation->CmpCfgManName(), velocity ? std::string(velocityStop) : std::string());
+        QCOMPARE(form->VelocityControlActivation->CmpCfgManName(),
+                 velocity ? std::string(velocityStart) : std::string());
+        QCOMPARE(form->VelocityControlDeactivation->CmpCfgManName(),
+                 velocity ? std::string(velocityStop) : std::string());
         QCOMPARE(form->EnableVelocityCalc->CmpCfgManName(),
                  velocity ? std::string("tarnel_measurement.control.velocity.enable") : std::string());
         // The display draws the velocity diagram only from that version.
@@ -459,7 +491,9 @@ private slots:
             // The velocity diagram at the form's design positions: the same
             // painter as the position diagram, with the velocity editors.
             tarnel::ControlDiagram places;
-            const auto rect = [](QWidget *w) { return tarnel::Rect{w->x(), w->y(), w->width(), w->height()}; };
+            const auto rect = [](QWidget *w) {
+                return tarnel::Rect{w->x(), w->y(), w->width(), w->height()};
+            };
             places.image = rect(form->VelocityControlImage);
             places.start = rect(form->VelocityControlActivation);
             places.stop = rect(form->VelocityControlDeactivation);
@@ -470,15 +504,19 @@ private slots:
             const auto y = [dy](int value) { return std::to_string(value + dy); };
             const std::vector<std::string> &log = diagram.commands();
             for (const std::string &expected :
-                 {"polyline 10," + y(21) + " 351," + y(21) + " 351," + y(58) + " 10," + y(58) + " 10," + y(21),
-                  "polyline 10," + y(91) + " 351," + y(91) + " 351," + y(128) + " 10," + y(128) + " 10," + y(91),
+                 {"polyline 10," + y(21) + " 351," + y(21) + " 351," + y(58) + " 10," + y(58) + " 10," +
+                      y(21),
+                  "polyline 10," + y(91) + " 351," + y(91) + " 351," + y(128) + " 10," + y(128) + " 10," +
+                      y(91),
                   "polyline 351," + y(39) + " 363," + y(39) + " 363," + y(44) + " 376," + y(44),
                   "text 381," + y(39) + " S",
                   "polyline 351," + y(109) + " 363," + y(109) + " 363," + y(98) + " 376," + y(98),
                   "text 381," + y(93) + " R",
-                  "polyline 376," + y(9) + " 426," + y(9) + " 426," + y(133) + " 376," + y(133) + " 376," + y(9),
+                  "polyline 376," + y(9) + " 426," + y(9) + " 426," + y(133) + " 376," + y(133) + " 376," +
+                      y(9),
                   "line 426," + y(71) + " 445," + y(71), "text 416," + y(63) + " Q",
-                  "polyline 445," + y(9) + " 522," + y(9) + " 522," + y(133) + " 445," + y(133) + " 445," + y(9)})
+                  "polyline 445," + y(9) + " 522," + y(9) + " 522," + y(133) + " 445," + y(133) + " 445," +
+                      y(9)})
                 QVERIFY2(std::find(log.begin(), log.end(), expected) != log.end(), expected.c_str());
             QCOMPARE(form->ControlGroupBox->geometry(),
                      code == 881 ? QRect(10, 6, 591, 205) : QRect(10, 5, 591, 205)); // stop mode 0: 205 high

@@ -71,7 +71,8 @@ Tarnel3xForm::~Tarnel3xForm() = default;
 void Tarnel3xForm::buildControlPage()
 {
     const ControlGeometry &g = m_model.control;
-    const ControlPage p = widgets::buildControlPage(Control, {g.group, g.image, g.velocityGroup, g.velocityImage, false});
+    const ControlPage p =
+        widgets::buildControlPage(Control, {g.group, g.image, g.velocityGroup, g.velocityImage, false});
     ControlGroupBox = p.group;
     PositionControlImage = p.image;
     PositionControlDecodeSymbolImage = p.symbol;
@@ -103,17 +104,22 @@ void Tarnel3xForm::buildCaptionControls()
 {
     const bool t37 = m_model.outputPage;
     LoggingGroupBox = make<QGroupBox>(Logging, "LoggingGroupBox", 10, 6, t37 ? 575 : 607, 390);
-    LoggingIntegrationDepthUnit = label(LoggingGroupBox, "LoggingIntegrationDepthUnit", 277, 53, "measurements");
+    LoggingIntegrationDepthUnit =
+        label(LoggingGroupBox, "LoggingIntegrationDepthUnit", 277, 53, "measurements");
     LoggingPresetLabel = label(LoggingGroupBox, "LoggingPresetLabel", 16, 71, "Preset");
-    LoggingErrorToleranceLabel = label(LoggingGroupBox, "LoggingErrorToleranceLabel", 16, 329, "ErrorTolerance");
+    LoggingErrorToleranceLabel =
+        label(LoggingGroupBox, "LoggingErrorToleranceLabel", 16, 329, "ErrorTolerance");
 
     const int monitoringWidth = t37 ? 551 : 583;
     MonitoringMinMaxFunctionGroupBox =
         make<QGroupBox>(Monitoring, "MonitoringMinMaxFunctionGroupBox", 10, 6, monitoringWidth, 75);
-    MonitoringMinMaxDurationUnit = label(MonitoringMinMaxFunctionGroupBox, "MonitoringMinMaxDurationUnit", 350, 54, "Scans");
-    MonitoringLimit1GroupBox = make<QGroupBox>(Monitoring, "MonitoringLimit1GroupBox", 10, 90, monitoringWidth, 105);
+    MonitoringMinMaxDurationUnit =
+        label(MonitoringMinMaxFunctionGroupBox, "MonitoringMinMaxDurationUnit", 350, 54, "Scans");
+    MonitoringLimit1GroupBox =
+        make<QGroupBox>(Monitoring, "MonitoringLimit1GroupBox", 10, 90, monitoringWidth, 105);
     MonitoringLimit1GroupBox->setTitle(QStringLiteral("Limit 1"));
-    MonitoringLimit2GroupBox = make<QGroupBox>(Monitoring, "MonitoringLimit2GroupBox", 10, 204, monitoringWidth, 105);
+    MonitoringLimit2GroupBox =
+        make<QGroupBox>(Monitoring, "MonitoringLimit2GroupBox", 10, 204, monitoringWidth, 105);
     MonitoringLimit2GroupBox->setTitle(QStringLiteral("Limit 2"));
 
     VelocityLoggingGroupBox =
@@ -123,7 +129,8 @@ void Tarnel3xForm::buildCaptionControls()
     VelocityLoggingErrorToleranceLabel =
         label(VelocityLoggingGroupBox, "VelocityLoggingErrorToleranceLabel", 16, 250, "ErrorTolerance");
 
-    VelocityMonitoringScrollBox = make<QScrollArea>(VelocityMonitoring, "VelocityMonitoringScrollBox", 2, 2, 615, 455);
+    VelocityMonitoringScrollBox =
+        make<QScrollArea>(VelocityMonitoring, "VelocityMonitoringScrollBox", 2, 2, 615, 455);
     VelocityMonitoringScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     VelocityMonitoringPanel = new QWidget;
     VelocityMonitoringPanel->setObjectName(QStringLiteral("VelocityMonitoringPanel"));
@@ -132,15 +139,17 @@ void Tarnel3xForm::buildCaptionControls()
     const int limitWidth = t37 ? 559 : 567;
     for (int l = 0; l < 4; ++l) {
         const std::string n = std::to_string(l + 1);
-        VelocityMonitoringLimitGroupBox[l] = make<QGroupBox>(
-            VelocityMonitoringPanel, ("VelocityMonitoringLimit" + n + "GroupBox").c_str(), 10, 50 + 244 * l, limitWidth, 235);
+        VelocityMonitoringLimitGroupBox[l] =
+            make<QGroupBox>(VelocityMonitoringPanel, ("VelocityMonitoringLimit" + n + "GroupBox").c_str(), 10,
+                            50 + 244 * l, limitWidth, 235);
         VelocityMonitoringLimitGroupBox[l]->setTitle(QString::fromStdString("Limit" + n));
-        VelocityMonitoringLimitTriggerSwitch[l] = make<TVUND_CfgBit>(
-            VelocityMonitoringLimitGroupBox[l], ("VelocityMonitoringLimit" + n + "TriggerSwitch").c_str(), 75, 200, 194, 21);
+        VelocityMonitoringLimitTriggerSwitch[l] =
+            make<TVUND_CfgBit>(VelocityMonitoringLimitGroupBox[l],
+                               ("VelocityMonitoringLimit" + n + "TriggerSwitch").c_str(), 75, 200, 194, 21);
     }
     if (!t37) {
-        VelocityMonitoringDynLimitGroupBox =
-            make<QGroupBox>(VelocityMonitoringPanel, "VelocityMonitoringDynLimitGroupBox", 10, 1026, 567, 235);
+        VelocityMonitoringDynLimitGroupBox = make<QGroupBox>(
+            VelocityMonitoringPanel, "VelocityMonitoringDynLimitGroupBox", 10, 1026, 567, 235);
         VelocityMonitoringDynLimitGroupBox->setTitle(QStringLiteral("DynLimit"));
         VelocityMonitoringDynLimitTriggerSwitch = make<TVUND_CfgBit>(
             VelocityMonitoringDynLimitGroupBox, "VelocityMonitoringDynLimitTriggerSwitch", 75, 200, 194, 21);
@@ -150,15 +159,17 @@ void Tarnel3xForm::buildCaptionControls()
 
     TapeCorrectionGroupBox = make<QGroupBox>(TapeCorrection, "TapeCorrectionGroupBox", 10, 6, 591, 300);
     for (int t = 0; t < 4; ++t)
-        TapeCorrectionTapeLabel[t] = label(TapeCorrectionGroupBox, ("TapeCorrectionTape" + std::to_string(t + 1) + "Label").c_str(),
-                                           16, 60 + 35 * t, "Tape");
+        TapeCorrectionTapeLabel[t] =
+            label(TapeCorrectionGroupBox, ("TapeCorrectionTape" + std::to_string(t + 1) + "Label").c_str(),
+                  16, 60 + 35 * t, "Tape");
     TapeCorrectionRealLabel = label(TapeCorrectionGroupBox, "TapeCorrectionRealLabel", 120, 30, "Real");
     TapeCorrectionStartLabel = label(TapeCorrectionGroupBox, "TapeCorrectionStartLabel", 270, 30, "Start");
     TapeCorrectionEndLabel = label(TapeCorrectionGroupBox, "TapeCorrectionEndLabel", 420, 30, "End");
 
     if (Output) {
         OutputFormatGroupBox = make<QGroupBox>(Output, "OutputFormatGroupBox", 10, 6, 591, 300);
-        OutputFormatBevelLabel = label(OutputFormatGroupBox, "OutputFormatBevelLabel", 8, 20, "Output modules");
+        OutputFormatBevelLabel =
+            label(OutputFormatGroupBox, "OutputFormatBevelLabel", 8, 20, "Output modules");
         OutputHeaderPopupMenu = popupMenu(OutputFormatGroupBox, "OutputHeaderPopupMenu", 19);
     }
 
@@ -185,10 +196,13 @@ void Tarnel3xForm::buildCaptionControls()
     for (std::size_t k = 0; k < m_model.switchEvents.size(); ++k) {
         const std::string name = "Switch1FunctionLabel" + std::to_string(k + 1);
         Switch1FunctionLabel.push_back(label(Switch1GroupBox, name.c_str(), t37 || k != 4 ? 55 : 56,
-                                             (t37 ? 12 : 4) + 30 * static_cast<int>(k), m_model.switchEvents[k]));
+                                             (t37 ? 12 : 4) + 30 * static_cast<int>(k),
+                                             m_model.switchEvents[k]));
     }
-    Switch1ActivationPanelLabel = label(Switch1GroupBox, "Switch1ActivationPanelLabel", 300, 20, "Activation");
-    Switch1DeactivationPanelLabel = label(Switch1GroupBox, "Switch1DeactivationPanelLabel", 440, 20, "Deactivation");
+    Switch1ActivationPanelLabel =
+        label(Switch1GroupBox, "Switch1ActivationPanelLabel", 300, 20, "Activation");
+    Switch1DeactivationPanelLabel =
+        label(Switch1GroupBox, "Switch1DeactivationPanelLabel", 440, 20, "Deactivation");
 }
 
 void Tarnel3xForm::hideTab(QWidget *tabSheet)
@@ -228,7 +242,8 @@ void Tarnel3xForm::setCaption(const CaptionRow &row, const QString &text)
         throw std::logic_error("no control " + row.target);
     switch (row.kind) {
     case Kind::Tab:
-        GraphicConfigPageControl->setTabText(GraphicConfigPageControl->indexOf(static_cast<QWidget *>(target)), text);
+        GraphicConfigPageControl->setTabText(
+            GraphicConfigPageControl->indexOf(static_cast<QWidget *>(target)), text);
         break;
     case Kind::Title:
         as<QGroupBox>(target).setTitle(text);
@@ -412,7 +427,8 @@ bool Tarnel3xForm::event(QEvent *event)
 
 void Tarnel3xForm::ComponentChangeActualValueExecute(TVUND_CfgBase *sender)
 {
-    rewriteActualValue(sender, [this](const Parameter *p, const std::string &v) { SetConfigParameterValue(p, v); });
+    rewriteActualValue(sender,
+                       [this](const Parameter *p, const std::string &v) { SetConfigParameterValue(p, v); });
 }
 
 // --- shared operations ---
@@ -495,10 +511,16 @@ void Tarnel3xForm::DisplayPageControlExecute()
         if (const Parameter *group = FindConfigParameter("tarnel_measurement.control"))
             if (GetParameterGroupState(group) & stateInvalid)
                 setTabImageIndex(Control, 0);
-        const ControlPage position{ControlGroupBox, PositionControlImage, PositionControlDecodeSymbolImage,
-                                   PositionControlActivationLabel, PositionControlDeactivationLabel,
-                                   PositionControlActivation, PositionControlDeactivation, ControlPositionBevel0,
-                                   ControlTimeout, ControlTimeoutUnit};
+        const ControlPage position{ControlGroupBox,
+                                   PositionControlImage,
+                                   PositionControlDecodeSymbolImage,
+                                   PositionControlActivationLabel,
+                                   PositionControlDeactivationLabel,
+                                   PositionControlActivation,
+                                   PositionControlDeactivation,
+                                   ControlPositionBevel0,
+                                   ControlTimeout,
+                                   ControlTimeoutUnit};
         displayPositionControl(this, position);
         if (m_version >= m_model.velocityVersion) {
             if (const Parameter *group = FindConfigParameter("tarnel_measurement.control.velocity"))
@@ -518,11 +540,13 @@ void Tarnel3xForm::DisplayPageControlExecute()
 void Tarnel3xForm::PaintControlLogicExecute(QObject *sender)
 {
     if (sender == VelocityControlGroupBox)
-        paintControlDiagram(this, VelocityControlImage, VelocityControlDecodeSymbolImage, VelocityControlActivation,
-                            VelocityControlDeactivation, "tarnel_measurement.velocity_logging");
+        paintControlDiagram(this, VelocityControlImage, VelocityControlDecodeSymbolImage,
+                            VelocityControlActivation, VelocityControlDeactivation,
+                            "tarnel_measurement.velocity_logging");
     else
-        paintControlDiagram(this, PositionControlImage, PositionControlDecodeSymbolImage, PositionControlActivation,
-                            PositionControlDeactivation, "tarnel_measurement.value_logging");
+        paintControlDiagram(this, PositionControlImage, PositionControlDecodeSymbolImage,
+                            PositionControlActivation, PositionControlDeactivation,
+                            "tarnel_measurement.value_logging");
 }
 
 void Tarnel3xForm::PositionControlDecodeSymbolImageClick()

@@ -1,6 +1,5 @@
 #include "Tarnel3xModel.h"
 
-
 namespace tarnel {
 
 namespace {
@@ -19,13 +18,13 @@ struct Differences {
 };
 
 const std::vector<const char *> events37 = {
-    "limit_1_hit",        "limit_1_not_hit",   "limit_2_hit",         "limit_2_not_hit",
+    "limit_1_hit",        "limit_1_not_hit",     "limit_2_hit",       "limit_2_not_hit",
     "meas_area_err_true", "meas_area_err_false", "meas_val_err_true", "meas_val_err_false",
     "v_limit_reached",    "v_limit_not_reached", "velocity_correct",  "velocity_incorrect"};
 const std::vector<const char *> events34 = {
-    "limit_1_hit",          "limit_1_not_hit",       "limit_2_hit",        "limit_2_not_hit",
-    "meas_area_err_true",   "meas_area_err_false",   "meas_val_err_true",  "meas_val_err_false",
-    "profibus_rising_edge", "profibus_falling_edge", "v_limit_reached",    "v_limit_not_reached",
+    "limit_1_hit",          "limit_1_not_hit",       "limit_2_hit",       "limit_2_not_hit",
+    "meas_area_err_true",   "meas_area_err_false",   "meas_val_err_true", "meas_val_err_false",
+    "profibus_rising_edge", "profibus_falling_edge", "v_limit_reached",   "v_limit_not_reached",
     "velocity_correct",     "velocity_incorrect"};
 
 std::vector<CaptionRow> captions(const Differences &d)
@@ -42,10 +41,10 @@ std::vector<CaptionRow> captions(const Differences &d)
     add(Kind::Text, "PositionControlDeactivationLabel", config, d.stopLabel);
     const auto velocityControl = [&](Gate gate) {
         add(Kind::Title, "VelocityControlGroupBox", config, "tarnel_measurement.control.velocity", gate);
-        add(Kind::Text, "VelocityControlActivationLabel", config, "tarnel_measurement.control.velocity.start_mode",
-            gate);
-        add(Kind::Text, "VelocityControlDeactivationLabel", config, "tarnel_measurement.control.velocity.stop_mode",
-            gate);
+        add(Kind::Text, "VelocityControlActivationLabel", config,
+            "tarnel_measurement.control.velocity.start_mode", gate);
+        add(Kind::Text, "VelocityControlDeactivationLabel", config,
+            "tarnel_measurement.control.velocity.stop_mode", gate);
     };
     // The Tarnel 37 sets them at every version, the Tarnel 34 with its velocity pages.
     if (d.t37)
@@ -53,9 +52,11 @@ std::vector<CaptionRow> captions(const Differences &d)
     add(Kind::Tab, "Logging", config, "tarnel_measurement.value_logging");
     add(Kind::Text, "LoggingIntegrationDepthUnit", window, "tarnel_3x_measurement_logging_measurements");
     if (!d.t37)
-        add(Kind::Text, "LoggingErrorToleranceLabel", config, "tarnel_measurement.value_logging.error_tolerance");
+        add(Kind::Text, "LoggingErrorToleranceLabel", config,
+            "tarnel_measurement.value_logging.error_tolerance");
     add(Kind::Tab, "Monitoring", config, "tarnel_measurement.value_monitoring");
-    add(Kind::Title, "MonitoringMinMaxFunctionGroupBox", config, "tarnel_measurement.value_monitoring.min_max_function");
+    add(Kind::Title, "MonitoringMinMaxFunctionGroupBox", config,
+        "tarnel_measurement.value_monitoring.min_max_function");
     add(Kind::Title, "MonitoringLimit1GroupBox", config, "tarnel_measurement.value_monitoring.limit_1");
     add(Kind::Title, "MonitoringLimit2GroupBox", config, "tarnel_measurement.value_monitoring.limit_2");
     add(Kind::Text, "MonitoringMinMaxDurationUnit", window, "tarnel_3x_measurement_logging_measurements");
@@ -65,8 +66,8 @@ std::vector<CaptionRow> captions(const Differences &d)
     for (int t = 0; t < 4; ++t)
         add(Kind::Text, "TapeCorrectionTape" + std::to_string(t + 1) + "Label", config,
             "tarnel_measurement.tape_correction.tape_" + std::to_string(t), Gate::Tape);
-    add(Kind::Text, "TapeCorrectionRealLabel", config, "tarnel_measurement.tape_correction.tape_0.real_tape_length",
-        Gate::Tape);
+    add(Kind::Text, "TapeCorrectionRealLabel", config,
+        "tarnel_measurement.tape_correction.tape_0.real_tape_length", Gate::Tape);
     add(Kind::Text, "TapeCorrectionStartLabel", config, "tarnel_measurement.tape_correction.tape_0.start_pos",
         Gate::Tape);
     add(Kind::Text, "TapeCorrectionEndLabel", config, "tarnel_measurement.tape_correction.tape_0.end_pos",
@@ -84,8 +85,8 @@ std::vector<CaptionRow> captions(const Differences &d)
         add(Kind::Title, "VelocityMonitoringLimit" + std::to_string(l) + "GroupBox", config,
             "tarnel_measurement.velocity_monitoring.limit_" + std::to_string(l), Gate::Velocity);
     if (!d.t37) {
-        add(Kind::Title, "VelocityMonitoringDynLimitGroupBox", config, "tarnel_measurement.velocity_monitoring.dyn_limit",
-            Gate::Velocity);
+        add(Kind::Title, "VelocityMonitoringDynLimitGroupBox", config,
+            "tarnel_measurement.velocity_monitoring.dyn_limit", Gate::Velocity);
         for (int l = 1; l <= 4; ++l)
             add(Kind::Text, "VelocityMonitoringLimit" + std::to_string(l) + "TriggerSwitch", config,
                 "sensor.sensor0.velocity_limit_control.velocity_limit" + std::to_string(l), Gate::Velocity);
@@ -96,14 +97,27 @@ std::vector<CaptionRow> captions(const Differences &d)
     if (d.t37) {
         add(Kind::Tab, "Output", config, "tarnel_measurement.value_output.host");
         add(Kind::Title, "OutputFormatGroupBox", config, "tarnel_measurement.value_output.host.format");
-        add(Kind::Text, "OutputFormatBevelLabel", config, "tarnel_measurement.value_output.host.format.output_modul");
-        static const char *const items[] = {
-            "function.none",         "mode.character",       "function.output_position", "function.error_state",
-            "function.band_error",   "function.data_state",  "function.min_position",    "function.max_position",
-            "function.limit1",       "function.limit2",      "function.hold_position",   "function.polling_state",
-            "function.velocity",     "function.velocity_error", "function.velocity_limit1",
-            "function.velocity_limit2", "function.velocity_limit3", "function.velocity_limit4",
-            "function.moving_direction"};
+        add(Kind::Text, "OutputFormatBevelLabel", config,
+            "tarnel_measurement.value_output.host.format.output_modul");
+        static const char *const items[] = {"function.none",
+                                            "mode.character",
+                                            "function.output_position",
+                                            "function.error_state",
+                                            "function.band_error",
+                                            "function.data_state",
+                                            "function.min_position",
+                                            "function.max_position",
+                                            "function.limit1",
+                                            "function.limit2",
+                                            "function.hold_position",
+                                            "function.polling_state",
+                                            "function.velocity",
+                                            "function.velocity_error",
+                                            "function.velocity_limit1",
+                                            "function.velocity_limit2",
+                                            "function.velocity_limit3",
+                                            "function.velocity_limit4",
+                                            "function.moving_direction"};
         for (int i = 0; i < 19; ++i) {
             add(Kind::MenuItem, "OutputHeaderPopupMenu", config,
                 std::string("tarnel_measurement.value_output.host.format.output_modul.modul_1.") + items[i]);
@@ -134,7 +148,8 @@ std::vector<CaptionRow> captions(const Differences &d)
                                             "tarnel_v_start_mess",
                                             "tarnel_v_stop_mess"};
     for (int i = 0; i < 10; ++i) {
-        add(Kind::MenuItem, "Sensor1FunctionPopupMenu", config, std::string("sensor.sensor0.function.") + functions[i]);
+        add(Kind::MenuItem, "Sensor1FunctionPopupMenu", config,
+            std::string("sensor.sensor0.function.") + functions[i]);
         rows.back().index = i;
     }
 
@@ -181,8 +196,12 @@ bool Tarnel3xModel::open(Gate gate, int version) const
 const Tarnel3xModel &tarnel37Model()
 {
     static const Tarnel3xModel model = [] {
-        const Differences d{true, "gr_cfg_window_tarnel_37_name", "control", "tarnel_measurement.control.start_mode",
-                            "tarnel_measurement.control.stop_mode", events37};
+        const Differences d{true,
+                            "gr_cfg_window_tarnel_37_name",
+                            "control",
+                            "tarnel_measurement.control.start_mode",
+                            "tarnel_measurement.control.stop_mode",
+                            events37};
         return Tarnel3xModel{"GraphicConfigTarnel37Form",
                              108,
                              200,
@@ -199,9 +218,12 @@ const Tarnel3xModel &tarnel37Model()
 const Tarnel3xModel &tarnel34Model()
 {
     static const Tarnel3xModel model = [] {
-        const Differences d{false, "gr_cfg_window_tarnel_34_name", "tarnel_measurement.control",
+        const Differences d{false,
+                            "gr_cfg_window_tarnel_34_name",
+                            "tarnel_measurement.control",
                             "tarnel_measurement.control.position.start_mode",
-                            "tarnel_measurement.control.position.stop_mode", events34};
+                            "tarnel_measurement.control.position.stop_mode",
+                            events34};
         return Tarnel3xModel{"GraphicConfigTarnel34Form",
                              200,
                              202,

@@ -14,11 +14,11 @@ enum class Gate { Always, Velocity, Tape };
 // One caption of a form's language set-up, in the order they are set.
 struct CaptionRow {
     enum class Kind {
-        Window,  // the form's title
-        Tab,     // the text of the tab of the page named target
-        Title,   // a group box's title
-        Text,    // a label's or a check box's text
-        Hint,    // a control's tool tip
+        Window,    // the form's title
+        Tab,       // the text of the tab of the page named target
+        Title,     // a group box's title
+        Text,      // a label's or a check box's text
+        Hint,      // a control's tool tip
         MenuItem,  // item `index` of the menu named target
         HintOfTab, // a control's tool tip from the text the tab of page `key` has now
     };
@@ -40,11 +40,11 @@ struct ControlGeometry {
 // pages, captions, redraw rows and Control page design. Each form class is
 // the shared frame with its model.
 struct Tarnel3xModel {
-    const char *formName;       // the form's object name
-    int velocityVersion;        // the velocity pages and the Control page's velocity group from here
-    int tapeVersion;            // the tape correction page from here
-    bool outputPage;            // the Tarnel 37's Output page
-    bool keepsActivePage;       // the refresh returns to the page the user looked at
+    const char *formName; // the form's object name
+    int velocityVersion;  // the velocity pages and the Control page's velocity group from here
+    int tapeVersion;      // the tape correction page from here
+    bool outputPage;      // the Tarnel 37's Output page
+    bool keepsActivePage; // the refresh returns to the page the user looked at
     ControlGeometry control;
     std::vector<CaptionRow> captions;
     std::vector<RefreshRow> refresh;

@@ -4,9 +4,9 @@
 #include "LangReader.h"
 #include "TBootManager.h"
 #include "TDeviceToolStartOptionsForm.h"
+#include "TTarnelValueViewerForm.h"
 #include "TTerminalManager.h"
 #include "TTreeConfigManager.h"
-#include "TTarnelValueViewerForm.h"
 #include "TViewerManager.h"
 #include "TarnelGrConfigManager.h"
 #include "TerminalPresets.h"
@@ -83,7 +83,8 @@ void DeviceToolManager::InitTools()
                 base.GetProjectBarHeight(), base.GetToolsPanelWidth(), base.GetToolBarButtonWidth(),
                 base.GetToolBarHeight(), base.GetToolBarButtonHeight(), base.GetToolBarFlat(),
                 base.GetToolBarShowHint(), base.GetToolBarShowCaptions(), base.GetRegistryKey1(),
-                base.GetRegistryKey2(), nullptr, 0, 0, m_extra.GetBootTabImageIndex(), -1, communicationDialog());
+                base.GetRegistryKey2(), nullptr, 0, 0, m_extra.GetBootTabImageIndex(), -1,
+                communicationDialog());
         if (m_viewer)
             m_viewer->SetMainFormEnvironment(
                 base.GetDevice(), base.GetApplication(), base.GetStatusBar(), base.GetPageControl(),
@@ -131,9 +132,11 @@ void DeviceToolManager::StartToolsFromRegistry()
     try {
         // The viewer's flag is read so that it is written, and not kept: the
         // viewer opens only on the user's click.
-        const auto flags = DeviceToolStartOptions::startFlags(
-            startKeyPath(),
-            {{"Terminal", false}, {"TreeConfig", false}, {"GrConfig", true}, {"Boot", false}, {"Viewer", false}});
+        const auto flags = DeviceToolStartOptions::startFlags(startKeyPath(), {{"Terminal", false},
+                                                                               {"TreeConfig", false},
+                                                                               {"GrConfig", true},
+                                                                               {"Boot", false},
+                                                                               {"Viewer", false}});
         if (!flags)
             return;
         const bool terminal = (*flags)[0], tree = (*flags)[1], graphic = (*flags)[2], boot = (*flags)[3];

@@ -164,8 +164,9 @@ void bindEditor(TVUND_CfgBase *editor, const char *path)
     editor->SetCmpCfgManName(path);
 }
 
-void rewriteActualValue(TVUND_CfgBase *sender,
-                        const std::function<void(const SkarnCfgConfigLayout::Parameter *, const std::string &)> &write)
+void rewriteActualValue(
+    TVUND_CfgBase *sender,
+    const std::function<void(const SkarnCfgConfigLayout::Parameter *, const std::string &)> &write)
 {
     try {
         if (!sender || !sender->CmpCfgManEnabled() || sender->CmpCfgManName().empty() ||
@@ -210,12 +211,15 @@ TarnelImage *image(QWidget *parent, const char *name, const Rect &r)
 ControlPage buildControlPage(QWidget *page, const ControlDesign &d)
 {
     ControlPage p;
-    p.group = make<QGroupBox>(page, "ControlGroupBox", d.group.left, d.group.top, d.group.width, d.group.height);
+    p.group =
+        make<QGroupBox>(page, "ControlGroupBox", d.group.left, d.group.top, d.group.width, d.group.height);
     p.image = image(p.group, "PositionControlImage", d.image);
     p.symbol = make<TarnelImage>(p.group, "PositionControlDecodeSymbolImage", 450, 25, 70, 120);
     p.symbol->setCursor(Qt::PointingHandCursor);
-    p.startLabel = label(p.group, "PositionControlActivationLabel", 38, 20, "Start mode", d.transparentLabels);
-    p.stopLabel = label(p.group, "PositionControlDeactivationLabel", 38, 90, "Stop mode", d.transparentLabels);
+    p.startLabel =
+        label(p.group, "PositionControlActivationLabel", 38, 20, "Start mode", d.transparentLabels);
+    p.stopLabel =
+        label(p.group, "PositionControlDeactivationLabel", 38, 90, "Stop mode", d.transparentLabels);
     p.start = modeCombo(p.group, "PositionControlActivation", 15, 40);
     p.stop = modeCombo(p.group, "PositionControlDeactivation", 15, 110);
     p.bevel = make<QFrame>(p.group, "ControlPositionBevel0", 8, 160, 560, 3);
@@ -240,7 +244,8 @@ ControlPage buildControlPage(QWidget *page, const ControlDesign &d)
         label(p.velocityGroup, "VelocityControlActivationLabel", 38, 44, "Start mode", d.transparentLabels);
     p.velocityStopLabel =
         label(p.velocityGroup, "VelocityControlDeactivationLabel", 38, 114, "Stop mode", d.transparentLabels);
-    p.velocitySymbol = make<TarnelImage>(p.velocityGroup, "VelocityControlDecodeSymbolImage", 450, 49, 70, 120);
+    p.velocitySymbol =
+        make<TarnelImage>(p.velocityGroup, "VelocityControlDecodeSymbolImage", 450, 49, 70, 120);
     p.velocitySymbol->setCursor(Qt::PointingHandCursor);
     p.velocityStart = modeCombo(p.velocityGroup, "VelocityControlActivation", 15, 64);
     p.velocityStop = modeCombo(p.velocityGroup, "VelocityControlDeactivation", 15, 134);

@@ -39,7 +39,8 @@ Widget *make(QWidget *parent, const char *name, int left, int top, int width, in
     return widget;
 }
 // A label with its design text; transparent unless the design says not.
-QLabel *label(QWidget *parent, const char *name, int left, int top, const char *design, bool transparent = true);
+QLabel *label(QWidget *parent, const char *name, int left, int top, const char *design,
+              bool transparent = true);
 // A menu with `items` actions named after it ("...PopupMenu" -> "...MenuItem<n>").
 QMenu *popupMenu(QWidget *owner, const char *name, int items);
 
@@ -73,8 +74,9 @@ void showForm(QWidget *form, QTabWidget *pages, int availableWidth, int availabl
 void bindEditor(TVUND_CfgBase *editor, const char *path);
 // The change handler: the editor's stored value written again through
 // `write`, which redraws when the value is refused.
-void rewriteActualValue(TVUND_CfgBase *sender,
-                        const std::function<void(const SkarnCfgConfigLayout::Parameter *, const std::string &)> &write);
+void rewriteActualValue(
+    TVUND_CfgBase *sender,
+    const std::function<void(const SkarnCfgConfigLayout::Parameter *, const std::string &)> &write);
 
 // The Control page's controls, placed by the form's design.
 struct ControlPage {

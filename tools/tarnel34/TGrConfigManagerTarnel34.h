@@ -5,5 +5,4 @@
 
 // The graphic tool of the Tarnel 34 package: the shared graphic tool manager
 // with the Tarnel 34 form.
-class TGrConfigManagerTarnel34 : public tarnel::FormGrConfigManager<TGraphicConfigTarnel34Form> {
-};
+class TGrConfigManagerTarnel34 : public tarnel::FormGrConfigManager<TGraphicConfigTarnel34Form> {};
