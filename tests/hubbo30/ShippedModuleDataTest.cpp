@@ -1,8 +1,9 @@
-// What the hubbo30 package finds in the staged data folder: the Hubbo 30
-// and 31 standard sets by the new-device dialog's patterns and by the
-// device objects, every value of them within its limits, and in every
+// What the connection-module packages find in the staged data folder: the
+// standard sets of the Hubbo 30, 31, 21 (both editions) and 208i by the
+// new-device dialog's patterns and by the device objects, every value of them within its limits, and in every
 // language file a text for each key the graphic configuration asks for,
 // the parameters and items of both layouts included.
+#include "CfgDeviceTypeTable.h"
 #include "CfgLayoutFileChoice.h"
 #include "CfgQuilbyConfigManager.h"
 #include "CfgQuilbyDevice.h"
@@ -23,11 +24,22 @@ namespace {
 
 using Layout = SkarnCfgConfigLayout;
 
-// The keys the frame and the Communication page ask for, besides the
-// parameters' own paths.
+// The modules, each with the version of our standard set.
+const std::pair<std::uint16_t, const char *> modules[] = {
+    {2816, "HUBBO30V0113"}, {3072, "HUBBO31V0113"},  {2560, "HUBBO21V0114"},
+    {2561, "HUBBO21V0114"}, {3336, "HUBBO208V0100"},
+};
+
+// The keys the frames and the pages ask for, besides the parameters' own
+// paths.
 const std::pair<const char *, const char *> formKeys[] = {
     {"GR_CFG_MAIN_WINDOW", "gr_cfg_window_hubbo_30_name"},
     {"GR_CFG_MAIN_WINDOW", "gr_cfg_window_hubbo_31_name"},
+    {"GR_CFG_MAIN_WINDOW", "gr_cfg_window_hubbo_21_name"},
+    {"GR_CFG_MAIN_WINDOW", "gr_cfg_window_hubbo_21_100_2_name"},
+    {"GR_CFG_MAIN_WINDOW", "gr_cfg_window_hubbo_208_name"},
+    {"CONFIGURATION", "communication.serial_0"},
+    {"CONFIGURATION", "communication.serial_1"},
     {"CONFIGURATION", "communication"},
     {"COMMUNICATION_DIALOG", "label_serial_databits"},
     {"COMMUNICATION_DIALOG", "label_serial_start_stop"},
@@ -71,32 +83,45 @@ private slots:
     void everyShownTextIsInEveryLanguage()
     {
         std::vector<std::string> paths;
-        for (std::uint16_t code : {2816, 3072}) {
-            const Layout layout(CfgLayoutFileChoice::chooseLayoutFile(code, code == 2816 ? "HUBBO30V0113"
-                                                                                          : "HUBBO31V0113"));
-            Layout::SerialIterator walk(layout);
+        for (const auto &[code, version] : modules) {
+            std::unique_ptr<Layout> layout;
+            try {
+                layout = std::make_unique<Layout>(CfgLayoutFileChoice::chooseLayoutFile(code, version));
+            } catch (const Layout::EX_NoConfigLayoutCreated &e) {
+                QFAIL(qPrintable(QString("%1: %2").arg(version, QString::fromStdString(e.cause()))));
+            }
+            Layout::SerialIterator walk(*layout);
             while (const Layout::Parameter *p = walk.next())
                 paths.push_back(Layout::getParameterPath(p));
         }
-        QVERIFY(paths.size() > 60);
+        QVERIFY(paths.size() > 200);
         for (const char *language : {"de", "eng", "fr"}) {
-            const LangReader reader(std::string(KEL_STAGE_DATA) + "/language/qct_language_" + language + ".cfg", 1);
+            const LangReader reader(
+                std::string(KEL_STAGE_DATA) + "/language/qct_language_" + language + ".cfg", 1);
             for (const auto &[section, key] : formKeys)
-                QVERIFY2(hasText(reader, section, key), qPrintable(QString("%1: %2 %3").arg(language, section, key)));
+                QVERIFY2(hasText(reader, section, key),
+                         qPrintable(QString("%1: %2 %3").arg(language, section, key)));
             for (const std::string &path : paths)
-                QVERIFY2(hasText(reader, "CONFIGURATION", path), qPrintable(QString("%1: %2").arg(language).arg(
-                                                                     QString::fromStdString(path))));
+                QVERIFY2(hasText(reader, "CONFIGURATION", path),
+                         qPrintable(QString("%1: %2").arg(language).arg(QString::fromStdString(path))));
         }
     }
 
     void theStandardSetsAreFoundAndHoldValidValues()
     {
-        for (std::uint16_t code : {2816, 3072}) {
-            const std::string version = code == 2816 ? "HUBBO30V0113" : "HUBBO31V0113";
+        for (const auto &[code, versionText] : modules) {
+            const std::string version = versionText;
             CfgQuilbyDevice device(code, "Hall 5", version, 1, 1);
-            // The new-device dialog's pattern for the type finds the set...
-            const std::vector<std::string> files = devicecatalog::findFiles(devicecatalog::infoEntry(device.getDeviceType()).pattern);
-            QVERIFY2(std::find(files.begin(), files.end(), version + ".std") != files.end(), version.c_str());
+            // The new-device dialog's and the properties dialog's patterns
+            // for the type find the set...
+            const CfgDeviceType *type = CfgDeviceTypeTable::find(static_cast<std::int16_t>(code));
+            QVERIFY(type && type->shown.newDeviceFiles);
+            for (const char *pattern : {type->shown.newDeviceFiles, type->shown.propertiesFiles}) {
+                if (!pattern)
+                    continue;
+                const std::vector<std::string> files = devicecatalog::findFiles(pattern);
+                QVERIFY2(std::find(files.begin(), files.end(), version + ".std") != files.end(), pattern);
+            }
             // ...and the device object reads it.
             QVERIFY(device.getInitialised());
             const std::string layoutFile = CfgLayoutFileChoice::chooseLayoutFile(code, version);

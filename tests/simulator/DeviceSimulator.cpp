@@ -4,7 +4,7 @@
 // (Ctrl+C). Given --com, it writes that line into the settings file itself
 // and takes it out again when it ends. Built with the tests, never installed.
 //
-//     devicesim [--device tarnel8|hubbo30|hubbo31] [--com N [--settings FILE]] [--memory FILE.std]
+//     devicesim [--device NAME] [--com N [--settings FILE]] [--memory FILE.std]
 //               [--version TEXT] [--format WIDTH[,DECIMALS]] [--units POS,VEL]
 #include "CfgDeviceTypeTable.h"
 #include "CfgFamilyConfigData.h"
@@ -72,16 +72,22 @@ private:
     std::unique_ptr<Device> m_device;
 };
 
-// A Hubbo 30 or 31: 511 bytes in blocks of 100, three-digit addresses. The
-// default version reply names the standard set we ship.
+// A connection module: its memory, version reply and restart reply; the
+// Hubbo 30 and 31 are spoken to with the device address "00". The default
+// version reply names the standard set we ship. The Hubbo 30, 31 and 21
+// read and store 511 bytes in blocks of 100 with three-digit addresses; the
+// Hubbo 208i (more) has 64 bytes, four digits, its own acknowledgement and
+// a block check on its read replies.
 std::unique_ptr<Running> connectionModule(const std::vector<std::uint8_t> &memory, const std::string &version,
-                                          const std::string &restart)
+                                          const std::string &restart,
+                                          const std::function<void(SimulatedFamilyDevice::Mode &)> &more = {})
 {
     SimulatedFamilyDevice::Mode mode;
     mode.memorySize = memory.size();
     mode.versionReplies = {version};
     mode.restartReply = restart;
-    mode.address = "00";
+    if (more)
+        more(mode);
     auto device = std::make_unique<SimulatedFamilyDevice>(mode);
     device->setMemory(memory);
     return std::make_unique<RunningDevice<SimulatedFamilyDevice>>(std::move(device));
@@ -150,11 +156,30 @@ const Family families[] = {
      }},
     {"hubbo30", 2816, 511,
      [](const std::vector<std::uint8_t> &memory, const std::string &version) {
-         return connectionModule(memory, version.empty() ? "Hubbo 30 V0113" : version, "M");
+         return connectionModule(memory, version.empty() ? "Hubbo 30 V0113" : version, "M",
+                                 [](SimulatedFamilyDevice::Mode &mode) { mode.address = "00"; });
      }},
     {"hubbo31", 3072, 511,
      [](const std::vector<std::uint8_t> &memory, const std::string &version) {
-         return connectionModule(memory, version.empty() ? "Hubbo 31 V0113" : version, "S");
+         return connectionModule(memory, version.empty() ? "Hubbo 31 V0113" : version, "S",
+                                 [](SimulatedFamilyDevice::Mode &mode) { mode.address = "00"; });
+     }},
+    {"hubbo21", 2560, 511,
+     [](const std::vector<std::uint8_t> &memory, const std::string &version) {
+         return connectionModule(memory, version.empty() ? "Hubbo 21 V0114" : version, "s");
+     }},
+    {"hubbo21_100_2", 2561, 511,
+     [](const std::vector<std::uint8_t> &memory, const std::string &version) {
+         return connectionModule(memory, version.empty() ? "Hubbo 21 V0114" : version, "s");
+     }},
+    {"hubbo208", 3336, 64,
+     [](const std::vector<std::uint8_t> &memory, const std::string &version) {
+         return connectionModule(memory, version.empty() ? "Hubbo 208 V0100" : version, "",
+                                 [](SimulatedFamilyDevice::Mode &mode) {
+                                     mode.addressDigits = 4;
+                                     mode.acknowledgement = "PS00";
+                                     mode.readTelegramBcc = true;
+                                 });
      }},
 };
 
@@ -163,7 +188,8 @@ void usage(std::ostream &out)
     out << "usage: devicesim [--device NAME] [--com N [--settings FILE]] [--memory FILE.std] [--version "
            "TEXT]\n"
            "                 [--format WIDTH[,DECIMALS]] [--units POS,VEL]\n"
-           "  --device   the simulated device: tarnel8 (the default), hubbo30, hubbo31;\n"
+           "  --device   the simulated device: tarnel8 (the default), hubbo30, hubbo31,\n"
+           "             hubbo21, hubbo21_100_2 (the edition 100.2), hubbo208;\n"
            "             quilby20-boot, tarnel37-boot, gimsa90-boot, quilby8-boot,\n"
            "             tarnel8-boot, korvel7-boot, dremo200-boot (a device with its boot\n"
            "             loader, for the firmware download; 9600 baud, no parameter memory)\n"

@@ -30,7 +30,8 @@ TGrConfigManagerModule *g_manager = nullptr;
 
 } // namespace
 
-TGrConfigManagerModule::TGrConfigManagerModule(FormMaker makeForm) : m_makeForm(std::move(makeForm))
+TGrConfigManagerModule::TGrConfigManagerModule(FormMaker makeForm, FormStep afterInit)
+    : m_makeForm(std::move(makeForm)), m_afterInit(std::move(afterInit))
 {
     {
         std::lock_guard lock(g_managerLock);
@@ -60,10 +61,11 @@ TGrConfigManagerModule::~TGrConfigManagerModule()
 }
 
 void TGrConfigManagerModule::SetMainFormEnvironment(
-    CfgQuilbyDevice *device, QApplication *application, gui::StatusPanelBar *statusBar, QTabWidget *pageControl,
-    int availableHeight, int availableWidth, int buttonWidth, int toolbarHeight, int buttonHeight, bool flat,
-    bool showHint, bool showCaptions, const std::string &registryRoot, const std::string &registryRoot2,
-    const gui::ImageList *actionImages, int, const gui::ImageList *stateImages, int tabImageIndex, int)
+    CfgQuilbyDevice *device, QApplication *application, gui::StatusPanelBar *statusBar,
+    QTabWidget *pageControl, int availableHeight, int availableWidth, int buttonWidth, int toolbarHeight,
+    int buttonHeight, bool flat, bool showHint, bool showCaptions, const std::string &registryRoot,
+    const std::string &registryRoot2, const gui::ImageList *actionImages, int,
+    const gui::ImageList *stateImages, int tabImageIndex, int)
 {
     try {
         device_ = device;
@@ -115,7 +117,8 @@ void TGrConfigManagerModule::CreateTabSheet()
     if (tab_sheet_ || !page_control_)
         return;
     try {
-        const QString caption = ToolDock::langText("MAIN_FORM", "tool_graphik_cfg", QStringLiteral("GraphicConfig"));
+        const QString caption =
+            ToolDock::langText("MAIN_FORM", "tool_graphik_cfg", QStringLiteral("GraphicConfig"));
         tab_sheet_ = m_dock.createTabSheet(page_control_, QStringLiteral("DeviceToolGrConfig"), caption,
                                            nullptr, tab_image_index_, [this] { GrConfigTabEnter(); });
     } catch (...) {
@@ -161,6 +164,8 @@ void TGrConfigManagerModule::CreateForm()
         if (!m_dock.subWindow())
             form_->show();
         form_->setEnabled(true);
+        if (m_afterInit)
+            m_afterInit(*form_, device_);
     } catch (...) {
         if (form_ && form_open_)
             form_->close();
@@ -218,6 +223,8 @@ void TGrConfigManagerModule::ReinitLanguage()
         if (form_open_ && form_) {
             form_->InitLanguageExecute();
             form_->InitExecute();
+            if (m_afterInit)
+                m_afterInit(*form_, device_);
         }
     } catch (...) {
     }
@@ -265,13 +272,14 @@ void TGrConfigManagerModule::GrConfigNotificationCallback(NotificationMsgBase *m
     }
     // The form is the window thread's: the copy goes there, and is dropped
     // when the manager is gone before it arrives.
-    QMetaObject::invokeMethod(manager, [manager, kind, text] { manager->notified(kind, text); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        manager, [manager, kind, text] { manager->notified(kind, text); }, Qt::QueuedConnection);
 }
 
 void TGrConfigManagerModule::notified(std::uint32_t kind, const std::string &text)
 {
-    if ((kind & NotificationMsgBase::KindParameterChanged) && KelSingleInstance<SkarnCfgConfigManager>::instanceExists()) {
+    if ((kind & NotificationMsgBase::KindParameterChanged) &&
+        KelSingleInstance<SkarnCfgConfigManager>::instanceExists()) {
         std::string path;
         {
             KelSingleInstance<SkarnCfgConfigManager>::User manager;

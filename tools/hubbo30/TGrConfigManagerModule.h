@@ -35,18 +35,23 @@ public:
     // Makes the form with the owner; the manager then hands it what it needs.
     using FormMaker = std::function<TGraphicConfigModuleForm *(QWidget *owner, CfgQuilbyDevice *device)>;
 
+    // A step on the open form after its initialisation, at its making and
+    // after each language change (the Hubbo 21 edition 100.2's own title).
+    using FormStep = std::function<void(TGraphicConfigModuleForm &form, CfgQuilbyDevice *device)>;
+
     // Registers "GrConfig"; a failure of the registration passes on.
-    explicit TGrConfigManagerModule(FormMaker makeForm);
+    explicit TGrConfigManagerModule(FormMaker makeForm, FormStep afterInit = {});
     ~TGrConfigManagerModule() override;
     TGrConfigManagerModule(const TGrConfigManagerModule &) = delete;
     TGrConfigManagerModule &operator=(const TGrConfigManagerModule &) = delete;
 
     void SetMainFormEnvironment(CfgQuilbyDevice *device, QApplication *application,
                                 gui::StatusPanelBar *statusBar, QTabWidget *pageControl, int availableHeight,
-                                int availableWidth, int buttonWidth, int toolbarHeight, int buttonHeight, bool flat,
-                                bool showHint, bool showCaptions, const std::string &registryRoot,
-                                const std::string &registryRoot2, const gui::ImageList *actionImages, int ignored,
-                                const gui::ImageList *stateImages, int tabImageIndex, int ignored2);
+                                int availableWidth, int buttonWidth, int toolbarHeight, int buttonHeight,
+                                bool flat, bool showHint, bool showCaptions, const std::string &registryRoot,
+                                const std::string &registryRoot2, const gui::ImageList *actionImages,
+                                int ignored, const gui::ImageList *stateImages, int tabImageIndex,
+                                int ignored2);
     void ActivateTabSheet();
     void CreateForm();
     void CloseForm();
@@ -79,6 +84,7 @@ private:
     void notified(std::uint32_t kind, const std::string &text);
 
     FormMaker m_makeForm;
+    FormStep m_afterInit;
     CfgQuilbyDevice *device_ = nullptr;
     QApplication *application_ = nullptr;
     QPointer<QTabWidget> page_control_;

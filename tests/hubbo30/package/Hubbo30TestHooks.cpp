@@ -1,6 +1,7 @@
-// The test build of the hubbo30 package: the real package and one hook more,
-// which shortens the family's wait per message so that a silent module costs
-// the tests milliseconds. The package links its own copy of the device-data
+// The test build of a connection-module package (hubbo30, hubbo21,
+// hubbo208): the real package and hooks that shorten the family's wait per
+// message and the pause after a store, so that a silent module or a store
+// costs the tests milliseconds. The package links its own copy of the device-data
 // layer, so the tests cannot reach that wait from outside.
 #include "CfgBlockConfigData.h"
 #include "ComWinNTDirectSerialItf.h"
@@ -12,4 +13,9 @@ KEL_DEVICE_TOOL_EXPORT void testPackageSetUp(int waitMs)
 {
     ComWinNTDirectSerialItf::setSettleTime(std::chrono::milliseconds(0));
     CfgBlockConfigData::setWaitOverride(std::chrono::milliseconds(waitMs));
+}
+
+KEL_DEVICE_TOOL_EXPORT void testPackagePause(int pauseMs)
+{
+    CfgBlockConfigData::setPauseOverride(std::chrono::milliseconds(pauseMs));
 }

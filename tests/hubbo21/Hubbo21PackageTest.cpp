@@ -1,0 +1,151 @@
+// The hubbo21 package through the real main window and the real hubbo21.so,
+// with the simulated Hubbo 21 on a pseudo-terminal mapped as COM5: the
+// tools a first start opens, the start-options dialog, the terminal's
+// presets on the wire and the window title of each edition, also after a
+// language switch.
+#include "AppTestEnvironment.h"
+#include "ComWinNTDirectSerialItf.h"
+#include "MessageBoxAnswerer.h"
+#include "ModuleWindow.h"
+#include "SerialPort.h"
+#include "SimulatedFamilyDevice.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <memory>
+
+using namespace modulewindow;
+
+namespace {
+
+SimulatedFamilyDevice::Mode hubbo21Mode()
+{
+    SimulatedFamilyDevice::Mode mode;
+    mode.memorySize = 511;
+    mode.versionReplies = {"Hubbo 21 V0114"};
+    mode.restartReply = "s";
+    return mode;
+}
+
+// The ticks of the start-options dialog as it opens; it is cancelled.
+QList<bool> startOptionTicks(TQuilbyMainForm &window)
+{
+    QList<bool> ticks;
+    QTimer::singleShot(50, [&] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            auto *list = modal->findChild<QListWidget *>(QStringLiteral("DeviceToolsCheckListBox"));
+            for (int i = 0; i < list->count(); ++i)
+                ticks << (list->item(i)->checkState() == Qt::Checked);
+            modal->findChild<QPushButton *>(QStringLiteral("ButtonCancel"))->click();
+        }
+    });
+    window.packageHost().setDeviceToolStartOptions();
+    return ticks;
+}
+
+} // namespace
+
+class Hubbo21PackageTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        ComWinNTDirectSerialItf::setSettleTime(std::chrono::milliseconds(0));
+        platform::setComPortPath(1, "/nonexistent/tty-of-the-hubbo21-test");
+    }
+
+    void aFirstStartOpensTheGraphicToolAndThePresetsGoOut()
+    {
+        SimulatedFamilyDevice hubbo(hubbo21Mode());
+        AppTestEnvironment env;
+        env.usePackageDevice(hubbo.portPath());
+        CfgQuilbyDevice device(2560, "Hall 3", "HUBBO21V0114", 1, 1);
+        device.setChannelText("{ 5, e100, 0, 1, 8, 1, 1 }");
+        QVERIFY(device.getInitialised());
+        std::unique_ptr<TQuilbyMainForm> window = env.startWindow();
+        hubbo.setMemory(bytesOf(*device.getStandardData()));
+        selectDevice(*window, device, KEL_STAGE_PKG);
+        QVERIFY(window->packageHost().isLoaded());
+
+        QTabWidget *pages = window->pageControlTools();
+        QCOMPARE(pages->widget(pages->currentIndex())->objectName(), QStringLiteral("DeviceToolGrConfig"));
+        QCOMPARE(env.setting("DeviceTools/Hubbo21", "Terminal"), QStringLiteral("0"));
+        QCOMPARE(env.setting("DeviceTools/Hubbo21", "TreeConfig"), QStringLiteral("0"));
+        QCOMPARE(env.setting("DeviceTools/Hubbo21", "GrConfig"), QStringLiteral("1"));
+        QVERIFY(!window->findChild<QWidget *>(QStringLiteral("DeviceTreeConfig")));
+        QVERIFY(graphicForm(*window));
+        QCOMPARE(startOptionTicks(*window), (QList<bool>{false, false, true}));
+
+        // Factory default (asked first), reset, version; no activation.
+        pages->setCurrentIndex(0);
+        const QList<QToolButton *> presets = presetButtons(*window, {"Factory default", "Reset", "Version"});
+        QCOMPARE(presets.size(), 3);
+        QCOMPARE(presets[0]->defaultAction()->text(), QStringLiteral("Factory default"));
+        QCOMPARE(presets[1]->y() - presets[0]->y(), presets[0]->height() + 5);
+        QCOMPARE(presets[2]->y() - presets[1]->y(), presets[1]->height() + 30);
+        QVERIFY(presetButtons(*window, {"Activation", "Deactivation"}, 0).isEmpty());
+        {
+            MessageBoxAnswerer no({QMessageBox::No});
+            presets[0]->defaultAction()->trigger();
+            QCOMPARE(no.seen().size(), 1);
+        }
+        presets[1]->defaultAction()->trigger();
+        presets[2]->defaultAction()->trigger();
+        {
+            MessageBoxAnswerer yes({QMessageBox::Yes});
+            presets[0]->defaultAction()->trigger();
+            QCOMPARE(yes.seen().size(), 1);
+        }
+        QTRY_VERIFY2(!hubbo.telegrams().empty() && hubbo.telegrams().back() == "PC20",
+                     hubbo.telegrams().empty() ? "none" : hubbo.telegrams().back().c_str());
+        const std::vector<std::string> sent = hubbo.telegrams();
+        QCOMPARE(std::count(sent.begin(), sent.end(), std::string("PC20")), 1);
+        const std::vector<std::string> tail(sent.end() - 3, sent.end());
+        QCOMPARE(tail, (std::vector<std::string>{"H", "V", "PC20"}));
+
+        window->packageHost().deleteDeviceTools();
+        QCOMPARE(pages->count(), 0);
+        QVERIFY(!window->packageHost().isLoaded());
+    }
+
+    // The edition 100.2 (2561) has a title of its own, also after a
+    // language switch; the Hubbo 21 (2560) keeps the form's.
+    void eachEditionShowsItsTitle_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("english");
+        QTest::addColumn<QString>("german");
+        QTest::newRow("2560") << 2560 << "Hubbo 21 - Graphic configuration"
+                              << "Hubbo 21 - Grafische Konfiguration";
+        QTest::newRow("2561") << 2561 << "Hubbo 21.100.2 - Graphic configuration"
+                              << "Hubbo 21.100.2 - Grafische Konfiguration";
+    }
+
+    void eachEditionShowsItsTitle()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, english);
+        QFETCH(QString, german);
+        SimulatedFamilyDevice hubbo(hubbo21Mode());
+        AppTestEnvironment env;
+        env.usePackageDevice(hubbo.portPath());
+        CfgQuilbyDevice device(static_cast<std::uint16_t>(code), "Hall 4", "HUBBO21V0114", 1, 1);
+        QVERIFY(device.getInitialised());
+        std::unique_ptr<TQuilbyMainForm> window = env.startWindow();
+        selectDevice(*window, device, KEL_STAGE_PKG);
+        QWidget *form = graphicForm(*window);
+        QVERIFY(form);
+        QCOMPARE(form->windowTitle(), english);
+        window->packageHost().reinitLanguage(nullptr,
+                                             std::string(KEL_STAGE_DATA) + "/language/qct_language_de.cfg");
+        QCOMPARE(graphicForm(*window)->windowTitle(), german);
+        window->packageHost().deleteDeviceTools();
+    }
+};
+
+QTEST_MAIN(Hubbo21PackageTest)
+#include "Hubbo21PackageTest.moc"
