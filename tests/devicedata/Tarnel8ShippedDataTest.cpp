@@ -59,46 +59,61 @@ TEST_F(Tarnel8ShippedData, EveryValueLiesInTheTransferredImageAndNoTwoShareAByte
 
 TEST_F(Tarnel8ShippedData, StandardSetHoldsEveryValueWithinItsLimits)
 {
-    CfgQuilby20Cmd commands;
-    CfgTarnel8ConfigData standard(&commands, imageSize, 2, 129);
-    std::string name = "TARNEL8V0100";
-    standard.loadStandardParameterFile(name, false);
-    ASSERT_TRUE(standard.isValid());
-    SkarnCfgConfigData::Iterator bytes(standard);
-    std::map<std::string, long long> values;
-    for (const Parameter *p : parameters) {
-        if (!isValue(*p) || p->GetType() == Layout::STRING)
-            continue;
-        const std::string key = Layout::getParameterKey(p);
-        std::string text;
-        ASSERT_TRUE(SkarnCfgConfigManager::readValue(SkarnCfgConfigManager::BYTE_ORDER_BIG_ENDIAN, bytes,
-                                                     p->GetType(), p->GetAddress(), p->GetAddition(), text,
-                                                     p->GetBitMask(), p->IsSigned()))
-            << key;
-        const long long value = std::stoll(text);
-        values[key] = value;
-        // The limits as the forms rate them: signed.
-        EXPECT_GE(value, p->GetMinValue()) << key;
-        EXPECT_LE(value, p->GetMaxValue()) << key;
-        if (!p->GetSubParameters().empty()) {
-            bool listed = false;
-            for (const auto &item : p->GetSubParameters())
-                listed = listed || item->GetAddition() == value;
-            EXPECT_TRUE(listed) << key << " = " << value << " is no item of its selection";
+    // The newer firmware's set (sensor function 4, tape switch event) holds the same values.
+    for (std::string name : {"TARNEL8V0100", "TARNEL8V0202"}) {
+        SCOPED_TRACE(name);
+        CfgQuilby20Cmd commands;
+        CfgTarnel8ConfigData standard(&commands, imageSize, 2, 129);
+        standard.loadStandardParameterFile(name, false);
+        ASSERT_TRUE(standard.isValid());
+        SkarnCfgConfigData::Iterator bytes(standard);
+        std::map<std::string, long long> values;
+        for (const Parameter *p : parameters) {
+            if (!isValue(*p) || p->GetType() == Layout::STRING)
+                continue;
+            const std::string key = Layout::getParameterKey(p);
+            std::string text;
+            ASSERT_TRUE(SkarnCfgConfigManager::readValue(SkarnCfgConfigManager::BYTE_ORDER_BIG_ENDIAN, bytes,
+                                                         p->GetType(), p->GetAddress(), p->GetAddition(),
+                                                         text, p->GetBitMask(), p->IsSigned()))
+                << key;
+            const long long value = std::stoll(text);
+            values[key] = value;
+            // The limits as the forms rate them: signed.
+            EXPECT_GE(value, p->GetMinValue()) << key;
+            EXPECT_LE(value, p->GetMaxValue()) << key;
+            if (!p->GetSubParameters().empty()) {
+                bool listed = false;
+                for (const auto &item : p->GetSubParameters())
+                    listed = listed || item->GetAddition() == value;
+                EXPECT_TRUE(listed) << key << " = " << value << " is no item of its selection";
+            }
         }
+        // A few values read back as the file says, in the device's byte order.
+        EXPECT_EQ(values["COMMUNICATION.SERIAL_0.BAUDRATE"], 2);
+        EXPECT_EQ(values["COMMUNICATION.SERIAL_0.ACKNOWLEDGE.TIMEOUT_ACK"], 100);
+        EXPECT_EQ(values["TARNEL_MEASUREMENT.CONTROL.POSITION.START_MODE"], 1);
+        EXPECT_EQ(values["TARNEL_MEASUREMENT.CONTROL.POSITION.POLLING_TIMEOUT"], 1000);
+        EXPECT_EQ(values["TARNEL_MEASUREMENT.VALUE_LOGGING.MAX_MEASURE_LENGTH"], 100000);
     }
-    // A few values read back as the file says, in the device's byte order.
-    EXPECT_EQ(values["COMMUNICATION.SERIAL_0.BAUDRATE"], 2);
-    EXPECT_EQ(values["COMMUNICATION.SERIAL_0.ACKNOWLEDGE.TIMEOUT_ACK"], 100);
-    EXPECT_EQ(values["TARNEL_MEASUREMENT.CONTROL.POSITION.START_MODE"], 1);
-    EXPECT_EQ(values["TARNEL_MEASUREMENT.CONTROL.POSITION.POLLING_TIMEOUT"], 1000);
-    EXPECT_EQ(values["TARNEL_MEASUREMENT.VALUE_LOGGING.MAX_MEASURE_LENGTH"], 100000);
 }
 
 TEST_F(Tarnel8ShippedData, PathsThePagesBindExist)
 {
     const char *paths[] = {
         "tarnel_measurement.control",
+        "system.digital_io_mode",
+        "sensor.sensor0.inversion",
+        "sensor.sensor0.mode",
+        "sensor.sensor0.debounce_time",
+        "sensor.sensor0.delay_on_time",
+        "sensor.sensor0.activation_time",
+        "sensor.sensor0.delay_off",
+        "sensor.sensor0.function",
+        "switch.switch0.activation.meas_val_err_true",
+        "switch.switch0.deactivation.mvs_tape_switch_event",
+        "switch.switch0.inversion",
+        "switch.switch0.pulse_duration",
         "tarnel_measurement.control.position.start_mode",
         "tarnel_measurement.control.position.stop_mode",
         "tarnel_measurement.control.position.polling_timeout",

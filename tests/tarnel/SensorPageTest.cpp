@@ -26,8 +26,8 @@ tarnel::SensorTimingInput formInput(std::int32_t debounce, std::int32_t delayOn,
     in.imageLeft = 212;
     in.times = {SensorTime{debounce, 1000}, SensorTime{delayOn, 60000}, SensorTime{active, 60000},
                 SensorTime{delayOff, 60000}};
-    in.editors = {tarnel::Rect{206, 63, 86, 27}, tarnel::Rect{206, 176, 86, 27}, tarnel::Rect{322, 63, 86, 27},
-                  tarnel::Rect{322, 176, 86, 27}};
+    in.editors = {tarnel::Rect{206, 63, 86, 27}, tarnel::Rect{206, 176, 86, 27},
+                  tarnel::Rect{322, 63, 86, 27}, tarnel::Rect{322, 176, 86, 27}};
     in.background = 0xF0F0F0;
     return in;
 }
@@ -71,10 +71,9 @@ TEST(TarnelSensorPage, FunctionItemFiveByVersionClassAndVersion)
         int version;
         bool shown;
     } cases[] = {
-        {1, 201, false}, {1, 202, true},  {2, 220, false}, {2, 221, true}, {3, 240, false},
-        {3, 241, true},  {4, 251, true},  {4, 250, false}, {5, 261, true}, {5, 260, false},
-        {6, 271, false}, {6, 272, true},  {7, 0, true},    {7, -1, true},  {0, 999, false},
-        {8, 999, false}, {1, -1, false},
+        {1, 201, false}, {1, 202, true},  {2, 220, false}, {2, 221, true},  {3, 240, false}, {3, 241, true},
+        {4, 251, true},  {4, 250, false}, {5, 261, true},  {5, 260, false}, {6, 271, false}, {6, 272, true},
+        {7, 0, true},    {7, -1, true},   {0, 999, false}, {8, 999, false}, {1, -1, false},
     };
     const auto items = tarnel::tarnel8SensorFunctionItems();
     ASSERT_EQ(items.size(), 10u);
@@ -213,24 +212,50 @@ TEST(TarnelSensorPage, TimingVariants)
         std::vector<std::string> absent;
     } cases[] = {
         {"debounce 0: no bouncing, delay on from that arrow",
-         0, 30000, 30000, 30000, false, true,
+         0,
+         30000,
+         30000,
+         30000,
+         false,
+         true,
          {"polyline 6,25 6,25", "polyline 6,80 6,25 29,25"},
          {}},
         {"delay on 0: the dashed rise at its start",
-         500, 0, 30000, 30000, false, true,
+         500,
+         0,
+         30000,
+         30000,
+         false,
+         true,
          {"polyline 35,80 35,25 35,25"},
          {}},
         {"activation 0: broken before the arrow at its segment's end",
-         500, 30000, 0, 30000, false, true,
+         500,
+         30000,
+         0,
+         30000,
+         false,
+         true,
          {"polyline 6,80 58,80 58,25 83,25", "line 88,22 86,28", "line 91,22 89,28", "line 93,25 115,25"},
          {"polyline 6,80 58,80 58,25 115,25"}},
         {"delay off 0: falls at its start",
-         500, 30000, 30000, 0, false, true,
+         500,
+         30000,
+         30000,
+         0,
+         false,
+         true,
          {"polyline 91,25 91,80 91,80", "polyline 91,25 91,25 91,80 205,80"},
          {}},
         {"inverted: levels swapped",
-         500, 30000, 30000, 30000, true, true,
-         {"polyline 35,25 35,80 58,80", "polyline 6,25 58,25 58,80 91,80", "polyline 91,80 114,80 114,25 205,25"},
+         500,
+         30000,
+         30000,
+         30000,
+         true,
+         true,
+         {"polyline 35,25 35,80 58,80", "polyline 6,25 58,25 58,80 91,80",
+          "polyline 91,80 114,80 114,25 205,25"},
          {}},
     };
     for (const Case &c : cases) {
@@ -279,10 +304,8 @@ TEST(TarnelSensorPage, SignalFlowPicture)
             tarnel::paintSensorLogic(c, input, {}, inverted, enabled);
             const std::string rest = enabled ? "000000" : "808080";
             std::vector<std::string> expected{
-                "pen 000000 1 solid",
-                "line 18,118 38,118",
-                "pen 000000 2 solid",
-                "polyline 38,43 83,43 83,193 38,193 38,43",
+                "pen 000000 1 solid", "line 18,118 38,118",
+                "pen 000000 2 solid", "polyline 38,43 83,43 83,193 38,193 38,43",
                 "pen 000000 1 solid",
             };
             if (inverted)

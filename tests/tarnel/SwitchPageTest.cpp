@@ -18,8 +18,9 @@ bool has(const RecordingCanvas &canvas, const std::string &command)
 
 std::size_t count(const RecordingCanvas &canvas, const std::string &prefix)
 {
-    return static_cast<std::size_t>(std::count_if(canvas.commands().begin(), canvas.commands().end(),
-                                                  [&](const std::string &c) { return c.rfind(prefix, 0) == 0; }));
+    return static_cast<std::size_t>(
+        std::count_if(canvas.commands().begin(), canvas.commands().end(),
+                      [&](const std::string &c) { return c.rfind(prefix, 0) == 0; }));
 }
 
 // The form's places with the list closed and narrow panels.
@@ -94,35 +95,35 @@ TEST(TarnelSwitchPage, ClosedPictureAtTheFormsPlaces)
         EXPECT_TRUE(has(p.image, "text 75," + std::to_string(y - 14) + " 1")) << y;
     }
     const std::vector<std::string> inOrder{
-        "polyline 85,70 125,70 125,205 85,205 85,70",      // activation gate
+        "polyline 85,70 125,70 125,205 85,205 85,70", // activation gate
         "text 95,80 OR",
-        "polyline 85,241 125,241 125,376 85,376 85,241",   // deactivation gate
-        "polyline 125,137 135,137 135,123 145,123",        // set line
+        "polyline 85,241 125,241 125,376 85,376 85,241", // deactivation gate
+        "polyline 125,137 135,137 135,123 145,123",      // set line
         "text 150,115 S",
-        "polyline 125,308 135,308 135,192 145,192",        // reset line
+        "polyline 125,308 135,308 135,192 145,192", // reset line
         "text 150,184 R",
-        "polyline 145,90 185,90 185,225 145,225 145,90",   // set/reset block
+        "polyline 145,90 185,90 185,225 145,225 145,90", // set/reset block
         "text 175,149 Q",
         "line 185,157 205,157",
-        "polyline 205,90 245,90 245,225 205,225 205,90",   // driver
+        "polyline 205,90 245,90 245,225 205,225 205,90", // driver
         "text 222,100 1",
         "text 235,149 Q",
         "line 245,157 265,157",
-        "polyline 265,90 493,90 493,225 265,225 265,90",   // pulse block
+        "polyline 265,90 493,90 493,225 265,225 265,90", // pulse block
         "line 493,157 513,157",
-        "line 275,122 272,125",                            // axes
+        "line 275,122 272,125", // axes
         "line 275,122 275,184",
         "line 272,181 483,181",
         "line 483,181 480,184",
         "pen 008000 1 solid",
-        "polyline 410,191 410,189 367,189 367,187",        // leader to the arrow
+        "polyline 410,191 410,189 367,189 367,187", // leader to the arrow
         "pen 008000 2 dash",
-        "polyline 276,134 367,134 367,180 473,180",        // the pulse
+        "polyline 276,134 367,134 367,180 473,180", // the pulse
     };
     std::size_t from = 0;
     for (const std::string &command : inOrder) {
-        const auto found = std::find(p.image.commands().begin() + std::ptrdiff_t(from), p.image.commands().end(),
-                                     command);
+        const auto found =
+            std::find(p.image.commands().begin() + std::ptrdiff_t(from), p.image.commands().end(), command);
         ASSERT_NE(found, p.image.commands().end()) << command;
         from = std::size_t(found - p.image.commands().begin()) + 1;
     }
@@ -195,12 +196,16 @@ TEST(TarnelSwitchPage, PulseTraceByWidthAndInversion)
         bool inverted;
         std::vector<std::string> present;
     } cases[] = {
-        {"width 0: steady with a gap and two strokes", 0, false,
+        {"width 0: steady with a gap and two strokes",
+         0,
+         false,
          {"line 276,134 359,134", "line 369,134 473,134", "pen 008000 1 dash", "line 367,131 363,137",
           "line 365,131 361,137"}},
         {"width 0 inverted: on the low level", 0, true, {"line 276,180 359,180", "line 369,180 473,180"}},
         {"at the maximum", 1000, false, {"polyline 276,134 457,134 457,180 473,180"}},
-        {"inverted: starts low and rises at the arrow", 500, true,
+        {"inverted: starts low and rises at the arrow",
+         500,
+         true,
          {"polyline 276,180 367,180 367,134 473,134", "text 230,149 /Q", "ellipse 245,154 251,160",
           "line 251,157 265,157"}},
     };

@@ -1,99 +1,15 @@
 // The Tarnel 8 form through its tool manager, in the test's own process: a
 // configuration manager over the shipped layout, the language reader of a
 // language file and the components' link, as a package has them.
-#include "CfgQuilbyConfigManager.h"
-#include "CfgQuilbyDevice.h"
-#include "ComWinNTDirectSerialItf.h"
-#include "ImageList.h"
-#include "LangReader.h"
-#include "NotificationBase.h"
-#include "NotificationQuilby.h"
-#include "SerialPort.h"
-#include "TGrConfigManagerTarnel8.h"
-#include "TGraphicConfigTarnel8Form.h"
-#include "TVUND_CfgBase.h"
-#include "TVUND_CfgCombo.h"
-#include "TVUND_CfgNumeric.h"
-#include "TarnelImage.h"
-#include "TempFolder.h"
-#include "TraceFolder.h"
-#include "VUNDCfgManager.h"
+#include "Tarnel8FormPackage.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
-#include <QTabWidget>
-#include <QtTest>
-
-#include <memory>
-#include <thread>
 
 namespace {
-
-const std::string layoutFile = std::string(KEL_STAGE_DATA) + "/cfg_data/tarnel8/tarnel8v0100.cfg";
-
-// A package's services and the graphic tool in a page control.
-struct Package {
-    explicit Package(const std::string &versionText = "TARNEL8V0100",
-                     const std::string &language = std::string(KEL_STAGE_DATA) +
-                                                   "/language/qct_language_eng.cfg",
-                     std::uint8_t languageType = 1)
-    {
-        ComWinNTDirectSerialItf::setSettleTime(std::chrono::milliseconds(0));
-        platform::setComPortPath(1, "/nonexistent/tty-of-the-tarnel8-form-test");
-        platform::setTraceFolder(state.path());
-        reader = std::make_unique<LangReader>(language, languageType);
-        device = std::make_unique<CfgQuilbyDevice>(129, "t8", versionText, 1, 1);
-        device->setChannelText("");
-        manager = std::make_unique<CfgQuilbyConfigManager>(layoutFile, nullptr, 0);
-        try {
-            manager->initialize(layoutFile, device.get(), &CfgQuilbyDevice::onProtocolError);
-        } catch (...) {
-            // No channel: the data sets are there all the same.
-        }
-        pair = std::make_unique<VUNDCfgManager>(reader.get(), manager.get());
-        TVUND_CfgBase::SetVUNDComponentConfigManagerPtr(pair.get());
-        pages.addTab(new QWidget, QStringLiteral("Other"));
-        graphic = std::make_unique<TGrConfigManagerTarnel8>();
-        graphic->SetMainFormEnvironment(device.get(), nullptr, nullptr, &pages, 800, 700, 24, 30, 24, false,
-                                        true, false, "\\Software\\Varnholt\\Test\\",
-                                        "\\Software\\Varnholt\\Test\\", nullptr, nullptr, &states, 2, -1);
-        states.add(QIcon(QPixmap(16, 16)));
-        states.add(QIcon(QPixmap(16, 16)));
-        pages.resize(800, 700);
-        graphic->ActivateTabSheet();
-    }
-    ~Package()
-    {
-        graphic.reset();
-        TVUND_CfgBase::SetVUNDComponentConfigManagerPtr(nullptr);
-        platform::setTraceFolder({});
-    }
-
-    TGraphicConfigTarnel8Form *form() const { return graphic->GraphicConfigForm(); }
-    void set(const std::string &key, const std::string &value)
-    {
-        QVERIFY(manager->setParameter(key, value, SkarnCfgConfigManager::ID_ACTUAL));
-    }
-    std::string actual(const std::string &key)
-    {
-        std::string value;
-        manager->getParameter(key, value, SkarnCfgConfigManager::ID_ACTUAL);
-        return value;
-    }
-
-    TempFolder state;
-    NotificationQuilby notifications;
-    std::unique_ptr<LangReader> reader;
-    std::unique_ptr<CfgQuilbyDevice> device;
-    std::unique_ptr<CfgQuilbyConfigManager> manager;
-    std::unique_ptr<VUNDCfgManager> pair;
-    gui::ImageList states;
-    QTabWidget pages;
-    std::unique_ptr<TGrConfigManagerTarnel8> graphic;
-};
 
 constexpr const char *startMode = "tarnel_measurement.control.position.start_mode";
 constexpr const char *stopMode = "tarnel_measurement.control.position.stop_mode";

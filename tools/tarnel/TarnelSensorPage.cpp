@@ -54,11 +54,11 @@ int arrowX(const SensorTimingInput &in, const std::array<int, sensorArrowCount> 
 void leader(Canvas &diagram, const SensorTiming &t, int e, int a, bool above)
 {
     if (above)
-        diagram.polyline({{e, t.upperLeaderY}, {e, t.upperLeaderY + 2}, {a, t.upperLeaderY + 2},
-                          {a, t.upperLeaderY + 4}});
+        diagram.polyline(
+            {{e, t.upperLeaderY}, {e, t.upperLeaderY + 2}, {a, t.upperLeaderY + 2}, {a, t.upperLeaderY + 4}});
     else
-        diagram.polyline({{e, t.lowerLeaderY}, {e, t.lowerLeaderY - 2}, {a, t.lowerLeaderY - 2},
-                          {a, t.lowerLeaderY - 4}});
+        diagram.polyline(
+            {{e, t.lowerLeaderY}, {e, t.lowerLeaderY - 2}, {a, t.lowerLeaderY - 2}, {a, t.lowerLeaderY - 4}});
 }
 
 int editorLeader(const SensorTimingInput &in, SensorArrow arrow, bool offset)

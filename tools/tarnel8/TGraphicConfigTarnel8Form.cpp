@@ -9,6 +9,7 @@
 #include "TVUND_CfgNumeric.h"
 #include "TarnelControlPage.h"
 #include "TarnelFormFrame.h"
+#include "TarnelArrow.h"
 #include "TarnelImage.h"
 #include "TarnelPageRules.h"
 #include "TarnelPainterCanvas.h"
@@ -112,6 +113,11 @@ TGraphicConfigTarnel8Form::TGraphicConfigTarnel8Form(QWidget *owner) : QWidget(o
         GraphicConfigPageControl->setTabVisible(GraphicConfigPageControl->indexOf(never), false);
     buildControlPage();
     buildCaptionControls();
+    buildSensorPage();
+    buildSwitchPage();
+    m_sensorTiming = tarnel::SensorTiming::forImage(Sensor1TimeImage->width(), Sensor1TimeImage->height(),
+                                                    Sensor1DelayOnArrow->height());
+    m_pulseOrigin = m_sensorTiming.signalStart + m_sensorTiming.signalWidth;
 }
 
 TGraphicConfigTarnel8Form::~TGraphicConfigTarnel8Form() = default;
@@ -203,31 +209,6 @@ void TGraphicConfigTarnel8Form::buildCaptionControls()
     OutputFormatBevelLabel = label(OutputFormatGroupBox, "OutputFormatBevelLabel", 8, 20, "Output modules");
     OutputHeaderPopupMenu = popupMenu(OutputFormatGroupBox, "OutputHeaderPopupMenu", 19);
 
-    SensorSystemDigitalIOMode = make<TVUND_CfgCombo>(Sensor, "SensorSystemDigitalIOMode", 10, 6, 380, 27);
-    SensorGroupBox = make<QGroupBox>(Sensor, "SensorGroupBox", 10, 40, 591, 400);
-    Sensor1EnabledImage = make<TarnelImage>(SensorGroupBox, "Sensor1EnabledImage", 8, 20, 32, 32);
-    Sensor1ModeLabel = label(SensorGroupBox, "Sensor1ModeLabel", 48, 20, "Mode");
-    Sensor1ModePopupMenu = popupMenu(SensorGroupBox, "Sensor1ModePopupMenu", 2);
-    Sensor1DebounceTimeLabel = label(SensorGroupBox, "Sensor1DebounceTimeLabel", 48, 60, "Debounce time");
-    Sensor1DelayOnTimeLabel = label(SensorGroupBox, "Sensor1DelayOnTimeLabel", 48, 90, "Delay on");
-    Sensor1ActiveTimeLabel = label(SensorGroupBox, "Sensor1ActiveTimeLabel", 48, 120, "Active time");
-    Sensor1DelayOffTimeLabel = label(SensorGroupBox, "Sensor1DelayOffTimeLabel", 48, 150, "Delay off");
-    Sensor1FunctionLabel = label(SensorGroupBox, "Sensor1FunctionLabel", 48, 180, "Function");
-    Sensor1FunctionPopupMenu = popupMenu(SensorGroupBox, "Sensor1FunctionPopupMenu", 5);
-
-    SwitchSystemDigitalIOMode = make<TVUND_CfgCombo>(Switch1, "SwitchSystemDigitalIOMode", 10, 6, 380, 27);
-    Switch1GroupBox = make<QGroupBox>(Switch1, "Switch1GroupBox", 10, 40, 591, 400);
-    Switch1PortImage = make<TarnelImage>(Switch1GroupBox, "Switch1PortImage", 8, 20, 32, 32);
-    static const char *const events[] = {"meas_val_err_true", "meas_val_err_false", "meas_area_err_true",
-                                         "meas_area_err_false", "mvs_tape_switch_event"};
-    for (int k = 0; k < 5; ++k) {
-        const std::string name = "Switch1FunctionLabel" + std::to_string(k + 1);
-        Switch1FunctionLabel[k] = label(Switch1GroupBox, name.c_str(), 55, 116 + 30 * k, events[k]);
-    }
-    Switch1ActivationPanelLabel =
-        label(Switch1GroupBox, "Switch1ActivationPanelLabel", 300, 20, "Activation");
-    Switch1DeactivationPanelLabel =
-        label(Switch1GroupBox, "Switch1DeactivationPanelLabel", 440, 20, "Deactivation");
 }
 
 // --- frame ---
@@ -410,10 +391,7 @@ void TGraphicConfigTarnel8Form::digitalIoRule()
         GraphicConfigPageControl->setCurrentWidget(Sensor);
     else if (layout->activePage == tarnel::ActivePage::Switch1)
         GraphicConfigPageControl->setCurrentWidget(Switch1);
-    GraphicConfigPageControl->setTabVisible(GraphicConfigPageControl->indexOf(Sensor), layout->sensorTab);
-    GraphicConfigPageControl->setTabVisible(GraphicConfigPageControl->indexOf(Switch1), layout->switchTab);
-    SensorGroupBox->setVisible(layout->sensorGroup);
-    Switch1GroupBox->setVisible(layout->switchGroup);
+    applyDigitalIoLayout(*layout);
 }
 
 void TGraphicConfigTarnel8Form::FormActivate()
@@ -531,6 +509,8 @@ void TGraphicConfigTarnel8Form::ComponentChangeActualValueExecuteute(QWidget *se
 
 void TGraphicConfigTarnel8Form::SetConfigParameterValue(const Parameter *parameter, const std::string &value)
 {
+    if (onWrite && parameter)
+        onWrite(SkarnCfgConfigLayout::getParameterPath(parameter), value);
     if (FormFrame::setConfigParameterValue(parameter, value) || !parameter)
         return;
     try {

@@ -3,10 +3,15 @@
 #include "SkarnCfgConfigLayout.h"
 #include "TarnelCanvas.h"
 #include "TarnelGrConfigManager.h"
+#include "TarnelPageRules.h"
+#include "TarnelSensorPage.h"
+#include "TarnelSwitchPage.h"
 
 #include <QWidget>
 
+#include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 
 class CfgQuilbyDevice;
@@ -16,6 +21,9 @@ class QGroupBox;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QScrollArea;
+class QToolButton;
+class TarnelArrow;
 class QTabWidget;
 class TarnelImage;
 class TVUND_CfgBase;
@@ -85,16 +93,52 @@ public:
     // --- the other pages' steps, called where the frame calls them ---
     void InitComponentPageLoggingExecute() {}
     void InitComponentPageOutputExecute() {}
-    void InitComponentPageSensorExecute() {}
-    void InitComponentPageSwitchExecute() {}
     void InitComponentPageCommunicationExecute() {}
     void DisplayPageLoggingExecute() {}
-    void DisplayPageSensorExecute() {}
-    void DisplayPageSwitchExecute() {}
-    void SwitchZoomInFunctionPanelExecute() {}
     void DisplayPageCommunicationExecute() {}
+
+    // --- Sensor page ---
+    void InitComponentPageSensorExecute();
+    void DisplayPageSensorExecute();
+    void Sensor1ModeMenuItem1Click(QAction *item);
+    void Sensor1FunctionMenuItem1Click(QAction *item);
+    void PaintSensorExecute();
+    void PaintSensorLogicExecute(tarnel::Canvas &canvas);
+    void Sensor1LinkToControlPageImageClick();
     // The sensor rule's time step: the four time editors and the timing.
-    void RefreshSensorTimesExecute() {}
+    void RefreshSensorTimesExecute();
+    // An arrow dragged with the left button held (x inside the arrow), and
+    // its release.
+    void SensorArrowMouseMove(tarnel::SensorArrow arrow, int x);
+    void SensorArrowMouseUp(tarnel::SensorArrow arrow);
+    // Places the debounce arrow and paints the timing diagram, on the
+    // recording canvas when one is given (the arrows still move).
+    void paintSensorTime(tarnel::Canvas *recording = nullptr);
+    const tarnel::SensorTiming &sensorTiming() const { return m_sensorTiming; }
+
+    // --- Switch page and its logic diagram ---
+    void InitComponentPageSwitchExecute();
+    void DisplayPageSwitchExecute();
+    // Lays out the activation (true) or deactivation panel from its tool bar's Tag.
+    void SwitchSetFunctionValueExecute(bool activation);
+    void Switch1FunctionToolButton1Click(std::size_t k);
+    void Switch1ActivationInputButtonClick(QToolButton *sender);
+    void Switch1ActivationOutputButtonClick();
+    void Switch1DeactivationOutputButtonClick();
+    void Switch1ActivationToolButton1Click(int index);
+    void Switch1DeactivationToolButton1Click(int index);
+    void Switch1ActivationToolButton1MouseMove();
+    void Switch1ImageMouseMove(int x, int y);
+    void PaintSwitchLogicExecute(tarnel::Canvas *recording = nullptr);
+    void SetSwitchPulseWidthArrowToActualPositionExecute();
+    void Switch1PulseWidthArrowMouseMove(int x);
+    void Switch1PulseDelayArrowMouseUp();
+    void SwitchZoomInFunctionPanelExecute();
+    void SwitchZoomOutFunctionPanelExecute();
+    int pulseWidthOrigin() const { return m_pulseOrigin; }
+    int functionButtonHeight() const { return m_functionButtonHeight; }
+    // The image index a button shows (-1: none).
+    static int imageIndexOf(const QWidget *button);
 
     // The image index of a tab of the form's page control (-1: no mark).
     int tabImageIndex(QWidget *tabSheet) const;
@@ -131,19 +175,52 @@ public:
     QLabel *OutputFormatBevelLabel = nullptr;
     QMenu *OutputHeaderPopupMenu = nullptr;
     // Sensor page.
-    QWidget *Sensor1EnabledImage = nullptr;
+    TVUND_CfgCombo *SensorSystemDigitalIOMode = nullptr;
+    QGroupBox *SensorGroupBox = nullptr;
+    TarnelImage *SensorImage = nullptr, *Sensor1TimeImage = nullptr, *Sensor1EnabledImage = nullptr;
+    QLabel *Sensor1EnabledImageLabel = nullptr;
+    TVUND_CfgBit *Sensor1Inversion = nullptr;
     QLabel *Sensor1ModeLabel = nullptr, *Sensor1DebounceTimeLabel = nullptr,
            *Sensor1DelayOnTimeLabel = nullptr, *Sensor1ActiveTimeLabel = nullptr,
            *Sensor1DelayOffTimeLabel = nullptr, *Sensor1FunctionLabel = nullptr;
+    TVUND_CfgNumeric *Sensor1DebounceTime = nullptr, *Sensor1DelayOnTime = nullptr,
+                     *Sensor1ActiveTime = nullptr, *Sensor1DelayOffTime = nullptr;
+    QLabel *Sensor1DebounceTimeUnit = nullptr, *Sensor1ActiveTimeUnit = nullptr,
+           *Sensor1DelayOnTimeUnit = nullptr, *Sensor1DelayOffTimeUnit = nullptr;
+    TarnelArrow *Sensor1DebounceArrow = nullptr, *Sensor1ActiveArrow = nullptr,
+                *Sensor1DelayOnArrow = nullptr, *Sensor1DelayOffArrow = nullptr;
+    QFrame *Sensor1ModeErrorPanel = nullptr, *Sensor1FunctionErrorPanel = nullptr;
+    TarnelImage *Sensor1ModeErrorImage = nullptr, *Sensor1FunctionErrorImage = nullptr;
+    QWidget *Sensor1ModeToolBar = nullptr, *Sensor1FunctionPanel = nullptr, *Sensor1FunctionToolBar = nullptr;
+    QToolButton *Sensor1Mode = nullptr, *Sensor1Function = nullptr;
     QMenu *Sensor1ModePopupMenu = nullptr, *Sensor1FunctionPopupMenu = nullptr;
-    TVUND_CfgCombo *SensorSystemDigitalIOMode = nullptr;
-    QGroupBox *SensorGroupBox = nullptr;
     // Switch page.
-    QWidget *Switch1PortImage = nullptr;
-    QLabel *Switch1FunctionLabel[5] = {};
-    QLabel *Switch1ActivationPanelLabel = nullptr, *Switch1DeactivationPanelLabel = nullptr;
     TVUND_CfgCombo *SwitchSystemDigitalIOMode = nullptr;
     QGroupBox *Switch1GroupBox = nullptr;
+    TarnelImage *Switch1Image = nullptr, *Switch1PortImage = nullptr;
+    QFrame *Switch1FunctionPanel = nullptr;
+    QWidget *Switch1FunctionToolBar = nullptr;
+    std::array<QToolButton *, 5> Switch1FunctionToolButton{};
+    QLabel *Switch1FunctionLabel[5] = {};
+    QToolButton *Switch1ActivationInputButton = nullptr, *Switch1ActivationOutputButton = nullptr,
+                *Switch1DeactivationInputButton = nullptr, *Switch1DeactivationOutputButton = nullptr;
+    QLabel *Switch1ActivationPanelLabel = nullptr, *Switch1DeactivationPanelLabel = nullptr;
+    QFrame *Switch1ActivationPanel = nullptr, *Switch1DeactivationPanel = nullptr;
+    TarnelImage *Switch1ActivationImage = nullptr, *Switch1DeactivationImage = nullptr;
+    QScrollArea *Switch1ActivationScrollBox = nullptr, *Switch1DeactivationScrollBox = nullptr;
+    QWidget *Switch1ActivationToolBar = nullptr, *Switch1DeactivationToolBar = nullptr;
+    std::array<QToolButton *, 12> Switch1ActivationToolButton{}, Switch1DeactivationToolButton{};
+    TVUND_CfgBit *Switch1SignalInvert = nullptr;
+    TVUND_CfgNumeric *Switch1PulseWidth = nullptr;
+    QLabel *Switch1PulseWidthUnit = nullptr;
+    TarnelArrow *Switch1PulseWidthArrow = nullptr;
+    // The Tags of the Switch page: the selected function, the event sets
+    // (or a selected event) of the panels' tool bars, the event sets of the
+    // panels, and the function list open (1) or closed (0).
+    std::uint32_t Switch1FunctionToolBarTag = 0, Switch1ActivationToolBarTag = 0,
+                  Switch1DeactivationToolBarTag = 0, Switch1ActivationPanelTag = 0,
+                  Switch1DeactivationPanelTag = 0;
+    int Switch1FunctionPanelTag = 1;
 
     // Window-close mark of the tool dock: 1 while the manager frees the form.
     int Tag = 0;
@@ -156,16 +233,37 @@ public:
     std::function<void(const char *step)> onPageStep;
     // Called after each InitExecute.
     std::function<void()> onInit;
+    // Called for every write of SetConfigParameterValue with the dotted
+    // path and the text.
+    std::function<void(const std::string &path, const std::string &text)> onWrite;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildControlPage();
     void buildCaptionControls();
+    void buildSensorPage();
+    void buildSwitchPage();
+    void applyDigitalIoLayout(const tarnel::DigitalIoLayout &layout);
+    static void setSensorButtonImage(QToolButton *button, int index, QIcon (*image)(int));
+    void showSensorMenuChecks(QMenu *menu, QToolButton *button, std::span<const tarnel::SensorMenuItem> items,
+                              long value, QIcon (*image)(int));
+    void sensorMenuClick(QAction *item, const char *path, QMenu *menu,
+                         std::span<const tarnel::SensorMenuItem> items);
+    std::array<TVUND_CfgNumeric *, 4> sensorTimeEditors() const;
+    std::array<TarnelArrow *, 4> sensorArrows() const;
+    tarnel::SensorTimingInput sensorTimingInput() const;
+    bool switchEventShown(std::size_t k) const;
+    static void releaseOthers(std::span<QToolButton *const> group, const QToolButton *keep);
+    void switchPanelButtonClick(bool activation, int index);
+    void switchOutputClick(bool activation);
+    tarnel::SwitchDiagram switchDiagram() const;
+    void switchListTo(bool open);
     void digitalIoRule();
     void bindEditor(TVUND_CfgBase *editor, const char *path);
     QMenu *popupMenu(QWidget *owner, const char *name, int items);
@@ -180,4 +278,10 @@ private:
     int m_version = 0;
     std::uint8_t m_versionClass = 0;
     bool m_busy = false;
+    // The diagram geometry of the Sensor and Switch pages.
+    tarnel::SensorTiming m_sensorTiming;
+    int m_pulseOrigin = 0;
+    int m_pulseRange = 180;
+    int m_arrowTop = 0;
+    int m_functionButtonHeight = 0;
 };

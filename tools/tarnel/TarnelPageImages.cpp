@@ -1,0 +1,67 @@
+#include "TarnelPageImages.h"
+
+#include "ImageList.h"
+
+namespace tarnel {
+
+namespace {
+
+struct Picture {
+    int index;
+    const char *symbol;
+    QColor colour;
+};
+
+QIcon pick(const Picture *pictures, std::size_t count, int index, int size)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        if (pictures[i].index == index)
+            return gui::paintedIcon(QString::fromUtf8(pictures[i].symbol), pictures[i].colour, size);
+    return {};
+}
+
+const QColor off(128, 128, 128);
+const QColor on(0, 128, 0);
+const QColor function(0, 90, 170);
+const QColor error(200, 40, 40);
+const QColor fine(40, 140, 60);
+const QColor tape(150, 90, 20);
+
+} // namespace
+
+QIcon sensorModeImage(int index)
+{
+    static const Picture pictures[] = {{0, "cross", off}, {1, "arrow-right", on}};
+    return pick(pictures, std::size(pictures), index, 32);
+}
+
+QIcon sensorFunctionImage(int index)
+{
+    static const Picture pictures[] = {
+        {0, "-", off},       {1, "P", function},      {2, "S", function},
+        {3, "E", function},  {4, "\u25B6", function}, {5, "\u25A0", function},
+        {6, "L1", function}, {7, "L2", function},     {8, "V1", function},
+        {9, "V2", function}, {10, "V3", function},    {11, "\u25B6\u25A0", function},
+    };
+    return pick(pictures, std::size(pictures), index, 32);
+}
+
+QIcon switchFunctionImage(int index)
+{
+    static const Picture pictures[] = {
+        {8, "R!", error}, {9, "R", fine}, {10, "E!", error}, {11, "E", fine}, {18, "T", tape},
+    };
+    return pick(pictures, std::size(pictures), index, 24);
+}
+
+QIcon sensorInputImage()
+{
+    return gui::paintedIcon(QStringLiteral("chip"), QColor(60, 60, 60), 16);
+}
+
+QIcon switchPortImage()
+{
+    return gui::paintedIcon(QStringLiteral("chip"), QColor(60, 60, 60), 16);
+}
+
+} // namespace tarnel

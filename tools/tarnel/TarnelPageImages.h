@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QIcon>
+
+// The pictures of the positioning forms' Sensor and Switch pages, drawn by
+// the program at the indices the pages name; a null icon for any other.
+namespace tarnel {
+
+// The mode button's pictures (0 input off, 1 input on).
+QIcon sensorModeImage(int index);
+// The function button's pictures (0 none, 1 preset, 4 start, 5 stop,
+// 6 to 11 the further functions).
+QIcon sensorFunctionImage(int index);
+// The switch events' pictures (8 to 11 and 18 on the Tarnel 8).
+QIcon switchFunctionImage(int index);
+// The input terminal of the Sensor page and the output port of the Switch page.
+QIcon sensorInputImage();
+QIcon switchPortImage();
+
+} // namespace tarnel
