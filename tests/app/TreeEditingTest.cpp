@@ -311,9 +311,12 @@ private slots:
             QTest::keyClicks(dialog->NewDeviceName, QStringLiteral("Crane 1"));
             choose(dialog->NewDeviceTypeTarnel, 0);
             choose(dialog->typeList(TQuilbyNewDeviceForm::Tarnel), 2);
-            // The standard set that ships.
-            QCOMPARE(dialog->versionList(TQuilbyNewDeviceForm::Tarnel)->currentText(),
-                     QStringLiteral("TARNEL8V0100"));
+            // The standard sets that ship, the newest in front.
+            QComboBox *versions = dialog->versionList(TQuilbyNewDeviceForm::Tarnel);
+            QCOMPARE(versions->currentText(), QStringLiteral("TARNEL8V0202"));
+            QVERIFY(versions->findText(QStringLiteral("TARNEL8V0100")) >= 0);
+            choose(versions, versions->findText(QStringLiteral("TARNEL8V0100")));
+            QCOMPARE(versions->currentText(), QStringLiteral("TARNEL8V0100"));
             QVERIFY(dialog->ButtonOK->isEnabled());
             QTest::mouseClick(dialog->ButtonOK, Qt::LeftButton);
         });

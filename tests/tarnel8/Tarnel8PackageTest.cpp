@@ -16,7 +16,9 @@
 #include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSettings>
 #include <QTabWidget>
@@ -75,6 +77,9 @@ void answerStartOptions(const QString &button, QStringList *shown, std::vector<b
 
 constexpr std::uint32_t startModeAt = 0x70;
 constexpr std::uint32_t stopModeAt = 0x71;
+constexpr std::uint32_t sensorModeAt = 0x31;
+constexpr std::uint32_t delayOnAt = 0x34; // a word, high byte first
+constexpr std::uint32_t activationEventAt = 0x40;
 
 // The main window with the real package folder, a Tarnel 8 on COM5.
 struct Road {
@@ -176,6 +181,60 @@ private slots:
         QVERIFY(!road.window->packageHost().isLoaded());
         QVERIFY(road.tabs().isEmpty());
         QVERIFY(!road.form());
+    }
+
+    void aDraggedTimeAndAChosenEventReachTheDeviceAndComeBack()
+    {
+        Road road;
+        std::vector<std::uint8_t> memory = standardBytes();
+        memory[sensorModeAt] = 1; // the input on
+        road.tarnel.setMemory(memory);
+        road.start();
+        MessageBoxAnswerer answerer({QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Yes});
+        road.window->findChild<QAction *>("LoadFromDevice")->trigger();
+        QCOMPARE(bytesOf(*road.device.getActualData()), memory);
+
+        // Drag the switch-on delay's arrow 10 pixels right and let go.
+        QWidget *arrow = road.in<QWidget>("Sensor1DelayOnArrow");
+        QVERIFY(arrow && arrow->isEnabled());
+        const auto mouse = [](QWidget *w, QEvent::Type type, int x, Qt::MouseButtons held) {
+            QMouseEvent e(type, QPointF(x, 4), w->mapToGlobal(QPointF(x, 4)),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, Qt::NoModifier);
+            QCoreApplication::sendEvent(w, &e);
+        };
+        mouse(arrow, QEvent::MouseButtonPress, 4, Qt::LeftButton);
+        mouse(arrow, QEvent::MouseMove, 14, Qt::LeftButton);
+        mouse(arrow, QEvent::MouseButtonRelease, 4, Qt::NoButton);
+        auto *edit = road.in<QWidget>("Sensor1DelayOnTime")->findChild<QLineEdit *>();
+        QVERIFY(edit);
+        const int shown = edit->text().toInt();
+        QVERIFY(shown > 0);
+
+        // Put the first event into the activation panel.
+        road.in<QToolButton>("Switch1FunctionToolButton1")->click();
+        road.in<QToolButton>("Switch1ActivationInputButton")->click();
+        QVERIFY(!road.in<QToolButton>("Switch1ActivationToolButton1")->isHidden());
+
+        memory[delayOnAt] = std::uint8_t(shown >> 8);
+        memory[delayOnAt + 1] = std::uint8_t(shown & 0xFF);
+        memory[activationEventAt] = 1;
+        road.window->findChild<QAction *>("SaveToDevice")->trigger();
+        QCOMPARE(road.tarnel.memory(), memory);
+
+        // The program's copy forgotten, a new start reads them back from the device.
+        road.window->packageHost().deleteDeviceTools();
+        {
+            SkarnCfgConfigData::Iterator bytes(*road.device.getActualData());
+            for (std::uint32_t at : {delayOnAt, delayOnAt + 1, activationEventAt})
+                bytes.write(at, 0);
+        }
+        road.window->packageHost().createDeviceTools(&road.device);
+        QVERIFY(road.form());
+        QCOMPARE(road.in<QWidget>("Sensor1DelayOnTime")->findChild<QLineEdit *>()->text(), QString("0"));
+        road.window->findChild<QAction *>("LoadFromDevice")->trigger();
+        QCOMPARE(road.in<QWidget>("Sensor1DelayOnTime")->findChild<QLineEdit *>()->text(),
+                 QString::number(shown));
+        QVERIFY(!road.in<QToolButton>("Switch1ActivationToolButton1")->isHidden());
     }
 
     void startFlagsDecideWhichToolsOpen_data()
