@@ -48,10 +48,15 @@ std::string addressText(int net, int format, const std::string &addressEdit)
 
 } // namespace
 
+std::string characterKey(int code)
+{
+    return "ascii_" + hexNumber(static_cast<std::uint64_t>(code), 3);
+}
+
 std::string characterName(int code)
 {
     const std::string digits = hexNumber(static_cast<std::uint64_t>(code), 3);
-    const std::string id = "ascii_" + digits;
+    const std::string id = characterKey(code);
     std::string text = languageReaderExists() ? getLangText("ASCII", id) : id;
     if (text == id || text.empty())
         return digits;

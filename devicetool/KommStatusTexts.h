@@ -25,9 +25,13 @@ struct StatusPanels {
 // EX_KommConversionError for an address text that is not a number.
 StatusPanels statusPanels(const KommControls &controls, const CfgBaseDevice *device);
 
+// The section "ASCII" key of a character code: "ascii_" and the code in
+// upper-case hexadecimal, at least three digits ("ascii_00D").
+std::string characterKey(int code);
+
 // The name of a character of the prefix and suffix lists in the status bar:
-// the language text "ascii_" and three hexadecimal digits by
-// characterCodeText; the three digits when there is no such text.
+// the language text of characterKey by characterCodeText; the three digits
+// when there is no such text.
 std::string characterName(int code);
 
 // What a character's language text ("02     02 Hex    STX") names: its

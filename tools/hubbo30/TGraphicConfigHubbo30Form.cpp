@@ -359,8 +359,7 @@ void TGraphicConfigHubbo30Form::DisplayCommunicationMonitorExecute()
                                "communication.serial_0.framing.bcc_mode.mode" + std::to_string(mode));
         };
         const auto character = [](int code) {
-            return komm::characterCodeText(
-                getLangText("ASCII", "ascii_" + hexNumber(static_cast<std::uint64_t>(code), 3)));
+            return komm::characterCodeText(getLangText("ASCII", komm::characterKey(code)));
         };
         if (const std::optional<modulecfg::FrameTexts> texts =
                 modulecfg::frameTexts(members, blockCheck, character))

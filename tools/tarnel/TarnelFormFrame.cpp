@@ -105,6 +105,18 @@ int FormFrame::parameterGroupState(const Parameter *parameter)
     return stateOf(*manager.get(), *parameter);
 }
 
+std::optional<long long> FormFrame::actualNumber(const std::string &name)
+{
+    if (!KelSingleInstance<SkarnCfgConfigManager>::instanceExists())
+        return std::nullopt;
+    KelSingleInstance<SkarnCfgConfigManager>::User manager;
+    const Parameter *parameter = manager->getLayout().findParameter(name);
+    if (!parameter)
+        return std::nullopt;
+    const std::string key = Layout::getParameterKey(parameter);
+    return wholeNumber(valueText(*manager.get(), key, SkarnCfgConfigManager::ID_ACTUAL), key);
+}
+
 StateMark FormFrame::stateMark(int stateBits)
 {
     if (stateBits & stateInvalid)

@@ -4,6 +4,7 @@
 #include "TarnelCanvas.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class CfgQuilbyDevice;
@@ -66,6 +67,10 @@ public:
     // 0 for a null parameter or without a manager. A value text that is no
     // whole number throws std::invalid_argument.
     static int parameterGroupState(const Parameter *parameter);
+    // The actual value of the parameter as a whole number; none without a
+    // manager or for a name the layout lacks. A value text that is no whole
+    // number throws std::invalid_argument.
+    static std::optional<long long> actualNumber(const std::string &name);
     static StateMark stateMark(int stateBits);
 
     // The number after the first "V" that a digit follows in the version

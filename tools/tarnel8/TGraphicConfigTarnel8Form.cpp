@@ -32,6 +32,7 @@
 namespace {
 
 using tarnel::FormFrame;
+using tarnel::WaitCursor;
 
 constexpr const char *tabImageProperty = "TarnelImageIndex";
 
@@ -74,19 +75,10 @@ QLabel *label(QWidget *parent, const char *name, int left, int top, const char *
     return l;
 }
 
-// The screen cursor for one display: the hourglass, back to the default on
-// every way out.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
-
 } // namespace
 
-TGraphicConfigTarnel8Form::TGraphicConfigTarnel8Form(QWidget *owner) : QWidget(owner)
+TGraphicConfigTarnel8Form::TGraphicConfigTarnel8Form(QWidget *owner)
+    : QWidget(owner), LoggingPages(tarnel::tarnel8LoggingRow)
 {
     setObjectName(QStringLiteral("GraphicConfigTarnel8Form"));
     setWindowFlag(Qt::FramelessWindowHint);
@@ -112,6 +104,8 @@ TGraphicConfigTarnel8Form::TGraphicConfigTarnel8Form(QWidget *owner) : QWidget(o
     for (QWidget *never : {Monitoring, VelocityLogging, VelocityMonitoring})
         GraphicConfigPageControl->setTabVisible(GraphicConfigPageControl->indexOf(never), false);
     buildControlPage();
+    buildLoggingPages(Logging, VelocityLogging, TapeCorrection);
+    buildCommunicationPage();
     buildCaptionControls();
     buildSensorPage();
     buildSwitchPage();
@@ -194,17 +188,6 @@ QMenu *TGraphicConfigTarnel8Form::popupMenu(QWidget *owner, const char *name, in
 
 void TGraphicConfigTarnel8Form::buildCaptionControls()
 {
-    CommunicationGroupBox = make<QGroupBox>(Communication, "CommunicationGroupBox", 10, 6, 591, 300);
-    CommunicationProperty =
-        make<QPushButton>(CommunicationGroupBox, "CommunicationProperty", 420, 150, 150, 27);
-    CommunicationProperty->setText(QStringLiteral("Properties"));
-    CommunicationMonitorRXLabel = label(CommunicationGroupBox, "CommunicationMonitorRXLabel", 8, 220, "RX");
-    CommunicationMonitorTXLabel = label(CommunicationGroupBox, "CommunicationMonitorTXLabel", 8, 250, "TX");
-
-    LoggingIntegrationDepthUnit = label(Logging, "LoggingIntegrationDepthUnit", 277, 53, "measurements");
-    LoggingPresetLabel = label(Logging, "LoggingPresetLabel", 16, 71, "Preset");
-    LoggingErrorToleranceLabel = label(Logging, "LoggingErrorToleranceLabel", 24, 361, "Error tolerance");
-
     OutputFormatGroupBox = make<QGroupBox>(Output, "OutputFormatGroupBox", 10, 6, 591, 300);
     OutputFormatBevelLabel = label(OutputFormatGroupBox, "OutputFormatBevelLabel", 8, 20, "Output modules");
     OutputHeaderPopupMenu = popupMenu(OutputFormatGroupBox, "OutputHeaderPopupMenu", 19);
@@ -249,6 +232,8 @@ void TGraphicConfigTarnel8Form::InitLanguageExecute()
         CommunicationProperty->setText(lang("BUTTONS", "properties"));
         CommunicationMonitorRXLabel->setText(config("communication.serial_0.framing.rx"));
         CommunicationMonitorTXLabel->setText(config("communication.serial_0.framing.tx"));
+        CommunicationMonitorRXLabel->adjustSize();
+        CommunicationMonitorTXLabel->adjustSize();
         VelocityControlGroupBox->setTitle(config("tarnel_measurement.control.velocity"));
         VelocityControlActivationLabel->setText(config("tarnel_measurement.control.velocity.start_mode"));
         VelocityControlDeactivationLabel->setText(config("tarnel_measurement.control.velocity.stop_mode"));
@@ -257,6 +242,8 @@ void TGraphicConfigTarnel8Form::InitLanguageExecute()
             lang("GR_CFG_MAIN_WINDOW", "tarnel_3x_measurement_logging_measurements"));
         LoggingPresetLabel->setText(config("tarnel_measurement.value_logging.preset"));
         LoggingErrorToleranceLabel->setText(config("tarnel_measurement.value_logging.error_tolerance"));
+        for (QLabel *sized : {LoggingIntegrationDepthUnit, LoggingPresetLabel, LoggingErrorToleranceLabel})
+            sized->adjustSize();
         tab(Output, config("tarnel_measurement.value_output"));
         OutputFormatGroupBox->setTitle(config("tarnel_measurement.value_output.host_itf"));
         OutputFormatBevelLabel->setText(

@@ -6,6 +6,8 @@
 #include "TarnelPageRules.h"
 #include "TarnelSensorPage.h"
 #include "TarnelSwitchPage.h"
+#include "TarnelLoggingPages.h"
+#include "TarnelMonitorLabels.h"
 
 #include <QWidget>
 
@@ -40,9 +42,10 @@ class ImageList;
 // write: the configuration manager's change notification comes back
 // through the tool manager and redraws the pages the parameter concerns.
 // The frame's shared operations are tarnel::FormFrame's; the Control page
-// is built here, the other pages carry the controls their captions go to.
+// is built here, the Logging pages come from tarnel::LoggingPages, the
+// other pages carry the controls their captions go to.
 // Window thread only.
-class TGraphicConfigTarnel8Form : public QWidget, public tarnel::GraphicForm {
+class TGraphicConfigTarnel8Form : public QWidget, public tarnel::GraphicForm, public tarnel::LoggingPages {
     Q_OBJECT
 public:
     using Parameter = SkarnCfgConfigLayout::Parameter;
@@ -68,7 +71,7 @@ public:
     void FormActivate();
     void FormShow();
     void FormResize() override;
-    void ComponentChangeActualValueExecute(TVUND_CfgBase *sender);
+    void ComponentChangeActualValueExecute(TVUND_CfgBase *sender) override;
     void ChangeCheckboxStateExecute(QWidget *sender);
     void ComponentChangeActualValueExecuteute(QWidget *sender);
     QWidget *formWindow() override { return this; }
@@ -77,8 +80,8 @@ public:
     // A refused value redraws the parameter's page, so that its control
     // shows the stored value again.
     void SetConfigParameterValue(const Parameter *parameter, const std::string &text);
-    const Parameter *FindConfigParameter(const std::string &name) const;
-    int GetParameterGroupState(const Parameter *parameter) const;
+    const Parameter *FindConfigParameter(const std::string &name) const override;
+    int GetParameterGroupState(const Parameter *parameter) const override;
     void ShowParameterStateMark(int stateBits, QWidget *tabSheet, QWidget *control, QWidget *image);
     int GetDeviceVersion() const;
     std::uint8_t GetVersionClass() const;
@@ -91,12 +94,7 @@ public:
     void VelocityControlDecodeSymbolImageClick();
 
     // --- the other pages' steps, called where the frame calls them ---
-    void InitComponentPageLoggingExecute() {}
     void InitComponentPageOutputExecute() {}
-    void InitComponentPageCommunicationExecute() {}
-    void DisplayPageLoggingExecute() {}
-    void DisplayPageCommunicationExecute() {}
-
     // --- Sensor page ---
     void InitComponentPageSensorExecute();
     void DisplayPageSensorExecute();
@@ -142,7 +140,15 @@ public:
 
     // The image index of a tab of the form's page control (-1: no mark).
     int tabImageIndex(QWidget *tabSheet) const;
-    void setTabImageIndex(QWidget *tabSheet, int index);
+    void setTabImageIndex(QWidget *tabSheet, int index) override;
+
+    // --- Communication page ---
+    void InitComponentPageCommunicationExecute();
+    void DisplayPageCommunicationExecute();
+    void DisplayCommunicationPropertyStateExecute();
+    // Also the click of CommunicationProperty: the framing properties dialog.
+    void DisplayCommunicationPropertyPanelExecute();
+    void DisplayCommunicationMonitorExecute();
 
     // --- design ---
     QTabWidget *GraphicConfigPageControl = nullptr;
@@ -164,12 +170,16 @@ public:
     QLabel *VelocityControlActivationLabel = nullptr, *VelocityControlDeactivationLabel = nullptr;
     TVUND_CfgCombo *VelocityControlActivation = nullptr, *VelocityControlDeactivation = nullptr;
     // Communication page.
-    QGroupBox *CommunicationGroupBox = nullptr;
+    QGroupBox *CommunicationGroupBox = nullptr, *CommunicationMonitorGroupBox = nullptr;
+    TVUND_CfgCombo *CommunicationBaudrate = nullptr, *CommunicationDatamode = nullptr,
+                   *CommunicationProtocol = nullptr;
+    TVUND_CfgNumeric *SerialDeviceAddress = nullptr;
+    QLabel *CommunicationBaudrateUnitLabel = nullptr;
+    QWidget *CommunicationPropertyErrorPanel = nullptr;
+    TarnelImage *CommunicationPropertyErrorImage = nullptr;
     QPushButton *CommunicationProperty = nullptr;
+    tarnel::MonitorLabels communicationMonitor;
     QLabel *CommunicationMonitorRXLabel = nullptr, *CommunicationMonitorTXLabel = nullptr;
-    // Logging page.
-    QLabel *LoggingIntegrationDepthUnit = nullptr, *LoggingPresetLabel = nullptr,
-           *LoggingErrorToleranceLabel = nullptr;
     // Output page.
     QGroupBox *OutputFormatGroupBox = nullptr;
     QLabel *OutputFormatBevelLabel = nullptr;
@@ -227,7 +237,7 @@ public:
 
     // --- for the tests ---
     bool busy() const { return m_busy; }
-    int versionNumber() const { return m_version; }
+    int versionNumber() const override { return m_version; }
     std::uint8_t versionClass() const { return m_versionClass; }
     // Runs for every page step of RefreshPagesForParameter with its name.
     std::function<void(const char *step)> onPageStep;
@@ -264,6 +274,7 @@ private:
     void switchOutputClick(bool activation);
     tarnel::SwitchDiagram switchDiagram() const;
     void switchListTo(bool open);
+    void buildCommunicationPage();
     void digitalIoRule();
     void bindEditor(TVUND_CfgBase *editor, const char *path);
     QMenu *popupMenu(QWidget *owner, const char *name, int items);

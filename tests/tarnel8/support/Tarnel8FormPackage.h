@@ -1,12 +1,15 @@
 #pragma once
 
 // The Tarnel 8 form through its tool manager, in the test's own process: a
-// configuration manager over the shipped layout, the language reader of a
-// language file and the components' link, as a package has them.
+// configuration manager over a layout (the shipped one unless told), the
+// language reader of a language file and the components' link, as a
+// package has them.
 #include "CfgQuilbyConfigManager.h"
 #include "CfgQuilbyDevice.h"
 #include "ComWinNTDirectSerialItf.h"
+#include "DataFolder.h"
 #include "ImageList.h"
+#include "KelSaveBasicOFStream.h"
 #include "LangReader.h"
 #include "NotificationBase.h"
 #include "NotificationQuilby.h"
@@ -29,8 +32,11 @@
 #include <QTabWidget>
 #include <QtTest>
 
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <thread>
+#include <vector>
 
 inline const std::string layoutFile = std::string(KEL_STAGE_DATA) + "/cfg_data/tarnel8/tarnel8v0100.cfg";
 
@@ -39,17 +45,22 @@ struct Package {
     explicit Package(const std::string &versionText = "TARNEL8V0100",
                      const std::string &language = std::string(KEL_STAGE_DATA) +
                                                    "/language/qct_language_eng.cfg",
-                     std::uint8_t languageType = 1)
+                     std::uint8_t languageType = 1, const std::string &layout = layoutFile,
+                     bool standardSet = false)
     {
         ComWinNTDirectSerialItf::setSettleTime(std::chrono::milliseconds(0));
         platform::setComPortPath(1, "/nonexistent/tty-of-the-tarnel8-form-test");
         platform::setTraceFolder(state.path());
+        // The device reads its standard set from there into both data sets;
+        // without it the device's image starts empty.
+        if (standardSet)
+            platform::setDataFolder(KEL_STAGE_DATA);
         reader = std::make_unique<LangReader>(language, languageType);
         device = std::make_unique<CfgQuilbyDevice>(129, "t8", versionText, 1, 1);
         device->setChannelText("");
-        manager = std::make_unique<CfgQuilbyConfigManager>(layoutFile, nullptr, 0);
+        manager = std::make_unique<CfgQuilbyConfigManager>(layout, nullptr, 0);
         try {
-            manager->initialize(layoutFile, device.get(), &CfgQuilbyDevice::onProtocolError);
+            manager->initialize(layout, device.get(), &CfgQuilbyDevice::onProtocolError);
         } catch (...) {
             // No channel: the data sets are there all the same.
         }
@@ -70,6 +81,7 @@ struct Package {
         graphic.reset();
         TVUND_CfgBase::SetVUNDComponentConfigManagerPtr(nullptr);
         platform::setTraceFolder({});
+        platform::setDataFolder({});
     }
 
     TGraphicConfigTarnel8Form *form() const { return graphic->GraphicConfigForm(); }
@@ -94,3 +106,23 @@ struct Package {
     QTabWidget pages;
     std::unique_ptr<TGrConfigManagerTarnel8> graphic;
 };
+
+// The shipped layout's source without the lines that hold any of the
+// texts, packed as the layout readers expect it into the folder.
+inline std::string layoutWithout(const TempFolder &folder, const std::vector<std::string> &dropped)
+{
+    std::ifstream source(std::string(KEL_FIXTURE_DIR) + "/../../data/cfg_data/tarnel8/tarnel8v0100.txt");
+    std::ostringstream kept;
+    for (std::string line; std::getline(source, line);) {
+        bool drop = false;
+        for (const std::string &text : dropped)
+            drop = drop || line.find(text) != std::string::npos;
+        if (!drop)
+            kept << line << '\n';
+    }
+    const std::string name = (folder.path() / "tarnel8v0100.cfg").string();
+    KelSaveBasicOFStream<char> out(name, std::ios::out | std::ios::binary, true);
+    out << kept.str();
+    out.close();
+    return name;
+}

@@ -1,0 +1,464 @@
+#include "TarnelLoggingPages.h"
+
+#include "KelSingleInstance.h"
+#include "LangReader.h"
+#include "TVUND_CfgBit.h"
+#include "TVUND_CfgCombo.h"
+#include "TVUND_CfgNumeric.h"
+#include "TarnelFormFrame.h"
+#include "TarnelImage.h"
+#include "TarnelPainterCanvas.h"
+
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPainter>
+
+#include <locale>
+
+namespace tarnel {
+
+const LoggingPagesRow tarnel8LoggingRow = {
+    "tarnel_measurement.value_logging.resolution_host",
+    "tarnel_measurement.value_logging.preset.preset_value",
+    true,
+    0,
+    ScanTimeRule::General,
+    StepRule::DecadeTable,
+    108,
+    108,
+    200,
+};
+
+namespace {
+
+constexpr const char *valueLogging = "tarnel_measurement.value_logging";
+constexpr const char *velocityLogging = "tarnel_measurement.velocity_logging";
+constexpr const char *tapeCorrection = "tarnel_measurement.tape_correction";
+
+template <class Widget>
+Widget *make(QWidget *parent, const char *name, int left, int top, int width, int height)
+{
+    auto *widget = new Widget(parent);
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(left, top, width, height);
+    return widget;
+}
+
+template <class Editor>
+Editor *editor(QWidget *parent, const char *name, int left, int top, int labelSize, int componentSize,
+               int width = 0)
+{
+    auto *e = make<Editor>(parent, name, left, top, width ? width : labelSize + componentSize + 24, 27);
+    e->beginLoading();
+    e->SetCmpLabelSize(labelSize);
+    e->SetCmpComponentSize(componentSize);
+    e->SetCmpComponentHeight(21);
+    e->Loaded();
+    return e;
+}
+
+TVUND_CfgBit *flag(QWidget *parent, const char *name, int left, int top)
+{
+    auto *e = make<TVUND_CfgBit>(parent, name, left, top, 250, 21);
+    e->beginLoading();
+    e->SetCmpLabelPosition(lpRight);
+    e->SetCmpLabelSize(225);
+    e->Loaded();
+    return e;
+}
+
+QLabel *label(QWidget *parent, const char *name, int left, int top, const char *design)
+{
+    auto *l = new QLabel(QString::fromLatin1(design), parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->adjustSize();
+    l->move(left, top);
+    l->setAttribute(Qt::WA_TranslucentBackground);
+    return l;
+}
+
+// A label whose right edge stands at the given x.
+QLabel *rightAligned(QWidget *parent, const char *name, int right, int top, const char *design)
+{
+    QLabel *l = label(parent, name, 0, top, design);
+    l->move(right - l->width(), top);
+    return l;
+}
+
+QFrame *bevel(QWidget *parent, const char *name, int left, int top, int width)
+{
+    auto *b = make<QFrame>(parent, name, left, top, width, 2);
+    b->setFrameShape(QFrame::HLine);
+    b->setFrameShadow(QFrame::Sunken);
+    return b;
+}
+
+Colour colourOf(const QColor &colour)
+{
+    return static_cast<Colour>(colour.red()) | (static_cast<Colour>(colour.green()) << 8) |
+           (static_cast<Colour>(colour.blue()) << 16);
+}
+
+// A strip of bar-code tape: bars of a few widths on white.
+void paintBand(TarnelImage *band)
+{
+    QImage &image = band->canvasImage();
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    static const int widths[] = {1, 2, 1, 3, 1, 1, 2, 2, 1, 3};
+    int x = 1;
+    for (int i = 0; x < image.width() - 1; ++i) {
+        const int w = widths[i % 10];
+        painter.fillRect(x, 1, w, image.height() - 2, Qt::black);
+        x += w + widths[(i + 3) % 10];
+    }
+    painter.setPen(Qt::black);
+    painter.drawRect(0, 0, image.width() - 1, image.height() - 1);
+}
+
+char languageDecimalPoint()
+{
+    if (!KelSingleInstance<LangReader>::instanceExists())
+        return '.';
+    KelSingleInstance<LangReader>::User reader;
+    return std::use_facet<std::numpunct<char>>(reader->getLocale()).decimal_point();
+}
+
+} // namespace
+
+void LoggingPages::buildLoggingPages(QWidget *logging, QWidget *velocity, QWidget *tape)
+{
+    m_loggingSheet = logging;
+    m_velocitySheet = velocity;
+    m_tapeSheet = tape;
+
+    QGroupBox *g = LoggingGroupBox = make<QGroupBox>(logging, "LoggingGroupBox", 10, 6, 575, 459);
+    LoggingResolution = editor<TVUND_CfgCombo>(g, "LoggingResolution", 3, 12, 150, 190);
+    LoggingIntegrationDepth = editor<TVUND_CfgNumeric>(g, "LoggingIntegrationDepth", 3, 41, 150, 90);
+    LoggingIntegrationDepthUnit = label(g, "LoggingIntegrationDepthUnit", 277, 53, "measurements");
+    LoggingPresetLabel = label(g, "LoggingPresetLabel", 16, 71, "Preset");
+    LoggingBevel = bevel(g, "LoggingBevel", 178, 78, 380);
+    LoggingPresetMode = editor<TVUND_CfgCombo>(g, "LoggingPresetMode", 3, 85, 150, 190);
+    LoggingPresetSaveMode = editor<TVUND_CfgCombo>(g, "LoggingPresetSaveMode", 3, 110, 150, 190);
+    LoggingPresetValue = editor<TVUND_CfgNumeric>(g, "LoggingPresetValue", 3, 140, 150, 90);
+    LoggingPresetValueUnit = label(g, "LoggingPresetValueUnit", 275, 150, "mm     (Pr)");
+    Bevel1 = bevel(g, "Bevel1", 10, 183, 350);
+    LoggingCountDirection = editor<TVUND_CfgCombo>(g, "LoggingCountDirection", 3, 196, 150, 190);
+    LoggingScallingFactor = editor<TVUND_CfgNumeric>(g, "LoggingScallingFactor", 3, 226, 150, 90);
+    LoggingScallingFactorUnitImage = make<TarnelImage>(g, "LoggingScallingFactorUnitImage", 277, 236, 16, 15);
+    LoggingStartValue = editor<TVUND_CfgNumeric>(g, "LoggingStartValue", 3, 256, 150, 90);
+    LoggingStartValueUnit = label(g, "LoggingStartValueUnit", 275, 266, "mm     (Of)");
+    LoggingMinMeasurementLength = editor<TVUND_CfgNumeric>(g, "LoggingMinMeasurementLength", 3, 286, 150, 90);
+    LoggingMinMeasurementLengthUnit = label(g, "LoggingMinMeasurementLengthUnit", 275, 296, "mm     (P min)");
+    LoggingMaxMeasurementLength = editor<TVUND_CfgNumeric>(g, "LoggingMaxMeasurementLength", 3, 324, 150, 90);
+    LoggingMaxMeasurementLengthUnit = label(g, "LoggingMaxMeasurementLengthUnit", 275, 334, "mm     (P max)");
+    LoggingErrorToleranceLabel = label(g, "LoggingErrorToleranceLabel", 24, 361, "ErrorTolerance");
+    LoggingBevel2 = bevel(g, "LoggingBevel2", 178, 368, 380);
+    LoggingNoPositionTimeout = editor<TVUND_CfgNumeric>(g, "LoggingNoPositionTimeout", 3, 400, 150, 90);
+    LoggingErrorFlagDelay = flag(g, "LoggingErrorFlagDelay", 300, 378);
+    if (m_row.fullErrorTolerance) {
+        LoggingNoPositionDelay = flag(g, "LoggingNoPositionDelay", 3, 378);
+        LoggingNoPositionValue = editor<TVUND_CfgCombo>(g, "LoggingNoPositionValue", 3, 428, 150, 190);
+    }
+
+    LoggingImage = make<TarnelImage>(g, "LoggingImage", 371, 115, 130, 200);
+    LoggingBandImage = make<TarnelImage>(g, "LoggingBandImage", 384, 209, 100, 10);
+    paintBand(LoggingBandImage);
+    LoggingImageYCoordinateLabel = label(g, "LoggingImageYCoordinateLabel", 368, 95, "P out");
+    LoggingImageXCoordinateLabel = label(g, "LoggingImageXCoordinateLabel", 493, 208, "P band");
+    LoggingMinMeasurementLengthSymbol = label(g, "LoggingMinMeasurementLengthSymbol", 371, 320, "P min");
+    LoggingMaxMeasurementLengthSymbol = label(g, "LoggingMaxMeasurementLengthSymbol", 469, 320, "P max");
+    LoggingPresetValueSymbol = label(g, "LoggingPresetValueSymbol", 364, 115, "Pr");
+    LoggingStartValueSymbol = label(g, "LoggingStartValueSymbol", 364, 115, "Of");
+    LoggingPresetValueSymbol->hide();
+    LoggingStartValueSymbol->hide();
+    // The band and the symbols lie over the diagram.
+    LoggingImage->lower();
+
+    g = VelocityLoggingGroupBox = make<QGroupBox>(velocity, "VelocityLoggingGroupBox", 10, 6, 575, 267);
+    VelocityLoggingIntegrationDepth =
+        editor<TVUND_CfgNumeric>(g, "VelocityLoggingIntegrationDepth", 3, 9, 200, 90);
+    VelocityLoggingScallingFactor =
+        editor<TVUND_CfgNumeric>(g, "VelocityLoggingScallingFactor", 3, 41, 200, 90);
+    VelocityLoggingResolution = editor<TVUND_CfgCombo>(g, "VelocityLoggingResolution", 3, 73, 200, 190);
+    VelocityLoggingMeasureTimeLabel = label(g, "VelocityLoggingMeasureTimeLabel", 16, 104, "MeasureTime");
+    VelocityLoggingBevel0 = bevel(g, "VelocityLoggingBevel0", 10, 108, 550);
+    VelocityLoggingMinMeasTime = editor<TVUND_CfgNumeric>(g, "VelocityLoggingMinMeasTime", 3, 118, 200, 90);
+    VelocityLoggingMaxMeasTime = editor<TVUND_CfgNumeric>(g, "VelocityLoggingMaxMeasTime", 3, 150, 200, 90);
+    VelocityLoggingInitMeasTime = editor<TVUND_CfgNumeric>(g, "VelocityLoggingInitMeasTime", 3, 182, 200, 90);
+    VelocityLoggingErrorToleranceLabel =
+        label(g, "VelocityLoggingErrorToleranceLabel", 16, 216, "ErrorTolerance");
+    VelocityLoggingBevel1 = bevel(g, "VelocityLoggingBevel1", 10, 220, 550);
+    VelocityLoggingToleranceTime =
+        editor<TVUND_CfgNumeric>(g, "VelocityLoggingToleranceTime", 3, 230, 200, 90);
+    VelocityLoggingErrorFlagDelay = flag(g, "VelocityLoggingErrorFlagDelay", 320, 238);
+    // The bevels lie behind the headings.
+    VelocityLoggingBevel0->lower();
+    VelocityLoggingBevel1->lower();
+
+    g = TapeCorrectionGroupBox = make<QGroupBox>(tape, "TapeCorrectionGroupBox", 10, 6, 607, 190);
+    TapeCorrectionEnabled = editor<TVUND_CfgCombo>(g, "TapeCorrectionEnabled", 80, 12, 180, 120);
+    TapeCorrectionRealLabel = rightAligned(g, "TapeCorrectionRealLabel", 220, 45, "Real");
+    TapeCorrectionStartLabel = rightAligned(g, "TapeCorrectionStartLabel", 400, 45, "Start");
+    TapeCorrectionEndLabel = rightAligned(g, "TapeCorrectionEndLabel", 580, 45, "End");
+    for (int t = 0; t < 4; ++t) {
+        const std::string n = std::to_string(t + 1);
+        const int top = 60 + 30 * t;
+        TapeCorrectionReal[t] =
+            editor<TVUND_CfgNumeric>(g, ("TapeCorrectionTape" + n + "Real").c_str(), 80, top, 0, 120, 141);
+        TapeCorrectionStart[t] =
+            editor<TVUND_CfgNumeric>(g, ("TapeCorrectionTape" + n + "Start").c_str(), 260, top, 0, 120, 141);
+        TapeCorrectionEnd[t] =
+            editor<TVUND_CfgNumeric>(g, ("TapeCorrectionTape" + n + "End").c_str(), 440, top, 0, 120, 141);
+        TapeCorrectionTapeLabel[t] =
+            label(g, ("TapeCorrectionTape" + n + "Label").c_str(), 10, top + 6, ("Tape" + n).c_str());
+    }
+}
+
+std::vector<LoggingPages::Binding> LoggingPages::loggingBindings() const
+{
+    const std::string v = valueLogging;
+    std::vector<Binding> list = {
+        {LoggingResolution, m_row.resolutionPath},
+        {LoggingPresetMode, v + ".preset.mode"},
+        {LoggingPresetSaveMode, v + ".preset.save_mode"},
+        {LoggingPresetValue, m_row.presetValuePath},
+        {LoggingStartValue, v + ".start_position"},
+        {LoggingMaxMeasurementLength, v + ".max_measure_length"},
+        {LoggingMinMeasurementLength, v + ".min_measure_length"},
+        {LoggingIntegrationDepth, v + ".integration_depth"},
+        {LoggingScallingFactor, v + ".scaling_factor"},
+        {LoggingCountDirection, v + ".count_direction"},
+    };
+    if (!errorToleranceShown())
+        return list;
+    list.push_back({LoggingNoPositionTimeout, v + ".error_tolerance.pos_no_position_timeout"});
+    if (m_row.fullErrorTolerance) {
+        list.push_back({LoggingNoPositionValue, v + ".error_tolerance.pos_no_position_value"});
+        list.push_back({LoggingNoPositionDelay, v + ".error_tolerance.pos_no_position_delay"});
+    }
+    list.push_back({LoggingErrorFlagDelay, v + ".error_tolerance.position_error_flag_delay"});
+    return list;
+}
+
+std::vector<TVUND_CfgBase *> LoggingPages::loggingRereads() const
+{
+    std::vector<TVUND_CfgBase *> list = {
+        LoggingResolution,           LoggingPresetMode,       LoggingPresetSaveMode,
+        LoggingPresetValue,          LoggingStartValue,       LoggingMaxMeasurementLength,
+        LoggingMinMeasurementLength, LoggingIntegrationDepth, LoggingScallingFactor,
+        LoggingCountDirection,
+    };
+    if (m_row.fullErrorTolerance)
+        list.insert(list.end(), {LoggingNoPositionTimeout, LoggingNoPositionValue, LoggingErrorFlagDelay,
+                                 LoggingNoPositionDelay});
+    return list;
+}
+
+std::vector<LoggingPages::Binding> LoggingPages::velocityBindings() const
+{
+    const std::string v = velocityLogging;
+    return {
+        {VelocityLoggingResolution, v + ".resolution"},
+        {VelocityLoggingScallingFactor, v + ".scaling_factor"},
+        {VelocityLoggingIntegrationDepth, v + ".velocity_average_time"},
+        {VelocityLoggingMinMeasTime, v + ".min_velocity_periode_measure_time"},
+        {VelocityLoggingMaxMeasTime, v + ".max_velocity_periode_measure_time"},
+        {VelocityLoggingInitMeasTime, v + ".start_velocity_periode_measure_time"},
+        {VelocityLoggingToleranceTime, v + ".error_tolerance.pos_no_velocity_timeout"},
+        {VelocityLoggingErrorFlagDelay, v + ".error_tolerance.velocity_error_flag_delay"},
+    };
+}
+
+std::vector<LoggingPages::Binding> LoggingPages::tapeBindings() const
+{
+    const std::string t = tapeCorrection;
+    std::vector<Binding> list = {{TapeCorrectionEnabled, t + ".enable_tape_correction"}};
+    for (int i = 0; i < 4; ++i) {
+        const std::string tape = t + ".tape_" + std::to_string(i);
+        list.push_back({TapeCorrectionReal[i], tape + ".real_tape_length"});
+        list.push_back({TapeCorrectionStart[i], tape + ".start_pos"});
+        list.push_back({TapeCorrectionEnd[i], tape + ".end_pos"});
+    }
+    return list;
+}
+
+bool LoggingPages::errorToleranceShown() const
+{
+    return versionNumber() >= m_row.errorToleranceVersion;
+}
+
+void LoggingPages::bind(const Binding &binding, bool reportsChanges)
+{
+    if (onEditorStep)
+        onEditorStep("bind", binding.editor);
+    if (reportsChanges)
+        binding.editor->OnComponentChange = [this](TVUND_CfgBase *sender) {
+            ComponentChangeActualValueExecute(sender);
+        };
+    binding.editor->SetCmpStatusColorOoR(errorColour);
+    binding.editor->SetCmpStatusColorStdDiff(differsColour);
+    try {
+        binding.editor->SetCmpCfgManName(binding.path);
+    } catch (...) {
+        // A parameter the layout lacks leaves its editor empty, the others bound.
+    }
+}
+
+void LoggingPages::reread(TVUND_CfgBase *editor)
+{
+    if (onEditorStep)
+        onEditorStep("reread", editor);
+    editor->reInitFromCongigManager();
+}
+
+void LoggingPages::markTab(QWidget *tabSheet, const char *group)
+{
+    setTabImageIndex(tabSheet, -1);
+    if (const Parameter *parameter = FindConfigParameter(group))
+        if (GetParameterGroupState(parameter) & stateInvalid)
+            setTabImageIndex(tabSheet, 0);
+}
+
+// --- Logging ---
+
+void LoggingPages::InitComponentPageLoggingExecute()
+{
+    try {
+        const std::vector<Binding> list = loggingBindings();
+        for (std::size_t i = 0; i < list.size(); ++i)
+            bind(list[i], m_row.fullErrorTolerance || i < 10);
+        if (!errorToleranceShown()) {
+            for (QWidget *w :
+                 std::initializer_list<QWidget *>{LoggingNoPositionTimeout, LoggingErrorFlagDelay,
+                                                  LoggingErrorToleranceLabel, LoggingBevel2})
+                w->hide();
+            LoggingGroupBox->resize(LoggingGroupBox->width(), LoggingGroupBox->height() - 50);
+        }
+    } catch (...) {
+    }
+}
+
+void LoggingPages::setScanTimeText()
+{
+    const std::optional<long long> scans = FormFrame::actualNumber(std::string(valueLogging) + ".scip_scans");
+    if (!scans)
+        return;
+    LoggingIntegrationDepthUnit->setText(QString::fromStdString(scanTimeText(
+        m_row.scanTime, *scans, LoggingIntegrationDepth->CmpValueActual(), languageDecimalPoint())));
+    LoggingIntegrationDepthUnit->adjustSize();
+}
+
+void LoggingPages::DisplayPageLoggingExecute()
+{
+    try {
+        WaitCursor cursor;
+        markTab(m_loggingSheet, valueLogging);
+        for (TVUND_CfgBase *editor : loggingRereads())
+            reread(editor);
+        setScanTimeText();
+        PainterCanvas perMille(LoggingScallingFactorUnitImage->canvasImage(),
+                               LoggingScallingFactorUnitImage->font());
+        paintPerMille(perMille, colourOf(formWindow()->palette().color(QPalette::Window)),
+                      LoggingScallingFactorUnitImage->width(), LoggingScallingFactorUnitImage->height());
+        LoggingScallingFactorUnitImage->update();
+        PaintLoggingDiagramExecute();
+    } catch (...) {
+    }
+}
+
+void LoggingPages::PaintLoggingDiagramExecute()
+{
+    try {
+        LoggingPresetValueSymbol->hide();
+        LoggingStartValueSymbol->hide();
+        LoggingDiagramInput in;
+        in.width = LoggingImage->width();
+        in.height = LoggingImage->height();
+        in.bandHeight = LoggingBandImage->height();
+        in.pMin = LoggingMinMeasurementLength->CmpValueActual();
+        in.pMax = LoggingMaxMeasurementLength->CmpValueActual();
+        in.offset = LoggingStartValue->CmpValueActual();
+        in.preset = LoggingPresetValue->CmpValueActual();
+        in.scalingFactor = LoggingScallingFactor->CmpValueActual();
+        in.countDirection = LoggingCountDirection->CmpValueActual();
+        in.background = colourOf(formWindow()->palette().color(QPalette::Window));
+        in.steps = m_row.steps;
+        const std::optional<long long> point =
+            FormFrame::actualNumber(std::string(valueLogging) + ".ti_preset_offset");
+        if (point && LoggingPresetMode->CmpValueActual() != 0)
+            in.presetPoint = static_cast<double>(*point) / 100.0;
+        LoggingDiagramPlaces places;
+        {
+            PainterCanvas canvas(LoggingImage->canvasImage(), LoggingImage->font());
+            places = paintLoggingDiagram(canvas, in);
+        }
+        LoggingImage->update();
+        const QPoint at = LoggingImage->pos();
+        LoggingBandImage->move(at.x() + places.bandLeft, at.y() + places.bandTop);
+        const auto place = [&](QLabel *symbol, const std::optional<int> &top) {
+            if (!top)
+                return;
+            symbol->move(at.x() + places.symbolLeft, at.y() + *top);
+            symbol->show();
+        };
+        place(LoggingPresetValueSymbol, places.presetSymbolTop);
+        place(LoggingStartValueSymbol, places.offsetSymbolTop);
+    } catch (...) {
+    }
+}
+
+// --- VelocityLogging ---
+
+void LoggingPages::InitComponentPageVelocityLoggingExecute()
+{
+    if (versionNumber() < m_row.velocityBindVersion)
+        return;
+    try {
+        for (const Binding &b : velocityBindings())
+            bind(b);
+    } catch (...) {
+    }
+}
+
+void LoggingPages::DisplayPageVelocityLoggingExecute()
+{
+    if (versionNumber() < m_row.velocityDisplayVersion)
+        return;
+    try {
+        WaitCursor cursor;
+        markTab(m_velocitySheet, velocityLogging);
+        for (const Binding &b : velocityBindings())
+            reread(b.editor);
+    } catch (...) {
+    }
+}
+
+// --- TapeCorrection ---
+
+void LoggingPages::InitComponentPageTapeCorrectionExecute()
+{
+    if (versionNumber() < m_row.tapeVersion)
+        return;
+    try {
+        for (const Binding &b : tapeBindings())
+            bind(b);
+    } catch (...) {
+    }
+}
+
+void LoggingPages::DisplayPageTapeCorrectionExecute()
+{
+    if (versionNumber() < m_row.tapeVersion)
+        return;
+    try {
+        WaitCursor cursor;
+        markTab(m_tapeSheet, tapeCorrection);
+        for (const Binding &b : tapeBindings())
+            reread(b.editor);
+    } catch (...) {
+    }
+}
+
+} // namespace tarnel

@@ -1,0 +1,92 @@
+#include "TarnelMonitorLabels.h"
+
+#include "KelSingleInstance.h"
+#include "LangReader.h"
+#include "TarnelPainterCanvas.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+
+namespace tarnel {
+
+namespace {
+
+const std::array<const char *, MonitorPartCount> partNames = {"Prefix", "Address", "Data", "BCC", "Postfix"};
+
+QLabel *monitorLabel(QWidget *group, const QString &name, const QString &text, Colour colour, int x, int top)
+{
+    auto *label = new QLabel(text, group);
+    label->setObjectName(name);
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, toQColor(colour));
+    label->setPalette(palette);
+    label->adjustSize();
+    label->move(x, top);
+    return label;
+}
+
+void placeRow(const std::array<QLabel *, MonitorPartCount> &row, const MonitorRow &texts)
+{
+    const RowPlaces places = placeMonitorRow(texts, [&row](MonitorPart part, const std::string &text) {
+        return row[part]->fontMetrics().horizontalAdvance(QString::fromStdString(text));
+    });
+    for (int p = 0; p < MonitorPartCount; ++p) {
+        QLabel *label = row[p];
+        if (p != PartData)
+            label->setText(QString::fromStdString(partText(texts, static_cast<MonitorPart>(p))));
+        if (!places[p].visible)
+            continue;
+        label->setGeometry(places[p].x, label->y(), label->fontMetrics().horizontalAdvance(label->text()),
+                           label->sizeHint().height());
+        label->show();
+    }
+}
+
+} // namespace
+
+MonitorLabels makeMonitorLabels(QWidget *group, const std::array<int, MonitorPartCount> &designX)
+{
+    MonitorLabels labels;
+    for (const bool rx : {true, false}) {
+        const QString row = rx ? QStringLiteral("RX") : QStringLiteral("TX");
+        const int top = rx ? 15 : 39;
+        (rx ? labels.rxCaption : labels.txCaption) =
+            monitorLabel(group, "CommunicationMonitor" + row + "Label", row, monitorCaptionColour, 8, top);
+        for (int p = 0; p < MonitorPartCount; ++p) {
+            const QString name = "CommunicationMonitor" + row + QString::fromLatin1(partNames[p]) + "Label";
+            const QString design =
+                p == PartData ? QStringLiteral("<Data>") : QString::fromLatin1(partNames[p]);
+            (rx ? labels.rx : labels.tx)[p] =
+                monitorLabel(group, name, design, monitorPartColours[p], designX[p], top);
+        }
+    }
+    return labels;
+}
+
+void hideMonitorParts(const MonitorLabels &labels)
+{
+    for (const auto *row : {&labels.rx, &labels.tx})
+        for (QLabel *label : *row)
+            label->hide();
+}
+
+void showMonitor(const MonitorLabels &labels, const MonitorTexts &texts)
+{
+    hideMonitorParts(labels);
+    placeRow(labels.rx, texts.rx);
+    placeRow(labels.tx, texts.tx);
+}
+
+const MonitorLanguage *readerLanguage()
+{
+    static const MonitorLanguage language = {
+        [](const std::string &key) { return getLangText("ASCII", key); },
+        [](const std::string &key) { return getLangText("CONFIGURATION", key); },
+    };
+    return KelSingleInstance<LangReader>::instanceExists() ? &language : nullptr;
+}
+
+} // namespace tarnel
