@@ -83,7 +83,11 @@ void showMonitor(const MonitorLabels &labels, const MonitorTexts &texts)
 const MonitorLanguage *readerLanguage()
 {
     static const MonitorLanguage language = {
-        [](const std::string &key) { return getLangText("ASCII", key); },
+        // The reader answers a code it has no text for with the key itself.
+        [](const std::string &key) {
+            std::string text = getLangText("ASCII", key);
+            return text == key ? std::string() : text;
+        },
         [](const std::string &key) { return getLangText("CONFIGURATION", key); },
     };
     return KelSingleInstance<LangReader>::instanceExists() ? &language : nullptr;
