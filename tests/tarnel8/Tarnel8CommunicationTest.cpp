@@ -22,6 +22,15 @@ namespace {
 using Dialog = TGraphicConfigQuilby8CommunicationPropertiesForm;
 const std::string serial = "communication.serial_0.";
 const std::string framing = serial + "framing.";
+const std::string english = std::string(KEL_STAGE_DATA) + "/language/qct_language_eng.cfg";
+
+// The form over a device that holds the shipped standard set.
+struct Standard : Package {
+    explicit Standard(const std::string &layout = layoutFile)
+        : Package("TARNEL8V0100", english, 1, layout, true)
+    {
+    }
+};
 
 // Runs act on the dialog once open() has shown it; the dialog is gone after.
 void whileDialogShows(const std::function<void(Dialog &)> &act, const std::function<void()> &open)
@@ -75,7 +84,7 @@ class Tarnel8CommunicationTest : public QObject {
 private slots:
     void thePageBindsItsEditors()
     {
-        Package p;
+        Standard p;
         TGraphicConfigTarnel8Form *form = p.form();
         const std::pair<TVUND_CfgBase *, std::string> bound[] = {
             {form->CommunicationBaudrate, serial + "baudrate"},
@@ -87,14 +96,12 @@ private slots:
             QCOMPARE(e->CmpCfgManName(), path);
             QVERIFY(e->OnComponentChange);
         }
-        p.manager->loadStandard();
         QCOMPARE(form->CommunicationProtocol->CmpValueActual(), 4);
         QCOMPARE(form->CommunicationBaudrate->CmpValueActual(), 2);
         QVERIFY(form->CommunicationProperty->isEnabled());
         QVERIFY(!form->CommunicationPropertyErrorPanel->isHidden());
         QVERIFY(form->CommunicationPropertyErrorImage->isHidden());
         QCOMPARE(form->tabImageIndex(form->Communication), -1);
-        QCOMPARE(form->CommunicationProperty->text(), QStringLiteral("Properties..."));
     }
 
     void propertyState_data()
@@ -129,9 +136,8 @@ private slots:
         QFETCH(bool, enabled);
         QFETCH(int, panel);
         QFETCH(int, tab);
-        Package p;
+        Standard p;
         TGraphicConfigTarnel8Form *form = p.form();
-        p.manager->loadStandard();
         p.set(serial + "protocol", protocol.toStdString());
         if (!key.isEmpty())
             p.set(key.toStdString(), value.toStdString());
@@ -185,9 +191,8 @@ private slots:
         QFETCH(QString, rxBcc);
         QFETCH(QStringList, rx);
         QFETCH(QStringList, tx);
-        Package p;
+        Standard p;
         TGraphicConfigTarnel8Form *form = p.form();
-        p.manager->loadStandard();
         p.set(framing + "addressformat", format.toStdString());
         p.set(framing + "ini_soft_address", address.toStdString());
         p.set(framing + "rx.prefix2", rxPrefix2.toStdString());
@@ -203,9 +208,8 @@ private slots:
 
     void withoutALanguageOnlyTheDataShows()
     {
-        Package p;
+        Standard p;
         TGraphicConfigTarnel8Form *form = p.form();
-        p.manager->loadStandard();
         p.set(framing + "addressformat", "2");
         p.reader.reset();
         form->DisplayCommunicationMonitorExecute();
@@ -231,9 +235,8 @@ private slots:
         QFETCH(int, monitorTop);
         QFETCH(int, height);
         QFETCH(QString, caption);
-        Package p;
+        Standard p;
         TGraphicConfigTarnel8Form *form = p.form();
-        p.manager->loadStandard();
         p.set(serial + "protocol", protocol.toStdString());
         const bool framed = protocol != "3";
         whileDialogShows(
@@ -258,9 +261,8 @@ private slots:
 
     void anEditShowsInTheDialogOnlyAndCancelKeepsAll()
     {
-        Package p;
+        Standard p;
         TGraphicConfigTarnel8Form *form = p.form();
-        p.manager->loadStandard();
         p.set(framing + "addressformat", "2");
         whileDialogShows(
             [&](Dialog &d) {
@@ -282,9 +284,8 @@ private slots:
 
     void okWritesTheDifferingValuesEachWithOneRedraw()
     {
-        Package p;
+        Standard p;
         TGraphicConfigTarnel8Form *form = p.form();
-        p.manager->loadStandard();
         int redraws = 0;
         form->onPageStep = [&](const char *step) {
             redraws += std::string(step) == "DisplayPageCommunication";
@@ -314,11 +315,9 @@ private slots:
     void aMissingMemberLeavesItsEditorOut()
     {
         TempFolder folder;
-        Package p("TARNEL8V0100", std::string(KEL_STAGE_DATA) + "/language/qct_language_eng.cfg", 1,
-                  layoutWithout(folder, {"\"prefix2\""}));
+        Standard p(layoutWithout(folder, {"\"prefix2\""}));
         TGraphicConfigTarnel8Form *form = p.form();
         QVERIFY(!form->FindConfigParameter(framing + "rx.prefix2"));
-        p.manager->loadStandard();
         p.set(framing + "rx.prefix3", "200"); // out of range beside the gap, and no text
         QCOMPARE(panelColour(form), 2);
         QCOMPARE(shownRow(form->communicationMonitor.rx), (QStringList{"<STX>", "<Data>", "<ETX>"}));

@@ -6,6 +6,7 @@
 #include "TVUND_CfgCombo.h"
 #include "TVUND_CfgNumeric.h"
 #include "TarnelFormFrame.h"
+#include "TarnelFormWidgets.h"
 #include "TarnelImage.h"
 #include "TarnelPainterCanvas.h"
 
@@ -36,14 +37,9 @@ constexpr const char *valueLogging = "tarnel_measurement.value_logging";
 constexpr const char *velocityLogging = "tarnel_measurement.velocity_logging";
 constexpr const char *tapeCorrection = "tarnel_measurement.tape_correction";
 
-template <class Widget>
-Widget *make(QWidget *parent, const char *name, int left, int top, int width, int height)
-{
-    auto *widget = new Widget(parent);
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(left, top, width, height);
-    return widget;
-}
+using widgets::colourOf;
+using widgets::make;
+using widgets::WaitCursor;
 
 template <class Editor>
 Editor *editor(QWidget *parent, const char *name, int left, int top, int labelSize, int componentSize,
@@ -92,12 +88,6 @@ QFrame *bevel(QWidget *parent, const char *name, int left, int top, int width)
     b->setFrameShape(QFrame::HLine);
     b->setFrameShadow(QFrame::Sunken);
     return b;
-}
-
-Colour colourOf(const QColor &colour)
-{
-    return static_cast<Colour>(colour.red()) | (static_cast<Colour>(colour.green()) << 8) |
-           (static_cast<Colour>(colour.blue()) << 16);
 }
 
 // A strip of bar-code tape: bars of a few widths on white.

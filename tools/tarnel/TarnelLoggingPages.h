@@ -3,8 +3,6 @@
 #include "SkarnCfgConfigLayout.h"
 #include "TarnelLoggingDiagram.h"
 
-#include <QApplication>
-
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,16 +19,6 @@ class TVUND_CfgCombo;
 class TVUND_CfgNumeric;
 
 namespace tarnel {
-
-// The screen cursor for one display: the hourglass, back to the default on
-// every way out.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
 
 // What the Logging, VelocityLogging and TapeCorrection pages differ in
 // between the positioning forms. A version gate of 0 lets every version

@@ -6,6 +6,7 @@
 #include "TVUND_CfgCombo.h"
 #include "TVUND_CfgNumeric.h"
 #include "TarnelFormFrame.h"
+#include "TarnelFormWidgets.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -22,11 +23,7 @@ constexpr int clientHeight = 523;
 // The buttons keep their distance to the bottom edge.
 constexpr int buttonsFromBottom = clientHeight - 493;
 
-std::uint32_t colourOf(const QColor &colour)
-{
-    return static_cast<std::uint32_t>(colour.red()) | (static_cast<std::uint32_t>(colour.green()) << 8) |
-           (static_cast<std::uint32_t>(colour.blue()) << 16);
-}
+using tarnel::widgets::colourOf;
 
 QGroupBox *group(QWidget *parent, const char *name, int left, int top, int width, int height,
                  const char *design)

@@ -7,6 +7,7 @@
 #include "TVUND_CfgCombo.h"
 #include "TVUND_CfgNumeric.h"
 #include "TarnelFormFrame.h"
+#include "TarnelFormWidgets.h"
 #include "TarnelImage.h"
 
 #include <QGroupBox>
@@ -18,7 +19,7 @@
 namespace {
 
 using tarnel::FormFrame;
-using tarnel::WaitCursor;
+using tarnel::widgets::WaitCursor;
 
 template <class Editor>
 Editor *editor(QWidget *parent, const char *name, int top, int width, int labelSize, int componentSize,

@@ -10,6 +10,7 @@
 #include "TarnelControlPage.h"
 #include "TarnelFormFrame.h"
 #include "TarnelArrow.h"
+#include "TarnelFormWidgets.h"
 #include "TarnelImage.h"
 #include "TarnelPageRules.h"
 #include "TarnelPainterCanvas.h"
@@ -32,7 +33,7 @@
 namespace {
 
 using tarnel::FormFrame;
-using tarnel::WaitCursor;
+using tarnel::widgets::WaitCursor;
 
 constexpr const char *tabImageProperty = "TarnelImageIndex";
 
