@@ -24,8 +24,12 @@ if ((${#missing[@]})); then
 fi
 
 build=build/test
+# Compressed debug sections keep each test build several gigabytes smaller; the
+# sanitizers' stack traces read them as they are.
+link="-Wl,--compress-debug-sections=zlib"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKEL_SANITIZE=ON \
-    -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" >/dev/null
+    -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DCMAKE_EXE_LINKER_FLAGS="$link" \
+    -DCMAKE_SHARED_LINKER_FLAGS="$link" -DCMAKE_MODULE_LINKER_FLAGS="$link" >/dev/null
 cmake --build "$build" -j"$(nproc)"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1
 # Leaks inside the system's font and GL libraries are theirs, not ours.
