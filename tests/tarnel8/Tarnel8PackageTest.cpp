@@ -18,6 +18,9 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTimer>
+#include <QRegularExpression>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSettings>
@@ -27,6 +30,7 @@
 
 #include <algorithm>
 #include <dlfcn.h>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <vector>
@@ -235,6 +239,46 @@ private slots:
         QCOMPARE(road.in<QWidget>("Sensor1DelayOnTime")->findChild<QLineEdit *>()->text(),
                  QString::number(shown));
         QVERIFY(!road.in<QToolButton>("Switch1ActivationToolButton1")->isHidden());
+    }
+
+    void theLoggingAndCommunicationPagesShowTheDeviceAndTheDialogWrites()
+    {
+        Road road;
+        std::vector<std::uint8_t> memory = standardBytes();
+        memory[0x10] = 3;  // 19200 baud
+        memory[0x13] = 17; // the page's address
+        memory[0x81] = 7;  // integration depth
+        memory[0x82] = 2;  // scans: (2 + 1) x 7 x 3.3 ms
+        road.tarnel.setMemory(memory);
+        road.start();
+        MessageBoxAnswerer answerer({QMessageBox::Yes, QMessageBox::Yes});
+        road.window->findChild<QAction *>("LoadFromDevice")->trigger();
+        QVERIFY(road.in<QLabel>("LoggingIntegrationDepthUnit")->text().contains(QRegularExpression("= 69[.,]3 ms")));
+        QCOMPARE(road.in<QWidget>("CommunicationBaudrate")->findChild<QComboBox *>()->currentText(),
+                 QStringLiteral("19200 baud"));
+        QCOMPARE(road.in<QWidget>("SerialDeviceAddress")->findChild<QLineEdit *>()->text(), QStringLiteral("17"));
+        QCOMPARE(road.in<QLabel>("CommunicationMonitorRXPrefixLabel")->text(), QStringLiteral("<STX>"));
+
+        // A second RX prefix chosen in the dialog and confirmed.
+        bool chosen = false;
+        std::function<void()> answer = [&] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            if (!dialog || dialog->objectName() != "GraphicConfigQuilby8CommunicationPropertiesForm") {
+                QTimer::singleShot(10, answer);
+                return;
+            }
+            auto *prefix = dialog->findChild<QWidget *>("SerialDeviceRXPrefix2")->findChild<QComboBox *>();
+            QTest::keyClick(prefix, Qt::Key_Down);
+            chosen = dialog->findChild<QLabel *>("CommunicationMonitorRXPrefixLabel")->text() == "<STX><SOH>";
+            dialog->findChild<QPushButton *>("ButtonOK")->click();
+        };
+        QTimer::singleShot(10, answer);
+        QTest::mouseClick(road.in<QPushButton>("CommunicationProperty"), Qt::LeftButton);
+        QVERIFY(chosen);
+        QCOMPARE(road.in<QLabel>("CommunicationMonitorRXPrefixLabel")->text(), QStringLiteral("<STX><SOH>"));
+        memory[0x18] = 1;
+        road.window->findChild<QAction *>("SaveToDevice")->trigger();
+        QCOMPARE(road.tarnel.memory(), memory);
     }
 
     void startFlagsDecideWhichToolsOpen_data()
