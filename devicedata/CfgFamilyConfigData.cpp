@@ -3,6 +3,9 @@
 #include "KelSaveBasicIFStream.h"
 #include "KelSaveBasicOFStream.h"
 
+#include <filesystem>
+#include <system_error>
+
 CfgFamilyConfigData::CfgFamilyConfigData(CfgQuilbyCmdBase *commandSet, std::uint32_t imageSize,
                                          std::int32_t configDataId, std::uint16_t typeCode)
     : SkarnCfgConfigData(imageSize, false), m_commandSet(commandSet), m_configDataId(configDataId),
@@ -48,6 +51,11 @@ void CfgFamilyConfigData::assign(const SkarnCfgConfigData &other)
 
 bool CfgFamilyConfigData::readImageFile(const std::string &path)
 {
+    // A missing file is the usual answer on a project's open (no standard
+    // file yet): told without a stream that fails and throws.
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec) && !ec)
+        return false;
     try {
         KelSaveBasicIFStream<char> stream(path, std::ios::in, true);
         if (!stream.is_open())

@@ -89,6 +89,19 @@ void upperCase(std::string &text)
         c = table.toUpper(c);
 }
 
+bool UpperCaseLess::operator()(std::string_view a, std::string_view b) const
+{
+    const KelAsciiTable &table = sharedTable();
+    const std::size_t size = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < size; ++i) {
+        const auto x = static_cast<unsigned char>(table.toUpper(a[i]));
+        const auto y = static_cast<unsigned char>(table.toUpper(b[i]));
+        if (x != y)
+            return x < y;
+    }
+    return a.size() < b.size();
+}
+
 std::string upperCaseCopy(const std::string &text)
 {
     std::string copy = text;

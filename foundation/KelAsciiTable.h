@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 // Case partners of all 256 character codes: the ASCII letters plus the
 // umlauts and a few accented letters of code pages 437/850 and ISO 8859-1.
@@ -53,6 +54,12 @@ std::string hexText(std::span<const std::uint8_t> bytes, HexCase letters = HexCa
 std::string hexNumber(std::uint64_t value, int digits, HexCase letters = HexCase::upper);
 
 void upperCase(std::string &text);
+// Orders texts as their upper-cased copies would be ordered, without making
+// the copies: a map keyed by upper-cased texts finds a key given in any case.
+struct UpperCaseLess {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const;
+};
 std::string upperCaseCopy(const std::string &text);
 // Blanks and tabs only; carriage return and line feed stay.
 void trimLeft(std::string &text);

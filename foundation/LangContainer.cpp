@@ -67,7 +67,7 @@ void LangContainer::addItem(std::unique_ptr<LangItem> item)
 
 const LangContainer::LangItem *LangContainer::getItem(const std::string &id) const
 {
-    const auto found = m_items.find(upperCaseCopy(id));
+    const auto found = m_items.find(id);
     return found == m_items.end() ? nullptr : found->second.get();
 }
 

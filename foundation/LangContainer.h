@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EX_Base.h"
+#include "KelAsciiTable.h"
 #include "KelBase.h"
 
 #include <cstdint>
@@ -68,7 +69,7 @@ public:
     void clear();
 
 private:
-    std::map<std::string, std::unique_ptr<LangItem>> m_items;
+    std::map<std::string, std::unique_ptr<LangItem>, UpperCaseLess> m_items;
     std::string m_name;
     std::string m_headline;
 };

@@ -193,7 +193,7 @@ void LangReader::replaceTexts(const LangReader &other)
 {
     if (&other == this)
         return;
-    std::map<std::string, std::unique_ptr<LangContainer>> panels;
+    decltype(m_panels) panels;
     {
         KelLockGuard source(*other.m_lock);
         for (const auto &[name, panel] : other.m_panels)
@@ -299,7 +299,7 @@ void LangReader::parse(std::istream &in)
 
 const LangContainer *LangReader::getPanel(const std::string &panel) const
 {
-    const auto found = m_panels.find(upperCaseCopy(panel));
+    const auto found = m_panels.find(panel);
     return found == m_panels.end() ? nullptr : found->second.get();
 }
 

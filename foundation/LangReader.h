@@ -93,7 +93,7 @@ private:
                          const std::string &(LangContainer::LangItem::*field)() const) const;
 
     std::unique_ptr<KelSingleInstance<LangReader>> m_registration;
-    std::map<std::string, std::unique_ptr<LangContainer>> m_panels;
+    std::map<std::string, std::unique_ptr<LangContainer>, UpperCaseLess> m_panels;
     std::unique_ptr<KelLockable> m_lock;
     std::locale m_locale = std::locale::classic();
     std::uint16_t m_languageNumber = 0;

@@ -320,9 +320,19 @@ void SkarnCfgConfigLayout::indexList(const ParameterList &list, const std::strin
 
 std::string SkarnCfgConfigLayout::getParameterPath(const Parameter *parameter)
 {
-    std::string path;
+    // Sized once and written from the front: the tree asks for a path per row.
+    std::size_t size = 0;
     for (const Parameter *p = parameter; p != nullptr; p = p->GetParent())
-        path = path.empty() ? p->GetName() : p->GetName() + "." + path;
+        size += p->GetName().size() + (p == parameter ? 0 : 1);
+    std::string path(size, '\0');
+    std::size_t end = size;
+    for (const Parameter *p = parameter; p != nullptr; p = p->GetParent()) {
+        const std::string &name = p->GetName();
+        if (p != parameter)
+            path[--end] = '.';
+        end -= name.size();
+        path.replace(end, name.size(), name);
+    }
     return path;
 }
 

@@ -5,7 +5,12 @@
 #include <mutex>
 #include <stdexcept>
 #include <system_error>
+#include <unordered_map>
 #include <vector>
+
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <time.h>
 
 namespace platform {
 
@@ -65,6 +70,89 @@ std::vector<std::string> splitComponents(const std::string &partsPath)
     return components;
 }
 
+// A folder's entry names as last read, kept while the folder's change time
+// says it is the same. Opening a project resolves a standard file per device,
+// mostly in the same few folders, and a listing costs far more than a stat.
+struct Listing {
+    dev_t device = 0;
+    ino_t inode = 0;
+    timespec changed{};
+    std::vector<std::string> names;
+};
+
+std::mutex g_listingMutex;
+std::unordered_map<std::string, Listing> g_listings;
+
+bool sameTime(const timespec &a, const timespec &b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// A change time is trusted only on file systems that keep it finely and when
+// it lies clearly before the listing was read: a change within the clock's
+// granularity after the listing could otherwise leave the time as it was.
+bool trustedChangeTime(const std::filesystem::path &folder, const timespec &changed, const timespec &now)
+{
+    struct statfs fs {};
+    if (::statfs(folder.c_str(), &fs) != 0)
+        return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0xEF53UL:     // ext2/3/4
+    case 0x01021994UL: // tmpfs
+    case 0x58465342UL: // xfs
+    case 0x9123683EUL: // btrfs
+        break;
+    default:
+        return false;
+    }
+    constexpr long long margin = 50'000'000; // ns
+    const long long age = (static_cast<long long>(now.tv_sec) - changed.tv_sec) * 1'000'000'000LL +
+                          (now.tv_nsec - changed.tv_nsec);
+    return age > margin;
+}
+
+std::vector<std::string> readListing(const std::filesystem::path &folder)
+{
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        names.push_back(it->path().filename().string());
+    return names;
+}
+
+// The names in folder that equal name without regard to case.
+std::vector<std::string> matchesIn(const std::filesystem::path &folder, const std::string &name)
+{
+    const auto collect = [&](const std::vector<std::string> &names) {
+        std::vector<std::string> matches;
+        for (const std::string &entry : names)
+            if (equalsIgnoringCase(entry, name))
+                matches.push_back(entry);
+        return matches;
+    };
+    struct stat before {};
+    timespec now{};
+    if (::stat(folder.c_str(), &before) != 0 || !S_ISDIR(before.st_mode) ||
+        ::clock_gettime(CLOCK_REALTIME, &now) != 0)
+        return collect(readListing(folder));
+    {
+        std::lock_guard lock(g_listingMutex);
+        const auto found = g_listings.find(folder.native());
+        if (found != g_listings.end() && found->second.device == before.st_dev &&
+            found->second.inode == before.st_ino && sameTime(found->second.changed, before.st_ctim))
+            return collect(found->second.names);
+    }
+    std::vector<std::string> names = readListing(folder);
+    std::vector<std::string> matches = collect(names);
+    if (trustedChangeTime(folder, before.st_ctim, now)) {
+        std::lock_guard lock(g_listingMutex);
+        if (g_listings.size() >= 256)
+            g_listings.clear();
+        g_listings[folder.native()] = Listing{before.st_dev, before.st_ino, before.st_ctim, std::move(names)};
+    }
+    return matches;
+}
+
 // The entry of folder that is called name, exactly or else without regard to
 // case; name itself when there is none (found false).
 std::string lookUp(const std::filesystem::path &folder, const std::string &name, bool &found)
@@ -73,12 +161,7 @@ std::string lookUp(const std::filesystem::path &folder, const std::string &name,
     std::error_code ec;
     if (std::filesystem::exists(folder / name, ec))
         return name;
-    std::vector<std::string> matches;
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string entry = it->path().filename().string();
-        if (equalsIgnoringCase(entry, name))
-            matches.push_back(std::move(entry));
-    }
+    std::vector<std::string> matches = matchesIn(folder, name);
     if (matches.empty()) {
         found = false;
         return name;

@@ -104,11 +104,14 @@ int typePicture(std::uint32_t type)
     }
 }
 
-// A row of the tree. Its number (Qt::UserRole of column 0) and the centred
-// cells right of column 0 come from the row itself rather than from data
-// stored cell by cell, which a tree of thousands of rows would allocate.
+// A row of the tree. Its number (Qt::UserRole of column 0), the centred
+// cells right of column 0, the cell backgrounds and the two pictures of
+// column 0 come from the row itself rather than from data stored cell by
+// cell, which a tree of thousands of rows would allocate and free.
 class TreeRow : public QTreeWidgetItem {
 public:
+    static constexpr int ownColumns = 8;
+
     explicit TreeRow(int row) : m_row(row) {}
     TreeRow(QTreeWidgetItem *parent, int row) : QTreeWidgetItem(parent), m_row(row) {}
     QVariant data(int column, int role) const override
@@ -117,12 +120,56 @@ public:
             return m_row;
         if (role == Qt::TextAlignmentRole && column > 0)
             return int(Qt::AlignCenter);
+        if (role == Qt::BackgroundRole && owned(column) && m_backgrounds[std::size_t(column)])
+            return *m_backgrounds[std::size_t(column)];
+        if (column == 0 && role == Qt::DecorationRole && !m_type.isNull())
+            return m_type;
+        if (column == 0 && role == statusRole)
+            return m_status.isNull() ? QVariant() : QVariant(m_status);
         return QTreeWidgetItem::data(column, role);
     }
+    // Whoever sets these roles the usual way replaces the row's own value.
+    void setData(int column, int role, const QVariant &value) override
+    {
+        if (role == Qt::BackgroundRole && owned(column))
+            m_backgrounds[std::size_t(column)] = nullptr;
+        else if (column == 0 && role == Qt::DecorationRole)
+            m_type = QIcon();
+        else if (column == 0 && role == statusRole) {
+            m_status = value.value<QIcon>();
+            emitDataChanged();
+            return;
+        }
+        QTreeWidgetItem::setData(column, role, value);
+    }
+
+    // brush: one of the form's shared brushes, which outlive the rows.
+    void setBackground(int column, const QBrush &brush)
+    {
+        if (owned(column))
+            m_backgrounds[std::size_t(column)] = &brush;
+        else
+            QTreeWidgetItem::setBackground(column, brush);
+    }
+    void setTypePicture(const QIcon &icon) { m_type = icon; }
+    bool hasStatusPicture() const { return !m_status.isNull(); }
+    void setStatusPicture(const QIcon &icon) { m_status = icon; }
+    // One repaint for all the cells changed above.
+    void changed() { emitDataChanged(); }
 
 private:
+    static bool owned(int column) { return column >= 0 && column < ownColumns; }
+
     int m_row;
+    std::array<const QBrush *, ownColumns> m_backgrounds{};
+    QIcon m_type;
+    QIcon m_status;
 };
+
+TreeRow *treeRow(QTreeWidgetItem *item)
+{
+    return static_cast<TreeRow *>(item);
+}
 
 // Draws a row's status picture left of column 0's type picture, so that the
 // column indices stay those of the cells.
@@ -376,7 +423,7 @@ void TTreeConfigForm::DisplayFormExecute(QObject *)
             const int row = addRow(parameter.get(), nullptr);
             topLevel.append(rowItem(row));
             RowFormats.push_back(-1);
-            rowItem(row)->setIcon(0, ConfigTreeImageList.icon(0));
+            treeRow(rowItem(row))->setTypePicture(ConfigTreeImageList.icon(0));
             TypePictures[row] = 0;
             DisplayParameter(parameter.get(), row, true);
         }
@@ -446,22 +493,22 @@ QColor TTreeConfigForm::cellColor(int row, int column) const
 
 void TTreeConfigForm::setStatusPicture(int row, int index)
 {
-    QTreeWidgetItem *item = rowItem(row);
+    // The row repaints when DisplayParameter is done with it.
+    TreeRow *item = treeRow(rowItem(row));
     if (index < 0 || !StatusImageList) {
-        // Only a row that shows a picture loses it: a fresh row stays as it is.
-        if (StatusPictures.erase(row) != 0 || item->data(0, statusRole).isValid())
-            item->setData(0, statusRole, QVariant());
+        StatusPictures.erase(row);
+        item->setStatusPicture(QIcon());
         return;
     }
     StatusPictures[row] = index;
-    item->setData(0, statusRole, StatusImageList->icon(index));
+    item->setStatusPicture(StatusImageList->icon(index));
 }
 
 int TTreeConfigForm::DisplayParameter(const Parameter *parameter, int row, bool build)
 {
     if (!parameter || !parameter->IsVisible())
         return row;
-    QTreeWidgetItem *item = rowItem(row);
+    TreeRow *item = treeRow(rowItem(row));
     if (!item)
         return row;
     const std::int32_t min = parameter->GetMinValue();
@@ -558,6 +605,7 @@ int TTreeConfigForm::DisplayParameter(const Parameter *parameter, int row, bool 
         item->setBackground(columns.actual, brush(rowColor));
         setStatusPicture(row, -1);
     }
+    item->changed();
 
     if (!build || !structure || parameter->GetSubParameters().empty())
         return row;
@@ -568,7 +616,7 @@ int TTreeConfigForm::DisplayParameter(const Parameter *parameter, int row, bool 
         const int added = addRow(member.get(), item);
         const int picture = typePicture(member->GetType());
         if (picture >= 0) {
-            rowItem(added)->setIcon(0, ConfigTreeImageList.icon(picture));
+            treeRow(rowItem(added))->setTypePicture(ConfigTreeImageList.icon(picture));
             TypePictures[added] = picture;
         }
         RowFormats.push_back(format);

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -46,6 +48,28 @@ TEST_F(DataFolderTest, PathsOfEitherSeparatorResolveBelowTheFolder)
     };
     for (const auto &c : cases)
         EXPECT_EQ(platform::resolveDataPath(c.parts), c.expected) << c.parts;
+}
+
+// The case-blind lookup keeps a folder's listing while the folder stays as
+// it was; each change below comes after that listing was kept.
+TEST_F(DataFolderTest, ChangedFoldersAreReadAgain)
+{
+    const fs::path folder = m_root / "parastd" / "quilby300";
+    const auto settled = [] { std::this_thread::sleep_for(std::chrono::milliseconds(120)); };
+    const auto resolved = [] { return platform::resolveDataPath("parastd/quilby300/new.std"); };
+    settled();
+    EXPECT_EQ(resolved(), folder / "new.std");
+    settled();
+    std::ofstream(folder / "NEW.STD") << "x";
+    EXPECT_EQ(resolved(), folder / "NEW.STD");
+    settled();
+    EXPECT_EQ(resolved(), folder / "NEW.STD");
+    fs::rename(folder / "NEW.STD", folder / "New.Std");
+    EXPECT_EQ(resolved(), folder / "New.Std");
+    settled();
+    EXPECT_EQ(resolved(), folder / "New.Std");
+    fs::remove(folder / "New.Std");
+    EXPECT_EQ(resolved(), folder / "new.std");
 }
 
 TEST_F(DataFolderTest, PathsThatLeaveTheFolderAreRefused)
