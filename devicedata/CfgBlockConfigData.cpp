@@ -96,7 +96,7 @@ bool CfgBlockConfigData::waitForReply(std::string &expected, int maxMessages)
     }
 }
 
-std::string CfgBlockConfigData::sendAndWait(const std::string &telegram, const std::string &expected)
+std::string CfgBlockConfigData::sendAndWait(const std::string &telegram, const std::string &expected, bool *sent)
 {
     KelSingleInstance<PtkInterface>::User user;
     PtkExchangeGuard exchange(*user.get());
@@ -105,6 +105,8 @@ std::string CfgBlockConfigData::sendAndWait(const std::string &telegram, const s
     user->setWaitTime(static_cast<std::uint32_t>(waitPerMessage().count()));
     if (user->send(message) != 0)
         raise(CfgFamilyError::Kind::CannotSendCommand);
+    if (sent)
+        *sent = true;
     std::string reply = expected;
     if (!waitForReply(reply, m_family.messageLimit))
         throw EX_ErrorWhileStoring("received no result");
@@ -209,14 +211,17 @@ void CfgBlockConfigData::checkTransfer(std::uint32_t from, std::uint32_t to)
 
 int CfgBlockConfigData::store(std::uint32_t from, std::uint32_t to, bool)
 {
+    m_storeProgress = {};
     checkTransfer(from, to);
+    const std::uint32_t size = getImageSize();
+    const std::uint32_t end = m_family.storeEnd != 0 ? std::min(size, m_family.storeEnd) : size;
+    if (end > m_family.transferStart)
+        m_storeProgress.blocks = (end - m_family.transferStart + m_family.block - 1) / m_family.block;
     if (m_family.connectionTest && buildStandardFileName().empty())
         raise(CfgFamilyError::Kind::DeviceIsNotConnected);
 
     CfgQuilbyCmdBase &commands = *getCommandSet();
     const std::string acknowledgement = commands.getStoreReply() + m_family.acknowledgementSuffix;
-    const std::uint32_t size = getImageSize();
-    const std::uint32_t end = m_family.storeEnd != 0 ? std::min(size, m_family.storeEnd) : size;
     Iterator bytes(*this);
     std::vector<std::uint8_t> block;
     for (std::uint32_t k = m_family.transferStart; k < end; k += m_family.block) {
@@ -225,9 +230,12 @@ int CfgBlockConfigData::store(std::uint32_t from, std::uint32_t to, bool)
         for (std::uint32_t i = k; i < blockEnd; ++i)
             block.push_back(bytes.read(i));
         const std::string kind = k + m_family.block > end ? m_family.lastKind : m_family.moreKind;
+        m_storeProgress.from = k;
+        m_storeProgress.to = blockEnd - 1;
         sendAndWait(appendBcc(CfgBlockTelegram::storeTelegram(commands.getStoreCmd(), kind, k, block,
                                                               m_family.addressDigits)),
-                    acknowledgement);
+                    acknowledgement, &m_storeProgress.sent);
+        ++m_storeProgress.confirmed;
     }
     finishStore();
     return 0;

@@ -78,8 +78,9 @@ public:
     bool waitForReply(std::string &expected, int maxMessages);
     // One exchange; the matched reply. EX_CannotSendCommand when the
     // protocol refuses the telegram, SkarnCfgConfigData::EX_ErrorWhileStoring
-    // "received no result" when no reply matched.
-    std::string sendAndWait(const std::string &telegram, const std::string &expected);
+    // "received no result" when no reply matched. sent, when given, turns
+    // true once the telegram went out.
+    std::string sendAndWait(const std::string &telegram, const std::string &expected, bool *sent = nullptr);
     // The version part of the device's version reply, made fit to name a
     // file. EX_ReceivedDataIsInvalid when the reply holds none of the
     // characters of required, or no usable name.

@@ -55,6 +55,20 @@ public:
     virtual std::string buildStandardFileName() = 0;
     virtual bool createStandardParameterFile(bool flag) = 0;
 
+    // How far the last store to the device went, for the message of one that
+    // failed part way: its blocks, how many the device confirmed, whether a
+    // block telegram went out at all, and the bytes of the block after the
+    // confirmed ones. All zero when no store of this kind ran.
+    struct StoreProgress {
+        std::uint32_t blocks = 0;
+        std::uint32_t confirmed = 0;
+        bool sent = false;
+        std::uint32_t from = 0;
+        std::uint32_t to = 0;
+    };
+    const StoreProgress &storeProgress() const { return m_storeProgress; }
+    void clearStoreProgress() { m_storeProgress = {}; }
+
     CfgQuilbyCmdBase *getCommandSet() const { return m_commandSet; }
     std::int32_t getConfigDataId() const { return m_configDataId; }
     std::uint16_t getTypeCode() const { return m_typeCode; }
@@ -72,6 +86,8 @@ protected:
     [[noreturn]] virtual void raise(CfgFamilyError::Kind kind) const = 0;
     // Called by clear after the image was released; nothing here.
     virtual void clearHook() {}
+
+    StoreProgress m_storeProgress;
 
 private:
     CfgQuilbyCmdBase *m_commandSet;

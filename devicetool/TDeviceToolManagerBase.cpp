@@ -1,5 +1,6 @@
 #include "TDeviceToolManagerBase.h"
 
+#include "CfgFamilyConfigData.h"
 #include "CfgLayoutFileChoice.h"
 #include "CfgProtocolChannel.h"
 #include "CfgQuilbyConfigManager.h"
@@ -27,6 +28,7 @@
 
 #include <atomic>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -101,6 +103,36 @@ CfgQuilbyConfigManager *configManager()
     KelSingleInstance<SkarnCfgConfigManager>::User user;
     // Every configuration manager of a package is one of ours.
     return static_cast<CfgQuilbyConfigManager *>(user.get());
+}
+
+// The data sets a store may send: the whole image goes from the actual one,
+// changed ranges through the device image.
+std::vector<CfgFamilyConfigData *> storingDataSets(CfgQuilbyConfigManager &manager)
+{
+    std::vector<CfgFamilyConfigData *> sets;
+    for (SkarnCfgConfigData *data : {manager.getActual(), manager.getDeviceImage()})
+        if (auto *family = dynamic_cast<CfgFamilyConfigData *>(data))
+            sets.push_back(family);
+    return sets;
+}
+
+// After a failed store: whether the device may now hold part of the new
+// values, and from which block on it did not confirm them; empty when the
+// store did not get as far as its blocks or the data sets do not tell.
+std::string storeProgressText(CfgQuilbyConfigManager &manager)
+{
+    for (const CfgFamilyConfigData *data : storingDataSets(manager)) {
+        const CfgFamilyConfigData::StoreProgress &p = data->storeProgress();
+        if (p.blocks == 0 || p.confirmed >= p.blocks)
+            continue;
+        if (!p.sent)
+            return getLangText("EXCEPTIONS", "error.store_nothing_sent");
+        return fillPlaceholders(getLangText("EXCEPTIONS", "error.store_partly"),
+                                {std::to_string(p.confirmed), std::to_string(p.blocks),
+                                 std::to_string(p.confirmed + 1), std::to_string(p.from),
+                                 std::to_string(p.to)});
+    }
+    return {};
 }
 
 // The animation of one transfer: shown until the transfer ends.
@@ -419,6 +451,9 @@ void TDeviceToolManagerBase::saveDeviceActualParameter()
 {
     try {
         PageControlLock pages(m_initParameterBlock);
+        if (CfgQuilbyConfigManager *manager = configManager())
+            for (CfgFamilyConfigData *data : storingDataSets(*manager))
+                data->clearStoreProgress();
         try {
             reopenLostChannel();
             if (CfgQuilbyConfigManager *manager = configManager()) {
@@ -433,7 +468,13 @@ void TDeviceToolManagerBase::saveDeviceActualParameter()
             gui::messageBox(nullptr, getLangText("EXCEPTIONS", "error.active_session_locked"),
                             getLangText("EXCEPTIONS", "error"), 16);
         } catch (...) {
-            postUserMessage("error.cannot_save_parameter", transferFailure());
+            std::string detail = transferFailure();
+            if (CfgQuilbyConfigManager *manager = configManager()) {
+                const std::string progress = storeProgressText(*manager);
+                if (!progress.empty())
+                    detail += (detail.empty() ? "" : "\n") + progress;
+            }
+            postUserMessage("error.cannot_save_parameter", detail);
         }
     } catch (...) {
     }

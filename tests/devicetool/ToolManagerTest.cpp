@@ -472,6 +472,47 @@ private slots:
         }
     }
 
+    // A save that stops part way says after the reason whether the device may
+    // now hold part of the new values, and from which block on it did not
+    // confirm them.
+    void aSaveThatStopsPartWaySaysHowFarItGot()
+    {
+        struct Row {
+            const char *what;
+            int silentFromBlock; // -1: the port is missing
+            std::string expectedEnd;
+        };
+        const std::vector<Row> rows = {
+            {"silent from the third block", 2, "\nPart stored: 2 of 10 confirmed, block 3 (192 to 287) not."},
+            {"silent from the first block", 0, "\nPart stored: 0 of 10 confirmed, block 1 (0 to 95) not."},
+            {"no such port", -1, "\nNothing stored."},
+        };
+        for (const Row &row : rows) {
+            cleanup();
+            init();
+            if (row.silentFromBlock < 0) {
+                KelRegistry settings;
+                settings.openKey(root + "SerialPorts", true);
+                settings.writeString("COM7", "/nonexistent/tty-of-a-partial-save");
+                m_device->setChannelText("{ 7, e100, 0, 1, 8, 1, 1 }");
+            }
+            Package package;
+            QVERIFY(package.create(block(m_device.get())));
+            if (row.silentFromBlock >= 0)
+                m_tarnel.setFaults({.silent = true, .fromBlock = row.silentFromBlock});
+            package.save();
+            const std::vector<Seen> messages = seenOfKind(NotificationMsgBase::KindUserMessage);
+            QVERIFY2(messages.size() == 1, row.what);
+            const std::string &text = messages[0].text;
+            QVERIFY2(text.rfind("error.cannot_save_parameter\n", 0) == 0, text.c_str());
+            QVERIFY2(text.size() > row.expectedEnd.size() &&
+                         text.compare(text.size() - row.expectedEnd.size(), row.expectedEnd.size(),
+                                      row.expectedEnd) == 0,
+                     (std::string(row.what) + ": " + text).c_str());
+            QVERIFY(package.remove());
+        }
+    }
+
     // Without a device: the registry mode of the dialog, a telnet client, and
     // nothing of a configuration manager; the transfers only disable and
     // enable the tool pages.
