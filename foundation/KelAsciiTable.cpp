@@ -89,17 +89,26 @@ void upperCase(std::string &text)
         c = table.toUpper(c);
 }
 
-bool UpperCaseLess::operator()(std::string_view a, std::string_view b) const
+std::size_t UpperCaseHash::operator()(std::string_view text) const
 {
     const KelAsciiTable &table = sharedTable();
-    const std::size_t size = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < size; ++i) {
-        const auto x = static_cast<unsigned char>(table.toUpper(a[i]));
-        const auto y = static_cast<unsigned char>(table.toUpper(b[i]));
-        if (x != y)
-            return x < y;
+    std::uint64_t hash = 14695981039346656037ULL; // FNV-1a
+    for (char c : text) {
+        hash ^= static_cast<unsigned char>(table.toUpper(c));
+        hash *= 1099511628211ULL;
     }
-    return a.size() < b.size();
+    return static_cast<std::size_t>(hash);
+}
+
+bool UpperCaseEqual::operator()(std::string_view a, std::string_view b) const
+{
+    if (a.size() != b.size())
+        return false;
+    const KelAsciiTable &table = sharedTable();
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (table.toUpper(a[i]) != table.toUpper(b[i]))
+            return false;
+    return true;
 }
 
 std::string upperCaseCopy(const std::string &text)

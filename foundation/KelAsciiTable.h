@@ -54,9 +54,14 @@ std::string hexText(std::span<const std::uint8_t> bytes, HexCase letters = HexCa
 std::string hexNumber(std::uint64_t value, int digits, HexCase letters = HexCase::upper);
 
 void upperCase(std::string &text);
-// Orders texts as their upper-cased copies would be ordered, without making
-// the copies: a map keyed by upper-cased texts finds a key given in any case.
-struct UpperCaseLess {
+// Hash and equality of texts as their upper-cased copies, without making
+// the copies: a table keyed by upper-cased texts finds a key given in any
+// case.
+struct UpperCaseHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const;
+};
+struct UpperCaseEqual {
     using is_transparent = void;
     bool operator()(std::string_view a, std::string_view b) const;
 };

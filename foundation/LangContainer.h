@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // One panel of a language file: its items by upper-cased id, and a headline.
@@ -69,7 +70,7 @@ public:
     void clear();
 
 private:
-    std::map<std::string, std::unique_ptr<LangItem>, UpperCaseLess> m_items;
+    std::unordered_map<std::string, std::unique_ptr<LangItem>, UpperCaseHash, UpperCaseEqual> m_items;
     std::string m_name;
     std::string m_headline;
 };

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // The texts of one language file by panel and id, registered as the
@@ -93,7 +94,7 @@ private:
                          const std::string &(LangContainer::LangItem::*field)() const) const;
 
     std::unique_ptr<KelSingleInstance<LangReader>> m_registration;
-    std::map<std::string, std::unique_ptr<LangContainer>, UpperCaseLess> m_panels;
+    std::unordered_map<std::string, std::unique_ptr<LangContainer>, UpperCaseHash, UpperCaseEqual> m_panels;
     std::unique_ptr<KelLockable> m_lock;
     std::locale m_locale = std::locale::classic();
     std::uint16_t m_languageNumber = 0;

@@ -424,7 +424,7 @@ void TTreeConfigForm::DisplayFormExecute(QObject *)
             topLevel.append(rowItem(row));
             RowFormats.push_back(-1);
             treeRow(rowItem(row))->setTypePicture(ConfigTreeImageList.icon(0));
-            TypePictures[row] = 0;
+            TypePictures.emplace_hint(TypePictures.end(), row, 0);
             DisplayParameter(parameter.get(), row, true);
         }
     } catch (...) {
@@ -439,6 +439,9 @@ int TTreeConfigForm::addRow(const Parameter *parameter, QTreeWidgetItem *parent)
     // A top-level row stays outside the tree until the build hands it over.
     const int row = static_cast<int>(m_rows.size());
     auto *item = parent ? new TreeRow(parent, row) : new TreeRow(row);
+    // The last cell first, so that the row makes room for its cells once.
+    if (const int last = ParameterTree->columnCount() - 1; last > 0)
+        item->setText(last, QString());
     item->setText(0, QString::fromStdString(parameter->GetDisplayText()));
     m_rows.push_back(item);
     m_parameters.push_back(parameter);
@@ -617,7 +620,7 @@ int TTreeConfigForm::DisplayParameter(const Parameter *parameter, int row, bool 
         const int picture = typePicture(member->GetType());
         if (picture >= 0) {
             treeRow(rowItem(added))->setTypePicture(ConfigTreeImageList.icon(picture));
-            TypePictures[added] = picture;
+            TypePictures.emplace_hint(TypePictures.end(), added, picture);
         }
         RowFormats.push_back(format);
         last = DisplayParameter(member.get(), added, true);
