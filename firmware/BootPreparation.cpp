@@ -67,6 +67,9 @@ std::uint32_t hexNumber(const std::string &text)
 
 std::string bootPortPath(const std::string &portText)
 {
+    // As the serial layer does before it opens a COM port: a device plugged
+    // in again under another path while the program runs is found there.
+    platform::refreshComPorts();
     const std::string path = platform::serialDevicePath(portText);
     if (path.empty())
         return path;

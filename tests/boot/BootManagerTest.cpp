@@ -1,7 +1,9 @@
 // The Boot tab in the real main window: the start option makes it current
 // without opening the dialog, a keyboard switch does not open it either, a
-// click does; a dialog that fails as it is made still leaves the device's
-// protocol rebuilt, the status bar refreshed and the cursor as it was.
+// click does (the real packages, and the test package, whose hooks show the
+// device's protocol gone while the dialog is open); a dialog that fails as
+// it is made still leaves the device's protocol rebuilt, the status bar
+// refreshed and the cursor as it was.
 #include "BootRoad.h"
 #include "MessageBoxAnswerer.h"
 #include "StatusPanelBar.h"
@@ -16,19 +18,39 @@
 class BootManagerTest : public QObject {
     Q_OBJECT
 private slots:
+    void theStartOptionMakesTheTabCurrentOnly_data()
+    {
+        QTest::addColumn<int>("target");
+        QTest::newRow("Tarnel 34") << 0;
+        QTest::newRow("Dremo 200") << 1;
+        QTest::newRow("Tarnel 8") << 2;
+        QTest::newRow("test package") << 3;
+    }
     void theStartOptionMakesTheTabCurrentOnly()
     {
-        BootRoad road([](AppTestEnvironment &env) { env.setSetting("DeviceTools/TARNEL34", "Boot", "1"); });
+        QFETCH(int, target);
+        const BootTarget *targets[] = {&boottarget::tarnel34, &boottarget::dremo200, &boottarget::tarnel8,
+                                       &boottarget::testPackage};
+        const BootTarget &t = *targets[target];
+        BootRoad road([&t](AppTestEnvironment &env) { env.setSetting(t.startGroup, "Boot", "1"); }, t);
         QCOMPARE(road.pages()->currentIndex(), road.bootTabIndex());
         QCOMPARE(road.pages()->tabText(road.bootTabIndex()), QStringLiteral("Boot"));
         QTest::qWait(50);
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
-        QVERIFY(road.protocolExists());
+        if (&t == &boottarget::testPackage)
+            QVERIFY(road.protocolExists());
+        // A click opens the dialog, for this device.
+        int opened = 0;
+        QVERIFY(road.inDialog([&](QDialog *dialog) {
+            ++opened;
+            QVERIFY(dialog->isVisible());
+        }));
+        QCOMPARE(opened, 1);
     }
 
     void aKeyboardSwitchDoesNotOpenTheDialogAClickDoes()
     {
-        BootRoad road;
+        BootRoad road(boottarget::testPackage);
         QTabBar *bar = road.pages()->tabBar();
         road.pages()->setCurrentIndex(0);
         bar->setFocus();
@@ -50,7 +72,7 @@ private slots:
 
     void aFailingDialogStillRebuildsTheProtocol()
     {
-        BootRoad road;
+        BootRoad road(boottarget::testPackage);
         const QString status = road.window->statusPanelBar()->panelText(1);
         QVERIFY(!status.isEmpty());
         auto fail = reinterpret_cast<void (*)(bool)>(road.packageSymbol("testPackageFailBootForm"));

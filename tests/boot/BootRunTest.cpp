@@ -1,5 +1,5 @@
-// A firmware download end to end: the real main window loads the test
-// package as "tarnel34.so" for a Tarnel 34 on a pseudo-terminal with the
+// A firmware download end to end: the real main window loads the real
+// Tarnel 34 package for a Tarnel 34 on a pseudo-terminal with the
 // simulated boot loader; the Boot tab is clicked, the firmware chosen and
 // written, verified, shown, the device reset to its factory defaults, and
 // afterwards the terminal reaches the device's application again. Broken
@@ -115,11 +115,8 @@ private slots:
         QTemporaryDir files;
         const Firmware firmware = tarnel34Firmware(files.path().toStdString() + "/tarnel34.mot", 0x2000);
         MessageBoxAnswerer answerer({QMessageBox::Yes});
-        QVERIFY(road.protocolExists());
         bool ran = false;
         QVERIFY(road.inDialog([&](QDialog *dialog) {
-            // The port is the boot library's while the dialog is open.
-            QVERIFY(!road.protocolExists());
             guitest::chooseInNextFileDialog(QString::fromStdString(firmware.file.string()));
             child<QPushButton>(dialog, "CommunicationOptionsAppFileButto")->click();
             QTRY_VERIFY(child<QPushButton>(dialog, "BootPerformBoot")->isEnabled());
@@ -170,8 +167,8 @@ private slots:
         for (const SimulatedBootLoader::Frame &frame : road.device->frames())
             pc20 = pc20 || frame.payload.find("PC20") != std::string::npos;
         QVERIFY(pc20);
-        // Back in the main window the protocol is there and the terminal reaches the device.
-        QTRY_VERIFY(road.protocolExists());
+        // Back in the main window the package's protocol is there again and
+        // the terminal reaches the device.
         QVERIFY(!road.window->statusPanelBar()->panelText(1).isEmpty());
         QCOMPARE(QApplication::overrideCursor(), nullptr);
         const std::size_t before = road.device->frames().size();
@@ -246,7 +243,7 @@ private slots:
             QTRY_VERIFY(!dialog->isVisible());
         }));
         QVERIFY(closedAfterTheCall);
-        QTRY_VERIFY(road.protocolExists());
+        QVERIFY(road.terminalReachesDevice());
         QVERIFY(blocksWritten(*road.device) < static_cast<int>(smallImage / 32));
     }
 };

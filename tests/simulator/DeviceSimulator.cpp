@@ -12,6 +12,7 @@
 #include "KelSaveBasicIFStream.h"
 #include "SimulatedBootLoader.h"
 #include "SimulatedFamilyDevice.h"
+#include "SimulatedTarnel3x.h"
 #include "SimulatedTarnel8.h"
 
 #include <csignal>
@@ -117,6 +118,15 @@ std::unique_ptr<Running> bootLoader(SimulatedBootLoader::Family family, const st
     return std::make_unique<RunningDevice<SimulatedBootLoader>>(std::move(device));
 }
 
+// A Tarnel 37, a Tarnel 34 (with the measurement output) or a Dremo 200.
+std::unique_ptr<Running> tarnel3x(const std::vector<std::uint8_t> &memory, const std::string &version,
+                                  bool measurement)
+{
+    auto device = std::make_unique<SimulatedTarnel3x>(version, measurement);
+    device->setMemory(memory);
+    return std::make_unique<RunningDevice<SimulatedTarnel3x>>(std::move(device));
+}
+
 const Family families[] = {
     {"tarnel8", 129, SimulatedTarnel8::memorySize,
      [](const std::vector<std::uint8_t> &memory, const std::string &version) -> std::unique_ptr<Running> {
@@ -125,6 +135,18 @@ const Family families[] = {
          if (!version.empty())
              device->setVersionReplies({version});
          return std::make_unique<RunningDevice<SimulatedTarnel8>>(std::move(device));
+     }},
+    {"tarnel37", 881, SimulatedTarnel3x::memorySize,
+     [](const std::vector<std::uint8_t> &memory, const std::string &version) {
+         return tarnel3x(memory, version.empty() ? "Tarnel 37 V0200" : version, true);
+     }},
+    {"tarnel34", 833, SimulatedTarnel3x::memorySize,
+     [](const std::vector<std::uint8_t> &memory, const std::string &version) {
+         return tarnel3x(memory, version.empty() ? "Tarnel 34 V0202" : version, true);
+     }},
+    {"dremo200", 12800, SimulatedTarnel3x::memorySize,
+     [](const std::vector<std::uint8_t> &memory, const std::string &version) {
+         return tarnel3x(memory, version.empty() ? "Dremo 200 V0100" : version, false);
      }},
     {"quilby20-boot", 0, 0,
      [](const std::vector<std::uint8_t> &, const std::string &version) {
@@ -188,8 +210,9 @@ void usage(std::ostream &out)
     out << "usage: devicesim [--device NAME] [--com N [--settings FILE]] [--memory FILE.std] [--version "
            "TEXT]\n"
            "                 [--format WIDTH[,DECIMALS]] [--units POS,VEL]\n"
-           "  --device   the simulated device: tarnel8 (the default), hubbo30, hubbo31,\n"
-           "             hubbo21, hubbo21_100_2 (the edition 100.2), hubbo208;\n"
+           "  --device   the simulated device: tarnel8 (the default), tarnel37, tarnel34,\n"
+           "             dremo200, hubbo30, hubbo31, hubbo21, hubbo21_100_2 (the edition\n"
+           "             100.2), hubbo208;\n"
            "             quilby20-boot, tarnel37-boot, gimsa90-boot, quilby8-boot,\n"
            "             tarnel8-boot, korvel7-boot, dremo200-boot (a device with its boot\n"
            "             loader, for the firmware download; 9600 baud, no parameter memory)\n"

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -21,8 +22,21 @@
 
 using namespace std::chrono_literals;
 
-BootRoad::BootRoad(const std::function<void(AppTestEnvironment &)> &beforeTools)
-    : device(std::make_unique<SimulatedBootLoader>(SimulatedBootLoader::Family::Tarnel3x, 115200))
+namespace boottarget {
+const BootTarget tarnel34{833,           "Tarnel34-V0100", SimulatedBootLoader::Family::Tarnel3x,
+                          KEL_STAGE_PKG, "tarnel34.so",    "DeviceTools/Tarnel34"};
+const BootTarget tarnel8{129,           "TARNEL8V0100", SimulatedBootLoader::Family::Tarnel8,
+                         KEL_STAGE_PKG, "tarnel8.so",   "DeviceTools/Tarnel8"};
+const BootTarget dremo200{12800,         "DREMO200V0100", SimulatedBootLoader::Family::Dremo200,
+                          KEL_STAGE_PKG, "dremo200.so",   "DeviceTools/Dremo200"};
+const BootTarget testPackage{
+    129,          "TARNEL8V0100",       SimulatedBootLoader::Family::Tarnel3x, KEL_TEST_PACKAGE_DIR,
+    "tarnel8.so", "DeviceTools/Tarnel8"};
+} // namespace boottarget
+
+BootRoad::BootRoad(const std::function<void(AppTestEnvironment &)> &beforeTools, const BootTarget &t)
+    : device(std::make_unique<SimulatedBootLoader>(t.family, 115200)), target(t),
+      tarnel34(t.code, "Halle 2", t.version, 1, 1)
 {
     device->setPaced(false);
     ComWinNTDirectSerialItf::setSettleTime(0ms);
@@ -32,7 +46,7 @@ BootRoad::BootRoad(const std::function<void(AppTestEnvironment &)> &beforeTools)
     window = env.startWindow();
     window->packageHost().setRedrawWait(0ms);
     tarnel34.setChannelText("{ 5, 1c200, 0, 1, 8, 1, 1 }");
-    window->packageHost().setPackageFolder(KEL_TEST_PACKAGE_DIR);
+    window->packageHost().setPackageFolder(target.packageFolder);
     window->packageHost().deleteDeviceTools();
     window->SetButtonsDeviceSelectExecute();
     window->packageHost().createDeviceTools(&tarnel34);
@@ -47,7 +61,8 @@ BootRoad::~BootRoad()
 
 void *BootRoad::packageSymbol(const char *name) const
 {
-    void *module = dlopen(KEL_TEST_PACKAGE_DIR "/tarnel34.so", RTLD_NOW | RTLD_NOLOAD);
+    const std::string path = std::string(target.packageFolder) + "/" + target.packageFile;
+    void *module = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
     if (!module)
         return nullptr;
     void *symbol = dlsym(module, name);
@@ -122,9 +137,27 @@ bool BootRoad::inDialog(const std::function<void(QDialog *)> &script)
     return *shown;
 }
 
+bool BootRoad::terminalReachesDevice()
+{
+    const std::size_t before = device->frames().size();
+    QTabBar *bar = pages()->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+    auto *line = window->findChild<QLineEdit *>("TerminalCommandLine");
+    if (!line || !QTest::qWaitFor([line] { return line->isEnabled(); }, 5000))
+        return false;
+    QTest::keyClicks(line, "V");
+    QTest::keyClick(line, Qt::Key_Return);
+    return QTest::qWaitFor(
+        [this, before] {
+            const auto frames = device->frames();
+            return frames.size() > before && frames.back().payload == "V";
+        },
+        5000);
+}
+
 void BootRoad::replaceDevice()
 {
-    device = std::make_unique<SimulatedBootLoader>(SimulatedBootLoader::Family::Tarnel3x, 115200);
+    device = std::make_unique<SimulatedBootLoader>(target.family, 115200);
     device->setPaced(false);
     env.usePackageDevice(device->portPath());
     if (auto setUp = reinterpret_cast<TestPackageSetUpFn>(packageSymbol("testPackageSetUp")))

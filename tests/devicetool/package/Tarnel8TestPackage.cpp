@@ -1,6 +1,5 @@
 // A device-tool package built on the framework for the tests: a tool
-// manager for the Tarnel 8 (also built as the Tarnel 34's and the Dremo
-// 200's package) with the terminal tool (two presets: a transmit and one
+// manager for the Tarnel 8 with the terminal tool (two presets: a transmit and one
 // with an information box), the parameter tree and the firmware download,
 // the exports of every package and a few of its own for the tests to look
 // inside.
@@ -40,14 +39,6 @@ template <class Block> const char *packageWord();
 template <> const char *packageWord<TDeviceToolInitParameterTarnel8>()
 {
     return "tarnel8";
-}
-template <> const char *packageWord<TDeviceToolInitParameterTarnel34>()
-{
-    return "tarnel34";
-}
-template <> const char *packageWord<TDeviceToolInitParameterDremo200>()
-{
-    return "dremo200";
 }
 
 template <class Block> class TDeviceToolManagerTestTarnel8 : public TDeviceToolManagerBase {
@@ -113,16 +104,6 @@ template <class Block> bool createTools(Block *block)
 } // namespace
 
 KEL_DEVICE_TOOL_EXPORT bool _CreateTarnel8Tools(TDeviceToolInitParameterTarnel8 *block)
-{
-    return createTools(block);
-}
-
-KEL_DEVICE_TOOL_EXPORT bool _CreateTarnel34Tools(TDeviceToolInitParameterTarnel34 *block)
-{
-    return createTools(block);
-}
-
-KEL_DEVICE_TOOL_EXPORT bool _CreateDremo200Tools(TDeviceToolInitParameterDremo200 *block)
 {
     return createTools(block);
 }

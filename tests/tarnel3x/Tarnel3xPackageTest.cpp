@@ -1,0 +1,368 @@
+// The real Tarnel 37, Tarnel 34 and Dremo 200 packages through the real main
+// window: their tools dock as tab pages, their start flags are their own,
+// the terminal presets reach the simulated device on a pseudo-terminal
+// mapped as COM5, and the positioning forms load from and save to it.
+#include "AppTestEnvironment.h"
+#include "CfgLayoutFileChoice.h"
+#include "CfgQuilbyConfigManager.h"
+#include "CfgQuilbyDevice.h"
+#include "ComWinNTDirectSerialItf.h"
+#include "DataFolder.h"
+#include "MessageBoxAnswerer.h"
+#include "PackageHost.h"
+#include "SerialPort.h"
+#include "SimulatedTarnel3x.h"
+#include "TQuilbyMainForm.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QtTest>
+
+#include <algorithm>
+#include <dlfcn.h>
+#include <memory>
+
+namespace {
+
+struct Device {
+    int code;
+    const char *version; // the project's version text
+    const char *reply;   // the simulated device's version reply
+    const char *package; // the package's file name without ".so"
+    const char *group;   // the start flags' group in the settings
+};
+const Device tarnel37{881, "TARNEL37V0200", "Tarnel 37 V0200", "tarnel37", "DeviceTools/Tarnel37"};
+const Device tarnel34{833, "TARNEL34V0202", "Tarnel 34 V0202", "tarnel34", "DeviceTools/Tarnel34"};
+const Device dremo200{12800, "DREMO200V0100", "Dremo 200 V0100", "dremo200", "DeviceTools/Dremo200"};
+const Device *deviceOf(const QString &package)
+{
+    for (const Device *d : {&tarnel37, &tarnel34, &dremo200})
+        if (package == QLatin1String(d->package))
+            return d;
+    return nullptr;
+}
+
+std::vector<std::uint8_t> bytesOf(SkarnCfgConfigData &data)
+{
+    SkarnCfgConfigData::Iterator bytes(data);
+    std::vector<std::uint8_t> result(data.getSize());
+    for (std::uint32_t i = 0; i < result.size(); ++i)
+        result[i] = bytes.read(i);
+    return result;
+}
+
+// The address of a parameter in the shipped layout of the device's version.
+std::uint32_t addressOf(const Device &d, const char *path)
+{
+    platform::setDataFolder(KEL_STAGE_DATA);
+    const std::string file =
+        CfgLayoutFileChoice::chooseLayoutFile(static_cast<std::int16_t>(d.code), d.version);
+    CfgQuilbyConfigManager manager(file, nullptr, 0);
+    const auto *parameter = manager.getLayout().findParameter(path);
+    platform::setDataFolder({});
+    return parameter ? parameter->GetAddress() : 0xFFFFFFFF;
+}
+
+// Ticks the start-options window's lines as asked, then presses the button.
+void answerStartOptions(const QString &button, QStringList *shown, std::vector<bool> ticks = {})
+{
+    whenModalShownImpl([button, shown, ticks](QWidget *modal) {
+        auto *list = modal->findChild<QListWidget *>(QStringLiteral("DeviceToolsCheckListBox"));
+        if (!list)
+            return false;
+        for (int i = 0; i < list->count(); ++i) {
+            *shown << list->item(i)->text() + (list->item(i)->checkState() == Qt::Checked ? "=1" : "=0");
+            if (i < int(ticks.size()))
+                list->item(i)->setCheckState(ticks[i] ? Qt::Checked : Qt::Unchecked);
+        }
+        modal->findChild<QPushButton *>(button)->click();
+        return true;
+    });
+}
+
+// The main window with the real package folder, the device on COM5.
+struct Road {
+    explicit Road(const Device &d) : kind(d), simulated(d.reply), device(d.code, "Halle 3", d.version, 1, 1)
+    {
+        ComWinNTDirectSerialItf::setSettleTime(std::chrono::milliseconds(0));
+        platform::setComPortPath(1, "/nonexistent/tty-of-the-tarnel3x-test");
+        env.usePackageDevice(simulated.portPath());
+        device.setChannelText("{ 5, 1c200, 0, 1, 8, 1, 1 }");
+    }
+    ~Road()
+    {
+        if (window)
+            window->packageHost().deleteDeviceTools();
+    }
+    void start()
+    {
+        window = env.startWindow();
+        window->packageHost().setRedrawWait(std::chrono::milliseconds(0));
+        window->packageHost().setPackageFolder(KEL_STAGE_PKG);
+        window->packageHost().deleteDeviceTools();
+        window->SetButtonsDeviceSelectExecute();
+        window->packageHost().createDeviceTools(&device);
+    }
+    QWidget *form() const { return window->findChild<QWidget *>(QStringLiteral("DeviceGraphicalConfig")); }
+    template <class W> W *in(const char *name) const
+    {
+        QWidget *f = form();
+        return f ? f->findChild<W *>(QString::fromLatin1(name)) : nullptr;
+    }
+    QString currentTab() const
+    {
+        QWidget *page = window->pageControlTools()->currentWidget();
+        return page ? page->objectName() : QString();
+    }
+    QStringList tabs() const
+    {
+        QStringList names;
+        for (int i = 0; i < window->pageControlTools()->count(); ++i)
+            names << window->pageControlTools()->widget(i)->objectName();
+        return names;
+    }
+    void *symbol(const char *name) const
+    {
+        const std::string path = std::string(KEL_STAGE_PKG) + "/" + kind.package + ".so";
+        void *module = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+        if (!module)
+            return nullptr;
+        void *found = dlsym(module, name);
+        dlclose(module);
+        return found;
+    }
+    int sent(const std::string &telegram) const
+    {
+        const auto telegrams = simulated.telegrams();
+        return static_cast<int>(std::count(telegrams.begin(), telegrams.end(), telegram));
+    }
+
+    const Device &kind;
+    SimulatedTarnel3x simulated;
+    AppTestEnvironment env;
+    CfgQuilbyDevice device;
+    std::unique_ptr<TQuilbyMainForm> window;
+};
+
+QList<QToolButton *> presetButtons(QWidget *terminal)
+{
+    QList<QToolButton *> buttons;
+    for (QToolButton *button : terminal->findChildren<QToolButton *>())
+        if (button->objectName().startsWith(QStringLiteral("SpeedButton")))
+            buttons << button;
+    std::sort(buttons.begin(), buttons.end(), [](QToolButton *a, QToolButton *b) { return a->y() < b->y(); });
+    return buttons;
+}
+
+} // namespace
+
+class Tarnel3xPackageTest : public QObject {
+    Q_OBJECT
+private slots:
+    void eachPackageDocksItsToolsAndKeepsItsOwnStartFlags_data()
+    {
+        QTest::addColumn<QString>("package");
+        QTest::addColumn<QStringList>("tabs");
+        QTest::addColumn<QStringList>("written");
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QStringList>("lines");
+        const QStringList positioning{"DeviceToolTerminal", "DeviceToolTreeConfig", "DeviceToolGrConfig",
+                                      "DeviceToolBoot", "DeviceToolViewer"};
+        const QStringList five{"Terminal=0", "TreeConfig=0", "GrConfig=1", "Boot=0", "Viewer=0"};
+        // As the first start wrote them.
+        const QStringList four{"Terminal=0", "Parameter tree=0", "Graphical configuration=1", "Boot=0"};
+        QTest::newRow("tarnel37") << "tarnel37" << positioning << five << "DeviceToolGrConfig" << four;
+        QTest::newRow("tarnel34") << "tarnel34" << positioning << five << "DeviceToolGrConfig" << four;
+        QTest::newRow("dremo200") << "dremo200" << QStringList{"DeviceToolTerminal", "DeviceToolBoot"}
+                                  << QStringList{"Terminal=0", "Boot=0"} << ""
+                                  << QStringList{"Terminal=0", "Boot=0"};
+    }
+    void eachPackageDocksItsToolsAndKeepsItsOwnStartFlags()
+    {
+        QFETCH(QString, package);
+        QFETCH(QStringList, tabs);
+        QFETCH(QStringList, written);
+        QFETCH(QString, current);
+        QFETCH(QStringList, lines);
+        Road road(*deviceOf(package));
+        const QStringList others = {"DeviceTools/Tarnel8", "DeviceTools/Tarnel37", "DeviceTools/Tarnel34",
+                                    "DeviceTools/Dremo200"};
+        for (const QString &group : others)
+            if (group != QLatin1String(road.kind.group))
+                road.env.setSetting(group, QStringLiteral("Terminal"), QStringLiteral("1"));
+        road.start();
+        QVERIFY(road.window->packageHost().isLoaded());
+        QCOMPARE(road.tabs(), tabs);
+        // The first start writes the package's own values with their defaults.
+        for (const QString &entry : written)
+            QCOMPARE(road.env.setting(road.kind.group, entry.section('=', 0, 0)), entry.section('=', 1));
+        if (!current.isEmpty())
+            QCOMPARE(road.currentTab(), current);
+        // No tool opened by the Dremo 200's start: no terminal window, no dialog.
+        if (package == QLatin1String("dremo200"))
+            QVERIFY(!road.window->findChild<QWidget *>(QStringLiteral("DeviceTerminal")));
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        if (road.form()) {
+            const QString title = road.form()->windowTitle();
+            QVERIFY2(title.contains(package.mid(6, 2)), qPrintable(title));
+        }
+
+        QStringList shown;
+        std::vector<bool> ticks(lines.size(), true);
+        answerStartOptions(QStringLiteral("ButtonOK"), &shown, ticks);
+        road.window->findChild<QAction *>(QStringLiteral("ToolOptions"))->trigger();
+        QCOMPARE(shown, lines);
+        QCOMPARE(road.env.setting(road.kind.group, QStringLiteral("Terminal")), QStringLiteral("1"));
+        QCOMPARE(road.env.setting(road.kind.group, QStringLiteral("Boot")), QStringLiteral("1"));
+        // The other packages' keys are as they were.
+        for (const QString &group : others)
+            if (group != QLatin1String(road.kind.group)) {
+                QCOMPARE(road.env.setting(group, QStringLiteral("Terminal")), QStringLiteral("1"));
+                QVERIFY(!road.env.hasSetting(group, QStringLiteral("Boot")));
+            }
+        // Leaving the device unloads the package.
+        road.window->packageHost().deleteDeviceTools();
+        QVERIFY(!road.window->packageHost().isLoaded());
+        QVERIFY(road.tabs().isEmpty());
+    }
+
+    void presetsOnTheWire_data()
+    {
+        QTest::addColumn<QString>("package");
+        QTest::addColumn<QStringList>("captions");
+        QTest::addColumn<QStringList>("telegrams");
+        QTest::addColumn<QList<int>>("gaps");
+        const QStringList positioning{"Factory default", "Reset",        "Version",
+                                      "Start display",   "Stop display", "Start measurement",
+                                      "Stop measurement"};
+        const QStringList wire{"PC20", "H", "V", "MMT0100", "MM-", "M+", "M-"};
+        QTest::newRow("tarnel37") << "tarnel37" << positioning << wire << QList<int>{5, 30, 30, 5, 30, 5};
+        QTest::newRow("tarnel34") << "tarnel34" << positioning << wire << QList<int>{5, 30, 30, 5, 30, 5};
+        QTest::newRow("dremo200") << "dremo200" << QStringList{"Factory default", "Reset", "Version"}
+                                  << QStringList{"PC20", "r", "V"} << QList<int>{5, 30};
+    }
+    void presetsOnTheWire()
+    {
+        QFETCH(QString, package);
+        QFETCH(QStringList, captions);
+        QFETCH(QStringList, telegrams);
+        QFETCH(QList<int>, gaps);
+        Road road(*deviceOf(package));
+        road.env.setSetting(road.kind.group, QStringLiteral("Terminal"), QStringLiteral("1"));
+        road.env.setSetting(road.kind.group, QStringLiteral("GrConfig"), QStringLiteral("0"));
+        road.start();
+        QWidget *terminal = road.window->findChild<QWidget *>(QStringLiteral("DeviceTerminal"));
+        QVERIFY(terminal);
+        const QList<QToolButton *> buttons = presetButtons(terminal);
+        QVERIFY(buttons.size() >= captions.size());
+        for (int i = 0; i < captions.size(); ++i) {
+            QCOMPARE(buttons[i]->text(), captions[i]);
+            QVERIFY(!buttons[i]->icon().isNull());
+            if (i < gaps.size())
+                QCOMPARE(buttons[i + 1]->y() - buttons[i]->y() - buttons[i]->height(), gaps[i]);
+        }
+        {
+            MessageBoxAnswerer answerer({QMessageBox::No});
+            QTest::mouseClick(buttons[0], Qt::LeftButton);
+            QCOMPARE(answerer.seen().size(), 1);
+        }
+        QCOMPARE(road.sent("PC20"), 0);
+        {
+            MessageBoxAnswerer answerer({QMessageBox::Yes});
+            QTest::mouseClick(buttons[0], Qt::LeftButton);
+        }
+        QTRY_COMPARE(road.sent("PC20"), 1);
+        for (int i = 1; i < captions.size(); ++i) {
+            QTest::mouseClick(buttons[i], Qt::LeftButton);
+            QTRY_COMPARE(road.sent(telegrams[i].toStdString()), 1);
+        }
+        if (package == QLatin1String("dremo200"))
+            QCOMPARE(road.sent("H"), 0);
+    }
+
+    void loadAndSaveFollowTheControlPage_data()
+    {
+        QTest::addColumn<QString>("package");
+        QTest::newRow("tarnel37") << "tarnel37";
+        QTest::newRow("tarnel34") << "tarnel34";
+    }
+    void loadAndSaveFollowTheControlPage()
+    {
+        QFETCH(QString, package);
+        const Device &d = *deviceOf(package);
+        Road road(d);
+        const std::uint32_t start = addressOf(d, "tarnel_measurement.control.position.start_mode");
+        const std::uint32_t stop = addressOf(d, "tarnel_measurement.control.position.stop_mode");
+        const std::uint32_t velocityStart = addressOf(d, "tarnel_measurement.control.velocity.start_mode");
+        std::vector<std::uint8_t> memory(SimulatedTarnel3x::memorySize, 0);
+        memory[start] = 1;
+        memory[stop] = 2;          // time-out
+        memory[velocityStart] = 0; // velocity off
+        road.simulated.setMemory(memory);
+        road.start();
+        QVERIFY(road.form());
+        MessageBoxAnswerer answerer({QMessageBox::Yes, QMessageBox::Yes});
+        road.window->findChild<QAction *>("LoadFromDevice")->trigger();
+        QCOMPARE(bytesOf(*road.device.getActualData()), memory);
+        auto *velocityStop = road.in<QWidget>("VelocityControlDeactivation");
+        QVERIFY(velocityStop);
+        QVERIFY(!velocityStop->isEnabled());
+        QCOMPARE(road.in<QGroupBox>("ControlGroupBox")->height(), 255);
+        QVERIFY(!road.in<QGroupBox>("VelocityControlGroupBox")->isHidden());
+
+        auto *combo = road.in<QWidget>("VelocityControlActivation")->findChild<QComboBox *>();
+        QVERIFY(combo);
+        QTest::keyClick(combo, Qt::Key_Down);
+        QVERIFY(velocityStop->isEnabled());
+        memory[velocityStart] = 1;
+        road.window->findChild<QAction *>("SaveToDevice")->trigger();
+        QCOMPARE(road.simulated.memory(), memory);
+    }
+
+    void theDremo200Exports()
+    {
+        Road road(dremo200);
+        road.env.setSetting(road.kind.group, QStringLiteral("Terminal"), QStringLiteral("1"));
+        road.start();
+        using Flag = bool (*)();
+        auto options = reinterpret_cast<Flag>(road.symbol("_DisplayCommunicationOptions"));
+        QVERIFY(options);
+        QVERIFY(!road.symbol("_CreateTarnel8Tools"));
+        for (const auto &[button, result] : {std::pair{"ButtonOK", true}, std::pair{"ButtonCancel", false}}) {
+            QString seen;
+            whenModalShownImpl([&seen, button = QString::fromLatin1(button)](QWidget *modal) {
+                if (modal->objectName() != QLatin1String("KommunicationDialogForm"))
+                    return false;
+                seen = modal->objectName();
+                modal->findChild<QPushButton *>(button)->click();
+                return true;
+            });
+            QCOMPARE(options(), result);
+            QCOMPARE(seen, QStringLiteral("KommunicationDialogForm"));
+        }
+        QVERIFY(road.window->findChild<QWidget *>(QStringLiteral("DeviceTerminal")));
+
+        auto remove = reinterpret_cast<Flag>(road.symbol("_DeleteDeviceTools"));
+        QVERIFY(remove);
+        road.window->packageHost().deleteDeviceTools();
+        // Without a manager: the options say nothing changed, delete succeeds again.
+        const std::string path = std::string(KEL_STAGE_PKG) + "/dremo200.so";
+        void *module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        QVERIFY2(module, dlerror());
+        options = reinterpret_cast<Flag>(dlsym(module, "_DisplayCommunicationOptions"));
+        remove = reinterpret_cast<Flag>(dlsym(module, "_DeleteDeviceTools"));
+        QVERIFY(!options());
+        QVERIFY(remove());
+        QVERIFY(remove());
+        QVERIFY(dlsym(module, "_CreateDremo200Tools"));
+        dlclose(module);
+    }
+};
+
+QTEST_MAIN(Tarnel3xPackageTest)
+#include "Tarnel3xPackageTest.moc"
