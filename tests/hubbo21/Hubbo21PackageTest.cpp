@@ -11,6 +11,7 @@
 #include "SimulatedFamilyDevice.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
@@ -110,6 +111,57 @@ private slots:
         window->packageHost().deleteDeviceTools();
         QCOMPARE(pages->count(), 0);
         QVERIFY(!window->packageHost().isLoaded());
+    }
+
+    // "Load from device" fills both pages, the user's choices on both go to
+    // the actual data set, and "Save to device" leaves the module's 511
+    // bytes equal to the image.
+    void bothPortsAreLoadedChangedAndSaved()
+    {
+        constexpr std::uint32_t hostBaud = 0x1BE, deviceBaud = 0x1D6, deviceMode = 0x1D7;
+        SimulatedFamilyDevice hubbo(hubbo21Mode());
+        AppTestEnvironment env;
+        env.usePackageDevice(hubbo.portPath());
+        CfgQuilbyDevice device(2560, "Hall 3", "HUBBO21V0114", 1, 1);
+        device.setChannelText("{ 5, e100, 0, 1, 8, 1, 1 }");
+        std::unique_ptr<TQuilbyMainForm> window = env.startWindow();
+        std::vector<std::uint8_t> memory = bytesOf(*device.getStandardData());
+        memory[deviceBaud] = 5; // 38400 instead of 9600
+        hubbo.setMemory(memory);
+        selectDevice(*window, device, KEL_STAGE_PKG);
+        QWidget *form = graphicForm(*window);
+        QVERIFY(form);
+        auto *hostList = form->findChild<QComboBox *>(QStringLiteral("CommunicationBaudrate"));
+        auto *deviceList = form->findChild<QComboBox *>(QStringLiteral("DeviceCommunicationBaudrate"));
+        QCOMPARE(deviceList->currentText(), QStringLiteral("9600"));
+
+        MessageBoxAnswerer answerer({QMessageBox::Yes, QMessageBox::Yes});
+        window->findChild<QAction *>("LoadFromDevice")->trigger();
+        QCOMPARE(graphicForm(*window), form);
+        QCOMPARE(deviceList->currentText(), QStringLiteral("38400"));
+        QVERIFY(panelMarked(form, QStringLiteral("DeviceCommunicationBaudrate")));
+        QVERIFY(!panelMarked(form, QStringLiteral("CommunicationBaudrate")));
+
+        choose(hostList, Qt::Key_Up);
+        QCOMPARE(hostList->currentText(), QStringLiteral("4800"));
+        radios(form, QStringLiteral("DeviceCommunicationParity"))[1]->click();
+        QCOMPARE(checkedIndex(form, QStringLiteral("DeviceCommunicationParity")), 1);
+        QVERIFY(panelMarked(form, QStringLiteral("DeviceCommunicationParity")));
+        QVERIFY(!panelMarked(form, QStringLiteral("DeviceCommunicationDatabit")));
+        std::vector<std::uint8_t> image = memory;
+        image[hostBaud] = 2;
+        image[deviceMode] = 8; // 8 bit, 1 stop bit, even
+
+        window->findChild<QAction *>("SaveToDevice")->trigger();
+        const std::vector<std::uint8_t> stored = hubbo.memory();
+        QCOMPARE(stored.size(), image.size());
+        for (std::uint32_t i = 0; i < image.size(); ++i)
+            QVERIFY2(stored[i] == image[i],
+                     qPrintable(QString("byte %1: %2, not %3").arg(i).arg(stored[i]).arg(image[i])));
+
+        window->packageHost().deleteDeviceTools();
+        QVERIFY(!window->packageHost().isLoaded());
+        QVERIFY(!graphicForm(*window));
     }
 
     // The edition 100.2 (2561) has a title of its own, also after a

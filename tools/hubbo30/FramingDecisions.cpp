@@ -60,14 +60,14 @@ std::optional<Record> recordOfName(const std::string &name)
     return std::nullopt;
 }
 
-SerialFraming serialFraming(const SkarnCfgConfigLayout &layout)
+SerialFraming serialFraming(const SkarnCfgConfigLayout &layout, const std::string &port)
 {
     SerialFraming result;
     for (const auto &top : layout.getParameters()) {
         if (top->GetName() != "COMMUNICATION" || top->GetSubParameters().empty())
             continue;
         for (const auto &serial : top->GetSubParameters()) {
-            if (serial->GetName() != "SERIAL_0" || serial->GetSubParameters().empty())
+            if (serial->GetName() != port || serial->GetSubParameters().empty())
                 continue;
             for (const auto &m : serial->GetSubParameters()) {
                 if (m->GetName() == "PROTOCOL")

@@ -20,15 +20,15 @@ namespace modulecfg {
 
 using Parameter = SkarnCfgConfigLayout::Parameter;
 
-// COMMUNICATION / SERIAL_0 of a layout (exact names, only parameters with
-// members descended into): its PROTOCOL and the members of FRAMING and of
-// ACKNOWLEDGE in layout order.
+// COMMUNICATION / SERIAL_0 (or another port) of a layout (exact names, only
+// parameters with members descended into): its PROTOCOL and the members of
+// FRAMING and of ACKNOWLEDGE in layout order.
 struct SerialFraming {
     Parameter *protocol = nullptr;
     std::vector<Parameter *> framing;
     std::vector<Parameter *> acknowledge;
 };
-SerialFraming serialFraming(const SkarnCfgConfigLayout &layout);
+SerialFraming serialFraming(const SkarnCfgConfigLayout &layout, const std::string &port = "SERIAL_0");
 
 // A value as the dialog edits it: ACTUAL, STANDARD and the inclusive
 // limits.

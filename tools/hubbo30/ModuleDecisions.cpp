@@ -9,8 +9,19 @@ namespace {
 
 // Rows 1 to 13: data bits, stop bits, parity.
 constexpr std::array<DataModeSelection, 13> dataModes = {{
-    {0, 1, 0}, {0, 0, 1}, {0, 1, 1}, {0, 0, 2}, {0, 1, 2}, {1, 0, 0}, {1, 1, 0},
-    {1, 0, 1}, {1, 1, 1}, {1, 0, 2}, {1, 1, 2}, {1, 0, 0}, {2, 0, 0},
+    {0, 1, 0},
+    {0, 0, 1},
+    {0, 1, 1},
+    {0, 0, 2},
+    {0, 1, 2},
+    {1, 0, 0},
+    {1, 1, 0},
+    {1, 0, 1},
+    {1, 1, 1},
+    {1, 0, 2},
+    {1, 1, 2},
+    {1, 0, 0},
+    {2, 0, 0},
 }};
 
 } // namespace
@@ -44,6 +55,57 @@ DataModeMarks dataModeMarks(std::int32_t value)
     marks.parity = (value >= 2 && value <= 5) || (value >= 8 && value <= 11);
     marks.stopBits = value <= 11 && value % 2 == 1;
     return marks;
+}
+
+namespace {
+
+// The class of a value in each group, -1 for none.
+int dataBitsClass(std::int32_t v)
+{
+    return v >= 1 && v <= 5 ? 0 : v >= 6 && v <= 12 ? 1 : v == 13 ? 2 : -1;
+}
+
+int parityClass(std::int32_t v)
+{
+    switch (v) {
+    case 1:
+    case 6:
+    case 7:
+    case 13:
+        return 0;
+    case 2:
+    case 3:
+    case 8:
+    case 9:
+        return 1;
+    case 4:
+    case 5:
+    case 10:
+    case 11:
+        return 2;
+    default:
+        return -1;
+    }
+}
+
+int stopBitsClass(std::int32_t v)
+{
+    if (v >= 1 && v <= 11)
+        return v % 2 == 1 ? 1 : 0;
+    return v == 13 ? 0 : -1;
+}
+
+bool leavesClass(int (*classOf)(std::int32_t), std::int32_t value, std::int32_t standard)
+{
+    return classOf(standard) >= 0 && classOf(value) != classOf(standard);
+}
+
+} // namespace
+
+DataModeMarks dataModeClassMarks(std::int32_t value, std::int32_t standard)
+{
+    return {leavesClass(dataBitsClass, value, standard), leavesClass(parityClass, value, standard),
+            leavesClass(stopBitsClass, value, standard)};
 }
 
 ValueMark valueMark(std::int32_t value, std::int32_t min, std::int32_t max, std::int32_t standard)

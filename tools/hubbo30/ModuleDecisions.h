@@ -38,6 +38,14 @@ struct DataModeMarks {
 };
 DataModeMarks dataModeMarks(std::int32_t value);
 
+// The groups a differing value marks against its standard: a group is
+// marked when the standard lies in one of that group's classes and the
+// value not in the same one (data bits 7: 1-5, 8: 6-12, 9: 13; parity none
+// 1, 6, 7, 13, even 2, 3, 8, 9, odd 4, 5, 10, 11; stop bits two: the odd
+// values to 11, one: the even values to 10 and 13). A standard in no class
+// of a group never marks it.
+DataModeMarks dataModeClassMarks(std::int32_t value, std::int32_t standard);
+
 // How a value is marked: outside its inclusive limits it is invalid, else
 // it differs when it is not its standard.
 enum class ValueMark { None, Invalid, Differs };

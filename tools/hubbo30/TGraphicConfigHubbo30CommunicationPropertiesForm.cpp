@@ -39,19 +39,19 @@ QLabel *makeLabel(QWidget *parent, const QString &name, const QString &caption, 
 
 } // namespace
 
-std::array<QLabel *, 5> makeMonitorLabels(QGroupBox *monitor)
+std::array<QLabel *, 5> makeMonitorLabels(QGroupBox *monitor, const QString &page)
 {
     const std::tuple<const char *, const char *, QColor> design[] = {
-        {"CommunicationMonitorPrefixLabel", "Prefix", QColor(0, 128, 0)},
-        {"CommunicationMonitorAddressLabel", "Address", QColor(0, 0, 255)},
-        {"CommunicationMonitorDataLabel", "<Data>", QColor(255, 0, 0)},
-        {"CommunicationMonitorBCCLabel", "BCC", QColor(0, 0, 0)},
-        {"CommunicationMonitorPostfixLabel", "Postfix", QColor(128, 0, 128)},
+        {"MonitorPrefixLabel", "Prefix", QColor(0, 128, 0)},
+        {"MonitorAddressLabel", "Address", QColor(0, 0, 255)},
+        {"MonitorDataLabel", "<Data>", QColor(255, 0, 0)},
+        {"MonitorBCCLabel", "BCC", QColor(0, 0, 0)},
+        {"MonitorPostfixLabel", "Postfix", QColor(128, 0, 128)},
     };
     std::array<QLabel *, 5> labels{};
     for (std::size_t i = 0; i < labels.size(); ++i) {
         const auto &[name, caption, colour] = design[i];
-        QLabel *l = makeLabel(monitor, QString::fromLatin1(name), QString::fromLatin1(caption), 5, 16);
+        QLabel *l = makeLabel(monitor, page + QLatin1String(name), QString::fromLatin1(caption), 5, 16);
         QFont bold = l->font();
         bold.setBold(true);
         l->setFont(bold);
@@ -71,6 +71,8 @@ void placeMonitorLabels(const std::array<QLabel *, 5> &labels, const FrameTexts 
     int x = 5;
     for (std::size_t i = 0; i < labels.size(); ++i) {
         QLabel *label = labels[i];
+        if (!label)
+            continue;
         if (shown[i] && shown[i]->empty()) {
             label->hide();
             continue;
@@ -279,6 +281,7 @@ void TGraphicConfigHubbo30CommunicationPropertiesForm::FormShow()
         ack->hide();
         monitor->hide();
     }
+    beforeValuesAtOpen();
     for (std::size_t i = 0; i < records.size(); ++i)
         valuesAtOpen[i] = records[i].actual;
     InitExecute();
@@ -291,8 +294,17 @@ void TGraphicConfigHubbo30CommunicationPropertiesForm::InitExecute()
     InitLanguageExecute();
 }
 
+std::vector<std::string> TGraphicConfigHubbo30CommunicationPropertiesForm::addressFormatKeys() const
+{
+    std::vector<std::string> keys = {"none", "binary", "ascii_hex", "auto"};
+    if (modelFlag == 1)
+        keys.emplace_back("ascii_hex_99");
+    return keys;
+}
+
 void TGraphicConfigHubbo30CommunicationPropertiesForm::InitFormExecute()
 {
+    addressRowsStep();
     for (QLabel *l :
          {CommunicationMonitorPrefixLabel, CommunicationMonitorAddressLabel, CommunicationMonitorDataLabel,
           CommunicationMonitorBCCLabel, CommunicationMonitorPostfixLabel})
@@ -335,12 +347,9 @@ void TGraphicConfigHubbo30CommunicationPropertiesForm::InitLanguageExecute()
             SerialDeviceProtocolBCC->addItem(text("CONFIGURATION", prefix + "framing.bcc_mode." + mode));
         SerialDeviceAddressModeLabel->setText(text("CONFIGURATION", prefix + "framing.addressformat"));
         SerialDeviceAddressMode->clear();
-        for (const char *format : {"none", "binary", "ascii_hex", "auto"})
+        for (const std::string &format : addressFormatKeys())
             SerialDeviceAddressMode->addItem(
                 text("CONFIGURATION", prefix + "framing.addressformat." + format));
-        if (modelFlag == 1)
-            SerialDeviceAddressMode->addItem(
-                text("CONFIGURATION", prefix + "framing.addressformat.ascii_hex_99"));
         SerialDeviceAddressLabel->setText(text("CONFIGURATION", prefix + "framing.ini_soft_address"));
         for (int i = 0; i < 3; ++i) {
             const std::string n = std::to_string(i + 1);

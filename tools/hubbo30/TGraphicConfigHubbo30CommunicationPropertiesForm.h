@@ -7,6 +7,8 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class ModuleEdit;
 class QComboBox;
@@ -94,6 +96,13 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // What the modules' dialogs do differently: the address formats offered
+    // (the keys' last parts, item index = value - 1), a step after the
+    // groups are sized and before the values at open are kept, and a step
+    // before the groups are reset.
+    virtual std::vector<std::string> addressFormatKeys() const;
+    virtual void beforeValuesAtOpen() {}
+    virtual void addressRowsStep() {}
 
 private:
     QWidget *controlOf(Record record) const;
@@ -104,9 +113,12 @@ private:
 extern TGraphicConfigHubbo30CommunicationPropertiesForm *GraphicConfigHubbo30CommunicationPropertiesForm;
 
 // The five monitor labels in a monitor group box, with their design
-// captions and colours, bold: prefix, address, data, block check, postfix.
-std::array<QLabel *, 5> makeMonitorLabels(QGroupBox *monitor);
+// captions and colours, bold: prefix, address, data, block check, postfix;
+// their names begin with the page's ("Communication").
+std::array<QLabel *, 5> makeMonitorLabels(QGroupBox *monitor,
+                                          const QString &page = QStringLiteral("Communication"));
 
 // Places the monitor's labels in a row from x = 5 with gaps of 5: each
-// label with a text, the data label always; the others hidden.
+// label with a text, the data label always; the others hidden. A port
+// without an address has no address label (null).
 void placeMonitorLabels(const std::array<QLabel *, 5> &labels, const modulecfg::FrameTexts &texts);

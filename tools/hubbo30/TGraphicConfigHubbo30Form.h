@@ -3,9 +3,11 @@
 #include "TGraphicConfigModuleForm.h"
 
 #include <map>
+#include <memory>
 #include <vector>
 
 class ModuleEdit;
+class ModuleSerialPage;
 class ModuleRadioGroup;
 class QCheckBox;
 class QComboBox;
@@ -109,14 +111,15 @@ public:
     MarkedGroup baudrateGroup, databitGroup, startStopGroup, parityGroup, handshakeGroup, protocolGroup,
         propertyGroup;
 
+    // The host port's page; the members above are its controls.
+    ModuleSerialPage &communicationPage() { return *m_communication; }
+
 private:
-    void listSteps(SkarnCfgConfigManager &manager, const MarkedGroup &group, QComboBox *list);
-    void dataModeSteps(SkarnCfgConfigManager &manager);
-    QColor communicationColour() const;
-    int communicationPage() const;
     void buildLoomnetPage();
     void loomnetTexts();
     void loomnetValue(SkarnCfgConfigManager &manager, const MarkedGroup &group);
     QColor loomnetColour() const;
     int loomnetPage() const;
+
+    std::unique_ptr<ModuleSerialPage> m_communication;
 };

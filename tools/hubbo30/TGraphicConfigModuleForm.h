@@ -78,6 +78,9 @@ public:
     QTabWidget *GraphicConfigPageControl = nullptr;
 
 protected:
+    // The serial-port pages use the group steps.
+    friend class ModuleSerialPage;
+
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

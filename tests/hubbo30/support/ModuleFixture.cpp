@@ -9,11 +9,30 @@
 
 #include <chrono>
 
+namespace {
+
+// The version of the standard set we ship for the module.
+const char *versionOf(std::uint16_t code)
+{
+    switch (code) {
+    case 3072:
+        return "HUBBO31V0113";
+    case 2560:
+    case 2561:
+        return "HUBBO21V0114";
+    case 3336:
+        return "HUBBO208V0100";
+    default:
+        return "HUBBO30V0113";
+    }
+}
+
+} // namespace
+
 ModuleFixture::ModuleFixture(std::uint16_t code, bool withLanguage)
 {
     start(code, withLanguage);
-    const std::string layout =
-        CfgLayoutFileChoice::chooseLayoutFile(code, code == 3072 ? "HUBBO31V0113" : "HUBBO30V0113");
+    const std::string layout = CfgLayoutFileChoice::chooseLayoutFile(code, versionOf(code));
     manager = std::make_unique<CfgQuilbyConfigManager>(layout, nullptr, 0);
     try {
         manager->initialize(layout, device.get(), &CfgQuilbyDevice::onProtocolError);
@@ -22,9 +41,9 @@ ModuleFixture::ModuleFixture(std::uint16_t code, bool withLanguage)
     }
 }
 
-ModuleFixture::ModuleFixture(SkarnCfgConfigLayout layout, bool withLanguage)
+ModuleFixture::ModuleFixture(SkarnCfgConfigLayout layout, bool withLanguage, std::uint16_t code)
 {
-    start(2816, withLanguage);
+    start(code, withLanguage);
     manager = std::make_unique<CfgQuilbyConfigManager>(std::move(layout), nullptr, 0);
     try {
         manager->initialize("", device.get(), &CfgQuilbyDevice::onProtocolError);
@@ -38,9 +57,10 @@ void ModuleFixture::start(std::uint16_t code, bool withLanguage)
     platform::setComPortPath(1, "/nonexistent/tty-of-the-module-tests");
     platform::setDataFolder(KEL_STAGE_DATA);
     if (withLanguage)
-        reader = std::make_unique<LangReader>(std::string(KEL_FIXTURE_DIR) + "/../../app/language/language_eng.txt", 0);
+        reader = std::make_unique<LangReader>(
+            std::string(KEL_FIXTURE_DIR) + "/../../app/language/language_eng.txt", 0);
     notifications = std::make_unique<NotificationQuilby>();
-    device = std::make_unique<CfgQuilbyDevice>(code, "Hall 3", code == 3072 ? "HUBBO31V0113" : "HUBBO30V0113", 1, 1);
+    device = std::make_unique<CfgQuilbyDevice>(code, "Hall 3", versionOf(code), 1, 1);
     device->setChannelText("");
     states.add(gui::paintedIcon(QStringLiteral("!"), Qt::red, 16));
     states.add(gui::paintedIcon(QStringLiteral("*"), QColor(255, 160, 0), 16));
@@ -68,4 +88,16 @@ std::string ModuleFixture::value(const std::string &key, unsigned char set)
     std::string text;
     manager->getParameter(key, text, set);
     return text;
+}
+
+std::unique_ptr<SkarnCfgConfigLayout::Parameter> layoutParameter(const std::string &name, std::uint32_t type,
+                                                                 std::uint32_t address, std::int32_t minimum,
+                                                                 std::int32_t maximum, std::uint32_t addition,
+                                                                 SkarnCfgConfigLayout::ParameterList members)
+{
+    auto p = std::make_unique<SkarnCfgConfigLayout::Parameter>(name, type, address, addition, 0, members,
+                                                               nullptr, true, false, false, 0, 0, 1);
+    p->SetMinimum(static_cast<std::uint32_t>(minimum));
+    p->SetMaximum(static_cast<std::uint32_t>(maximum));
+    return p;
 }

@@ -10,12 +10,18 @@
 #include <string>
 
 // One module's parameters in the test process: the English language file,
-// a notification registry, a Hubbo 30 (or 31) of the staged data folder
-// with its standard set, and the configuration manager on the staged layout
-// (or on one given). The state images stand for the main window's list.
+// a notification registry, a module of the staged data folder (by its type
+// code: Hubbo 30, 31, 21, 208i) with its standard set, and the
+// configuration manager on the staged layout (or on one given). The state images stand for the main window's
+// list. A parameter of a layout fixture, with its inclusive limits.
+std::unique_ptr<SkarnCfgConfigLayout::Parameter>
+layoutParameter(const std::string &name, std::uint32_t type, std::uint32_t address, std::int32_t minimum,
+                std::int32_t maximum, std::uint32_t addition,
+                SkarnCfgConfigLayout::ParameterList members = {});
+
 struct ModuleFixture {
     explicit ModuleFixture(std::uint16_t code = 2816, bool withLanguage = true);
-    ModuleFixture(SkarnCfgConfigLayout layout, bool withLanguage = true);
+    ModuleFixture(SkarnCfgConfigLayout layout, bool withLanguage = true, std::uint16_t code = 2816);
     ~ModuleFixture();
 
     // Writes the value into a data set as it is, limits or not (0 ACTUAL,

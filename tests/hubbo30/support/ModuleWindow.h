@@ -67,7 +67,7 @@ inline QFrame *panelOf(QWidget *form, const QString &control)
 inline bool panelMarked(QWidget *form, const QString &control)
 {
     auto *image = form->findChild<QLabel *>(control + QStringLiteral("ErrorImage"));
-    return !panelOf(form, control)->property("ParentBackground").toBool() && image->isVisible();
+    return !panelOf(form, control)->property("ParentBackground").toBool() && !image->isHidden();
 }
 
 inline QColor panelColour(QWidget *form, const QString &control)
