@@ -3,9 +3,12 @@
 // click does (the real packages, and the test package, whose hooks show the
 // device's protocol gone while the dialog is open); a dialog that fails as
 // it is made still leaves the device's protocol rebuilt, the status bar
-// refreshed and the cursor as it was.
+// refreshed and the cursor as it was; a language change relabels the tab.
 #include "BootRoad.h"
+#include "BootTestSupport.h"
+#include "KelSaveBasicOFStream.h"
 #include "MessageBoxAnswerer.h"
+#include "PackageHost.h"
 #include "StatusPanelBar.h"
 #include "TQuilbyMainForm.h"
 
@@ -68,6 +71,30 @@ private slots:
         // Each click a dialog of its own, the protocol back after each.
         QCOMPARE(opened, 2);
         QTRY_VERIFY(road.protocolExists());
+    }
+
+    void theTabCaptionFollowsALanguageChange()
+    {
+        BootRoad road;
+        QTemporaryDir folder;
+        const QString renamed = folder.filePath("language_eng.cfg");
+        QFile source(QString::fromStdString(boottest::languageFile("eng")));
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        QByteArray text = source.readAll();
+        QVERIFY(text.contains("\"tool_boot\" \"Boot\""));
+        text.replace("\"tool_boot\" \"Boot\"", "\"tool_boot\" \"Firmware\"");
+        {
+            // Packed as language files are delivered.
+            KelSaveOFStream out(renamed.toStdString(), std::ios::out, true);
+            out << text.toStdString();
+            out.close();
+            QVERIFY(!out.fail());
+        }
+        road.window->packageHost().reinitLanguage(nullptr, renamed.toStdString());
+        QCOMPARE(road.pages()->tabText(road.bootTabIndex()), QStringLiteral("Firmware"));
+        // A file that cannot be read keeps the caption.
+        road.window->packageHost().reinitLanguage(nullptr, "/nonexistent/language.cfg");
+        QCOMPARE(road.pages()->tabText(road.bootTabIndex()), QStringLiteral("Firmware"));
     }
 
     void aFailingDialogStillRebuildsTheProtocol()
