@@ -116,7 +116,7 @@ private slots:
             // send or the wait for its reply, whichever comes first.
             if (how == "gone" && answerer.texts() == QStringList{"Transmitting to the device failed."})
                 box = answerer.texts().front();
-            QCOMPARE(answerer.texts(), QStringList{box});
+            QCOMPARE(answerer.texts().join(" | "), box); // joined, so that a failure shows every box
             QVERIFY(unlocked(dialog));
             QVERIFY(!flashHolds(*road.device, firmware));
             if (how == "gone")
