@@ -55,6 +55,8 @@ constexpr const char *formSection = "CONFIG_TREE_FORM";
 constexpr const char *optionsSection = "CONFIG_TREE_OPTIONS_FORM";
 constexpr int statusRole = Qt::UserRole + 2;
 constexpr int picturePadding = 2;
+// The least width of a value column after a resize.
+constexpr int resizeMinimum = 100;
 
 QString lang(const char *section, const char *key)
 {
@@ -370,19 +372,20 @@ void TTreeConfigForm::clearRows()
     TypePictures.clear();
 }
 
-void TTreeConfigForm::setColumnWidths(int minimum)
+int TTreeConfigForm::setColumnWidths(int minimum)
 {
     const Columns columns = shownColumns();
     const int tree = ParameterTree->width();
     const int first = ParameterTree->columnWidth(0);
     double w = columns.address >= 0 ? double(tree - first - 50) / (columns.count - 2)
                                     : double(tree - first) / (columns.count - 1);
-    int width = static_cast<int>(w);
-    width = std::max(width, minimum);
+    const int computed = static_cast<int>(w);
+    const int width = std::max(computed, minimum);
     for (int column = 1; column < columns.count; ++column) {
         ParameterTree->setColumnWidth(column, column == columns.address ? 50 : width);
         ParameterTree->headerItem()->setTextAlignment(column, Qt::AlignCenter);
     }
+    return computed;
 }
 
 QStringList TTreeConfigForm::headerLabels(const Columns &columns)
@@ -406,7 +409,9 @@ void TTreeConfigForm::DisplayFormExecute(QObject *)
     ParameterTree->setColumnCount(columns.count);
     ActualColumn = columns.actual;
     // A count of 2 with the address shown leaves nothing for w.
-    setColumnWidths(std::numeric_limits<int>::min());
+    const int w = setColumnWidths(std::numeric_limits<int>::min());
+    // Columns as a resize of this window would make them count as fitted.
+    m_columnsFitKey = w >= resizeMinimum && ParameterTree->width() == std::max(0, width() - 8) ? columnsFitKey() : -1;
     ParameterTree->setHeaderLabels(headerLabels(columns));
 
     if (!DeviceConfig || !KelSingleInstance<SkarnCfgConfigManager>::instanceExists())
@@ -719,7 +724,19 @@ void TTreeConfigForm::FormResize()
     if (!TreeConfigOptionsForm)
         return;
     ParameterTree->setGeometry(0, 0, std::max(0, width() - 8), std::max(0, height() - 34));
-    setColumnWidths(100);
+    // The value columns follow the width the window is given. A change of
+    // height alone (the status bar during a transfer) or of the window's
+    // maximised state, which follows the other tools' windows as their
+    // pages are chosen, leaves the widths as the user set them.
+    if (columnsFitKey() == m_columnsFitKey)
+        return;
+    m_columnsFitKey = columnsFitKey();
+    setColumnWidths(resizeMinimum);
+}
+
+int TTreeConfigForm::columnsFitKey() const
+{
+    return AvailableWidth > 0 ? AvailableWidth : width();
 }
 
 void TTreeConfigForm::FormActivate()

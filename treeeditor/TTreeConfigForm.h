@@ -155,7 +155,8 @@ private:
     static QStringList headerLabels(const Columns &columns);
     int optionsFormat() const;
     void setRowFormat(int format);
-    void setColumnWidths(int minimum);
+    // The value columns' widths, at least minimum; the width before that limit.
+    int setColumnWidths(int minimum);
     void clearRows();
     int addRow(const Parameter *parameter, QTreeWidgetItem *parent);
     void setStatusPicture(int row, int index);
@@ -172,6 +173,10 @@ private:
     bool m_registered = false;
     // FormShow ran: the form's first showing.
     bool m_built = false;
+    // The width the value columns were last fitted to (the width the manager
+    // gives, else the window's); -1 when they fit none.
+    int columnsFitKey() const;
+    int m_columnsFitKey = -1;
     bool m_closed = false;
 };
 

@@ -122,8 +122,7 @@ struct Bench {
 };
 
 // What a user set up in the tree: the open rows, the current row, the
-// scroll position and the width of the parameter column (the others follow
-// the window's width at every resize).
+// scroll position and the column widths.
 QStringList shapeOf(QTreeWidget *tree)
 {
     QStringList shape;
@@ -132,7 +131,8 @@ QStringList shapeOf(QTreeWidget *tree)
             shape << (*it)->text(0);
     shape << QStringLiteral("current ") + (tree->currentItem() ? tree->currentItem()->text(0) : QString());
     shape << QStringLiteral("scrolled %1").arg(tree->verticalScrollBar()->value());
-    shape << QStringLiteral("width %1").arg(tree->columnWidth(0));
+    for (int column = 0; column < tree->columnCount(); ++column)
+        shape << QStringLiteral("width %1").arg(tree->columnWidth(column));
     return shape;
 }
 
@@ -249,7 +249,7 @@ private slots:
 
     // A load refreshes the values, a save changes nothing shown, an edit one
     // row, another tab and back nothing: the open chains, the current row,
-    // the scroll position and the parameter column's width stay.
+    // the scroll position and the column widths stay.
     void theTreeKeepsItsShape()
     {
         Bench bench;
@@ -266,12 +266,19 @@ private slots:
             chain->setExpanded(true);
         tree->topLevelItem(tree->topLevelItemCount() - 1)->setExpanded(true);
         tree->setCurrentItem(row);
+        // Back from the terminal's page the window is maximised as the
+        // terminal's is, and its value columns follow the new width.
+        const auto otherPageAndBack = [pages] {
+            QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(0).center());
+            QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(1).center());
+        };
+        otherPageAndBack();
         tree->setColumnWidth(0, 333);
+        tree->setColumnWidth(actual, 151);
         tree->scrollToItem(row, QAbstractItemView::PositionAtTop);
         const QStringList shape = shapeOf(tree);
 
-        QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(0).center());
-        QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(1).center());
+        otherPageAndBack();
         QCOMPARE(shapeOf(tree), shape);
 
         MessageBoxAnswerer answerer({QMessageBox::Yes, QMessageBox::Yes});
