@@ -268,6 +268,8 @@ private:
     std::array<TVUND_CfgNumeric *, 4> sensorTimeEditors() const;
     std::array<TarnelArrow *, 4> sensorArrows() const;
     tarnel::SensorTimingInput sensorTimingInput() const;
+    // Finds the offered events' two parameters; switchEventShown tells them.
+    void findSwitchEvents();
     bool switchEventShown(std::size_t k) const;
     static void releaseOthers(std::span<QToolButton *const> group, const QToolButton *keep);
     void switchPanelButtonClick(bool activation, int index);
@@ -295,4 +297,8 @@ private:
     int m_pulseRange = 180;
     int m_arrowTop = 0;
     int m_functionButtonHeight = 0;
+    struct SwitchEventParameters {
+        const Parameter *activation = nullptr, *deactivation = nullptr;
+    };
+    std::array<SwitchEventParameters, 5> m_switchEvents{};
 };

@@ -143,6 +143,18 @@ void picture(TarnelImage *image, const QIcon &icon)
 }
 
 constexpr const char *imageIndexProperty = "TarnelImageIndex";
+constexpr const char *iconIndexProperty = "TarnelIconIndex";
+
+// Gives the button the picture of the index unless it shows it already:
+// the pictures are drawn anew each time they are asked for.
+void showPicture(QToolButton *button, int index, QIcon (*image)(int))
+{
+    const QVariant shown = button->property(iconIndexProperty);
+    if (shown.isValid() && shown.toInt() == index)
+        return;
+    button->setIcon(image(index));
+    button->setProperty(iconIndexProperty, index);
+}
 
 } // namespace
 
@@ -389,7 +401,7 @@ bool TGraphicConfigTarnel8Form::eventFilter(QObject *watched, QEvent *event)
 void TGraphicConfigTarnel8Form::setSensorButtonImage(QToolButton *button, int index, QIcon (*image)(int))
 {
     button->setProperty(imageIndexProperty, index);
-    button->setIcon(image(index));
+    showPicture(button, index, image);
 }
 
 void TGraphicConfigTarnel8Form::InitComponentPageSensorExecute()
@@ -642,14 +654,26 @@ void TGraphicConfigTarnel8Form::InitComponentPageSwitchExecute()
     }
 }
 
-bool TGraphicConfigTarnel8Form::switchEventShown(std::size_t k) const
+void TGraphicConfigTarnel8Form::findSwitchEvents()
 {
     const auto events = tarnel::tarnel8SwitchEvents();
-    if (k >= events.size() || !tarnel::switchEventOffered(events[k], m_version))
-        return false;
-    // An event the layout lacks is neither offered nor read.
-    return FindConfigParameter(std::string(tarnel::switchActivationPrefix) + events[k].leaf) &&
-           FindConfigParameter(std::string(tarnel::switchDeactivationPrefix) + events[k].leaf);
+    m_switchEvents = {};
+    for (std::size_t k = 0; k < events.size() && k < m_switchEvents.size(); ++k) {
+        if (!tarnel::switchEventOffered(events[k], m_version))
+            continue;
+        // An event the layout lacks is neither offered nor read.
+        const Parameter *on =
+            FindConfigParameter(std::string(tarnel::switchActivationPrefix) + events[k].leaf);
+        const Parameter *off =
+            FindConfigParameter(std::string(tarnel::switchDeactivationPrefix) + events[k].leaf);
+        if (on && off)
+            m_switchEvents[k] = {on, off};
+    }
+}
+
+bool TGraphicConfigTarnel8Form::switchEventShown(std::size_t k) const
+{
+    return k < m_switchEvents.size() && m_switchEvents[k].activation;
 }
 
 void TGraphicConfigTarnel8Form::DisplayPageSwitchExecute()
@@ -664,6 +688,7 @@ void TGraphicConfigTarnel8Form::DisplayPageSwitchExecute()
         if (const Parameter *group = FindConfigParameter("switch.switch0"))
             if (GetParameterGroupState(group) & tarnel::stateInvalid)
                 setTabImageIndex(Switch1, 0);
+        findSwitchEvents();
         const auto events = tarnel::tarnel8SwitchEvents();
         for (std::size_t k = 0; k < events.size(); ++k) {
             const bool shown = switchEventShown(k);
@@ -675,13 +700,14 @@ void TGraphicConfigTarnel8Form::DisplayPageSwitchExecute()
         Switch1SignalInvert->reInitFromCongigManager();
         Switch1SignalInvert->setVisible(Switch1FunctionPanelTag == 0);
         Switch1PulseWidth->reInitFromCongigManager();
-        const auto pass = [&](const char *prefix, QWidget *panel, QWidget *image) {
+        const auto pass = [&](bool activation, QWidget *panel, QWidget *image) {
             std::uint32_t set = 0;
             int state = 0;
             for (std::size_t k = 0; k < events.size(); ++k) {
                 if (!switchEventShown(k))
                     continue;
-                const Parameter *parameter = FindConfigParameter(prefix + std::string(events[k].leaf));
+                const Parameter *parameter =
+                    activation ? m_switchEvents[k].activation : m_switchEvents[k].deactivation;
                 if (wholeNumber(actualText(parameter)) != 0)
                     set |= events[k].mask;
                 state |= GetParameterGroupState(parameter);
@@ -689,10 +715,8 @@ void TGraphicConfigTarnel8Form::DisplayPageSwitchExecute()
             ShowParameterStateMark(state, Switch1, panel, image);
             return set;
         };
-        const std::uint32_t activation =
-            pass(tarnel::switchActivationPrefix, Switch1ActivationPanel, Switch1ActivationImage);
-        const std::uint32_t deactivation =
-            pass(tarnel::switchDeactivationPrefix, Switch1DeactivationPanel, Switch1DeactivationImage);
+        const std::uint32_t activation = pass(true, Switch1ActivationPanel, Switch1ActivationImage);
+        const std::uint32_t deactivation = pass(false, Switch1DeactivationPanel, Switch1DeactivationImage);
         Switch1ActivationToolBarTag = Switch1ActivationPanelTag = activation;
         SwitchSetFunctionValueExecute(true);
         Switch1DeactivationToolBarTag = Switch1DeactivationPanelTag = deactivation;
@@ -711,7 +735,6 @@ void TGraphicConfigTarnel8Form::SwitchSetFunctionValueExecute(bool activation)
     for (QToolButton *button : buttons) {
         button->hide();
         button->setProperty(imageIndexProperty, -1);
-        button->setIcon(QIcon());
     }
     const auto events = tarnel::tarnel8SwitchEvents();
     int n = 0;
@@ -721,7 +744,7 @@ void TGraphicConfigTarnel8Form::SwitchSetFunctionValueExecute(bool activation)
         QToolButton *button = buttons[k];
         const int image = imageIndexOf(Switch1FunctionToolButton[k]);
         button->setProperty(imageIndexProperty, image);
-        button->setIcon(tarnel::switchFunctionImage(image));
+        showPicture(button, image, tarnel::switchFunctionImage);
         button->setChecked(false);
         if (const auto owner = tarnel::switchEventOfImage(events, image))
             button->setToolTip(Switch1FunctionLabel[*owner]->text());
