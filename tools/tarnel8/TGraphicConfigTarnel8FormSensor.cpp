@@ -27,6 +27,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -50,7 +51,32 @@ QLabel *caption(QWidget *parent, const char *name, int left, int top, int width,
     if (centred)
         l->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     l->setAttribute(Qt::WA_TranslucentBackground);
+    l->setProperty("designWidth", width);
+    l->setProperty("designLeft", left);
     return l;
+}
+
+// A caption longer than its place grows, around its middle when centred,
+// so that a translation is never cut; the left it is given is the design's.
+void fitCaption(QLabel *label, int left)
+{
+    const int design = label->property("designWidth").toInt();
+    const int width = std::max(design, label->fontMetrics().horizontalAdvance(label->text()) + 4);
+    if (label->alignment() & Qt::AlignHCenter)
+        left = std::max(0, left - (width - design) / 2);
+    label->setGeometry(left, label->y(), width, label->height());
+}
+
+// An editor whose label stands beside its box: the label as wide as its text.
+void fitEditorLabel(TVUND_CfgBase *editor, int least)
+{
+    const int text =
+        editor->fontMetrics().horizontalAdvance(QString::fromStdString(editor->CmpLabelCaption())) + 8;
+    const int label = std::max(least, text);
+    if (label == editor->CmpLabelSize())
+        return;
+    editor->resize(editor->width() + label - editor->CmpLabelSize(), editor->height());
+    editor->SetCmpLabelSize(label);
 }
 
 tarnel::Colour colourOf(const QColor &colour)
@@ -286,7 +312,7 @@ void TGraphicConfigTarnel8Form::buildSwitchPage()
         connect(button, &QToolButton::clicked, this, [this, k] { Switch1FunctionToolButton1Click(k); });
         Switch1FunctionToolButton[k] = button;
         Switch1FunctionLabel[k] = caption(Switch1FunctionPanel, ("Switch1FunctionLabel" + n).c_str(), 55,
-                                          116 + 30 * int(k), 217, events[k].designCaption);
+                                          116 + 30 * int(k), 240, events[k].designCaption);
     }
     const auto arrowButton = [box](const char *name, int top, Qt::ArrowType arrow) {
         auto *button = place<QToolButton>(box, name, 70, top, 30, 25);
@@ -426,8 +452,13 @@ void TGraphicConfigTarnel8Form::InitComponentPageSensorExecute()
             t.editor->OnComponentChange = changed;
             bindEditor(t.editor, t.path);
         }
+        fitEditorLabel(Sensor1Inversion, 47);
+        fitEditorLabel(SensorSystemDigitalIOMode, 160);
     } catch (...) {
     }
+    for (QLabel *label : {Sensor1ModeLabel, Sensor1FunctionLabel, Sensor1DebounceTimeLabel,
+                          Sensor1ActiveTimeLabel, Sensor1DelayOnTimeLabel, Sensor1DelayOffTimeLabel})
+        fitCaption(label, label->property("designLeft").toInt());
     const QList<QAction *> items = Sensor1FunctionPopupMenu->actions();
     const auto functions = tarnel::tarnel8SensorFunctionItems();
     for (int i = 0; i < items.size() && i < int(functions.size()); ++i)
@@ -650,6 +681,8 @@ void TGraphicConfigTarnel8Form::InitComponentPageSwitchExecute()
         bindEditor(Switch1SignalInvert, "switch.switch0.inversion");
         Switch1PulseWidth->OnComponentChange = changed;
         bindEditor(Switch1PulseWidth, "switch.switch0.pulse_duration");
+        fitEditorLabel(SwitchSystemDigitalIOMode, 160);
+        fitEditorLabel(Switch1SignalInvert, 170);
     } catch (...) {
     }
 }
@@ -958,8 +991,8 @@ void TGraphicConfigTarnel8Form::switchListTo(bool open)
     }
     Switch1ActivationPanel->move(places.panelLeft, Switch1ActivationPanel->y());
     Switch1DeactivationPanel->move(places.panelLeft, Switch1DeactivationPanel->y());
-    Switch1ActivationPanelLabel->move(places.labelLeft, Switch1ActivationPanelLabel->y());
-    Switch1DeactivationPanelLabel->move(places.labelLeft, Switch1DeactivationPanelLabel->y());
+    fitCaption(Switch1ActivationPanelLabel, places.labelLeft);
+    fitCaption(Switch1DeactivationPanelLabel, places.labelLeft);
     for (QWidget *w : std::initializer_list<QWidget *>{Switch1SignalInvert, Switch1PulseWidth,
                                                        Switch1PulseWidthUnit, Switch1PulseWidthArrow})
         w->setVisible(!open);
