@@ -10,6 +10,7 @@
 #include "TVUND_CfgCombo.h"
 #include "TVUND_CfgNumeric.h"
 #include "TarnelArrow.h"
+#include "TarnelFormWidgets.h"
 #include "TarnelImage.h"
 #include "TarnelPageImages.h"
 #include "TarnelPageRules.h"
@@ -33,20 +34,15 @@
 namespace {
 
 using tarnel::SensorArrow;
-
-template <class Widget>
-Widget *place(QWidget *parent, const char *name, int left, int top, int width, int height)
-{
-    auto *widget = new Widget(parent);
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(left, top, width, height);
-    return widget;
-}
+using tarnel::widgets::colourOf;
+using tarnel::widgets::make;
+using tarnel::widgets::rectOf;
+using tarnel::widgets::WaitCursor;
 
 QLabel *caption(QWidget *parent, const char *name, int left, int top, int width, const char *design,
                 bool centred = false)
 {
-    auto *l = place<QLabel>(parent, name, left, top, width, 17);
+    auto *l = make<QLabel>(parent, name, left, top, width, 17);
     l->setText(QString::fromLatin1(design));
     if (centred)
         l->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
@@ -79,17 +75,6 @@ void fitEditorLabel(TVUND_CfgBase *editor, int least)
     editor->SetCmpLabelSize(label);
 }
 
-tarnel::Colour colourOf(const QColor &colour)
-{
-    return static_cast<tarnel::Colour>(colour.red()) | (static_cast<tarnel::Colour>(colour.green()) << 8) |
-           (static_cast<tarnel::Colour>(colour.blue()) << 16);
-}
-
-tarnel::Rect rectOf(const QWidget *widget)
-{
-    return {widget->x(), widget->y(), widget->width(), widget->height()};
-}
-
 // The actual value text of a parameter.
 std::string actualText(const SkarnCfgConfigLayout::Parameter *parameter)
 {
@@ -117,17 +102,9 @@ bool managerExists()
     return KelSingleInstance<SkarnCfgConfigManager>::instanceExists();
 }
 
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
-
 TVUND_CfgNumeric *timeEditor(QWidget *parent, const char *name, int left, int top, int step)
 {
-    auto *editor = place<TVUND_CfgNumeric>(parent, name, left, top, 86, 27);
+    auto *editor = make<TVUND_CfgNumeric>(parent, name, left, top, 86, 27);
     editor->beginLoading();
     editor->SetCmpLabelSize(0);
     editor->SetCmpComponentSize(65);
@@ -139,7 +116,7 @@ TVUND_CfgNumeric *timeEditor(QWidget *parent, const char *name, int left, int to
 
 TVUND_CfgBit *bitEditor(QWidget *parent, const char *name, int left, int top, int width, int labelSize)
 {
-    auto *editor = place<TVUND_CfgBit>(parent, name, left, top, width, 21);
+    auto *editor = make<TVUND_CfgBit>(parent, name, left, top, width, 21);
     editor->beginLoading();
     editor->SetCmpLabelPosition(lpRight);
     editor->SetCmpLabelSize(labelSize);
@@ -151,7 +128,7 @@ TVUND_CfgBit *bitEditor(QWidget *parent, const char *name, int left, int top, in
 
 TVUND_CfgCombo *modeEditor(QWidget *parent, const char *name)
 {
-    auto *editor = place<TVUND_CfgCombo>(parent, name, 12, 8, 532, 27);
+    auto *editor = make<TVUND_CfgCombo>(parent, name, 12, 8, 532, 27);
     editor->beginLoading();
     editor->SetCmpLabelSize(160);
     editor->SetCmpComponentSize(361);
@@ -195,11 +172,11 @@ int TGraphicConfigTarnel8Form::imageIndexOf(const QWidget *button)
 void TGraphicConfigTarnel8Form::buildSensorPage()
 {
     SensorSystemDigitalIOMode = modeEditor(Sensor, "SensorSystemDigitalIOMode");
-    SensorGroupBox = place<QGroupBox>(Sensor, "SensorGroupBox", 10, 30, 532, 260);
+    SensorGroupBox = make<QGroupBox>(Sensor, "SensorGroupBox", 10, 30, 532, 260);
     QWidget *box = SensorGroupBox;
-    SensorImage = place<TarnelImage>(box, "SensorImage", 2, 15, 528, 243);
-    Sensor1TimeImage = place<TarnelImage>(box, "Sensor1TimeImage", 212, 81, 215, 105);
-    Sensor1EnabledImage = place<TarnelImage>(box, "Sensor1EnabledImage", 5, 125, 16, 16);
+    SensorImage = make<TarnelImage>(box, "SensorImage", 2, 15, 528, 243);
+    Sensor1TimeImage = make<TarnelImage>(box, "Sensor1TimeImage", 212, 81, 215, 105);
+    Sensor1EnabledImage = make<TarnelImage>(box, "Sensor1EnabledImage", 5, 125, 16, 16);
     picture(Sensor1EnabledImage, tarnel::sensorInputImage());
     Sensor1EnabledImageLabel = caption(box, "Sensor1EnabledImageLabel", 4, 110, 30, "S 1");
     QFont bold = Sensor1EnabledImageLabel->font();
@@ -220,21 +197,21 @@ void TGraphicConfigTarnel8Form::buildSensorPage()
     Sensor1ActiveTimeUnit = caption(box, "Sensor1ActiveTimeUnit", 409, 75, 20, "ms");
     Sensor1DelayOnTimeUnit = caption(box, "Sensor1DelayOnTimeUnit", 293, 188, 20, "ms");
     Sensor1DelayOffTimeUnit = caption(box, "Sensor1DelayOffTimeUnit", 409, 188, 20, "ms");
-    Sensor1DebounceArrow = place<TarnelArrow>(box, "Sensor1DebounceArrow", 248, 95, 9, 9);
-    Sensor1ActiveArrow = place<TarnelArrow>(box, "Sensor1ActiveArrow", 392, 95, 9, 9);
-    Sensor1DelayOnArrow = place<TarnelArrow>(box, "Sensor1DelayOnArrow", 248, 163, 9, 9);
-    Sensor1DelayOffArrow = place<TarnelArrow>(box, "Sensor1DelayOffArrow", 392, 163, 9, 9);
+    Sensor1DebounceArrow = make<TarnelArrow>(box, "Sensor1DebounceArrow", 248, 95, 9, 9);
+    Sensor1ActiveArrow = make<TarnelArrow>(box, "Sensor1ActiveArrow", 392, 95, 9, 9);
+    Sensor1DelayOnArrow = make<TarnelArrow>(box, "Sensor1DelayOnArrow", 248, 163, 9, 9);
+    Sensor1DelayOffArrow = make<TarnelArrow>(box, "Sensor1DelayOffArrow", 392, 163, 9, 9);
 
-    Sensor1ModeErrorPanel = place<QFrame>(box, "Sensor1ModeErrorPanel", 113, 110, 64, 44);
-    Sensor1ModeErrorImage = place<TarnelImage>(Sensor1ModeErrorPanel, "Sensor1ModeErrorImage", 5, 12, 16, 18);
-    Sensor1ModeToolBar = place<QWidget>(Sensor1ModeErrorPanel, "Sensor1ModeToolBar", 2, 2, 60, 40);
-    Sensor1Mode = place<QToolButton>(Sensor1ModeToolBar, "Sensor1Mode", 0, 1, 60, 38);
-    Sensor1FunctionErrorPanel = place<QFrame>(box, "Sensor1FunctionErrorPanel", 457, 110, 64, 44);
+    Sensor1ModeErrorPanel = make<QFrame>(box, "Sensor1ModeErrorPanel", 113, 110, 64, 44);
+    Sensor1ModeErrorImage = make<TarnelImage>(Sensor1ModeErrorPanel, "Sensor1ModeErrorImage", 5, 12, 16, 18);
+    Sensor1ModeToolBar = make<QWidget>(Sensor1ModeErrorPanel, "Sensor1ModeToolBar", 2, 2, 60, 40);
+    Sensor1Mode = make<QToolButton>(Sensor1ModeToolBar, "Sensor1Mode", 0, 1, 60, 38);
+    Sensor1FunctionErrorPanel = make<QFrame>(box, "Sensor1FunctionErrorPanel", 457, 110, 64, 44);
     Sensor1FunctionErrorImage =
-        place<TarnelImage>(Sensor1FunctionErrorPanel, "Sensor1FunctionErrorImage", 8, 12, 16, 18);
-    Sensor1FunctionPanel = place<QWidget>(Sensor1FunctionErrorPanel, "Sensor1FunctionPanel", 0, 2, 60, 38);
-    Sensor1FunctionToolBar = place<QWidget>(Sensor1FunctionPanel, "Sensor1FunctionToolBar", 0, 0, 60, 38);
-    Sensor1Function = place<QToolButton>(Sensor1FunctionToolBar, "Sensor1Function", 2, 0, 58, 38);
+        make<TarnelImage>(Sensor1FunctionErrorPanel, "Sensor1FunctionErrorImage", 8, 12, 16, 18);
+    Sensor1FunctionPanel = make<QWidget>(Sensor1FunctionErrorPanel, "Sensor1FunctionPanel", 0, 2, 60, 38);
+    Sensor1FunctionToolBar = make<QWidget>(Sensor1FunctionPanel, "Sensor1FunctionToolBar", 0, 0, 60, 38);
+    Sensor1Function = make<QToolButton>(Sensor1FunctionToolBar, "Sensor1Function", 2, 0, 58, 38);
     for (QToolButton *button : {Sensor1Mode, Sensor1Function}) {
         button->setPopupMode(QToolButton::InstantPopup);
         button->setIconSize(QSize(40, 32));
@@ -289,21 +266,21 @@ void TGraphicConfigTarnel8Form::buildSensorPage()
 void TGraphicConfigTarnel8Form::buildSwitchPage()
 {
     SwitchSystemDigitalIOMode = modeEditor(Switch1, "SwitchSystemDigitalIOMode");
-    Switch1GroupBox = place<QGroupBox>(Switch1, "Switch1GroupBox", 10, 32, 591, 441);
+    Switch1GroupBox = make<QGroupBox>(Switch1, "Switch1GroupBox", 10, 32, 591, 441);
     QWidget *box = Switch1GroupBox;
-    Switch1Image = place<TarnelImage>(box, "Switch1Image", 2, 7, 575, 430);
+    Switch1Image = make<TarnelImage>(box, "Switch1Image", 2, 7, 575, 430);
     Switch1Image->setMouseTracking(true);
     Switch1Image->installEventFilter(this);
 
-    Switch1FunctionPanel = place<QFrame>(box, "Switch1FunctionPanel", 8, 56, 73, 345);
+    Switch1FunctionPanel = make<QFrame>(box, "Switch1FunctionPanel", 8, 56, 73, 345);
     Switch1FunctionPanel->setAutoFillBackground(true);
     Switch1FunctionPanel->setBackgroundRole(QPalette::Base);
-    Switch1FunctionToolBar = place<QWidget>(Switch1FunctionPanel, "Switch1FunctionToolBar", 2, 105, 39, 152);
+    Switch1FunctionToolBar = make<QWidget>(Switch1FunctionPanel, "Switch1FunctionToolBar", 2, 105, 39, 152);
     const auto events = tarnel::tarnel8SwitchEvents();
     for (std::size_t k = 0; k < events.size(); ++k) {
         const std::string n = std::to_string(k + 1);
-        auto *button = place<QToolButton>(Switch1FunctionToolBar, ("Switch1FunctionToolButton" + n).c_str(),
-                                          0, int(k) * 30, 39, 28);
+        auto *button = make<QToolButton>(Switch1FunctionToolBar, ("Switch1FunctionToolButton" + n).c_str(), 0,
+                                         int(k) * 30, 39, 28);
         button->setCheckable(true);
         button->setAutoRaise(true);
         button->setIconSize(QSize(32, 24));
@@ -315,7 +292,7 @@ void TGraphicConfigTarnel8Form::buildSwitchPage()
                                           116 + 30 * int(k), 240, events[k].designCaption);
     }
     const auto arrowButton = [box](const char *name, int top, Qt::ArrowType arrow) {
-        auto *button = place<QToolButton>(box, name, 70, top, 30, 25);
+        auto *button = make<QToolButton>(box, name, 70, top, 30, 25);
         button->setArrowType(arrow);
         button->setEnabled(false);
         return button;
@@ -339,9 +316,9 @@ void TGraphicConfigTarnel8Form::buildSwitchPage()
     const auto panel = [this, box](bool activation) {
         const char *side = activation ? "Activation" : "Deactivation";
         const std::string prefix = std::string("Switch1") + side;
-        auto *frame = place<QFrame>(box, (prefix + "Panel").c_str(), 107, activation ? 77 : 248, 61, 135);
-        auto *image = place<TarnelImage>(frame, (prefix + "Image").c_str(), 10, 10, 16, 18);
-        auto *scroll = place<QScrollArea>(frame, (prefix + "ScrollBox").c_str(), 2, 2, 56, 127);
+        auto *frame = make<QFrame>(box, (prefix + "Panel").c_str(), 107, activation ? 77 : 248, 61, 135);
+        auto *image = make<TarnelImage>(frame, (prefix + "Image").c_str(), 10, 10, 16, 18);
+        auto *scroll = make<QScrollArea>(frame, (prefix + "ScrollBox").c_str(), 2, 2, 56, 127);
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         scroll->setBackgroundRole(QPalette::Base);
@@ -353,8 +330,8 @@ void TGraphicConfigTarnel8Form::buildSwitchPage()
         scroll->setWidget(bar);
         auto &buttons = activation ? Switch1ActivationToolButton : Switch1DeactivationToolButton;
         for (int i = 0; i < 12; ++i) {
-            auto *button = place<QToolButton>(bar, (prefix + "ToolButton" + std::to_string(i + 1)).c_str(), 0,
-                                              30 * i, 40, 30);
+            auto *button = make<QToolButton>(bar, (prefix + "ToolButton" + std::to_string(i + 1)).c_str(), 0,
+                                             30 * i, 40, 30);
             button->setCheckable(true);
             button->setAutoRaise(true);
             button->setIconSize(QSize(32, 24));
@@ -383,16 +360,16 @@ void TGraphicConfigTarnel8Form::buildSwitchPage()
     panel(false);
 
     Switch1SignalInvert = bitEditor(box, "Switch1SignalInvert", 186, 75, 194, 170);
-    Switch1PulseWidth = place<TVUND_CfgNumeric>(box, "Switch1PulseWidth", 270, 199, 171, 27);
+    Switch1PulseWidth = make<TVUND_CfgNumeric>(box, "Switch1PulseWidth", 270, 199, 171, 27);
     Switch1PulseWidth->beginLoading();
     Switch1PulseWidth->SetCmpLabelSize(90);
     Switch1PulseWidth->SetCmpComponentSize(60);
     Switch1PulseWidth->SetCmpComponentHeight(25);
     Switch1PulseWidth->Loaded();
     Switch1PulseWidthUnit = caption(box, "Switch1PulseWidthUnit", 445, 210, 20, "ms");
-    Switch1PortImage = place<TarnelImage>(box, "Switch1PortImage", 513, 156, 16, 16);
+    Switch1PortImage = make<TarnelImage>(box, "Switch1PortImage", 513, 156, 16, 16);
     picture(Switch1PortImage, tarnel::switchPortImage());
-    Switch1PulseWidthArrow = place<TarnelArrow>(box, "Switch1PulseWidthArrow", 312, 186, 9, 9);
+    Switch1PulseWidthArrow = make<TarnelArrow>(box, "Switch1PulseWidthArrow", 312, 186, 9, 9);
     Switch1PulseWidthArrow->onMouseMove = [this](int x, Qt::MouseButtons buttons) {
         if (buttons & Qt::LeftButton)
             Switch1PulseWidthArrowMouseMove(x);
