@@ -2,7 +2,14 @@
 // hubbo208.so, with the simulated Hubbo 208i on a pseudo-terminal mapped as
 // COM5: a first start opens the parameter tree and the graphic
 // configuration, graphic in front; the start-options dialog shows the tree
-// ticked; the presets reset and version go out without a question.
+// ticked; the presets reset and version go out without a question. The
+// test build of the package (its waits and its pause after a store set to
+// milliseconds): a load fills the form, a user's choice in a component goes
+// to the actual data set and a save leaves the module's 64 bytes equal to
+// the image; a store the module does not acknowledge and a load it falls
+// silent in give one message each, the form keeps what it showed and a new
+// try works; a language file that cannot be read keeps the components'
+// link.
 #include "AppTestEnvironment.h"
 #include "ComWinNTDirectSerialItf.h"
 #include "MessageBoxAnswerer.h"
@@ -10,12 +17,15 @@
 #include "SerialPort.h"
 #include "SimulatedFamilyDevice.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
 
+#include <dlfcn.h>
 #include <memory>
 
 using namespace modulewindow;
@@ -47,6 +57,34 @@ QList<bool> startOptionTicks(TQuilbyMainForm &window)
     });
     window.packageHost().setDeviceToolStartOptions();
     return ticks;
+}
+
+// The test build's hooks: waits of 300 ms, no pause after a store.
+void shortWaits()
+{
+    void *package = dlopen(KEL_TEST_HUBBO30_DIR "/hubbo208.so", RTLD_NOW | RTLD_NOLOAD);
+    QVERIFY(package);
+    auto setUp = reinterpret_cast<void (*)(int)>(dlsym(package, "testPackageSetUp"));
+    auto pause = reinterpret_cast<void (*)(int)>(dlsym(package, "testPackagePause"));
+    QVERIFY(setUp && pause);
+    setUp(300);
+    pause(0);
+    dlclose(package);
+}
+
+// A user's choice of the entry in a component's list.
+void chooseEntry(QWidget *form, const char *component, int index)
+{
+    auto *list = form->findChild<QWidget *>(QString::fromLatin1(component))->findChild<QComboBox *>();
+    QVERIFY(list);
+    list->showPopup();
+    list->view()->setCurrentIndex(list->model()->index(index, 0));
+    QTest::keyClick(list->view(), Qt::Key_Return);
+}
+
+QComboBox *listOf(QWidget *form, const char *component)
+{
+    return form->findChild<QWidget *>(QString::fromLatin1(component))->findChild<QComboBox *>();
 }
 
 } // namespace
@@ -101,6 +139,114 @@ private slots:
         window->packageHost().deleteDeviceTools();
         QCOMPARE(pages->count(), 0);
         QVERIFY(!window->packageHost().isLoaded());
+    }
+
+    void loadChangeAndSave()
+    {
+        constexpr std::uint32_t operationMode = 0, dhcpMode = 1, hostByte3 = 19;
+        SimulatedFamilyDevice hubbo(hubbo208Mode());
+        AppTestEnvironment env;
+        env.usePackageDevice(hubbo.portPath());
+        CfgQuilbyDevice device(3336, "Hall 3", "HUBBO208V0100", 1, 1);
+        device.setChannelText("{ 5, e100, 0, 1, 8, 1, 1 }");
+        std::unique_ptr<TQuilbyMainForm> window = env.startWindow();
+        std::vector<std::uint8_t> memory = bytesOf(*device.getStandardData());
+        memory[operationMode] = 1; // server: the host fields unused
+        memory[hostByte3] = 77;
+        hubbo.setMemory(memory);
+        selectDevice(*window, device, KEL_TEST_HUBBO30_DIR);
+        shortWaits();
+        QWidget *form = graphicForm(*window);
+        QVERIFY(form);
+        auto *hostPort = form->findChild<QWidget *>(QStringLiteral("EthernetHostPortNumber"));
+        QVERIFY(hostPort->isEnabled());
+        {
+            MessageBoxAnswerer answerer({QMessageBox::Yes, QMessageBox::Yes});
+            window->findChild<QAction *>("LoadFromDevice")->trigger();
+        }
+        QCOMPARE(graphicForm(*window), form);
+        QCOMPARE(listOf(form, "EthernetOpMode")->currentText(), QStringLiteral("Server"));
+        QVERIFY(!hostPort->isEnabled());
+        QVERIFY(form->findChild<QWidget *>(QStringLiteral("EthernetIPAddressByte0"))->isEnabled());
+
+        chooseEntry(form, "EthernetDHCPMode", 0); // addresses by DHCP
+        QVERIFY(!form->findChild<QWidget *>(QStringLiteral("EthernetIPAddressByte0"))->isEnabled());
+        std::vector<std::uint8_t> image = memory;
+        image[dhcpMode] = 0;
+        {
+            MessageBoxAnswerer answerer({QMessageBox::Yes});
+            window->findChild<QAction *>("SaveToDevice")->trigger();
+            QCOMPARE(answerer.seen().size(), 1);
+        }
+        QCOMPARE(hubbo.memory(), image);
+
+        // A language file that cannot be read keeps the components' link:
+        // a choice still writes and redraws.
+        window->packageHost().reinitLanguage(nullptr, "/nonexistent/language.cfg");
+        chooseEntry(form, "EthernetOpMode", 2);
+        QVERIFY(hostPort->isEnabled());
+        QCOMPARE(listOf(form, "EthernetOpMode")->currentText(), QStringLiteral("Client and server"));
+
+        window->packageHost().deleteDeviceTools();
+        QVERIFY(!window->packageHost().isLoaded());
+    }
+
+    void aRefusedStoreOrASilentLoadSaysSoOnce_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("store not acknowledged") << QStringLiteral("SaveToDevice");
+        QTest::newRow("silent during a load") << QStringLiteral("LoadFromDevice");
+    }
+
+    void aRefusedStoreOrASilentLoadSaysSoOnce()
+    {
+        QFETCH(QString, action);
+        SimulatedFamilyDevice hubbo(hubbo208Mode());
+        AppTestEnvironment env;
+        env.usePackageDevice(hubbo.portPath());
+        CfgQuilbyDevice device(3336, "Hall 3", "HUBBO208V0100", 1, 1);
+        device.setChannelText("{ 5, e100, 0, 1, 8, 1, 1 }");
+        std::unique_ptr<TQuilbyMainForm> window = env.startWindow();
+        std::vector<std::uint8_t> memory = bytesOf(*device.getStandardData());
+        hubbo.setMemory(memory);
+        selectDevice(*window, device, KEL_TEST_HUBBO30_DIR);
+        shortWaits();
+        QWidget *form = graphicForm(*window);
+        chooseEntry(form, "RS232RotarySwichSelection", 0); // the switch decides
+        auto *baud = form->findChild<QWidget *>(QStringLiteral("RS232Baudrate"));
+        QVERIFY(!baud->isEnabled());
+
+        if (action == QStringLiteral("SaveToDevice"))
+            hubbo.setFaults({.acknowledgement = "PS0"});
+        else
+            hubbo.setFaults({.silent = true});
+        {
+            MessageBoxAnswerer answerer({QMessageBox::Yes, QMessageBox::Yes});
+            window->findChild<QAction *>(action.toLatin1().constData())->trigger();
+            int errors = 0;
+            for (const auto &seen : answerer.seen())
+                errors += seen.icon == QMessageBox::Critical;
+            QCOMPARE(errors, 1);
+        }
+        QCOMPARE(graphicForm(*window), form);
+        QCOMPARE(listOf(form, "RS232RotarySwichSelection")->currentIndex(), 0);
+        QVERIFY(!baud->isEnabled());
+
+        // A new try works.
+        hubbo.setFaults({});
+        {
+            MessageBoxAnswerer answerer({QMessageBox::Yes, QMessageBox::Yes});
+            window->findChild<QAction *>(action.toLatin1().constData())->trigger();
+            for (const auto &seen : answerer.seen())
+                QVERIFY2(seen.icon != QMessageBox::Critical, qPrintable(seen.text));
+        }
+        if (action == QStringLiteral("SaveToDevice")) {
+            QCOMPARE(int(hubbo.memory()[35]), 0);
+        } else {
+            QCOMPARE(listOf(form, "RS232RotarySwichSelection")->currentIndex(), 1); // the module's value
+            QVERIFY(baud->isEnabled());
+        }
+        window->packageHost().deleteDeviceTools();
     }
 };
 

@@ -6,6 +6,7 @@
 // rule), and what OK and Cancel write.
 #include "ModuleFixture.h"
 #include "ModuleSerialPage.h"
+#include "ModuleTexts.h"
 #include "NotificationItem.h"
 #include "NotificationMsgBase.h"
 #include "TGraphicConfigHubbo21CommunicationPropertiesForm.h"
@@ -321,6 +322,33 @@ private slots:
         });
         dialog.exec();
         QCOMPARE(dialog.records[IniSoftAddress].actual, 7);
+    }
+
+    void everyLanguageGivesTexts_data()
+    {
+        QTest::addColumn<QString>("file");
+        for (const char *file : {"language_de.txt", "language_eng.txt", "language_fr.txt"})
+            QTest::newRow(file) << QString::fromLatin1(file);
+    }
+
+    // No key stands where a text belongs, on either page or in either
+    // port's dialog.
+    void everyLanguageGivesTexts()
+    {
+        QFETCH(QString, file);
+        ModuleFixture f(2561, false);
+        LangReader reader(std::string(KEL_FIXTURE_DIR) + "/../../app/language/" + file.toStdString(), 0);
+        f.store(serial0 + "protocol", "5");
+        f.store(serial1 + "protocol", "5");
+        auto form = openForm(f);
+        QVERIFY2(keyLikeTexts(form.get()).isEmpty(), qPrintable(keyLikeTexts(form.get()).join(", ")));
+        for (int port : {0, 1})
+            whileDialogShows(
+                [&](Dialog &d) {
+                    QVERIFY2(keyLikeTexts(&d).isEmpty(), qPrintable(keyLikeTexts(&d).join(", ")));
+                    d.reject();
+                },
+                [&] { form->page(port).property->click(); });
     }
 };
 

@@ -7,6 +7,7 @@
 // boxes and character lists through the real controls.
 #include "ModuleEdit.h"
 #include "ModuleFixture.h"
+#include "ModuleTexts.h"
 #include "NotificationItem.h"
 #include "NotificationMsgBase.h"
 #include "TGraphicConfigHubbo30CommunicationPropertiesForm.h"
@@ -605,23 +606,9 @@ private slots:
         LangReader reader(std::string(KEL_FIXTURE_DIR) + "/../../app/language/" + file.toStdString(), 0);
         f.store(protocol, "5");
         auto form = openForm(f);
-        const QRegularExpression key(QStringLiteral("^[a-z0-9_]+([._][a-z0-9_]+)+$"));
-        const auto check = [&](QWidget *root) {
-            QStringList texts{root->windowTitle()};
-            for (auto *l : root->findChildren<QLabel *>())
-                texts << l->text();
-            for (auto *b : root->findChildren<QAbstractButton *>())
-                texts << b->text();
-            for (auto *g : root->findChildren<QGroupBox *>())
-                texts << g->title();
-            for (auto *c : root->findChildren<QComboBox *>())
-                for (int i = 0; i < c->count(); ++i)
-                    texts << c->itemText(i);
-            for (auto *t : root->findChildren<QTabWidget *>())
-                for (int i = 0; i < t->count(); ++i)
-                    texts << t->tabText(i);
-            for (const QString &t : texts)
-                QVERIFY2(!key.match(t).hasMatch(), qPrintable(t));
+        const auto check = [](QWidget *root) {
+            const QStringList keys = keyLikeTexts(root);
+            QVERIFY2(keys.isEmpty(), qPrintable(keys.join(", ")));
         };
         check(form.get());
         whileDialogShows(
