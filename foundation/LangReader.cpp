@@ -128,8 +128,8 @@ LangReader::LangReader(const std::string &fileName, std::uint8_t fileType)
 
 LangReader::LangReader(const LangReader &other)
     : KelBase(other), m_registration(std::make_unique<KelSingleInstance<LangReader>>(this)),
-      m_lock(std::make_unique<KelLockable>("lang-lock")), m_languageNumber(other.m_languageNumber),
-      m_fileType(other.m_fileType)
+      m_lock(std::make_unique<KelLockable>("lang-lock")), m_locale(other.m_locale),
+      m_languageNumber(other.m_languageNumber), m_fileType(other.m_fileType)
 {
     for (const auto &[name, panel] : other.m_panels)
         m_panels.emplace(name, std::make_unique<LangContainer>(*panel));
@@ -203,7 +203,8 @@ void LangReader::replaceTexts(const LangReader &other)
     m_panels = std::move(panels);
     m_languageNumber = other.m_languageNumber;
     m_fileType = other.m_fileType;
-    m_locale = std::locale::classic();
+    // A package's copy writes numbers as the program's language does.
+    m_locale = other.m_locale;
 }
 
 void LangReader::parse(std::istream &in)

@@ -16,15 +16,15 @@
 #include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QTimer>
-#include <QRegularExpression>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -250,13 +250,16 @@ private slots:
         memory[0x81] = 7;  // integration depth
         memory[0x82] = 2;  // scans: (2 + 1) x 7 x 3.3 ms
         road.tarnel.setMemory(memory);
+        // German: the package's copy of the language writes a decimal comma.
+        road.env.setSetting("Language", "Language", ".\\language\\qct_language_de.cfg");
         road.start();
         MessageBoxAnswerer answerer({QMessageBox::Yes, QMessageBox::Yes});
         road.window->findChild<QAction *>("LoadFromDevice")->trigger();
-        QVERIFY(road.in<QLabel>("LoggingIntegrationDepthUnit")->text().contains(QRegularExpression("= 69[.,]3 ms")));
+        QCOMPARE(road.in<QLabel>("LoggingIntegrationDepthUnit")->text(), QStringLiteral("  ( = 69,3 ms)"));
         QCOMPARE(road.in<QWidget>("CommunicationBaudrate")->findChild<QComboBox *>()->currentText(),
-                 QStringLiteral("19200 baud"));
-        QCOMPARE(road.in<QWidget>("SerialDeviceAddress")->findChild<QLineEdit *>()->text(), QStringLiteral("17"));
+                 QStringLiteral("19200 Baud"));
+        QCOMPARE(road.in<QWidget>("SerialDeviceAddress")->findChild<QLineEdit *>()->text(),
+                 QStringLiteral("17"));
         QCOMPARE(road.in<QLabel>("CommunicationMonitorRXPrefixLabel")->text(), QStringLiteral("<STX>"));
 
         // A second RX prefix chosen in the dialog and confirmed.
