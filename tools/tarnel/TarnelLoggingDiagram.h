@@ -28,6 +28,7 @@ struct LoggingDiagramInput {
     std::optional<double> presetPoint;
     Colour background = 0;
     StepRule steps = StepRule::DecadeTable;
+    bool operator==(const LoggingDiagramInput &) const = default;
 };
 
 // Where the painting put the controls around the image, relative to the

@@ -335,8 +335,11 @@ void LoggingPages::setScanTimeText()
     const std::optional<long long> scans = FormFrame::actualNumber(std::string(valueLogging) + ".scip_scans");
     if (!scans)
         return;
-    LoggingIntegrationDepthUnit->setText(QString::fromStdString(scanTimeText(
-        m_row.scanTime, *scans, LoggingIntegrationDepth->CmpValueActual(), languageDecimalPoint())));
+    const QString text = QString::fromStdString(scanTimeText(
+        m_row.scanTime, *scans, LoggingIntegrationDepth->CmpValueActual(), languageDecimalPoint()));
+    if (text == LoggingIntegrationDepthUnit->text())
+        return;
+    LoggingIntegrationDepthUnit->setText(text);
     LoggingIntegrationDepthUnit->adjustSize();
 }
 
@@ -348,11 +351,14 @@ void LoggingPages::DisplayPageLoggingExecute()
         for (TVUND_CfgBase *editor : loggingRereads())
             reread(editor);
         setScanTimeText();
-        PainterCanvas perMille(LoggingScallingFactorUnitImage->canvasImage(),
-                               LoggingScallingFactorUnitImage->font());
-        paintPerMille(perMille, colourOf(formWindow()->palette().color(QPalette::Window)),
-                      LoggingScallingFactorUnitImage->width(), LoggingScallingFactorUnitImage->height());
-        LoggingScallingFactorUnitImage->update();
+        const Colour background = colourOf(formWindow()->palette().color(QPalette::Window));
+        TarnelImage *sign = LoggingScallingFactorUnitImage;
+        const std::array<std::int64_t, 3> perMilleKey = {background, sign->width(), sign->height()};
+        if (m_paintedPerMille != perMilleKey) {
+            PainterCanvas perMille(sign->canvasImage(), sign->font());
+            paintPerMille(perMille, background, sign->width(), sign->height());
+            m_paintedPerMille = perMilleKey;
+        }
         PaintLoggingDiagramExecute();
     } catch (...) {
     }
@@ -361,8 +367,6 @@ void LoggingPages::DisplayPageLoggingExecute()
 void LoggingPages::PaintLoggingDiagramExecute()
 {
     try {
-        LoggingPresetValueSymbol->hide();
-        LoggingStartValueSymbol->hide();
         LoggingDiagramInput in;
         in.width = LoggingImage->width();
         in.height = LoggingImage->height();
@@ -379,23 +383,30 @@ void LoggingPages::PaintLoggingDiagramExecute()
             FormFrame::actualNumber(std::string(valueLogging) + ".ti_preset_offset");
         if (point && LoggingPresetMode->CmpValueActual() != 0)
             in.presetPoint = static_cast<double>(*point) / 100.0;
-        LoggingDiagramPlaces places;
-        {
+        if (m_paintedDiagram != in) {
+            // Before the painting: a failure in it paints again next time.
+            m_paintedDiagram.reset();
             PainterCanvas canvas(LoggingImage->canvasImage(), LoggingImage->font());
-            places = paintLoggingDiagram(canvas, in);
+            m_diagramPlaces = paintLoggingDiagram(canvas, in);
+            m_paintedDiagram = in;
         }
+        const LoggingDiagramPlaces &places = m_diagramPlaces;
         LoggingImage->update();
         const QPoint at = LoggingImage->pos();
         LoggingBandImage->move(at.x() + places.bandLeft, at.y() + places.bandTop);
+        // Shown only by the marker that uses it; hiding first and showing
+        // again would cost events on every display.
         const auto place = [&](QLabel *symbol, const std::optional<int> &top) {
-            if (!top)
-                return;
-            symbol->move(at.x() + places.symbolLeft, at.y() + *top);
-            symbol->show();
+            if (top)
+                symbol->move(at.x() + places.symbolLeft, at.y() + *top);
+            if (symbol->isHidden() == top.has_value())
+                symbol->setVisible(top.has_value());
         };
         place(LoggingPresetValueSymbol, places.presetSymbolTop);
         place(LoggingStartValueSymbol, places.offsetSymbolTop);
     } catch (...) {
+        LoggingPresetValueSymbol->hide();
+        LoggingStartValueSymbol->hide();
     }
 }
 

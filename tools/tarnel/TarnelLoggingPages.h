@@ -3,7 +3,10 @@
 #include "SkarnCfgConfigLayout.h"
 #include "TarnelLoggingDiagram.h"
 
+#include <array>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -133,6 +136,11 @@ private:
     void setScanTimeText();
 
     const LoggingPagesRow &m_row;
+    // What the diagram and the per-mille sign were last painted from: the
+    // same input again leaves the pictures as they are.
+    std::optional<LoggingDiagramInput> m_paintedDiagram;
+    LoggingDiagramPlaces m_diagramPlaces;
+    std::optional<std::array<std::int64_t, 3>> m_paintedPerMille; // colour, width, height
     QWidget *m_loggingSheet = nullptr, *m_velocitySheet = nullptr, *m_tapeSheet = nullptr;
 };
 

@@ -5,6 +5,7 @@
 #include "TarnelPainterCanvas.h"
 
 #include <QFontMetrics>
+#include <QHash>
 #include <QLabel>
 
 namespace tarnel {
@@ -28,20 +29,42 @@ QLabel *monitorLabel(QWidget *group, const QString &name, const QString &text, C
     return label;
 }
 
+// Widths of the part texts by text, for the one font of the monitors:
+// measuring text is what an edit's redraw costs most.
+int widthOf(const QLabel *label, const QString &text)
+{
+    static QFont measuredFont;
+    static QHash<QString, int> widths;
+    if (measuredFont != label->font() || widths.size() > 1024) {
+        measuredFont = label->font();
+        widths.clear();
+    }
+    auto at = widths.constFind(text);
+    if (at == widths.constEnd())
+        at = widths.insert(text, label->fontMetrics().horizontalAdvance(text));
+    return at.value();
+}
+
 void placeRow(const std::array<QLabel *, MonitorPartCount> &row, const MonitorRow &texts)
 {
-    const RowPlaces places = placeMonitorRow(texts, [&row](MonitorPart part, const std::string &text) {
-        return row[part]->fontMetrics().horizontalAdvance(QString::fromStdString(text));
-    });
+    std::array<QString, MonitorPartCount> shown;
+    std::array<int, MonitorPartCount> widths{};
+    for (int p = 0; p < MonitorPartCount; ++p) {
+        shown[p] = p == PartData ? row[p]->text()
+                                 : QString::fromStdString(partText(texts, static_cast<MonitorPart>(p)));
+        widths[p] = widthOf(row[p], shown[p]);
+    }
+    const RowPlaces places =
+        placeMonitorRow(texts, [&widths](MonitorPart part, const std::string &) { return widths[part]; });
     for (int p = 0; p < MonitorPartCount; ++p) {
         QLabel *label = row[p];
-        if (p != PartData)
-            label->setText(QString::fromStdString(partText(texts, static_cast<MonitorPart>(p))));
-        if (!places[p].visible)
-            continue;
-        label->setGeometry(places[p].x, label->y(), label->fontMetrics().horizontalAdvance(label->text()),
-                           label->sizeHint().height());
-        label->show();
+        label->setText(shown[p]);
+        const QRect place(places[p].x, label->y(), widths[p], label->height());
+        if (places[p].visible && label->geometry() != place)
+            label->setGeometry(place);
+        // Only a change of state: hiding and showing again costs events.
+        if (label->isHidden() == places[p].visible)
+            label->setVisible(places[p].visible);
     }
 }
 
@@ -75,7 +98,6 @@ void hideMonitorParts(const MonitorLabels &labels)
 
 void showMonitor(const MonitorLabels &labels, const MonitorTexts &texts)
 {
-    hideMonitorParts(labels);
     placeRow(labels.rx, texts.rx);
     placeRow(labels.tx, texts.tx);
 }

@@ -7,9 +7,9 @@
 #include "TVUND_CfgBit.h"
 #include "TVUND_CfgCombo.h"
 #include "TVUND_CfgNumeric.h"
+#include "TarnelArrow.h"
 #include "TarnelControlPage.h"
 #include "TarnelFormFrame.h"
-#include "TarnelArrow.h"
 #include "TarnelFormWidgets.h"
 #include "TarnelImage.h"
 #include "TarnelPageRules.h"
@@ -192,7 +192,6 @@ void TGraphicConfigTarnel8Form::buildCaptionControls()
     OutputFormatGroupBox = make<QGroupBox>(Output, "OutputFormatGroupBox", 10, 6, 591, 300);
     OutputFormatBevelLabel = label(OutputFormatGroupBox, "OutputFormatBevelLabel", 8, 20, "Output modules");
     OutputHeaderPopupMenu = popupMenu(OutputFormatGroupBox, "OutputHeaderPopupMenu", 19);
-
 }
 
 // --- frame ---
@@ -526,7 +525,8 @@ int TGraphicConfigTarnel8Form::tabImageIndex(QWidget *tabSheet) const
 
 void TGraphicConfigTarnel8Form::setTabImageIndex(QWidget *tabSheet, int index)
 {
-    if (!tabSheet)
+    // Every display clears and sets the mark again: only a change reaches the tab.
+    if (!tabSheet || tabImageIndex(tabSheet) == index)
         return;
     tabSheet->setProperty(tabImageProperty, index);
     const int at = GraphicConfigPageControl->indexOf(tabSheet);
