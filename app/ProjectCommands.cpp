@@ -132,9 +132,13 @@ void ProjectCommands::loadProjectFile(const std::string &path)
         m_project.reset();
         m_window.projectFilePath_.clear();
     }
-    if (!m_project)
+    // The project before went with the open (its saving was asked about
+    // first): without one there is nothing left that a close could save.
+    if (!m_project) {
+        m_window.SetButtonsProjectSavedExecute();
         notifyError("error.cannot_open_prj",
                     pathText(path).toStdString() + (failure.empty() ? "" : "\n" + failure));
+    }
     updateRecentProjectMenu();
 }
 

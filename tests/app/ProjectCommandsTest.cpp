@@ -257,6 +257,22 @@ private slots:
             window->projectCommands().projectSave();
             QCOMPARE(answerer.seen().size(), 1);
         }
+        // A changed project whose saving the user declines before the open
+        // goes with the failed open: closing has nothing left to ask about.
+        window->projectCommands().loadProjectFile(good);
+        window->SetButtonsProjectChangedExecute();
+        {
+            MessageBoxAnswerer answerer({QMessageBox::No, QMessageBox::Ok});
+            whenModalShown<QFileDialog>([&](QFileDialog *dialog) {
+                Closer closer{dialog};
+                guitest::chooseInFileDialog(dialog, QString::fromStdString(picture));
+            });
+            window->action("ProjectOpen")->trigger();
+            QCOMPARE(answerer.texts().size(), 2);
+            QVERIFY(!window->projectCommands().project());
+            QVERIFY(!window->projectChanged());
+        }
+
         // Save as without a project writes nothing and adds no entry.
         const auto before = shownRecent(*window);
         window->projectCommands().projectSaveAs();
