@@ -330,3 +330,41 @@ TEST(TarnelSensorPage, SignalFlowPicture)
         }
     }
 }
+
+TEST(TarnelSensorPage, Tarnel3xFunctionsAndTheirVersions)
+{
+    struct Form {
+        const char *name;
+        std::span<const tarnel::SensorMenuItem> items;
+        int gate;
+    } forms[] = {{"Tarnel 37", tarnel::tarnel37SensorFunctionItems(), 108},
+                 {"Tarnel 34", tarnel::tarnel34SensorFunctionItems(), 200}};
+    const int values[] = {0, 4, 5, 7, 9, 10, 11, 12, 13, 14};
+    const int images[] = {0, 1, 2, 4, 5, 6, 7, 8, 9, 10};
+    for (const Form &f : forms) {
+        SCOPED_TRACE(f.name);
+        ASSERT_EQ(f.items.size(), 10u);
+        for (std::size_t i = 0; i < 10; ++i) {
+            EXPECT_EQ(f.items[i].value, values[i]);
+            EXPECT_EQ(f.items[i].buttonImage, images[i]);
+            EXPECT_EQ(tarnel::sensorItemOfValue(f.items, values[i]), i);
+            // The version class plays no part here.
+            EXPECT_EQ(tarnel::sensorItemOffered(f.items[i], 0, f.gate - 1), i < 7);
+            EXPECT_TRUE(tarnel::sensorItemOffered(f.items[i], 0, f.gate));
+            EXPECT_EQ(tarnel::sensorItemOffered(f.items[i], 1, -1), i < 7);
+        }
+        for (const int none : {1, 2, 3, 6, 8, 15, -1})
+            EXPECT_FALSE(tarnel::sensorItemOfValue(f.items, none)) << none;
+    }
+}
+
+TEST(TarnelSensorPage, Tarnel34SignalFlowIsNarrower)
+{
+    RecordingCanvas c;
+    tarnel::paintSensorLogic(c, {5, 125, 16, 16}, tarnel::tarnel34SensorFlow, false, true);
+    for (const char *box :
+         {"polyline 36,43 81,43 81,193 36,193 36,43", "polyline 104,43 177,43 177,193 104,193 104,43",
+          "polyline 200,43 425,43 425,193 200,193 200,43", "polyline 448,43 521,43 521,193 448,193 448,43"})
+        EXPECT_TRUE(has(c, box)) << box;
+    EXPECT_TRUE(has(c, "line 18,118 36,118"));
+}

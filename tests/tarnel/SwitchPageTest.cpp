@@ -242,3 +242,92 @@ TEST(TarnelSwitchPage, PulseArrowPlacementAndDrag)
     EXPECT_EQ(tarnel::dragPulseArrow(365, 275, 2000000000, 180)->value, 1000000000);
     EXPECT_FALSE(tarnel::dragPulseArrow(325, 275, 0, 180));
 }
+
+TEST(TarnelSwitchPage, Tarnel3xEventsMasksAndGates)
+{
+    const auto t37 = tarnel::tarnel37SwitchEvents();
+    const auto t34 = tarnel::tarnel34SwitchEvents();
+    ASSERT_EQ(t37.size(), 12u);
+    ASSERT_EQ(t34.size(), 14u);
+    const std::uint32_t masks37[] = {4,     8,     0x40,   0x80,   0x10,   0x20,
+                                     0x400, 0x800, 0x1000, 0x2000, 0x4000, 0x8000};
+    const std::uint32_t masks34[] = {4,     8,      0x40,   0x80,   0x10,   0x20, 0x400,
+                                     0x800, 0x1000, 0x2000, 0x4000, 0x8000, 1,    2};
+    for (std::size_t k = 0; k < 12; ++k) {
+        EXPECT_EQ(t37[k].mask, masks37[k]) << k;
+        EXPECT_TRUE(t37[k].inputLine);
+        EXPECT_EQ(tarnel::switchEventOffered(t37[k], 107), k < 8);
+        EXPECT_TRUE(tarnel::switchEventOffered(t37[k], 108));
+    }
+    for (std::size_t k = 0; k < 14; ++k) {
+        EXPECT_EQ(t34[k].mask, masks34[k]) << k;
+        EXPECT_EQ(tarnel::switchEventOffered(t34[k], 199), k < 8);
+        EXPECT_TRUE(tarnel::switchEventOffered(t34[k], 200));
+    }
+    // The same leaf, different masks on the two devices.
+    EXPECT_STREQ(t37[10].leaf, "velocity_correct");
+    EXPECT_STREQ(t34[12].leaf, "velocity_correct");
+    EXPECT_STREQ(t34[8].leaf, "profibus_rising_edge");
+    EXPECT_EQ(t37[10].mask, 0x4000u);
+    EXPECT_EQ(t34[12].mask, 1u);
+}
+
+TEST(TarnelSwitchPage, LimitEventPicturesFollowTheSwitchModes)
+{
+    using P = std::array<int, 2>;
+    EXPECT_EQ(tarnel::limitEventImages(1, 0), (P{2, 3}));
+    EXPECT_EQ(tarnel::limitEventImages(1, 1), (P{0, 1}));
+    EXPECT_EQ(tarnel::limitEventImages(2, 0), (P{4, 5}));
+    EXPECT_EQ(tarnel::limitEventImages(2, 1), (P{6, 7}));
+    // Another mode shows the pictures of mode 0.
+    EXPECT_EQ(tarnel::limitEventImages(1, 3), (P{2, 3}));
+    EXPECT_EQ(tarnel::limitEventImages(2, -1), (P{4, 5}));
+}
+
+TEST(TarnelSwitchPage, Tarnel3xSizesAndTheWiderList)
+{
+    using S = tarnel::SwitchPanelSizes;
+    EXPECT_EQ(tarnel::switchPanelSizes(12), (S{61, 56, 363}));
+    EXPECT_EQ(tarnel::switchPanelSizes(14, tarnel::tarnel34PanelWidths), (S{65, 60, 423}));
+    EXPECT_EQ(tarnel::switchPanelSizes(4, tarnel::tarnel34PanelWidths), (S{49, 44, 121}));
+    EXPECT_EQ(tarnel::switchPanelSizes(0, tarnel::tarnel34PanelWidths), (S{49, 44, 1}));
+    using L = tarnel::SwitchListPlaces;
+    EXPECT_EQ(tarnel::switchListPlaces(true, 30, 375), (L{20, 375, 402, 439, 422}));
+    EXPECT_EQ(tarnel::switchListPlaces(false, 30, 375), (L{20, 375, 402, 20, 3}));
+}
+
+TEST(TarnelSwitchPage, Tarnel3xGatesAndInputLines)
+{
+    const auto linesAt = [](const RecordingCanvas &c, std::initializer_list<int> ys, int from, int to) {
+        std::size_t n = 0;
+        for (const int y : ys)
+            n += has(c, "line " + std::to_string(from) + "," + std::to_string(y) + " " + std::to_string(to) +
+                            "," + std::to_string(y))
+                     ? 1
+                     : 0;
+        return n;
+    };
+    // Tarnel 37, list closed, narrow panels: every set mask a line, four at most.
+    SwitchDiagram d = formDiagram();
+    d.activationPanel = {20, 53, 45, 135};
+    d.deactivationPanel = {20, 272, 45, 135};
+    d.activationSet = 0x1000 | 0x4000 | 0x8000; // three velocity events
+    d.deactivationSet = 0xFCF0 | 0xC;           // all twelve
+    Painted p;
+    p.places = tarnel::paintSwitchLogic(p.image, &p.arrow, d, tarnel::tarnel37SwitchEvents(), p.origin);
+    EXPECT_EQ(linesAt(p.image, {62, 95, 128, 161}, 30, 85), 3u);
+    EXPECT_EQ(linesAt(p.image, {281, 314, 347, 380}, 30, 85), 4u);
+    EXPECT_TRUE(has(p.image, "polyline 85,46 125,46 125,181 85,181 85,46"));
+    EXPECT_TRUE(has(p.image, "polyline 145,90 185,90 185,225 145,225 145,90"));
+    EXPECT_EQ(p.origin, 275);
+
+    // Tarnel 34: the fieldbus edge and the velocity event of mask 1 draw lines too.
+    SwitchDiagram t34 = formDiagram();
+    t34.activationPanel = {20, 53, 49, 135};
+    t34.deactivationPanel = {20, 272, 65, 135};
+    t34.activationSet = 0x1000 | 0x1;
+    Painted q;
+    q.places = tarnel::paintSwitchLogic(q.image, &q.arrow, t34, tarnel::tarnel34SwitchEvents(), q.origin);
+    EXPECT_EQ(linesAt(q.image, {62, 95, 128, 161}, 30, 105), 2u);
+    EXPECT_TRUE(has(q.image, "polyline 105,46 145,46 145,181 105,181 105,46"));
+}

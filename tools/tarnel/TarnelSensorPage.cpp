@@ -28,6 +28,27 @@ constexpr SensorMenuItem functionItems[] = {
     {-1, 10, -1, nullptr, Gate::Never},
 };
 
+// The ten function items of the Tarnel 37 and Tarnel 34; the three
+// velocity functions from the version given.
+constexpr std::array<SensorMenuItem, 10> tarnel3xFunctions(int velocityFrom)
+{
+    return {{
+        {0, 0, 0, "sensor.sensor0.function.none"},
+        {4, 1, 1, "sensor.sensor0.function.tarnel_preset"},
+        {5, 2, 2, "sensor.sensor0.function.tarnel_min_max_init"},
+        {7, 4, 4, "sensor.sensor0.function.tarnel_start_mess"},
+        {9, 5, 5, "sensor.sensor0.function.tarnel_stop_mess"},
+        {10, 6, 6, "sensor.sensor0.function.tarnel_teach_in_limit_1"},
+        {11, 7, 7, "sensor.sensor0.function.tarnel_teach_in_limit_2"},
+        {12, 8, 8, "sensor.sensor0.function.tarnel_v_min_max_init", Gate::FromVersion, velocityFrom},
+        {13, 9, 9, "sensor.sensor0.function.tarnel_v_start_mess", Gate::FromVersion, velocityFrom},
+        {14, 10, 10, "sensor.sensor0.function.tarnel_v_stop_mess", Gate::FromVersion, velocityFrom},
+    }};
+}
+
+constexpr auto tarnel37Functions = tarnel3xFunctions(108);
+constexpr auto tarnel34Functions = tarnel3xFunctions(200);
+
 constexpr Colour aquaColour = 0xFFFF00;
 constexpr Colour blueColour = 0xFF0000;
 constexpr int thinPen = 1;
@@ -86,6 +107,16 @@ std::span<const SensorMenuItem> tarnel8SensorModeItems()
 std::span<const SensorMenuItem> tarnel8SensorFunctionItems()
 {
     return functionItems;
+}
+
+std::span<const SensorMenuItem> tarnel37SensorFunctionItems()
+{
+    return tarnel37Functions;
+}
+
+std::span<const SensorMenuItem> tarnel34SensorFunctionItems()
+{
+    return tarnel34Functions;
 }
 
 bool sensorItemByVersionClass(std::uint8_t versionClass, int version)

@@ -31,6 +31,10 @@ struct SensorMenuItem {
 // 10 exist in the menu and are never shown).
 std::span<const SensorMenuItem> tarnel8SensorModeItems();
 std::span<const SensorMenuItem> tarnel8SensorFunctionItems();
+// The ten function items of the Tarnel 37 and Tarnel 34 (values 0, 4, 5, 7,
+// 9 to 14); the velocity items 8 to 10 from version 108 and 200.
+std::span<const SensorMenuItem> tarnel37SensorFunctionItems();
+std::span<const SensorMenuItem> tarnel34SensorFunctionItems();
 
 // The function item of the firmware generation table: shown from version
 // 202, 221, 241, 251, 261, 272 in classes 1 to 6, always in class 7,
@@ -130,6 +134,8 @@ struct SensorFlowLayout {
     int halfHeight = 75;
     int inversionWidth = 45, modeWidth = 69, timingWidth = 225, functionWidth = 69;
 };
+// The Tarnel 34's narrower gaps around its wider mode and function frames.
+constexpr SensorFlowLayout tarnel34SensorFlow{23, 75, 45, 73, 225, 73};
 
 // Paints the picture into the page image (whose canvas the caller filled):
 // anchored at the input image (group-box coordinates), "/Q" and a bubble

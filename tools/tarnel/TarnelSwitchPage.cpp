@@ -17,6 +17,46 @@ constexpr SwitchEvent tarnel8Events[] = {
     {"mvs_tape_switch_event", 0x4000, 18, "mvs_tape_switch_event", 103, false},
 };
 
+// The events the Tarnel 37 and Tarnel 34 share, then each device's own.
+constexpr SwitchEvent tarnel3xEvents[] = {
+    {"limit_1_hit", 0x4, 0, "limit_1_hit"},
+    {"limit_1_not_hit", 0x8, 1, "limit_1_not_hit"},
+    {"limit_2_hit", 0x40, 2, "limit_2_hit"},
+    {"limit_2_not_hit", 0x80, 3, "limit_2_not_hit"},
+    {"meas_area_err_true", 0x10, 8, "meas_area_err_true"},
+    {"meas_area_err_false", 0x20, 9, "meas_area_err_false"},
+    {"meas_val_err_true", 0x400, 10, "meas_val_err_true"},
+    {"meas_val_err_false", 0x800, 11, "meas_val_err_false"},
+};
+constexpr SwitchEvent tarnel37Own[] = {
+    {"v_limit_reached", 0x1000, 14, "v_limit_reached", 108},
+    {"v_limit_not_reached", 0x2000, 15, "v_limit_not_reached", 108},
+    {"velocity_correct", 0x4000, 16, "velocity_correct", 108},
+    {"velocity_incorrect", 0x8000, 17, "velocity_incorrect", 108},
+};
+constexpr SwitchEvent tarnel34Own[] = {
+    {"profibus_rising_edge", 0x1000, 12, "profibus_rising_edge", 200},
+    {"profibus_falling_edge", 0x2000, 13, "profibus_falling_edge", 200},
+    {"v_limit_reached", 0x4000, 14, "v_limit_reached", 200},
+    {"v_limit_not_reached", 0x8000, 15, "v_limit_not_reached", 200},
+    {"velocity_correct", 0x1, 16, "velocity_correct", 200},
+    {"velocity_incorrect", 0x2, 17, "velocity_incorrect", 200},
+};
+
+template <class Row, std::size_t N, std::size_t M>
+constexpr std::array<Row, N + M> joined(const Row (&first)[N], const Row (&second)[M])
+{
+    std::array<Row, N + M> rows{};
+    for (std::size_t i = 0; i < N; ++i)
+        rows[i] = first[i];
+    for (std::size_t i = 0; i < M; ++i)
+        rows[N + i] = second[i];
+    return rows;
+}
+
+constexpr auto tarnel37Events = joined(tarnel3xEvents, tarnel37Own);
+constexpr auto tarnel34Events = joined(tarnel3xEvents, tarnel34Own);
+
 constexpr int thinPen = 1;
 constexpr int thickPen = 2;
 constexpr int maxInputLines = 4;
@@ -60,6 +100,22 @@ std::span<const SwitchEvent> tarnel8SwitchEvents()
     return tarnel8Events;
 }
 
+std::span<const SwitchEvent> tarnel37SwitchEvents()
+{
+    return tarnel37Events;
+}
+
+std::span<const SwitchEvent> tarnel34SwitchEvents()
+{
+    return tarnel34Events;
+}
+
+std::array<int, 2> limitEventImages(int limit, int switchMode)
+{
+    const int first = limit == 2 ? (switchMode == 1 ? 6 : 4) : (switchMode == 1 ? 0 : 2);
+    return {first, first + 1};
+}
+
 bool switchEventOffered(const SwitchEvent &event, int version)
 {
     return version >= event.fromVersion;
@@ -81,20 +137,19 @@ std::optional<std::size_t> switchEventOfImage(std::span<const SwitchEvent> event
     return std::nullopt;
 }
 
-SwitchPanelSizes switchPanelSizes(int n)
+SwitchPanelSizes switchPanelSizes(int n, const SwitchPanelWidths &widths)
 {
     SwitchPanelSizes sizes;
-    if (n > 4) {
-        sizes.panelWidth = 61;
-        sizes.scrollWidth = 56;
-    }
+    sizes.panelWidth = n > 4 ? widths.wide : widths.narrow;
+    sizes.scrollWidth = n > 4 ? widths.scrollWide : widths.scrollNarrow;
     sizes.range = 30 * n + (n >= 5 ? 3 : 1);
     return sizes;
 }
 
-SwitchListPlaces switchListPlaces(bool open, int inputButtonWidth)
+SwitchListPlaces switchListPlaces(bool open, int inputButtonWidth, int functionWidth)
 {
     SwitchListPlaces places;
+    places.functionWidth = functionWidth;
     places.buttonsLeft = places.functionLeft + places.functionWidth + 7;
     places.panelLeft = open ? places.buttonsLeft + inputButtonWidth + 7 : places.functionLeft;
     places.labelLeft = places.panelLeft - 17;

@@ -4,6 +4,7 @@
 #include "TarnelControlPage.h"
 #include "TarnelSensorPage.h"
 
+#include <array>
 #include <climits>
 #include <cstdint>
 #include <optional>
@@ -28,6 +29,18 @@ struct SwitchEvent {
 // The five events of the Tarnel 8 in their order; the tape switch event
 // from version 103, drawing no input line.
 std::span<const SwitchEvent> tarnel8SwitchEvents();
+// The twelve events of the Tarnel 37 (9 to 12 from version 108) and the
+// fourteen of the Tarnel 34 (9 to 14, the fieldbus edges among them, from
+// 200); every set event draws an input line. Events 1 to 4 are the limit
+// events, whose pictures follow the limits' switch modes.
+std::span<const SwitchEvent> tarnel37SwitchEvents();
+std::span<const SwitchEvent> tarnel34SwitchEvents();
+
+// The pictures of the two limit events of a limit (1 or 2) for its switch
+// mode: limit 1 mode 0 images 2 and 3, mode 1 images 0 and 1; limit 2
+// mode 0 images 4 and 5, mode 1 images 6 and 7. Any other mode shows the
+// pictures of mode 0.
+std::array<int, 2> limitEventImages(int limit, int switchMode);
 
 constexpr const char *switchActivationPrefix = "switch.switch0.activation.";
 constexpr const char *switchDeactivationPrefix = "switch.switch0.deactivation.";
@@ -43,7 +56,13 @@ struct SwitchPanelSizes {
     int panelWidth = 45, scrollWidth = 40, range = 1;
     bool operator==(const SwitchPanelSizes &) const = default;
 };
-SwitchPanelSizes switchPanelSizes(int shownEvents);
+// The narrow widths (four events or fewer) and the wide ones of a form.
+struct SwitchPanelWidths {
+    int narrow = 45, wide = 61;
+    int scrollNarrow = 40, scrollWide = 56;
+};
+constexpr SwitchPanelWidths tarnel34PanelWidths{49, 65, 44, 60};
+SwitchPanelSizes switchPanelSizes(int shownEvents, const SwitchPanelWidths &widths = {});
 
 // Where the function list, its arrow buttons, the two panels and their
 // labels go when the list opens or closes (group-box coordinates).
@@ -54,7 +73,8 @@ struct SwitchListPlaces {
     int labelLeft = 3;
     bool operator==(const SwitchListPlaces &) const = default;
 };
-SwitchListPlaces switchListPlaces(bool open, int inputButtonWidth);
+// The function list is 300 wide when open on the Tarnel 8, 375 on the Tarnel 37 and 34.
+SwitchListPlaces switchListPlaces(bool open, int inputButtonWidth, int functionWidth = 300);
 
 // What a paint of the switch logic diagram reads: the controls' places in
 // the group box at paint time, the two event sets and the editors' values.
