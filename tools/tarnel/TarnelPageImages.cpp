@@ -26,6 +26,8 @@ const QColor function(0, 90, 170);
 const QColor error(200, 40, 40);
 const QColor fine(40, 140, 60);
 const QColor tape(150, 90, 20);
+const QColor limit(120, 60, 160);
+const QColor bus(40, 110, 170);
 
 } // namespace
 
@@ -48,8 +50,14 @@ QIcon sensorFunctionImage(int index)
 
 QIcon switchFunctionImage(int index)
 {
+    // 0 to 7: the limit events by switch mode (limit 1: 0 to 3, limit 2: 4 to 7); 12, 13: the fieldbus
+    // edges; 14 to 17: the velocity events.
     static const Picture pictures[] = {
-        {8, "R!", error}, {9, "R", fine}, {10, "E!", error}, {11, "E", fine}, {18, "T", tape},
+        {0, "1\u2191", limit}, {1, "1\u2193", limit},  {2, "1\u2193", limit}, {3, "1\u2191", limit},
+        {4, "2\u2191", limit}, {5, "2\u2193", limit},  {6, "2\u2193", limit}, {7, "2\u2191", limit},
+        {8, "R!", error},      {9, "R", fine},         {10, "E!", error},     {11, "E", fine},
+        {12, "F\u2191", bus},  {13, "F\u2193", bus},   {14, "V!", error},     {15, "V", fine},
+        {16, "V\u2713", fine}, {17, "V\u2717", error}, {18, "T", tape},
     };
     return pick(pictures, std::size(pictures), index, 24);
 }

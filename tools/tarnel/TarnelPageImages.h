@@ -11,7 +11,8 @@ QIcon sensorModeImage(int index);
 // The function button's pictures (0 none, 1 preset, 4 start, 5 stop,
 // 6 to 11 the further functions).
 QIcon sensorFunctionImage(int index);
-// The switch events' pictures (8 to 11 and 18 on the Tarnel 8).
+// The switch events' pictures (8 to 11 and 18 on the Tarnel 8; 0 to 7 the
+// limit events by switch mode, 12 to 17 the fieldbus and velocity events).
 QIcon switchFunctionImage(int index);
 // The input terminal of the Sensor page and the output port of the Switch page.
 QIcon sensorInputImage();
