@@ -52,8 +52,8 @@ struct Mark {
 
 Mark markOf(const Form::MarkedGroup &group)
 {
-    return {group.panel->palette().color(QPalette::Window), group.panel->property("ParentBackground").toBool(),
-            !group.image->isHidden()};
+    return {group.panel->palette().color(QPalette::Window),
+            group.panel->property("ParentBackground").toBool(), !group.image->isHidden()};
 }
 
 void choose(QComboBox *list, Qt::Key key)
@@ -63,31 +63,22 @@ void choose(QComboBox *list, Qt::Key key)
     QTest::keyClick(list->view(), Qt::Key_Return);
 }
 
-std::unique_ptr<Layout::Parameter> parameter(const std::string &name, std::uint32_t type, std::uint32_t address,
-                                             std::int32_t minimum, std::int32_t maximum, std::uint32_t addition,
-                                             Layout::ParameterList members = {})
-{
-    auto p = std::make_unique<Layout::Parameter>(name, type, address, addition, 0, members, nullptr, true, false,
-                                                 false, 0, 0, 1);
-    p->SetMinimum(static_cast<std::uint32_t>(minimum));
-    p->SetMaximum(static_cast<std::uint32_t>(maximum));
-    return p;
-}
-
 // COMMUNICATION / SERIAL_0 with a BAUDRATE whose items repeat a value, a
 // DATAMODE, and no HANDSHAKE or PROTOCOL.
 Layout smallLayout()
 {
     Layout::ParameterList items;
     for (auto [name, value] : {std::pair{"SLOW", 1}, {"FAST", 2}, {"SLOW_TOO", 1}})
-        items.push_back(parameter(name, Layout::SELECTION_ITEM, 446, 0, 0, static_cast<std::uint32_t>(value)));
+        items.push_back(
+            layoutParameter(name, Layout::SELECTION_ITEM, 446, 0, 0, static_cast<std::uint32_t>(value)));
     Layout::ParameterList serial;
-    serial.push_back(parameter("BAUDRATE", Layout::BYTE_SELECTION, 446, 0, 9, 3, std::move(items)));
-    serial.push_back(parameter("DATAMODE", Layout::BYTE, 447, 1, 13, 0));
+    serial.push_back(layoutParameter("BAUDRATE", Layout::BYTE_SELECTION, 446, 0, 9, 3, std::move(items)));
+    serial.push_back(layoutParameter("DATAMODE", Layout::BYTE, 447, 1, 13, 0));
     Layout::ParameterList communication;
-    communication.push_back(parameter("SERIAL_0", Layout::STRUCTURE, 0, 0, 0, 2, std::move(serial)));
+    communication.push_back(layoutParameter("SERIAL_0", Layout::STRUCTURE, 0, 0, 0, 2, std::move(serial)));
     Layout layout;
-    layout.addParameter(parameter("COMMUNICATION", Layout::STRUCTURE, 0, 0, 0, 1, std::move(communication)));
+    layout.addParameter(
+        layoutParameter("COMMUNICATION", Layout::STRUCTURE, 0, 0, 0, 1, std::move(communication)));
     return layout;
 }
 
@@ -107,7 +98,8 @@ private slots:
         QCOMPARE(form->GraphicConfigPageControl->tabText(0), QStringLiteral("Communication"));
         QCOMPARE(form->CommunicationBaudrateLabel->text(), QStringLiteral("Baud rate"));
         QCOMPARE(form->CommunicationParity->itemText(0), QStringLiteral("none"));
-        QCOMPARE(form->CommunicationProperty->text(), QString::fromStdString(getLangText("BUTTONS", "properties")));
+        QCOMPARE(form->CommunicationProperty->text(),
+                 QString::fromStdString(getLangText("BUTTONS", "properties")));
         QVERIFY(form->CommunicationProperty->text() != QStringLiteral("Eigenschaften ..."));
         // Every control of the page is bound, to the parameter its walk names.
         const std::pair<QWidget *, std::string> bound[] = {{form->CommunicationBaudrate, baud},
@@ -122,7 +114,8 @@ private slots:
         QStringList entries;
         for (int i = 0; i < form->CommunicationProtocol->count(); ++i)
             entries << form->CommunicationProtocol->itemText(i);
-        QCOMPARE(entries, (QStringList{"Framing without acknowledge", "Framing with acknowledge", "Transparent"}));
+        QCOMPARE(entries,
+                 (QStringList{"Framing without acknowledge", "Framing with acknowledge", "Transparent"}));
         // The standard frame: STX before the data, ETX after it.
         QCOMPARE(form->CommunicationMonitorPrefixLabel->text(), QStringLiteral("<STX>"));
         QCOMPARE(form->CommunicationMonitorPostfixLabel->text(), QStringLiteral("<ETX>"));
@@ -137,12 +130,17 @@ private slots:
         for (const char *key : {"communication.serial_0.baudrate", "communication.serial_0.handshake",
                                 "communication.serial_0.protocol"}) {
             const QString k = QString::fromLatin1(key);
-            QTest::addRow("%s at min", key) << k << "0" << "0" << 0;
-            QTest::addRow("%s min, other standard", key) << k << "0" << "2" << 1;
-            QTest::addRow("%s above max", key) << k << "200" << "200" << 2;
+            QTest::addRow("%s at min", key) << k << "0"
+                                            << "0" << 0;
+            QTest::addRow("%s min, other standard", key) << k << "0"
+                                                         << "2" << 1;
+            QTest::addRow("%s above max", key) << k << "200"
+                                               << "200" << 2;
         }
-        QTest::addRow("baud at max") << QString::fromStdString(baud) << "7" << "7" << 0;
-        QTest::addRow("protocol at max") << QString::fromStdString(protocol) << "5" << "4" << 1;
+        QTest::addRow("baud at max") << QString::fromStdString(baud) << "7"
+                                     << "7" << 0;
+        QTest::addRow("protocol at max") << QString::fromStdString(protocol) << "5"
+                                         << "4" << 1;
     }
     void marksAtAndBeyondTheLimits()
     {
@@ -311,8 +309,8 @@ private slots:
         auto form = openForm(f);
         f.store(baud, "6", 0);
         form->RefreshPagesForParameter(path.toStdString());
-        QCOMPARE(form->CommunicationBaudrate->currentText(), communication ? QStringLiteral("57600")
-                                                                           : QStringLiteral("9600"));
+        QCOMPARE(form->CommunicationBaudrate->currentText(),
+                 communication ? QStringLiteral("57600") : QStringLiteral("9600"));
     }
 
     void sizeRules_data()
@@ -365,8 +363,8 @@ private slots:
         window.setCentralWidget(pages);
         window.show();
         auto tool = std::make_unique<TGrConfigManagerHubbo30>();
-        tool->SetMainFormEnvironment(f.device.get(), qApp, nullptr, pages, 600, 800, 0, 0, 0, false, false, false,
-                                     "", "", nullptr, 0, &f.states, 2, -1);
+        tool->SetMainFormEnvironment(f.device.get(), qApp, nullptr, pages, 600, 800, 0, 0, 0, false, false,
+                                     false, "", "", nullptr, 0, &f.states, 2, -1);
         QCOMPARE(pages->count(), 1);
         QCOMPARE(pages->tabText(0), QStringLiteral("Graphical configuration"));
         QCOMPARE(tool->closeAction()->objectName(), QStringLiteral("TGrConfigActionCloseNotification"));
@@ -387,9 +385,8 @@ private slots:
         QCOMPARE(f.value(mode), "9");
         // From another thread: the redraw runs on the window thread.
         f.store(baud, "6", 0);
-        std::thread poster([] {
-            NotificationBase::post(false, NotificationMsgBase::KindParameterChanged, 0, baud);
-        });
+        std::thread poster(
+            [] { NotificationBase::post(false, NotificationMsgBase::KindParameterChanged, 0, baud); });
         poster.join();
         QTRY_COMPARE(form->CommunicationBaudrate->currentText(), QStringLiteral("57600"));
         // A key not in the layout changes nothing; kind 64 refills the form.

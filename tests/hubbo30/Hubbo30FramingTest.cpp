@@ -38,18 +38,6 @@ using Form = TGraphicConfigHubbo30Form;
 using Dialog = TGraphicConfigHubbo30CommunicationPropertiesForm;
 using Layout = SkarnCfgConfigLayout;
 
-std::unique_ptr<Layout::Parameter> parameter(const std::string &name, std::uint32_t type,
-                                             std::uint32_t address, std::int32_t minimum,
-                                             std::int32_t maximum, std::uint32_t addition,
-                                             Layout::ParameterList members = {})
-{
-    auto p = std::make_unique<Layout::Parameter>(name, type, address, addition, 0, members, nullptr, true,
-                                                 false, false, 0, 0, 1);
-    p->SetMinimum(static_cast<std::uint32_t>(minimum));
-    p->SetMaximum(static_cast<std::uint32_t>(maximum));
-    return p;
-}
-
 const std::string framing = "communication.serial_0.framing.";
 const std::string protocol = "communication.serial_0.protocol";
 const std::string timeoutAck = "communication.serial_0.acknowledge.timeout_ack";
@@ -318,24 +306,27 @@ private slots:
     {
         QFETCH(bool, notANumber);
         Layout::ParameterList framingMembers;
-        framingMembers.push_back(parameter("ADDRESSFORMAT", Layout::BYTE, 452, 1, 4, 0));
-        framingMembers.push_back(parameter("INI_SOFT_ADDRESS", Layout::BYTE, 451, 0, 99, 0));
-        framingMembers.push_back(parameter("BCC_MODE", Layout::BYTE, 450, 0, 3, 0));
-        framingMembers.push_back(parameter("PREFIX1", Layout::CHARACTER, 453, 0, 127, 0));
+        framingMembers.push_back(layoutParameter("ADDRESSFORMAT", Layout::BYTE, 452, 1, 4, 0));
+        framingMembers.push_back(layoutParameter("INI_SOFT_ADDRESS", Layout::BYTE, 451, 0, 99, 0));
+        framingMembers.push_back(layoutParameter("BCC_MODE", Layout::BYTE, 450, 0, 3, 0));
+        framingMembers.push_back(layoutParameter("PREFIX1", Layout::CHARACTER, 453, 0, 127, 0));
         if (notANumber)
-            framingMembers.push_back(parameter("NAME", Layout::STRING, 470, 0, 4, 4));
+            framingMembers.push_back(layoutParameter("NAME", Layout::STRING, 470, 0, 4, 4));
         Layout::ParameterList ackMembers;
-        ackMembers.push_back(parameter("TIMEOUT_ACK", Layout::WORD, 460, 10, 9999, 0));
+        ackMembers.push_back(layoutParameter("TIMEOUT_ACK", Layout::WORD, 460, 10, 9999, 0));
         Layout::ParameterList serial;
-        serial.push_back(parameter("PROTOCOL", Layout::BYTE, 449, 0, 5, 0));
+        serial.push_back(layoutParameter("PROTOCOL", Layout::BYTE, 449, 0, 5, 0));
         const auto count = static_cast<std::uint32_t>(framingMembers.size());
-        serial.push_back(parameter("FRAMING", Layout::STRUCTURE, 0, 0, 0, count, std::move(framingMembers)));
-        serial.push_back(parameter("ACKNOWLEDGE", Layout::STRUCTURE, 0, 0, 0, 1, std::move(ackMembers)));
+        serial.push_back(
+            layoutParameter("FRAMING", Layout::STRUCTURE, 0, 0, 0, count, std::move(framingMembers)));
+        serial.push_back(
+            layoutParameter("ACKNOWLEDGE", Layout::STRUCTURE, 0, 0, 0, 1, std::move(ackMembers)));
         Layout::ParameterList communication;
-        communication.push_back(parameter("SERIAL_0", Layout::STRUCTURE, 0, 0, 0, 3, std::move(serial)));
+        communication.push_back(
+            layoutParameter("SERIAL_0", Layout::STRUCTURE, 0, 0, 0, 3, std::move(serial)));
         Layout layout;
         layout.addParameter(
-            parameter("COMMUNICATION", Layout::STRUCTURE, 0, 0, 0, 1, std::move(communication)));
+            layoutParameter("COMMUNICATION", Layout::STRUCTURE, 0, 0, 0, 1, std::move(communication)));
         ModuleFixture f(std::move(layout));
         f.notifications->registerItem(NotificationItem("FramingTest", &collect));
         f.store("communication.serial_0.protocol", "5");

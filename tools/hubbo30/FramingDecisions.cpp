@@ -9,14 +9,13 @@ namespace modulecfg {
 
 namespace {
 
-std::int32_t numberOf(SkarnCfgConfigManager &manager, const Parameter *parameter, unsigned char set)
+std::int32_t numberOf(SkarnCfgConfigManager &manager, const std::string &key, unsigned char set)
 {
     std::string text;
-    manager.getParameter(SkarnCfgConfigLayout::getParameterKey(parameter), text, set);
+    manager.getParameter(key, text, set);
     const std::optional<std::int32_t> value = valueOfText(text);
     if (!value)
-        throw std::runtime_error("the value of " + SkarnCfgConfigLayout::getParameterKey(parameter) +
-                                 " is no number: " + text);
+        throw std::runtime_error("the value of " + key + " is no number: " + text);
     return *value;
 }
 
@@ -89,8 +88,9 @@ ValueRecord readRecord(SkarnCfgConfigManager &manager, const Parameter *paramete
     ValueRecord record;
     record.min = parameter->GetMinValue();
     record.max = parameter->GetMaxValue();
-    record.actual = numberOf(manager, parameter, SkarnCfgConfigManager::ID_ACTUAL);
-    record.standard = numberOf(manager, parameter, SkarnCfgConfigManager::ID_STANDARD);
+    const std::string key = SkarnCfgConfigLayout::getParameterKey(parameter);
+    record.actual = numberOf(manager, key, SkarnCfgConfigManager::ID_ACTUAL);
+    record.standard = numberOf(manager, key, SkarnCfgConfigManager::ID_STANDARD);
     return record;
 }
 

@@ -111,11 +111,6 @@ ModuleSerialPage::ModuleSerialPage(TGraphicConfigModuleForm &form, QWidget *shee
     QObject::connect(property, &QPushButton::clicked, &m_form, [this] { displayPropertyPanel(); });
 }
 
-std::string ModuleSerialPage::handler(const char *step) const
-{
-    return m_variant.name.toStdString() + " page: " + step;
-}
-
 int ModuleSerialPage::pageIndex() const
 {
     return m_form.GraphicConfigPageControl->indexOf(sheet);
@@ -170,7 +165,7 @@ void ModuleSerialPage::bindParameters()
 {
     if (!KelSingleInstance<SkarnCfgConfigManager>::instanceExists())
         return;
-    gui::guarded(handler("binding").c_str(), [this] {
+    gui::guarded("ModuleSerialPage: binding", [this] {
         KelSingleInstance<SkarnCfgConfigManager>::User manager;
         const std::pair<const char *, QWidget *> bindings[] = {
             {"DATAMODE", databit},
@@ -197,19 +192,22 @@ void ModuleSerialPage::bindParameters()
 void ModuleSerialPage::display()
 {
     TGraphicConfigModuleForm::RedrawScope scope(m_form, pageIndex());
-    const auto step = [this](const char *name, const std::function<void()> &body) {
+    const auto step = [this](const char *name, const auto &body) {
         if (m_variant.guardEachDisplay)
-            gui::guarded(handler(name).c_str(), body);
+            gui::guarded(name, body);
         else
             body();
     };
-    gui::guarded(handler("redraw").c_str(), [&] {
-        step("baud rate", [this] { displayList(baudrate); });
-        step("data mode", [this] { displayDatabit(); });
-        step("handshake", [this] { displayList(handshake); });
-        step("protocol", [this] { displayList(protocol); });
-        displayPropertyState();
-        displayMonitor();
+    gui::guarded("ModuleSerialPage: redraw", [&] {
+        step("ModuleSerialPage: baud rate", [this] { displayList(baudrate); });
+        step("ModuleSerialPage: data mode", [this] { displayDatabit(); });
+        step("ModuleSerialPage: handshake", [this] { displayList(handshake); });
+        step("ModuleSerialPage: protocol", [this] { displayList(protocol); });
+        // The mark and the monitor read the port's framing once.
+        const std::optional<PortFraming> values = readPortFraming();
+        if (values)
+            markProperty(*values);
+        placeMonitor(values);
         const int chosen = protocol->currentIndex();
         property->setEnabled(chosen == 0 || chosen == 1 || (m_variant.propertyWithoutProtocol && chosen < 0));
     });
@@ -293,47 +291,51 @@ void ModuleSerialPage::displayDatabit()
         m_form.markGroup(startStopGroup, mark, pageIndex());
 }
 
-void ModuleSerialPage::displayPropertyState()
+std::optional<ModuleSerialPage::PortFraming> ModuleSerialPage::readPortFraming() const
 {
     if (!KelSingleInstance<SkarnCfgConfigManager>::instanceExists())
-        return;
-    gui::guarded(handler("property state").c_str(), [this] {
+        return std::nullopt;
+    std::optional<PortFraming> result;
+    gui::guarded("ModuleSerialPage: framing values", [&] {
         KelSingleInstance<SkarnCfgConfigManager>::User manager;
         const SerialFraming serial = framing(manager->getLayout());
-        std::optional<std::int32_t> protocolValue;
+        PortFraming read;
         if (serial.protocol)
-            protocolValue =
+            read.protocol =
                 m_form.valueOf(*manager.get(), SkarnCfgConfigLayout::getParameterKey(serial.protocol),
                                SkarnCfgConfigManager::ID_ACTUAL);
-        const auto records = [&](const std::vector<Parameter *> &members) {
-            std::vector<NamedRecord> result;
-            for (const Parameter *p : members)
-                result.push_back({p->GetName(), readRecord(*manager.get(), p)});
-            return result;
-        };
-        const PropertyMark mark =
-            propertyMark(protocolValue, records(serial.framing), records(serial.acknowledge));
-        m_form.resetGroup(propertyGroup, colour());
-        m_form.markGroup(propertyGroup, asValueMark(mark), pageIndex());
+        for (const Parameter *p : serial.framing)
+            read.framing.push_back({p->GetName(), readRecord(*manager.get(), p)});
+        for (const Parameter *p : serial.acknowledge)
+            read.acknowledge.push_back({p->GetName(), readRecord(*manager.get(), p)});
+        result = std::move(read);
     });
+    return result;
 }
 
-void ModuleSerialPage::displayMonitor()
+void ModuleSerialPage::markProperty(const PortFraming &values)
 {
+    const PropertyMark mark = propertyMark(values.protocol, values.framing, values.acknowledge);
+    m_form.resetGroup(propertyGroup, colour());
+    m_form.markGroup(propertyGroup, asValueMark(mark), pageIndex());
+}
+
+void ModuleSerialPage::placeMonitor(const std::optional<PortFraming> &values)
+{
+    // Without a manager or a language reader the labels keep their state.
     if (!KelSingleInstance<SkarnCfgConfigManager>::instanceExists() ||
         !KelSingleInstance<LangReader>::instanceExists())
         return;
     for (QLabel *l : monitor)
         if (l)
             l->hide();
-    gui::guarded(handler("monitor").c_str(), [this] {
-        KelSingleInstance<SkarnCfgConfigManager>::User manager;
+    if (!values)
+        return;
+    gui::guarded("ModuleSerialPage: monitor", [&] {
         KelSingleInstance<LangReader>::User reader;
         std::vector<std::pair<std::string, std::int32_t>> members;
-        for (const Parameter *p : framing(manager->getLayout()).framing)
-            members.emplace_back(p->GetName(),
-                                 m_form.valueOf(*manager.get(), SkarnCfgConfigLayout::getParameterKey(p),
-                                                SkarnCfgConfigManager::ID_ACTUAL));
+        for (const NamedRecord &m : values->framing)
+            members.emplace_back(m.name, m.values.actual);
         // Both ports' block checks read the host port's texts.
         const auto blockCheck = [](int mode) {
             return getLangText("CONFIGURATION",
@@ -347,9 +349,20 @@ void ModuleSerialPage::displayMonitor()
     });
 }
 
+void ModuleSerialPage::displayPropertyState()
+{
+    if (const std::optional<PortFraming> values = readPortFraming())
+        markProperty(*values);
+}
+
+void ModuleSerialPage::displayMonitor()
+{
+    placeMonitor(readPortFraming());
+}
+
 void ModuleSerialPage::displayPropertyPanel()
 {
-    gui::guarded(handler("properties").c_str(), [this] {
+    gui::guarded("ModuleSerialPage: properties", [this] {
         if (!m_variant.makeDialog)
             return;
         std::unique_ptr<Dialog> dialog = m_variant.makeDialog(&m_form);
@@ -406,7 +419,7 @@ bool ModuleSerialPage::changeList(QComboBox *sender)
     Parameter *p = m_form.boundParameter(sender);
     if (!p || p->GetSubParameters().empty())
         return true;
-    gui::guarded(handler("list choice").c_str(), [&] {
+    gui::guarded("ModuleSerialPage: list choice", [&] {
         const QString chosen = sender->currentText();
         for (const auto &item : p->GetSubParameters()) {
             if (QString::fromStdString(item->GetDisplayText()) != chosen)
@@ -425,7 +438,7 @@ void ModuleSerialPage::changeDatabit()
     Parameter *p = m_form.boundParameter(databit);
     if (m_databitRedraw || !p || m_form.updating() || m_form.redrawBusy())
         return;
-    gui::guarded(handler("data mode click").c_str(), [&] {
+    gui::guarded("ModuleSerialPage: data mode click", [&] {
         std::optional<std::int32_t> value =
             dataModeValue(databit->itemIndex(), parity->itemIndex(), startStop->itemIndex());
         if (!value && m_variant.unmatchedWritesSix)

@@ -111,7 +111,18 @@ private:
     // The port's PROTOCOL, FRAMING and ACKNOWLEDGE members, without the
     // address members where the port has no address.
     modulecfg::SerialFraming framing(const SkarnCfgConfigLayout &layout) const;
-    std::string handler(const char *step) const;
+    // The port's protocol and its framing and acknowledge values, read once
+    // for the property mark and the monitor; none without a manager or when
+    // a value is no number.
+    struct PortFraming {
+        std::optional<std::int32_t> protocol;
+        std::vector<modulecfg::NamedRecord> framing;
+        std::vector<modulecfg::NamedRecord> acknowledge;
+    };
+    std::optional<PortFraming> readPortFraming() const;
+    void markProperty(const PortFraming &values);
+    // Hides the labels, then places those the values give.
+    void placeMonitor(const std::optional<PortFraming> &values);
 
     TGraphicConfigModuleForm &m_form;
     Variant m_variant;
