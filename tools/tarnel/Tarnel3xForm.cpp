@@ -38,7 +38,8 @@ template <class T> T &as(QObject *target)
 
 } // namespace
 
-Tarnel3xForm::Tarnel3xForm(const Tarnel3xModel &model, QWidget *owner) : QWidget(owner), m_model(model)
+Tarnel3xForm::Tarnel3xForm(const Tarnel3xModel &model, QWidget *owner)
+    : QWidget(owner), LoggingPages(*model.logging), m_model(model)
 {
     setObjectName(QString::fromLatin1(model.formName));
     setWindowFlag(Qt::FramelessWindowHint);
@@ -103,12 +104,7 @@ void Tarnel3xForm::buildControlPage()
 void Tarnel3xForm::buildCaptionControls()
 {
     const bool t37 = m_model.outputPage;
-    LoggingGroupBox = make<QGroupBox>(Logging, "LoggingGroupBox", 10, 6, t37 ? 575 : 607, 390);
-    LoggingIntegrationDepthUnit =
-        label(LoggingGroupBox, "LoggingIntegrationDepthUnit", 277, 53, "measurements");
-    LoggingPresetLabel = label(LoggingGroupBox, "LoggingPresetLabel", 16, 71, "Preset");
-    LoggingErrorToleranceLabel =
-        label(LoggingGroupBox, "LoggingErrorToleranceLabel", 16, 329, "ErrorTolerance");
+    buildLoggingPages(Logging, VelocityLogging, TapeCorrection);
 
     const int monitoringWidth = t37 ? 551 : 583;
     MonitoringMinMaxFunctionGroupBox =
@@ -121,13 +117,6 @@ void Tarnel3xForm::buildCaptionControls()
     MonitoringLimit2GroupBox =
         make<QGroupBox>(Monitoring, "MonitoringLimit2GroupBox", 10, 204, monitoringWidth, 105);
     MonitoringLimit2GroupBox->setTitle(QStringLiteral("Limit 2"));
-
-    VelocityLoggingGroupBox =
-        make<QGroupBox>(VelocityLogging, "VelocityLoggingGroupBox", 10, 6, t37 ? 575 : 583, 390);
-    VelocityLoggingMeasureTimeLabel =
-        label(VelocityLoggingGroupBox, "VelocityLoggingMeasureTimeLabel", 16, 110, "MeasureTime");
-    VelocityLoggingErrorToleranceLabel =
-        label(VelocityLoggingGroupBox, "VelocityLoggingErrorToleranceLabel", 16, 250, "ErrorTolerance");
 
     VelocityMonitoringScrollBox =
         make<QScrollArea>(VelocityMonitoring, "VelocityMonitoringScrollBox", 2, 2, 615, 455);
@@ -156,15 +145,6 @@ void Tarnel3xForm::buildCaptionControls()
         // Shown, never edited.
         VelocityMonitoringDynLimitGroupBox->setEnabled(false);
     }
-
-    TapeCorrectionGroupBox = make<QGroupBox>(TapeCorrection, "TapeCorrectionGroupBox", 10, 6, 591, 300);
-    for (int t = 0; t < 4; ++t)
-        TapeCorrectionTapeLabel[t] =
-            label(TapeCorrectionGroupBox, ("TapeCorrectionTape" + std::to_string(t + 1) + "Label").c_str(),
-                  16, 60 + 35 * t, "Tape");
-    TapeCorrectionRealLabel = label(TapeCorrectionGroupBox, "TapeCorrectionRealLabel", 120, 30, "Real");
-    TapeCorrectionStartLabel = label(TapeCorrectionGroupBox, "TapeCorrectionStartLabel", 270, 30, "Start");
-    TapeCorrectionEndLabel = label(TapeCorrectionGroupBox, "TapeCorrectionEndLabel", 420, 30, "End");
 
     if (Output) {
         OutputFormatGroupBox = make<QGroupBox>(Output, "OutputFormatGroupBox", 10, 6, 591, 300);

@@ -3,6 +3,7 @@
 #include "SkarnCfgConfigLayout.h"
 #include "Tarnel3xModel.h"
 #include "TarnelGrConfigManager.h"
+#include "TarnelLoggingPages.h"
 
 #include <QWidget>
 
@@ -38,7 +39,7 @@ namespace tarnel {
 // the parameter concerns. The Control page is complete; the other pages'
 // steps are called where the frame calls them and carry the controls their
 // captions go to. Window thread only.
-class Tarnel3xForm : public QWidget, public GraphicForm {
+class Tarnel3xForm : public QWidget, public GraphicForm, public LoggingPages {
     Q_OBJECT
 public:
     using Parameter = SkarnCfgConfigLayout::Parameter;
@@ -64,15 +65,15 @@ public:
     void FormActivate();
     void FormShow();
     void FormResize() override;
-    void ComponentChangeActualValueExecute(TVUND_CfgBase *sender);
+    void ComponentChangeActualValueExecute(TVUND_CfgBase *sender) override;
     QWidget *formWindow() override { return this; }
 
     // --- shared operations of the pages ---
     // A refused value redraws the parameter's page, so that its control
     // shows the stored value again.
     void SetConfigParameterValue(const Parameter *parameter, const std::string &text);
-    const Parameter *FindConfigParameter(const std::string &name) const;
-    int GetParameterGroupState(const Parameter *parameter) const;
+    const Parameter *FindConfigParameter(const std::string &name) const override;
+    int GetParameterGroupState(const Parameter *parameter) const override;
     void ShowParameterStateMark(int stateBits, QWidget *tabSheet, QWidget *control, QWidget *image);
     int GetDeviceVersion() const;
 
@@ -86,19 +87,44 @@ public:
     void VelocityControlDecodeSymbolImageClick();
 
     // --- the other pages' steps, called where the frame calls them ---
-    void InitComponentPageLoggingExecute() { note("InitComponentPageLogging"); }
+    // The Logging, VelocityLogging and TapeCorrection steps are LoggingPages', noted for the tests.
+    void InitComponentPageLoggingExecute()
+    {
+        note("InitComponentPageLogging");
+        LoggingPages::InitComponentPageLoggingExecute();
+    }
     void InitComponentPageMonitoringExecute() { note("InitComponentPageMonitoring"); }
-    void InitComponentPageVelocityLoggingExecute() { note("InitComponentPageVelocityLogging"); }
+    void InitComponentPageVelocityLoggingExecute()
+    {
+        note("InitComponentPageVelocityLogging");
+        LoggingPages::InitComponentPageVelocityLoggingExecute();
+    }
     void InitComponentPageVelocityMonitoringExecute() { note("InitComponentPageVelocityMonitoring"); }
-    void InitComponentPageTapeCorrectionExecute() { note("InitComponentPageTapeCorrection"); }
+    void InitComponentPageTapeCorrectionExecute()
+    {
+        note("InitComponentPageTapeCorrection");
+        LoggingPages::InitComponentPageTapeCorrectionExecute();
+    }
     void InitComponentPageOutputExecute() { note("InitComponentPageOutput"); }
     void InitComponentPageSensorExecute() { note("InitComponentPageSensor"); }
     void InitComponentPageSwitchExecute() { note("InitComponentPageSwitch"); }
-    void DisplayPageLoggingExecute() { note("DisplayPageLogging"); }
+    void DisplayPageLoggingExecute()
+    {
+        note("DisplayPageLogging");
+        LoggingPages::DisplayPageLoggingExecute();
+    }
     void DisplayPageMonitoringExecute() { note("DisplayPageMonitoring"); }
-    void DisplayPageVelocityLoggingExecute() { note("DisplayPageVelocityLogging"); }
+    void DisplayPageVelocityLoggingExecute()
+    {
+        note("DisplayPageVelocityLogging");
+        LoggingPages::DisplayPageVelocityLoggingExecute();
+    }
     void DisplayPageVelocityMonitoringExecute() { note("DisplayPageVelocityMonitoring"); }
-    void DisplayPageTapeCorrectionExecute() { note("DisplayPageTapeCorrection"); }
+    void DisplayPageTapeCorrectionExecute()
+    {
+        note("DisplayPageTapeCorrection");
+        LoggingPages::DisplayPageTapeCorrectionExecute();
+    }
     void DisplayPageOutputExecute() { note("DisplayPageOutput"); }
     void DisplayPageSensorExecute() { note("DisplayPageSensor"); }
     void DisplayPageSwitchExecute() { note("DisplayPageSwitch"); }
@@ -108,7 +134,7 @@ public:
 
     // The image index of a tab of the form's page control (-1: no mark).
     int tabImageIndex(QWidget *tabSheet) const;
-    void setTabImageIndex(QWidget *tabSheet, int index);
+    void setTabImageIndex(QWidget *tabSheet, int index) override;
     // Whether the page's tab shows (false also for a page the form lacks).
     bool tabShown(QWidget *tabSheet) const;
 
@@ -133,17 +159,10 @@ public:
     TarnelImage *VelocityControlImage = nullptr, *VelocityControlDecodeSymbolImage = nullptr;
     QLabel *VelocityControlActivationLabel = nullptr, *VelocityControlDeactivationLabel = nullptr;
     TVUND_CfgCombo *VelocityControlActivation = nullptr, *VelocityControlDeactivation = nullptr;
-    // Logging page.
-    QGroupBox *LoggingGroupBox = nullptr;
-    QLabel *LoggingIntegrationDepthUnit = nullptr, *LoggingPresetLabel = nullptr,
-           *LoggingErrorToleranceLabel = nullptr;
     // Monitoring page.
     QGroupBox *MonitoringMinMaxFunctionGroupBox = nullptr, *MonitoringLimit1GroupBox = nullptr,
               *MonitoringLimit2GroupBox = nullptr;
     QLabel *MonitoringMinMaxDurationUnit = nullptr;
-    // Velocity logging page.
-    QGroupBox *VelocityLoggingGroupBox = nullptr;
-    QLabel *VelocityLoggingMeasureTimeLabel = nullptr, *VelocityLoggingErrorToleranceLabel = nullptr;
     // Velocity monitoring page: limits 1 to 4, and on the Tarnel 34 the dynamic limit.
     QScrollArea *VelocityMonitoringScrollBox = nullptr;
     QWidget *VelocityMonitoringPanel = nullptr;
@@ -151,11 +170,6 @@ public:
     TVUND_CfgBit *VelocityMonitoringLimitTriggerSwitch[4] = {};
     QGroupBox *VelocityMonitoringDynLimitGroupBox = nullptr;
     TVUND_CfgBit *VelocityMonitoringDynLimitTriggerSwitch = nullptr;
-    // Tape correction page.
-    QGroupBox *TapeCorrectionGroupBox = nullptr;
-    QLabel *TapeCorrectionTapeLabel[4] = {};
-    QLabel *TapeCorrectionRealLabel = nullptr, *TapeCorrectionStartLabel = nullptr,
-           *TapeCorrectionEndLabel = nullptr;
     // Output page (Tarnel 37).
     QGroupBox *OutputFormatGroupBox = nullptr;
     QLabel *OutputFormatBevelLabel = nullptr;
@@ -178,7 +192,7 @@ public:
 
     // --- for the tests ---
     bool busy() const { return m_busy; }
-    int versionNumber() const { return m_version; }
+    int versionNumber() const override { return m_version; }
     // Runs for every page step the frame calls, with its name.
     std::function<void(const char *step)> onPageStep;
     // Runs for every caption set, with its key.

@@ -210,7 +210,8 @@ const Tarnel3xModel &tarnel37Model()
                              {{10, 6, 591, 210}, {2, 15, 587, 193}, {10, 224, 591, 190}, {2, 38, 587, 150}},
                              captions(d),
                              refreshRows(true, 108, 200),
-                             events37};
+                             events37,
+                             &tarnel37LoggingRow};
     }();
     return model;
 }
@@ -232,7 +233,8 @@ const Tarnel3xModel &tarnel34Model()
                              {{10, 5, 591, 207}, {2, 15, 587, 190}, {10, 225, 591, 190}, {2, 37, 587, 151}},
                              captions(d),
                              refreshRows(false, 200, 202),
-                             events34};
+                             events34,
+                             &tarnel34LoggingRow};
     }();
     return model;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TarnelControlPage.h"
+#include "TarnelLoggingPages.h"
 #include "TarnelPageRules.h"
 
 #include <string>
@@ -49,6 +50,7 @@ struct Tarnel3xModel {
     std::vector<CaptionRow> captions;
     std::vector<RefreshRow> refresh;
     std::vector<const char *> switchEvents; // the activation leaves, in label order
+    const LoggingPagesRow *logging;         // the Logging, VelocityLogging and TapeCorrection pages
 
     bool open(Gate gate, int version) const;
 };

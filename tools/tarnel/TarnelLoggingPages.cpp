@@ -15,9 +15,28 @@
 #include <QLabel>
 #include <QPainter>
 
+#include <algorithm>
 #include <locale>
 
 namespace tarnel {
+
+const LoggingGeometry tarnel8LoggingGeometry = {
+    575, 459, 196, 226, 256, 286, 324, 400, 300, 378, 24, 361,
+    236, 371, 115, 0,   320, 208, 575, 10,  550, 73,  41, 9,
+};
+
+namespace {
+
+const LoggingGeometry tarnel37Geometry = {
+    575, 390, 180, 210, 240, 270, 300, 346, 328, 349, 16, 329,
+    220, 371, 115, 0,   320, 208, 575, 175, 350, 73,  41, 9,
+};
+const LoggingGeometry tarnel34Geometry = {
+    607, 390, 180, 210, 240, 270, 300, 346, 328, 349, 16, 329,
+    220, 421, 110, 50,  310, 211, 583, 10,  550, 12,  41, 70,
+};
+
+} // namespace
 
 const LoggingPagesRow tarnel8LoggingRow = {
     "tarnel_measurement.value_logging.resolution_host",
@@ -29,6 +48,32 @@ const LoggingPagesRow tarnel8LoggingRow = {
     108,
     108,
     200,
+    &tarnel8LoggingGeometry,
+};
+const LoggingPagesRow tarnel37LoggingRow = {
+    "tarnel_measurement.value_logging.resolution",
+    "tarnel_measurement.value_logging.preset.offset",
+    false,
+    108,
+    ScanTimeRule::WholeNumber,
+    StepRule::ValueByScale,
+    108,
+    108,
+    200,
+    &tarnel37Geometry,
+};
+// The frame binds the velocity page only from version 200.
+const LoggingPagesRow tarnel34LoggingRow = {
+    "tarnel_measurement.value_logging.resolution",
+    "tarnel_measurement.value_logging.preset.offset",
+    false,
+    202,
+    ScanTimeRule::WholeNumber,
+    StepRule::ValueByScale,
+    0,
+    200,
+    202,
+    &tarnel34Geometry,
 };
 
 namespace {
@@ -64,21 +109,24 @@ TVUND_CfgBit *flag(QWidget *parent, const char *name, int left, int top)
     return e;
 }
 
-QLabel *label(QWidget *parent, const char *name, int left, int top, const char *design)
+// Wide enough for the language texts, and clicks go through to the
+// editors it may lie over.
+QLabel *label(QWidget *parent, const char *name, int left, int top, const char *design, int width = 0)
 {
     auto *l = new QLabel(QString::fromLatin1(design), parent);
     l->setObjectName(QString::fromLatin1(name));
     l->adjustSize();
-    l->move(left, top);
+    l->setGeometry(left, top, width ? width : std::max(l->width(), 250), l->height());
     l->setAttribute(Qt::WA_TranslucentBackground);
+    l->setAttribute(Qt::WA_TransparentForMouseEvents);
     return l;
 }
 
 // A label whose right edge stands at the given x.
 QLabel *rightAligned(QWidget *parent, const char *name, int right, int top, const char *design)
 {
-    QLabel *l = label(parent, name, 0, top, design);
-    l->move(right - l->width(), top);
+    QLabel *l = label(parent, name, right - 170, top, design, 170);
+    l->setAlignment(Qt::AlignRight | Qt::AlignTop);
     return l;
 }
 
@@ -159,8 +207,8 @@ void LoggingPages::buildLoggingPages(QWidget *logging, QWidget *velocity, QWidge
     LoggingImageXCoordinateLabel = label(g, "LoggingImageXCoordinateLabel", 493, 208, "P band");
     LoggingMinMeasurementLengthSymbol = label(g, "LoggingMinMeasurementLengthSymbol", 371, 320, "P min");
     LoggingMaxMeasurementLengthSymbol = label(g, "LoggingMaxMeasurementLengthSymbol", 469, 320, "P max");
-    LoggingPresetValueSymbol = label(g, "LoggingPresetValueSymbol", 364, 115, "Pr");
-    LoggingStartValueSymbol = label(g, "LoggingStartValueSymbol", 364, 115, "Of");
+    LoggingPresetValueSymbol = label(g, "LoggingPresetValueSymbol", 364, 115, "Pr", 24);
+    LoggingStartValueSymbol = label(g, "LoggingStartValueSymbol", 364, 115, "Of", 24);
     LoggingPresetValueSymbol->hide();
     LoggingStartValueSymbol->hide();
     // The band and the symbols lie over the diagram.
@@ -204,6 +252,43 @@ void LoggingPages::buildLoggingPages(QWidget *logging, QWidget *velocity, QWidge
         TapeCorrectionTapeLabel[t] =
             label(g, ("TapeCorrectionTape" + n + "Label").c_str(), 10, top + 6, ("Tape" + n).c_str());
     }
+    if (m_row.geometry)
+        applyGeometry(*m_row.geometry);
+}
+
+void LoggingPages::applyGeometry(const LoggingGeometry &g)
+{
+    LoggingGroupBox->resize(g.groupWidth, g.groupHeight);
+    const auto at = [](QWidget *w, int left, int top) { w->move(left, top); };
+    const auto rowAt = [&](TVUND_CfgBase *editor, QWidget *unit, int top) {
+        at(editor, 3, top);
+        if (unit)
+            at(unit, unit->x(), top + 10);
+    };
+    rowAt(LoggingCountDirection, nullptr, g.countDirectionTop);
+    rowAt(LoggingScallingFactor, nullptr, g.scalingFactorTop);
+    at(LoggingScallingFactorUnitImage, 277, g.perMilleTop);
+    rowAt(LoggingStartValue, LoggingStartValueUnit, g.startValueTop);
+    rowAt(LoggingMinMeasurementLength, LoggingMinMeasurementLengthUnit, g.minLengthTop);
+    rowAt(LoggingMaxMeasurementLength, LoggingMaxMeasurementLengthUnit, g.maxLengthTop);
+    rowAt(LoggingNoPositionTimeout, nullptr, g.noPositionTimeoutTop);
+    at(LoggingErrorFlagDelay, g.errorFlagLeft, g.errorFlagTop);
+    at(LoggingErrorToleranceLabel, g.errorToleranceLeft, g.errorToleranceTop);
+    at(Bevel1, Bevel1->x(), g.countDirectionTop - 13);
+    at(LoggingBevel2, LoggingBevel2->x(), g.errorToleranceTop + 7);
+    at(LoggingImage, g.imageLeft, g.imageTop);
+    at(LoggingImageYCoordinateLabel, 368 + g.diagramShift, 95);
+    at(LoggingImageXCoordinateLabel, 493 + g.diagramShift, g.bandLabelTop);
+    at(LoggingMinMeasurementLengthSymbol, 371 + g.diagramShift, g.lengthSymbolsTop);
+    at(LoggingMaxMeasurementLengthSymbol, 469 + g.diagramShift, g.lengthSymbolsTop);
+    LoggingBandImage->move(g.imageLeft + 13, g.imageTop + 94);
+
+    VelocityLoggingGroupBox->resize(g.velocityGroupWidth, VelocityLoggingGroupBox->height());
+    for (QFrame *b : {VelocityLoggingBevel0, VelocityLoggingBevel1})
+        b->setGeometry(g.velocityBevelLeft, b->y(), g.velocityBevelWidth, b->height());
+    at(VelocityLoggingResolution, 3, g.velocityResolutionTop);
+    at(VelocityLoggingScallingFactor, 3, g.velocityScalingTop);
+    at(VelocityLoggingIntegrationDepth, 3, g.velocityDepthTop);
 }
 
 std::vector<LoggingPages::Binding> LoggingPages::loggingBindings() const
@@ -319,13 +404,16 @@ void LoggingPages::InitComponentPageLoggingExecute()
         const std::vector<Binding> list = loggingBindings();
         for (std::size_t i = 0; i < list.size(); ++i)
             bind(list[i], m_row.fullErrorTolerance || i < 10);
-        if (!errorToleranceShown()) {
+        // The height is set, not reduced: the binding runs again after every
+        // load and language switch.
+        const int designHeight = m_row.geometry ? m_row.geometry->groupHeight : LoggingGroupBox->height();
+        const bool shown = errorToleranceShown();
+        if (!shown)
             for (QWidget *w :
                  std::initializer_list<QWidget *>{LoggingNoPositionTimeout, LoggingErrorFlagDelay,
                                                   LoggingErrorToleranceLabel, LoggingBevel2})
                 w->hide();
-            LoggingGroupBox->resize(LoggingGroupBox->width(), LoggingGroupBox->height() - 50);
-        }
+        LoggingGroupBox->resize(LoggingGroupBox->width(), shown ? designHeight : designHeight - 50);
     } catch (...) {
     }
 }

@@ -23,6 +23,22 @@ class TVUND_CfgNumeric;
 
 namespace tarnel {
 
+// Where a form's design puts the Logging and VelocityLogging controls that
+// move between the forms (left, top in their group box).
+struct LoggingGeometry {
+    int groupWidth, groupHeight; // the Logging group box's design size
+    // Tops of the editors from the counting direction down.
+    int countDirectionTop, scalingFactorTop, startValueTop, minLengthTop, maxLengthTop, noPositionTimeoutTop;
+    int errorFlagLeft, errorFlagTop, errorToleranceLeft, errorToleranceTop, perMilleTop;
+    int imageLeft, imageTop;
+    int diagramShift;                   // the diagram's axis labels, right of their Tarnel 8 places
+    int lengthSymbolsTop, bandLabelTop; // "P min" and "P max"; "P band"
+    int velocityGroupWidth, velocityBevelLeft, velocityBevelWidth;
+    // Tops of the velocity resolution, scaling factor and integration depth.
+    int velocityResolutionTop, velocityScalingTop, velocityDepthTop;
+};
+extern const LoggingGeometry tarnel8LoggingGeometry;
+
 // What the Logging, VelocityLogging and TapeCorrection pages differ in
 // between the positioning forms. A version gate of 0 lets every version
 // through.
@@ -38,8 +54,11 @@ struct LoggingPagesRow {
     int velocityBindVersion;
     int velocityDisplayVersion;
     int tapeVersion;
+    const LoggingGeometry *geometry;
 };
 extern const LoggingPagesRow tarnel8LoggingRow;
+extern const LoggingPagesRow tarnel37LoggingRow;
+extern const LoggingPagesRow tarnel34LoggingRow;
 
 // The Logging, VelocityLogging and TapeCorrection pages of a positioning
 // form: their controls (named as the form's design names them) and the
@@ -134,6 +153,7 @@ private:
     void markTab(QWidget *tabSheet, const char *group);
     bool errorToleranceShown() const;
     void setScanTimeText();
+    void applyGeometry(const LoggingGeometry &g);
 
     const LoggingPagesRow &m_row;
     // What the diagram and the per-mille sign were last painted from: the
