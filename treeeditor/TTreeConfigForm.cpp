@@ -23,9 +23,57 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <climits>
+#include <functional>
+#include <stdexcept>
 #include <array>
 
 QPointer<TTreeConfigForm> TreeConfigForm;
+
+int RowPictures::at(int row) const
+{
+    if (!has(row))
+        throw std::out_of_range("no picture for row " + std::to_string(row));
+    return m_slots[std::size_t(row)];
+}
+
+void RowPictures::set(int row, int picture)
+{
+    if (row < 0 || picture < 0) {
+        erase(row);
+        return;
+    }
+    if (static_cast<std::size_t>(row) >= m_slots.size())
+        m_slots.resize(std::size_t(row) + 1, -1);
+    if (m_slots[std::size_t(row)] < 0)
+        ++m_size;
+    m_slots[std::size_t(row)] = picture;
+}
+
+std::size_t RowPictures::erase(int row)
+{
+    if (!has(row))
+        return 0;
+    m_slots[std::size_t(row)] = -1;
+    --m_size;
+    return 1;
+}
+
+void RowPictures::clear()
+{
+    m_slots.clear();
+    m_size = 0;
+}
+
+std::vector<std::pair<int, int>> RowPictures::entries() const
+{
+    std::vector<std::pair<int, int>> result;
+    result.reserve(m_size);
+    for (std::size_t row = 0; row < m_slots.size(); ++row)
+        if (m_slots[row] >= 0)
+            result.emplace_back(static_cast<int>(row), m_slots[row]);
+    return result;
+}
 
 namespace {
 
@@ -429,7 +477,7 @@ void TTreeConfigForm::DisplayFormExecute(QObject *)
             topLevel.append(rowItem(row));
             RowFormats.push_back(-1);
             treeRow(rowItem(row))->setTypePicture(ConfigTreeImageList.icon(0));
-            TypePictures.emplace_hint(TypePictures.end(), row, 0);
+            TypePictures.set(row, 0);
             DisplayParameter(parameter.get(), row, true);
         }
     } catch (...) {
@@ -450,7 +498,8 @@ int TTreeConfigForm::addRow(const Parameter *parameter, QTreeWidgetItem *parent)
     item->setText(0, QString::fromStdString(parameter->GetDisplayText()));
     m_rows.push_back(item);
     m_parameters.push_back(parameter);
-    m_firstRow.try_emplace(parameter, row);
+    m_firstRow.emplace_back(parameter, row);
+    m_firstRowSorted = false;
     return row;
 }
 
@@ -489,8 +538,17 @@ int TTreeConfigForm::parentRow(int row) const
 
 int TTreeConfigForm::findRow(const Parameter *parameter) const
 {
-    const auto found = m_firstRow.find(parameter);
-    return found == m_firstRow.end() ? -1 : found->second;
+    // By parameter, and among the rows of one parameter the first.
+    const auto before = [](const std::pair<const Parameter *, int> &a, const std::pair<const Parameter *, int> &b) {
+        return std::less<const Parameter *>()(a.first, b.first) || (a.first == b.first && a.second < b.second);
+    };
+    if (!m_firstRowSorted) {
+        std::sort(m_firstRow.begin(), m_firstRow.end(), before);
+        m_firstRowSorted = true;
+    }
+    const auto found =
+        std::lower_bound(m_firstRow.begin(), m_firstRow.end(), std::pair{parameter, INT_MIN}, before);
+    return found == m_firstRow.end() || found->first != parameter ? -1 : found->second;
 }
 
 QColor TTreeConfigForm::cellColor(int row, int column) const
@@ -508,7 +566,7 @@ void TTreeConfigForm::setStatusPicture(int row, int index)
         item->setStatusPicture(QIcon());
         return;
     }
-    StatusPictures[row] = index;
+    StatusPictures.set(row, index);
     item->setStatusPicture(StatusImageList->icon(index));
 }
 
@@ -625,7 +683,7 @@ int TTreeConfigForm::DisplayParameter(const Parameter *parameter, int row, bool 
         const int picture = typePicture(member->GetType());
         if (picture >= 0) {
             treeRow(rowItem(added))->setTypePicture(ConfigTreeImageList.icon(picture));
-            TypePictures.emplace_hint(TypePictures.end(), added, picture);
+            TypePictures.set(added, picture);
         }
         RowFormats.push_back(format);
         last = DisplayParameter(member.get(), added, true);
@@ -643,7 +701,7 @@ void TTreeConfigForm::RefreshParameterInConfigTreeExecute(QObject *)
 
 void TTreeConfigForm::RefreshAllParameterInTheConfigTreeExecute(QObject *)
 {
-    for (const auto &[row, picture] : StatusPictures)
+    for (const auto &[row, picture] : StatusPictures.entries())
         if (QTreeWidgetItem *item = rowItem(row))
             item->setData(0, statusRole, QVariant());
     StatusPictures.clear();

@@ -19,6 +19,31 @@
 #include <vector>
 
 class CfgQuilbyDevice;
+
+// Row to picture index for the rows of the tree, numbered from 0: one slot
+// per row rather than a node per entry, since a build fills it for thousands
+// of rows at once. Reads as a map of the rows that have a picture.
+class RowPictures {
+public:
+    std::size_t size() const { return m_size; }
+    std::size_t count(int row) const { return has(row) ? 1 : 0; }
+    // std::out_of_range for a row without a picture.
+    int at(int row) const;
+    void set(int row, int picture);
+    std::size_t erase(int row);
+    void clear();
+    // The rows with a picture, in row order.
+    std::vector<std::pair<int, int>> entries() const;
+    bool operator==(const RowPictures &other) const { return entries() == other.entries(); }
+
+private:
+    bool has(int row) const
+    {
+        return row >= 0 && static_cast<std::size_t>(row) < m_slots.size() && m_slots[std::size_t(row)] >= 0;
+    }
+    std::vector<int> m_slots; // -1: none
+    std::size_t m_size = 0;
+};
 class NotificationMsgBase;
 class QMenu;
 class QTreeWidget;
@@ -59,8 +84,8 @@ public:
     std::vector<std::int32_t> RowFormats;
     // Row to the index of the picture shown (status: StatusImageList, type:
     // ConfigTreeImageList); the icons themselves are the lists' own.
-    std::map<int, int> StatusPictures;
-    std::map<int, int> TypePictures;
+    RowPictures StatusPictures;
+    RowPictures TypePictures;
     std::int32_t ActualColumn = 0;
 
     static constexpr int StdDiffImageIndex = 1;
@@ -165,7 +190,9 @@ private:
 
     std::vector<QTreeWidgetItem *> m_rows;
     std::vector<const Parameter *> m_parameters; // by row, as m_rows
-    std::unordered_map<const Parameter *, int> m_firstRow;
+    // Parameter to its first row, sorted when first asked after a build.
+    mutable std::vector<std::pair<const Parameter *, int>> m_firstRow;
+    mutable bool m_firstRowSorted = true;
     std::unordered_map<QRgb, QBrush> m_brushes;
     // While every row is displayed: the format column's text by format, each
     // looked up once.
