@@ -6,76 +6,29 @@
 // re-reads of its editors and event parameters.
 //   QT_QPA_PLATFORM=offscreen build/rel/bench/kel_tarnel8_bench
 #include "BenchRatio.h"
-#include "CfgLayoutFileChoice.h"
-#include "CfgQuilbyConfigManager.h"
-#include "CfgQuilbyDevice.h"
-#include "ComWinNTDirectSerialItf.h"
-#include "DataFolder.h"
-#include "ImageList.h"
-#include "LangReader.h"
-#include "NotificationQuilby.h"
-#include "SerialPort.h"
-#include "TGrConfigManagerTarnel8.h"
-#include "TGraphicConfigTarnel8Form.h"
 #include "TVUND_CfgBit.h"
 #include "TVUND_CfgNumeric.h"
+#include "Tarnel8BenchSetUp.h"
 #include "TarnelArrow.h"
-#include "VUNDCfgManager.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QTabWidget>
 
 #include <memory>
 #include <string>
 
 namespace {
 
-QApplication &application()
-{
-    static int argc = 1;
-    static char name[] = "kel_tarnel8_bench";
-    static char *argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication *app = new QApplication(argc, argv);
-    return *app;
-}
-
 const char *const leaves[] = {"meas_val_err_true", "meas_val_err_false", "meas_area_err_true",
                               "meas_area_err_false", "mvs_tape_switch_event"};
 
-struct FormSetUp {
-    FormSetUp()
+// The form with the sensor on and every switch event in both panels.
+struct FormSetUp : Tarnel8BenchSetUp {
+    FormSetUp() : Tarnel8BenchSetUp("TARNEL8V0202")
     {
-        ComWinNTDirectSerialItf::setSettleTime(std::chrono::milliseconds(0));
-        platform::setComPortPath(1, "/nonexistent/tty-of-the-tarnel8-bench");
-        platform::setDataFolder(KEL_STAGE_DATA);
-        reader =
-            std::make_unique<LangReader>(std::string(KEL_STAGE_DATA) + "/language/qct_language_eng.cfg", 1);
-        device = std::make_unique<CfgQuilbyDevice>(129, "Hall 3", "TARNEL8V0202", 1, 1);
-        device->setChannelText("");
-        const std::string layout = CfgLayoutFileChoice::chooseLayoutFile(129, "TARNEL8V0202");
-        manager = std::make_unique<CfgQuilbyConfigManager>(layout, nullptr, 0);
-        try {
-            manager->initialize(layout, device.get(), &CfgQuilbyDevice::onProtocolError);
-        } catch (...) {
-        }
-        pair = std::make_unique<VUNDCfgManager>(reader.get(), manager.get());
-        TVUND_CfgBase::SetVUNDComponentConfigManagerPtr(pair.get());
-        states.add(gui::paintedIcon(QStringLiteral("!"), Qt::red, 16));
-        states.add(gui::paintedIcon(QStringLiteral("*"), Qt::yellow, 16));
-        pages.addTab(new QWidget, QStringLiteral("Other"));
-        pages.resize(900, 800);
-        pages.show();
-        tool = std::make_unique<TGrConfigManagerTarnel8>();
-        tool->SetMainFormEnvironment(device.get(), nullptr, nullptr, &pages, 800, 700, 24, 30, 24, false,
-                                     true, false, "", "", nullptr, nullptr, &states, 2, -1);
-        tool->ActivateTabSheet();
-        form = tool->GraphicConfigForm();
         set("sensor.sensor0.mode", "1");
         for (const char *leaf : leaves) {
             set(std::string("switch.switch0.activation.") + leaf, "1");
@@ -83,26 +36,6 @@ struct FormSetUp {
         }
         QApplication::processEvents();
     }
-    ~FormSetUp()
-    {
-        tool.reset();
-        TVUND_CfgBase::SetVUNDComponentConfigManagerPtr(nullptr);
-    }
-    void set(const std::string &key, const std::string &value)
-    {
-        manager->setParameter(key, value, SkarnCfgConfigManager::ID_ACTUAL);
-    }
-
-    QApplication &app = application();
-    NotificationQuilby notifications;
-    std::unique_ptr<LangReader> reader;
-    std::unique_ptr<CfgQuilbyDevice> device;
-    std::unique_ptr<CfgQuilbyConfigManager> manager;
-    std::unique_ptr<VUNDCfgManager> pair;
-    gui::ImageList states{16};
-    QTabWidget pages;
-    std::unique_ptr<TGrConfigManagerTarnel8> tool;
-    TGraphicConfigTarnel8Form *form = nullptr;
 };
 
 void send(QWidget *w, QEvent::Type type, int x, Qt::MouseButtons held)
