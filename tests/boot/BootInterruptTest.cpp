@@ -21,25 +21,6 @@ namespace {
 constexpr std::uint32_t imageBytes = 0x1000; // 128 blocks
 constexpr int blocks = imageBytes / 32;
 
-template <typename W> W *child(QDialog *dialog, const char *name)
-{
-    return dialog->findChild<W *>(name);
-}
-
-int blocksWritten(const SimulatedBootLoader &device)
-{
-    int count = 0;
-    for (const std::string &command : device.commands())
-        count += command.rfind("UW", 0) == 0 ? 1 : 0;
-    return count;
-}
-
-void chooseFile(QDialog *dialog, const std::filesystem::path &file)
-{
-    guitest::chooseInNextFileDialog(QString::fromStdString(file.string()));
-    child<QPushButton>(dialog, "CommunicationOptionsAppFileButto")->click();
-}
-
 bool flashHolds(const SimulatedBootLoader &device, const Firmware &firmware)
 {
     const std::vector<std::uint8_t> flash = device.flash();

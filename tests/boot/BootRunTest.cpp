@@ -39,14 +39,6 @@ QString cell(QDialog *dialog, const char *grid, int row, int column)
     return item ? item->text() : QString();
 }
 
-template <typename W> W *child(QDialog *dialog, const char *name)
-{
-    W *widget = dialog->findChild<W *>(name);
-    if (!widget)
-        qWarning("no %s", name);
-    return widget;
-}
-
 // The extended options through the access word, then "Display Read" checked.
 void checkDisplayRead(QDialog *dialog)
 {
@@ -89,20 +81,6 @@ struct Watch {
 };
 
 constexpr std::uint32_t smallImage = 0x1000; // 128 blocks
-
-int blocksWritten(const SimulatedBootLoader &device)
-{
-    int count = 0;
-    for (const std::string &command : device.commands())
-        count += command.rfind("UW", 0) == 0 ? 1 : 0;
-    return count;
-}
-
-void chooseFile(QDialog *dialog, const std::filesystem::path &file)
-{
-    guitest::chooseInNextFileDialog(QString::fromStdString(file.string()));
-    dialog->findChild<QPushButton *>("CommunicationOptionsAppFileButto")->click();
-}
 
 } // namespace
 

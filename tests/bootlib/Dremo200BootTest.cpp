@@ -16,64 +16,7 @@ DREMO_200_BOOT &engineOf(BootLibrary &library)
     return dynamic_cast<DREMO_200_BOOT &>(*library.bootObject());
 }
 
-constexpr std::uint32_t kBase = 0x3E8000;
-
-// The second processor's part: words from the base, its control block in
-// words 0 to 63 (text, start and end inclusive, CRC), patterned words over
-// its range.
-struct SecondPart {
-    std::vector<std::uint16_t> words;
-    std::uint32_t first; // word indexes, inclusive
-    std::uint32_t last;
-};
-
-SecondPart makeSecond(std::uint32_t first, std::uint32_t last, bool wrongCrc = false)
-{
-    SecondPart part{std::vector<std::uint16_t>(0x20000, 0xFFFF), first, last};
-    const std::string head = "DREMO200 DSP V 02.01 27.12.2026 ";
-    for (std::size_t i = 0; i < 16; ++i)
-        part.words[i] = static_cast<std::uint16_t>(static_cast<unsigned char>(head[2 * i]) * 256 +
-                                                   static_cast<unsigned char>(head[2 * i + 1]));
-    for (std::uint32_t i = first; i <= last && i < part.words.size(); ++i)
-        if (i >= 22)
-            part.words[i] = static_cast<std::uint16_t>(i * 0x0101 + 0x1234);
-    auto put32 = [&](std::size_t at, std::uint32_t value) {
-        part.words[at] = static_cast<std::uint16_t>(value >> 16);
-        part.words[at + 1] = static_cast<std::uint16_t>(value);
-    };
-    put32(16, kBase + first);
-    put32(18, kBase + last);
-    if (last >= part.words.size())
-        return part; // no CRC for a range the image cannot hold
-    std::vector<std::uint8_t> bytes;
-    for (const std::uint16_t w : part.words) {
-        bytes.push_back(static_cast<std::uint8_t>(w >> 8));
-        bytes.push_back(static_cast<std::uint8_t>(w));
-    }
-    const std::uint16_t crc = srec::kermitSwapped(bytes, 2 * first, 2 * (last + 1));
-    put32(20, crc ^ (wrongCrc ? 1u : 0u));
-    return part;
-}
-
-std::vector<std::string> secondLines(const SecondPart &part, std::uint32_t shift = 0)
-{
-    std::vector<std::string> lines{srec::header("dremo200.mot")};
-    auto records = [&](std::uint32_t from, std::uint32_t to) { // inclusive
-        for (std::uint32_t at = from; at <= to; at += 16) {
-            std::vector<std::uint8_t> data;
-            for (std::uint32_t i = at; i <= std::min(at + 15, to); ++i) {
-                data.push_back(static_cast<std::uint8_t>(part.words[i] >> 8));
-                data.push_back(static_cast<std::uint8_t>(part.words[i]));
-            }
-            lines.push_back(srec::record(3, kBase + at + shift, data));
-        }
-    };
-    records(0, 63);
-    if (part.last > 63)
-        records(std::max<std::uint32_t>(part.first, 64),
-                std::min<std::uint32_t>(part.last, static_cast<std::uint32_t>(part.words.size() - 1)));
-    return lines;
-}
+constexpr std::uint32_t kBase = srec::dremoSecondBase;
 
 // The frames the device saw, for a failure's message.
 std::string framesOf(const SimulatedBootLoader &device)
@@ -82,20 +25,6 @@ std::string framesOf(const SimulatedBootLoader &device)
     for (const auto &f : device.frames())
         all += f.payload.substr(0, 12) + (f.understood ? " " : "? ");
     return all;
-}
-
-std::vector<std::string> withoutEnd(std::vector<std::string> lines)
-{
-    if (!lines.empty() && lines.back().rfind("S7", 0) == 0)
-        lines.pop_back();
-    return lines;
-}
-
-std::vector<std::string> joined(std::vector<std::string> a, const std::vector<std::string> &b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    a.push_back(srec::record(7, 0, {}));
-    return a;
 }
 
 std::vector<std::string> commandsFrom(const std::vector<std::string> &commands, const std::string &first)
@@ -108,13 +37,14 @@ std::vector<std::string> commandsFrom(const std::vector<std::string> &commands, 
 
 class Dremo200Boot : public BootJobTest {
 protected:
-    Dremo200Boot() : second(makeSecond(0x40, 0x5F)) { writeFile(); }
+    Dremo200Boot() : second(srec::dremoSecond(0x40, 0x5F)) { writeFile(); }
 
     void writeFile(bool secondFirst = false)
     {
-        const auto main = withoutEnd(srec::applicationLines("tarnel30.mot", application));
-        const auto words = secondLines(second);
-        srec::writeLines(files.file("dremo.mot"), secondFirst ? joined(words, main) : joined(main, words));
+        const auto main = srec::withoutEnd(srec::applicationLines("tarnel30.mot", application));
+        const auto words = srec::dremoSecondLines(second);
+        srec::writeLines(files.file("dremo.mot"),
+                         secondFirst ? srec::joined(words, main) : srec::joined(main, words));
     }
 
     BOOT_PARAMETER dremoFor(std::uint8_t mode = 0, std::uint32_t rate = 115200)
@@ -133,7 +63,7 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    SecondPart second;
+    srec::SecondPart second;
 };
 
 TEST_F(Dremo200Boot, TheStateQueryByReply)
@@ -240,7 +170,7 @@ TEST_F(Dremo200Boot, ADownloadWritesBothProcessorsAndAVerificationComparesBoth)
 
 TEST_F(Dremo200Boot, AShortWordRangeByteForByte)
 {
-    second = makeSecond(0x20, 0x21);
+    second = srec::dremoSecond(0x20, 0x21);
     writeFile();
     SimulatedBootLoader device(Family::Dremo200);
     BootLibrary library;
@@ -330,27 +260,29 @@ TEST_F(Dremo200Boot, TheFileHoldsBothPartsInEitherOrder)
     // No trace file is written.
     EXPECT_TRUE(std::filesystem::is_empty(traces.path()));
 
-    const auto main = withoutEnd(srec::applicationLines("tarnel30.mot", application));
+    const auto main = srec::withoutEnd(srec::applicationLines("tarnel30.mot", application));
     struct Case {
         const char *what;
         std::vector<std::string> lines;
         BOOT_RESULT result;
     };
     const Case cases[] = {
-        {"only the main part", joined(main, {}), 30},
-        {"only the second part", joined(secondLines(second), {}), 30},
-        {"a word below the base", joined(main, secondLines(second, -0x10u)), 35},
+        {"only the main part", srec::joined(main, {}), 30},
+        {"only the second part", srec::joined(srec::dremoSecondLines(second), {}), 30},
+        {"a word below the base", srec::joined(main, srec::dremoSecondLines(second, -0x10u)), 35},
         {"a word beyond the image",
-         joined(main,
-                [&] {
-                    auto lines = secondLines(second);
-                    lines.push_back(srec::record(3, kBase + 0x20000, {0x12, 0x34}));
-                    return lines;
-                }()),
+         srec::joined(main,
+                      [&] {
+                          auto lines = srec::dremoSecondLines(second);
+                          lines.push_back(srec::record(3, kBase + 0x20000, {0x12, 0x34}));
+                          return lines;
+                      }()),
          35},
-        {"the second CRC", joined(main, secondLines(makeSecond(0x40, 0x5F, true))), 38},
-        {"a second range beyond the image", joined(main, secondLines(makeSecond(0x40, 0x20000))), 38},
-        {"another header", joined(main, {srec::header("quilby20.mot")}), 30},
+        {"the second CRC", srec::joined(main, srec::dremoSecondLines(srec::dremoSecond(0x40, 0x5F, true))),
+         38},
+        {"a second range beyond the image",
+         srec::joined(main, srec::dremoSecondLines(srec::dremoSecond(0x40, 0x20000))), 38},
+        {"another header", srec::joined(main, {srec::header("quilby20.mot")}), 30},
     };
     for (const Case &c : cases) {
         srec::writeLines(files.file("dremo.mot"), c.lines);
@@ -374,8 +306,8 @@ TEST_F(Dremo200Boot, BootModeOneReadsTheSecondPartToo)
     EXPECT_EQ(engineOf(library).dataSet().secondImage, second.words);
     // A broken second part is refused in this mode as well.
     srec::writeLines(files.file("dremo.mot"),
-                     joined(withoutEnd(srec::applicationLines("tarnel30.mot", application)),
-                            secondLines(makeSecond(0x40, 0x5F, true))));
+                     srec::joined(srec::withoutEnd(srec::applicationLines("tarnel30.mot", application)),
+                                  srec::dremoSecondLines(srec::dremoSecond(0x40, 0x5F, true))));
     EXPECT_EQ(library.InitBootBuffer(200, commFor("/dev/null"), dremoFor(1)), 38);
 }
 

@@ -26,43 +26,6 @@ std::uint8_t deviceCodeOf(Family family)
     return family == Family::Tarnel8 ? 108 : family == Family::Korvel7 ? 207 : 8;
 }
 
-// A firmware file of the family: its control block at cb (name, version,
-// date, the range big-endian at 32 and 36), patterned bytes over the range,
-// and the image as the device's flash must hold it (index = address - cb).
-struct Quilby8File {
-    std::uint32_t cb;
-    std::uint32_t start;
-    std::uint32_t end;
-    std::vector<std::uint8_t> image;
-    std::vector<std::string> lines;
-};
-
-Quilby8File makeFile(const std::string &headerName, std::uint32_t cb, std::uint32_t length,
-                     std::uint32_t offset = 0x100)
-{
-    Quilby8File f{
-        cb, cb + offset, cb + offset + length, std::vector<std::uint8_t>(quilby8ImageSize, 0xFF), {}};
-    const std::string head = "TARNEL8 APP V 01.02 27.12.2026  ";
-    std::copy(head.begin(), head.end(), f.image.begin());
-    for (int i = 0; i < 4; ++i) {
-        f.image[32 + i] = static_cast<std::uint8_t>(f.start >> (24 - 8 * i));
-        f.image[36 + i] = static_cast<std::uint8_t>(f.end >> (24 - 8 * i));
-    }
-    for (std::uint32_t i = 0; i < length; ++i)
-        f.image[offset + i] = static_cast<std::uint8_t>(i * 7 + (i >> 8));
-    f.lines.push_back(srec::header(headerName));
-    auto records = [&](std::uint32_t from, std::uint32_t to) {
-        for (std::uint32_t at = from; at < to; at += 32) {
-            const std::uint32_t stop = std::min(at + 32, to);
-            f.lines.push_back(srec::record(3, cb + at, {f.image.begin() + at, f.image.begin() + stop}));
-        }
-    };
-    records(0, 128);
-    records(offset, offset + length);
-    f.lines.push_back(srec::record(7, 0, {}));
-    return f;
-}
-
 std::string fileText(const std::filesystem::path &path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -104,14 +67,15 @@ protected:
         return boot;
     }
 
-    Quilby8File write(const Quilby8File &f)
+    srec::Quilby8File write(const srec::Quilby8File &f)
     {
         srec::writeLines(files.file("app.mot"), f.lines);
         return f;
     }
 
     // The flash holds the file's control block and range.
-    static ::testing::AssertionResult holds(const std::vector<std::uint8_t> &flash, const Quilby8File &f)
+    static ::testing::AssertionResult holds(const std::vector<std::uint8_t> &flash,
+                                            const srec::Quilby8File &f)
     {
         for (std::uint32_t at = 0; at < f.end - f.cb; ++at)
             if ((at < 128 || at >= f.start - f.cb) && flash[at] != f.image[at])
@@ -141,7 +105,7 @@ TEST_F(Quilby8Boot, TheHeaderNameChoosesTheAddressMap)
         {108, "tarnel8.mot", 0x200000, 0x200000, 0xFFC000, "UE0510", 0xFE0000},
     };
     for (const Case &c : cases) {
-        write(makeFile(c.name, c.cb, 0x40));
+        write(srec::quilby8File(c.name, c.cb, 0x40));
         BootLibrary library;
         ASSERT_EQ(library.InitBootBuffer(c.code, commFor("/dev/null"), bootFor(c.given)), 0) << c.name;
         const QUILBY_8_BOOT_DATA_SET &set = engineOf(library).dataSet();
@@ -158,7 +122,7 @@ TEST_F(Quilby8Boot, TheHeaderNameChoosesTheAddressMap)
                                      {207, "korvel7v2.mot"},
                                      {108, "quilby8.mot"},
                                      {8, "tarnel8v2.mot"}}) {
-        write(makeFile(name, 0xF80000, 0x40));
+        write(srec::quilby8File(name, 0xF80000, 0x40));
         BootLibrary library;
         EXPECT_EQ(library.InitBootBuffer(code, commFor("/dev/null"), bootFor(0xF80000)), 30) << name;
     }
@@ -166,7 +130,7 @@ TEST_F(Quilby8Boot, TheHeaderNameChoosesTheAddressMap)
 
 TEST_F(Quilby8Boot, RecordsOutsideTheWindowAreReportedNotStored)
 {
-    Quilby8File f = makeFile("quilby8.mot", 0xF80000, 0x40);
+    srec::Quilby8File f = srec::quilby8File("quilby8.mot", 0xF80000, 0x40);
     const std::uint32_t windowEnd = 0xFE0000;
     f.lines.insert(f.lines.end() - 1,
                    {srec::record(3, 0xF80000 - 1, {0x11}),          // below the control block
@@ -198,7 +162,7 @@ TEST_F(Quilby8Boot, RecordsOutsideTheWindowAreReportedNotStored)
 
 TEST_F(Quilby8Boot, BrokenFilesAreRefusedBeforeAByteIsSent)
 {
-    const Quilby8File good = makeFile("tarnel8.mot", 0xF80000, 0x40);
+    const srec::Quilby8File good = srec::quilby8File("tarnel8.mot", 0xF80000, 0x40);
     auto without = [&](std::size_t index) {
         std::vector<std::string> lines = good.lines;
         lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(index));
@@ -236,7 +200,8 @@ TEST_F(Quilby8Boot, BrokenFilesAreRefusedBeforeAByteIsSent)
          40},
         {"a line too long", with(2, "S3" + std::string(600, '0')), 40},
         {"an S5 before the end", with(2, srec::record(5, 3, {})), 20},
-        {"a range beyond the image", makeFile("tarnel8.mot", 0xF80000, 0x200, 0x80000 - 0x200).lines, 38},
+        {"a range beyond the image", srec::quilby8File("tarnel8.mot", 0xF80000, 0x200, 0x80000 - 0x200).lines,
+         38},
     };
     for (const Case &c : cases) {
         srec::writeLines(files.file("app.mot"), c.lines);
@@ -251,7 +216,7 @@ TEST_F(Quilby8Boot, BrokenFilesAreRefusedBeforeAByteIsSent)
         }
     }
     // The range's start must not lie before the control block.
-    Quilby8File before = makeFile("tarnel8.mot", 0xF80000, 0x40);
+    srec::Quilby8File before = srec::quilby8File("tarnel8.mot", 0xF80000, 0x40);
     before.image[33] = 0xF0; // start 0xF00100
     before.lines[2] = srec::record(3, 0xF80000 + 32, {before.image.begin() + 32, before.image.begin() + 64});
     srec::writeLines(files.file("app.mot"), before.lines);
@@ -264,7 +229,7 @@ TEST_F(Quilby8Boot, BrokenFilesAreRefusedBeforeAByteIsSent)
 
 TEST_F(Quilby8Boot, TheStateQueryByReply)
 {
-    write(makeFile("quilby8.mot", 0xF80000, 0x40));
+    write(srec::quilby8File("quilby8.mot", 0xF80000, 0x40));
     struct Case {
         const char *what;
         State state;
@@ -325,7 +290,7 @@ TEST_F(Quilby8Boot, TheStateQueryByReply)
     for (const auto &[family, cb, query] : {std::tuple{Family::Quilby8, 0xFE0000u, "UD3"},
                                             {Family::Quilby8, 0xFFC000u, "UD2"},
                                             {Family::Tarnel8, 0xFFC000u, "UD1"}}) {
-        write(makeFile(family == Family::Tarnel8 ? "tarnel8.mot" : "quilby8.mot", cb, 0x40));
+        write(srec::quilby8File(family == Family::Tarnel8 ? "tarnel8.mot" : "quilby8.mot", cb, 0x40));
         SimulatedBootLoader device(family);
         BootLibrary library;
         ASSERT_EQ(library.InitBootBuffer(deviceCodeOf(family), commFor(device.portPath()), bootFor(cb)), 0);
@@ -336,7 +301,7 @@ TEST_F(Quilby8Boot, TheStateQueryByReply)
         EXPECT_EQ(commands[2], "UD2");
     }
     // A frame on two stop bits is refused before a byte goes out.
-    write(makeFile("quilby8.mot", 0xF80000, 0x40));
+    write(srec::quilby8File("quilby8.mot", 0xF80000, 0x40));
     SimulatedBootLoader device(Family::Quilby8);
     BOOT_COMM_PARAMETER comm = commFor(device.portPath());
     comm.stopBits = 2;
@@ -351,7 +316,7 @@ TEST_F(Quilby8Boot, ADownloadWritesTheImageAndAVerificationComparesIt)
     for (const auto &[family, name, cb] : {std::tuple{Family::Quilby8, "quilby8.mot", 0xF80000u},
                                            {Family::Korvel7, "korvel7.mot", 0xF80000u},
                                            {Family::Tarnel8, "tarnel8v2.mot", 0xFFF80000u}}) {
-        const Quilby8File f = write(makeFile(name, cb, 0x2C0));
+        const srec::Quilby8File f = write(srec::quilby8File(name, cb, 0x2C0));
         SimulatedBootLoader device(family);
         device.setFlashBase(cb);
         BootLibrary library;
@@ -424,7 +389,7 @@ TEST_F(Quilby8Boot, TheTarnel8ParameterIsChangedAndWrittenBack)
         {'x', "tarnel8.mot", 0xF80000, 1, {}, '1'},
     };
     for (const Case &c : cases) {
-        write(makeFile(c.name, c.cb, 0x40));
+        write(srec::quilby8File(c.name, c.cb, 0x40));
         for (const bool failing : {false, true}) {
             SimulatedBootLoader device(Family::Tarnel8);
             device.setFlashBase(c.cb);
@@ -453,7 +418,7 @@ TEST_F(Quilby8Boot, TheTarnel8ParameterIsChangedAndWrittenBack)
         }
     }
     // The other kinds have no such parameter.
-    write(makeFile("quilby8.mot", 0xF80000, 0x40));
+    write(srec::quilby8File("quilby8.mot", 0xF80000, 0x40));
     SimulatedBootLoader device(Family::Quilby8);
     BootLibrary library;
     ASSERT_EQ(library.InitBootBuffer(8, commFor(device.portPath()), bootFor(0xF80000)), 0);
@@ -464,7 +429,7 @@ TEST_F(Quilby8Boot, TheTarnel8ParameterIsChangedAndWrittenBack)
 
 TEST_F(Quilby8Boot, ACancelQuitsTheBootLoaderAndIsReportedAsACancel)
 {
-    const Quilby8File f = write(makeFile("tarnel8.mot", 0xF80000, 0x2C0));
+    const srec::Quilby8File f = write(srec::quilby8File("tarnel8.mot", 0xF80000, 0x2C0));
     struct Case {
         const char *what;
         std::uint8_t event;
@@ -523,7 +488,7 @@ TEST_F(Quilby8Boot, ACancelQuitsTheBootLoaderAndIsReportedAsACancel)
 
 TEST_F(Quilby8Boot, InterruptedDownloadsFreeThePortAndAStartAgainWritesTheWholeImage)
 {
-    const Quilby8File f = write(makeFile("quilby8.mot", 0xF80000, 0x2C0));
+    const srec::Quilby8File f = write(srec::quilby8File("quilby8.mot", 0xF80000, 0x2C0));
     for (const int block : {0, 2, 3}) {
         for (const bool close : {false, true}) {
             auto device = std::make_unique<SimulatedBootLoader>(Family::Quilby8);
@@ -548,7 +513,7 @@ TEST_F(Quilby8Boot, InterruptedDownloadsFreeThePortAndAStartAgainWritesTheWholeI
 
 TEST_F(Quilby8Boot, TheFactoryDefaultSwitchesToModeSAndBack)
 {
-    write(makeFile("quilby8.mot", 0xF80000, 0x40));
+    write(srec::quilby8File("quilby8.mot", 0xF80000, 0x40));
     struct Case {
         const char *what;
         char mode;
@@ -618,7 +583,7 @@ TEST_F(Quilby8Boot, TheFactoryDefaultSwitchesToModeSAndBack)
 
 TEST_F(Quilby8Boot, ThroughTheSharedLibraryATarnel8IsWrittenAndVerified)
 {
-    const Quilby8File f = write(makeFile("tarnel8v2.mot", 0xFFF80000, 0x40));
+    const srec::Quilby8File f = write(srec::quilby8File("tarnel8v2.mot", 0xFFF80000, 0x40));
     SharedBootLibrary shared(traces.path());
     ASSERT_NE(shared.handle, nullptr);
     SimulatedBootLoader device(Family::Tarnel8);

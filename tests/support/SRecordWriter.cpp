@@ -1,5 +1,6 @@
 #include "SRecordWriter.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -138,6 +139,92 @@ void writeLines(const std::filesystem::path &file, const std::vector<std::string
         throw std::runtime_error("cannot write " + file.string());
     for (const std::string &line : lines)
         out << line << '\n';
+}
+
+std::vector<std::string> withoutEnd(std::vector<std::string> lines)
+{
+    if (!lines.empty() && lines.back().rfind("S7", 0) == 0)
+        lines.pop_back();
+    return lines;
+}
+
+std::vector<std::string> joined(std::vector<std::string> a, const std::vector<std::string> &b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    a.push_back(srec::record(7, 0, {}));
+    return a;
+}
+
+Quilby8File quilby8File(const std::string &headerName, std::uint32_t cb, std::uint32_t length,
+                        std::uint32_t offset, const std::string &blockText)
+{
+    Quilby8File f{cb, cb + offset, cb + offset + length, std::vector<std::uint8_t>(0x80000, 0xFF), {}};
+    std::copy(blockText.begin(), blockText.begin() + std::min<std::size_t>(blockText.size(), 32), f.image.begin());
+    for (int i = 0; i < 4; ++i) {
+        f.image[32 + i] = static_cast<std::uint8_t>(f.start >> (24 - 8 * i));
+        f.image[36 + i] = static_cast<std::uint8_t>(f.end >> (24 - 8 * i));
+    }
+    for (std::uint32_t i = 0; i < length; ++i)
+        f.image[offset + i] = static_cast<std::uint8_t>(i * 7 + (i >> 8));
+    f.lines.push_back(srec::header(headerName));
+    auto records = [&](std::uint32_t from, std::uint32_t to) {
+        for (std::uint32_t at = from; at < to; at += 32) {
+            const std::uint32_t stop = std::min(at + 32, to);
+            f.lines.push_back(srec::record(3, cb + at, {f.image.begin() + at, f.image.begin() + stop}));
+        }
+    };
+    records(0, 128);
+    records(offset, offset + length);
+    f.lines.push_back(srec::record(7, 0, {}));
+    return f;
+}
+
+SecondPart dremoSecond(std::uint32_t first, std::uint32_t last, bool wrongCrc)
+{
+    SecondPart part{std::vector<std::uint16_t>(0x20000, 0xFFFF), first, last};
+    const std::string head = "DREMO200 DSP V 02.01 27.12.2026 ";
+    for (std::size_t i = 0; i < 16; ++i)
+        part.words[i] = static_cast<std::uint16_t>(static_cast<unsigned char>(head[2 * i]) * 256 +
+                                                   static_cast<unsigned char>(head[2 * i + 1]));
+    for (std::uint32_t i = first; i <= last && i < part.words.size(); ++i)
+        if (i >= 22)
+            part.words[i] = static_cast<std::uint16_t>(i * 0x0101 + 0x1234);
+    auto put32 = [&](std::size_t at, std::uint32_t value) {
+        part.words[at] = static_cast<std::uint16_t>(value >> 16);
+        part.words[at + 1] = static_cast<std::uint16_t>(value);
+    };
+    put32(16, dremoSecondBase + first);
+    put32(18, dremoSecondBase + last);
+    if (last >= part.words.size())
+        return part; // no CRC for a range the image cannot hold
+    std::vector<std::uint8_t> bytes;
+    for (const std::uint16_t w : part.words) {
+        bytes.push_back(static_cast<std::uint8_t>(w >> 8));
+        bytes.push_back(static_cast<std::uint8_t>(w));
+    }
+    const std::uint16_t crc = srec::kermitSwapped(bytes, 2 * first, 2 * (last + 1));
+    put32(20, crc ^ (wrongCrc ? 1u : 0u));
+    return part;
+}
+
+std::vector<std::string> dremoSecondLines(const SecondPart &part, std::uint32_t shift)
+{
+    std::vector<std::string> lines{srec::header("dremo200.mot")};
+    auto records = [&](std::uint32_t from, std::uint32_t to) { // inclusive
+        for (std::uint32_t at = from; at <= to; at += 16) {
+            std::vector<std::uint8_t> data;
+            for (std::uint32_t i = at; i <= std::min(at + 15, to); ++i) {
+                data.push_back(static_cast<std::uint8_t>(part.words[i] >> 8));
+                data.push_back(static_cast<std::uint8_t>(part.words[i]));
+            }
+            lines.push_back(srec::record(3, dremoSecondBase + at + shift, data));
+        }
+    };
+    records(0, 63);
+    if (part.last > 63)
+        records(std::max<std::uint32_t>(part.first, 64),
+                std::min<std::uint32_t>(part.last, static_cast<std::uint32_t>(part.words.size() - 1)));
+    return lines;
 }
 
 } // namespace srec

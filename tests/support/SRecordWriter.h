@@ -48,4 +48,36 @@ std::vector<std::string> kernelLines(const std::string &name, std::uint32_t star
 
 void writeLines(const std::filesystem::path &file, const std::vector<std::string> &lines);
 
+// The lines without their S7 end, and two parts joined under one S7 end.
+std::vector<std::string> withoutEnd(std::vector<std::string> lines);
+std::vector<std::string> joined(std::vector<std::string> a, const std::vector<std::string> &b);
+
+// A firmware file of the Quilby 8 engine's families: its control block at cb
+// (name, version, date, the range big-endian at 32 and 36), patterned bytes
+// over the range, and the image as the device's flash must hold it (index =
+// address - cb).
+struct Quilby8File {
+    std::uint32_t cb;
+    std::uint32_t start;
+    std::uint32_t end;
+    std::vector<std::uint8_t> image;
+    std::vector<std::string> lines;
+};
+Quilby8File quilby8File(const std::string &headerName, std::uint32_t cb, std::uint32_t length,
+                        std::uint32_t offset = 0x100,
+                        const std::string &blockText = "TARNEL8 APP V 01.02 27.12.2026  ");
+
+// The Dremo 200's second processor: words from its base, its control block
+// in words 0 to 63 (text, start and end inclusive, CRC), patterned words over
+// its range.
+inline constexpr std::uint32_t dremoSecondBase = 0x3E8000;
+struct SecondPart {
+    std::vector<std::uint16_t> words;
+    std::uint32_t first; // word indexes, inclusive
+    std::uint32_t last;
+};
+SecondPart dremoSecond(std::uint32_t first, std::uint32_t last, bool wrongCrc = false);
+// Its part of the file: header "dremo200.mot", the control block, the range.
+std::vector<std::string> dremoSecondLines(const SecondPart &part, std::uint32_t shift = 0);
+
 } // namespace srec

@@ -2,9 +2,12 @@
 
 #include "CfgQuilbyDevice.h"
 #include "LangReader.h"
+#include "MessageBoxAnswerer.h"
 #include "SRecordWriter.h"
+#include "SimulatedBootLoader.h"
 #include "TBootForm.h"
 
+#include <QPushButton>
 #include <QSettings>
 #include <QTest>
 
@@ -60,6 +63,20 @@ Firmware tarnel34Firmware(const std::filesystem::path &file, std::uint32_t appli
     const srec::Application app = srec::makeApplication({0x8000, 0x8000 + applicationBytes}, {0x0, 0x7F80});
     srec::writeLines(file, srec::applicationLines("tarnel30.mot", app));
     return {file, app.image};
+}
+
+int blocksWritten(const SimulatedBootLoader &device)
+{
+    int count = 0;
+    for (const std::string &command : device.commands())
+        count += command.rfind("UW", 0) == 0 ? 1 : 0;
+    return count;
+}
+
+void chooseFile(QWidget *dialog, const std::filesystem::path &file)
+{
+    guitest::chooseInNextFileDialog(QString::fromStdString(file.string()));
+    child<QPushButton>(dialog, "CommunicationOptionsAppFileButto")->click();
 }
 
 std::unique_ptr<TBootForm> openDialog(CfgQuilbyDevice *device)

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <filesystem>
 #include <memory>
@@ -9,6 +10,7 @@
 
 class CfgQuilbyDevice;
 class LangReader;
+class SimulatedBootLoader;
 class TBootForm;
 
 // What the firmware download tests share: a fresh settings folder, the
@@ -45,6 +47,16 @@ struct Firmware {
     std::vector<std::uint8_t> image;
 };
 Firmware tarnel34Firmware(const std::filesystem::path &file, std::uint32_t applicationBytes = 0x10000);
+
+// A control of the dialog by its name.
+template <typename W> W *child(QWidget *dialog, const char *name)
+{
+    return dialog->findChild<W *>(name);
+}
+// The blocks the device was sent ("UW" commands).
+int blocksWritten(const SimulatedBootLoader &device);
+// The firmware chosen through the dialog's Browse button.
+void chooseFile(QWidget *dialog, const std::filesystem::path &file);
 
 // The dialog for the device, shown (not modally) and through its first
 // activation; the caller frees it.
