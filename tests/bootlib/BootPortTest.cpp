@@ -1,10 +1,12 @@
 #include "BootTestSupport.h"
 #include "SimulatedBootLoader.h"
+#include "SerialSpeed.h"
 #include "SimulatedDevice.h"
 #include "TComm.h"
 #include "TSerialFrame.h"
 
 #include <chrono>
+#include <fcntl.h>
 #include <pty.h>
 #include <unistd.h>
 
@@ -313,4 +315,17 @@ TEST_F(BootPort, PurgeDiscardsWhatWaitsAndResetRestoresTheDefaults)
                   closed.Purge();
               }),
               9);
+}
+
+// The simulated devices' lines start at their own rate, as a real port that
+// the device's last program left: what another program finds when it opens it.
+TEST(SimulatedBootLine, StartsAtTheDevicesOwnRate)
+{
+    for (const std::uint32_t rate : {9600u, 57600u, 115200u}) {
+        SimulatedBootLoader device(SimulatedBootLoader::Family::Tarnel8, rate);
+        const int fd = ::open(device.portPath().c_str(), O_RDWR | O_NOCTTY);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(platform::lineSpeed(fd), std::optional<std::uint32_t>(rate)) << rate;
+        ::close(fd);
+    }
 }

@@ -13,6 +13,7 @@
 #include <pty.h>
 #include <stdexcept>
 #include <sys/eventfd.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -100,6 +101,13 @@ SimulatedBootLoader::SimulatedBootLoader(Family family, std::uint32_t normalRate
     termios tio{};
     ::tcgetattr(m_slave, &tio);
     ::cfmakeraw(&tio);
+    // The line starts at the device's own rate, as a real port left by the
+    // last program that spoke to the device: a port chosen from the list of
+    // existing ports then shows the rate the device answers at.
+    for (const auto &[rate, speed] : {std::pair{9600u, B9600}, {19200u, B19200}, {38400u, B38400},
+                                      {57600u, B57600}, {115200u, B115200}})
+        if (rate == normalRate)
+            ::cfsetspeed(&tio, speed);
     ::tcsetattr(m_slave, TCSANOW, &tio);
     ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
     m_wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
