@@ -312,6 +312,30 @@ private slots:
         QCOMPARE(panelColour(form), 1);
     }
 
+    void aValueTheManagerRefusesOnOkShowsAsStored()
+    {
+        Standard p;
+        TGraphicConfigTarnel8Form *form = p.form();
+        p.set(framing + "addressformat", "2");
+        int redraws = 0;
+        form->onPageStep = [&](const char *step) {
+            redraws += std::string(step) == "DisplayPageCommunication";
+        };
+        whileDialogShows(
+            [&](Dialog &d) {
+                // More than the address's byte holds: the manager refuses it.
+                d.SerialDeviceAddress->SetCmpValueActual(300);
+                d.SerialDeviceRXPrefix[1]->SetCmpValueActual(13);
+                QTest::mouseClick(d.ButtonOK, Qt::LeftButton);
+            },
+            [&] { form->DisplayCommunicationPropertyPanelExecute(); });
+        QCOMPARE(p.actual(framing + "ini_soft_address"), std::string("0"));
+        QCOMPARE(p.actual(framing + "rx.prefix2"), std::string("13"));
+        QCOMPARE(redraws, 1);
+        QCOMPARE(shownRow(form->communicationMonitor.rx),
+                 (QStringList{"<STX><CR>", "<0>", "<Data>", "<ETX>"}));
+    }
+
     void aMissingMemberLeavesItsEditorOut()
     {
         TempFolder folder;
