@@ -153,6 +153,10 @@ std::string CfgBlockConfigData::buildStandardFileName()
     const CfgBlockFamily::StandardFile *file = standardFile();
     const std::string familyWord =
         file ? file->familyWord : (m_family.anyCodeFamilyWord ? m_family.anyCodeFamilyWord : "");
+    // No protocol, no device to ask (told without the exchange's throw: a
+    // project's open asks for every device).
+    if (!KelSingleInstance<PtkInterface>::instanceExists())
+        return {};
     try {
         return readDeviceVersion(familyWord, familyWord);
     } catch (...) {
