@@ -150,6 +150,13 @@ struct Dialog {
     bool ready = false;
 };
 
+// The paced device at the rate and the dialog prepared for it.
+struct PacedDialog {
+    SimulatedBootLoader device{SimulatedBootLoader::Family::Tarnel3x, rate};
+    bool paced = (device.setPaced(true), true);
+    Dialog dialog{device};
+};
+
 // The window thread's longest time away from its event loop while a call runs.
 struct Heartbeat {
     explicit Heartbeat(const TBootForm &form)
@@ -183,13 +190,13 @@ double g_lineSeconds = 1.0;
 void BM_BootDialogDownload64k(benchmark::State &state)
 {
     for (auto _ : state) {
-        SimulatedBootLoader device(SimulatedBootLoader::Family::Tarnel3x, rate);
-        device.setPaced(true);
-        Dialog dialog(device);
-        if (!dialog.ready) {
+        PacedDialog run;
+        if (!run.dialog.ready) {
             state.SkipWithError("the dialog did not prepare");
             return;
         }
+        SimulatedBootLoader &device = run.device;
+        Dialog &dialog = run.dialog;
         MessageBoxAnswerer answerer({QMessageBox::No}); // no verification
         Heartbeat heartbeat(dialog.form);
         dialog.form.BootPerformBoot->click();
@@ -252,13 +259,13 @@ BENCHMARK(BM_BootDownloadLineTimeFloor)->UseManualTime()->Iterations(1)->Unit(be
 void BM_BootDialogCancelLatency(benchmark::State &state)
 {
     for (auto _ : state) {
-        SimulatedBootLoader device(SimulatedBootLoader::Family::Tarnel3x, rate);
-        device.setPaced(true);
-        Dialog dialog(device);
-        if (!dialog.ready) {
+        PacedDialog run;
+        if (!run.dialog.ready) {
             state.SkipWithError("the dialog did not prepare");
             return;
         }
+        SimulatedBootLoader &device = run.device;
+        Dialog &dialog = run.dialog;
         MessageBoxAnswerer answerer({QMessageBox::Ok});
         Clock::time_point clicked{};
         QTimer cancel;
