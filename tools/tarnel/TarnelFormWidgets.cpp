@@ -91,7 +91,8 @@ int tabImageIndex(const QWidget *tabSheet)
 
 void setTabImageIndex(QTabWidget *pages, QWidget *tabSheet, int index, const gui::ImageList *stateImages)
 {
-    if (!tabSheet)
+    // Every display clears and sets the mark again: only a change reaches the tab.
+    if (!tabSheet || tabImageIndex(tabSheet) == index)
         return;
     tabSheet->setProperty(tabImageProperty, index);
     const int at = pages->indexOf(tabSheet);

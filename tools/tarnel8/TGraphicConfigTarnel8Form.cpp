@@ -35,45 +35,15 @@ namespace {
 using tarnel::FormFrame;
 using tarnel::widgets::WaitCursor;
 
-constexpr const char *tabImageProperty = "TarnelImageIndex";
+using tarnel::widgets::colourOf;
+using tarnel::widgets::label;
+using tarnel::widgets::make;
+using tarnel::widgets::rectOf;
+using tarnel::widgets::upperCase;
 
 QString text(const std::string &utf8)
 {
     return QString::fromStdString(utf8);
-}
-
-std::string upperCase(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
-    return text;
-}
-
-tarnel::Colour colourOf(const QColor &colour)
-{
-    return static_cast<tarnel::Colour>(colour.red()) | (static_cast<tarnel::Colour>(colour.green()) << 8) |
-           (static_cast<tarnel::Colour>(colour.blue()) << 16);
-}
-
-tarnel::Rect rectOf(const QWidget *widget)
-{
-    return {widget->x(), widget->y(), widget->width(), widget->height()};
-}
-
-template <class Widget>
-Widget *make(QWidget *parent, const char *name, int left, int top, int width, int height)
-{
-    auto *widget = new Widget(parent);
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(left, top, width, height);
-    return widget;
-}
-
-QLabel *label(QWidget *parent, const char *name, int left, int top, const char *design)
-{
-    auto *l = make<QLabel>(parent, name, left, top, 300, 17);
-    l->setText(QString::fromLatin1(design));
-    l->setAttribute(Qt::WA_TranslucentBackground);
-    return l;
 }
 
 } // namespace
@@ -119,56 +89,30 @@ TGraphicConfigTarnel8Form::~TGraphicConfigTarnel8Form() = default;
 
 void TGraphicConfigTarnel8Form::buildControlPage()
 {
-    ControlGroupBox = make<QGroupBox>(Control, "ControlGroupBox", 10, 6, 591, 210);
-    PositionControlImage = make<TarnelImage>(ControlGroupBox, "PositionControlImage", 2, 15, 587, 193);
-    PositionControlDecodeSymbolImage =
-        make<TarnelImage>(ControlGroupBox, "PositionControlDecodeSymbolImage", 450, 25, 70, 120);
-    PositionControlDecodeSymbolImage->setCursor(Qt::PointingHandCursor);
-    PositionControlDecodeSymbolImage->onClick = [this] { PositionControlDecodeSymbolImageClick(); };
-    PositionControlActivationLabel =
-        label(ControlGroupBox, "PositionControlActivationLabel", 38, 20, "Start mode");
-    PositionControlDeactivationLabel =
-        label(ControlGroupBox, "PositionControlDeactivationLabel", 38, 90, "Stop mode");
-    const auto combo = [](QWidget *parent, const char *name, int left, int top) {
-        auto *c = make<TVUND_CfgCombo>(parent, name, left, top, 331, 27);
-        c->beginLoading();
-        c->SetCmpLabelSize(0);
-        c->SetCmpComponentSize(310);
-        c->SetCmpComponentHeight(25);
-        c->Loaded();
-        return c;
-    };
-    PositionControlActivation = combo(ControlGroupBox, "PositionControlActivation", 15, 40);
-    PositionControlDeactivation = combo(ControlGroupBox, "PositionControlDeactivation", 15, 110);
-    ControlPositionBevel0 = make<QFrame>(ControlGroupBox, "ControlPositionBevel0", 8, 160, 560, 3);
-    ControlPositionBevel0->setFrameShape(QFrame::HLine);
-    ControlPositionBevel0->setFrameShadow(QFrame::Sunken);
-    ControlTimeout = make<TVUND_CfgNumeric>(ControlGroupBox, "ControlTimeout", 15, 170, 329, 27);
-    ControlTimeout->beginLoading();
-    ControlTimeout->SetCmpLabelSize(208);
-    ControlTimeout->SetCmpComponentSize(100);
-    ControlTimeout->SetCmpComponentHeight(25);
-    ControlTimeout->Loaded();
-    ControlTimeoutUnit = label(ControlGroupBox, "ControlTimeoutUnit", 348, 180, "ms");
-    // The editors lie over the diagram.
-    PositionControlImage->lower();
-
-    VelocityControlGroupBox = make<QGroupBox>(Control, "VelocityControlGroupBox", 10, 224, 591, 190);
+    const tarnel::widgets::ControlPage p = tarnel::widgets::buildControlPage(
+        Control, {{10, 6, 591, 210}, {2, 15, 587, 193}, {10, 224, 591, 190}, {2, 38, 587, 150}, true});
+    ControlGroupBox = p.group;
+    PositionControlImage = p.image;
+    PositionControlDecodeSymbolImage = p.symbol;
+    PositionControlActivationLabel = p.startLabel;
+    PositionControlDeactivationLabel = p.stopLabel;
+    PositionControlActivation = p.start;
+    PositionControlDeactivation = p.stop;
+    ControlPositionBevel0 = p.bevel;
+    ControlTimeout = p.timeout;
+    ControlTimeoutUnit = p.timeoutUnit;
+    VelocityControlGroupBox = p.velocityGroup;
+    EnableVelocityCalc = p.velocityEnable;
+    VelocityControlImage = p.velocityImage;
+    VelocityControlDecodeSymbolImage = p.velocitySymbol;
+    VelocityControlActivationLabel = p.velocityStartLabel;
+    VelocityControlDeactivationLabel = p.velocityStopLabel;
+    VelocityControlActivation = p.velocityStart;
+    VelocityControlDeactivation = p.velocityStop;
+    // The Tarnel 8 never shows its velocity group.
     VelocityControlGroupBox->hide();
-    EnableVelocityCalc = make<TVUND_CfgBit>(VelocityControlGroupBox, "EnableVelocityCalc", 16, 16, 194, 21);
-    VelocityControlImage =
-        make<TarnelImage>(VelocityControlGroupBox, "VelocityControlImage", 2, 38, 587, 150);
-    VelocityControlImage->lower();
-    VelocityControlActivationLabel =
-        label(VelocityControlGroupBox, "VelocityControlActivationLabel", 38, 44, "Start mode");
-    VelocityControlDeactivationLabel =
-        label(VelocityControlGroupBox, "VelocityControlDeactivationLabel", 38, 114, "Stop mode");
-    VelocityControlDecodeSymbolImage =
-        make<TarnelImage>(VelocityControlGroupBox, "VelocityControlDecodeSymbolImage", 450, 49, 70, 120);
-    VelocityControlDecodeSymbolImage->setCursor(Qt::PointingHandCursor);
+    PositionControlDecodeSymbolImage->onClick = [this] { PositionControlDecodeSymbolImageClick(); };
     VelocityControlDecodeSymbolImage->onClick = [this] { VelocityControlDecodeSymbolImageClick(); };
-    VelocityControlActivation = combo(VelocityControlGroupBox, "VelocityControlActivation", 15, 64);
-    VelocityControlDeactivation = combo(VelocityControlGroupBox, "VelocityControlDeactivation", 15, 134);
     VelocityControlActivation->OnComponentChange = [this](TVUND_CfgBase *s) {
         ComponentChangeActualValueExecute(s);
     };
@@ -176,15 +120,7 @@ void TGraphicConfigTarnel8Form::buildControlPage()
 
 QMenu *TGraphicConfigTarnel8Form::popupMenu(QWidget *owner, const char *name, int items)
 {
-    auto *menu = new QMenu(owner);
-    menu->setObjectName(QString::fromLatin1(name));
-    for (int i = 0; i < items; ++i) {
-        QAction *item = menu->addAction(QString::fromLatin1(name) + QString::number(i));
-        item->setObjectName(
-            QString::fromLatin1(name).replace(QStringLiteral("PopupMenu"), QStringLiteral("MenuItem")) +
-            QString::number(i));
-    }
-    return menu;
+    return tarnel::widgets::popupMenu(owner, name, items);
 }
 
 void TGraphicConfigTarnel8Form::buildCaptionControls()
@@ -389,35 +325,12 @@ void TGraphicConfigTarnel8Form::FormActivate()
 
 void TGraphicConfigTarnel8Form::FormShow()
 {
-    // Docked, the subwindow is what moves and takes the size.
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        sub->move(0, 0);
-    else
-        move(0, 0);
-    FormResize();
+    tarnel::widgets::showForm(this, GraphicConfigPageControl, m_availableWidth, m_availableHeight);
 }
 
 void TGraphicConfigTarnel8Form::FormResize()
 {
-    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
-    QWidget *outer = sub ? static_cast<QWidget *>(sub) : this;
-    tarnel::FormResizeInput in;
-    in.width = outer->width();
-    in.height = outer->height();
-    in.clientWidth = sub ? sub->contentsRect().width() : width();
-    in.clientHeight = sub ? sub->contentsRect().height() : height();
-    in.pageWidth = GraphicConfigPageControl->width();
-    in.pageHeight = GraphicConfigPageControl->height();
-    in.availableWidth = m_availableWidth;
-    in.availableHeight = m_availableHeight;
-    const QMargins margins = contentsMargins();
-    in.marginLeft = margins.left(), in.marginTop = margins.top();
-    in.marginRight = margins.right(), in.marginBottom = margins.bottom();
-    in.maximised = outer->isMaximized();
-    const tarnel::FormResizeResult out = FormFrame::fitForm(in);
-    if (!in.maximised && (out.width != outer->width() || out.height != outer->height()))
-        outer->resize(out.width, out.height);
-    GraphicConfigPageControl->move(out.pageLeft, out.pageTop);
+    tarnel::widgets::fitForm(this, GraphicConfigPageControl, m_availableWidth, m_availableHeight);
 }
 
 void TGraphicConfigTarnel8Form::closeEvent(QCloseEvent *event)
@@ -448,24 +361,8 @@ bool TGraphicConfigTarnel8Form::event(QEvent *event)
 
 void TGraphicConfigTarnel8Form::ComponentChangeActualValueExecute(TVUND_CfgBase *sender)
 {
-    try {
-        if (!sender || !sender->CmpCfgManEnabled() || sender->CmpCfgManName().empty() ||
-            !KelSingleInstance<SkarnCfgConfigManager>::instanceExists())
-            return;
-        const Parameter *parameter = FindConfigParameter(sender->CmpCfgManName());
-        if (!parameter)
-            return;
-        std::string value;
-        {
-            KelSingleInstance<SkarnCfgConfigManager>::User manager;
-            manager->getParameter(SkarnCfgConfigLayout::getParameterKey(parameter), value,
-                                  SkarnCfgConfigManager::ID_ACTUAL);
-        }
-        // The same text again: a value the editor changed has been written
-        // already, and its change notification redraws the pages.
-        SetConfigParameterValue(parameter, value);
-    } catch (...) {
-    }
+    tarnel::widgets::rewriteActualValue(
+        sender, [this](const Parameter *p, const std::string &v) { SetConfigParameterValue(p, v); });
 }
 
 void TGraphicConfigTarnel8Form::ChangeCheckboxStateExecute(QWidget *sender)
@@ -519,46 +416,20 @@ int TGraphicConfigTarnel8Form::GetParameterGroupState(const Parameter *parameter
 
 int TGraphicConfigTarnel8Form::tabImageIndex(QWidget *tabSheet) const
 {
-    const QVariant index = tabSheet ? tabSheet->property(tabImageProperty) : QVariant();
-    return index.isValid() ? index.toInt() : -1;
+    return tarnel::widgets::tabImageIndex(tabSheet);
 }
 
 void TGraphicConfigTarnel8Form::setTabImageIndex(QWidget *tabSheet, int index)
 {
-    // Every display clears and sets the mark again: only a change reaches the tab.
-    if (!tabSheet || tabImageIndex(tabSheet) == index)
-        return;
-    tabSheet->setProperty(tabImageProperty, index);
-    const int at = GraphicConfigPageControl->indexOf(tabSheet);
-    if (at >= 0)
-        GraphicConfigPageControl->setTabIcon(
-            at, index >= 0 && m_stateImageList ? m_stateImageList->icon(index) : QIcon());
+    tarnel::widgets::setTabImageIndex(GraphicConfigPageControl, tabSheet, index, m_stateImageList);
 }
 
 void TGraphicConfigTarnel8Form::ShowParameterStateMark(int stateBits, QWidget *tabSheet, QWidget *control,
                                                        QWidget *image)
 {
     try {
-        const tarnel::StateMark mark = FormFrame::stateMark(stateBits);
-        if (mark.markTab)
-            setTabImageIndex(tabSheet, 0);
-        if (control) {
-            control->setAutoFillBackground(!mark.formColour);
-            QPalette palette = control->palette();
-            palette.setColor(QPalette::Window, mark.formColour ? this->palette().color(QPalette::Window)
-                                                               : tarnel::toQColor(mark.colour));
-            control->setPalette(palette);
-        }
-        if (auto *picture = qobject_cast<TarnelImage *>(image)) {
-            picture->setVisible(mark.stateImage >= 0);
-            if (mark.stateImage >= 0 && m_stateImageList) {
-                QImage &canvas = picture->canvasImage();
-                QPainter painter(&canvas);
-                painter.drawPixmap(0, 0, m_stateImageList->icon(mark.stateImage).pixmap(16, 16));
-            }
-        } else if (image) {
-            image->setVisible(mark.stateImage >= 0);
-        }
+        tarnel::widgets::showStateMark(this, stateBits, control, image, m_stateImageList,
+                                       [this, tabSheet] { setTabImageIndex(tabSheet, 0); });
     } catch (...) {
     }
 }
@@ -577,9 +448,7 @@ std::uint8_t TGraphicConfigTarnel8Form::GetVersionClass() const
 
 void TGraphicConfigTarnel8Form::bindEditor(TVUND_CfgBase *editor, const char *path)
 {
-    editor->SetCmpStatusColorOoR(tarnel::errorColour);
-    editor->SetCmpStatusColorStdDiff(tarnel::differsColour);
-    editor->SetCmpCfgManName(path);
+    tarnel::widgets::bindEditor(editor, path);
 }
 
 void TGraphicConfigTarnel8Form::InitComponentPageControlExecute()
@@ -605,42 +474,24 @@ void TGraphicConfigTarnel8Form::DisplayPageControlExecute()
         if (const Parameter *group = FindConfigParameter("tarnel_measurement.control"))
             if (GetParameterGroupState(group) & tarnel::stateInvalid)
                 setTabImageIndex(Control, 0);
-        PositionControlActivation->reInitFromCongigManager();
-        PositionControlDeactivation->reInitFromCongigManager();
-        const tarnel::ControlPageState state = tarnel::controlPageState(
-            PositionControlActivation->CmpValueActual(), PositionControlDeactivation->CmpValueActual());
-        PositionControlDecodeSymbolImage->setEnabled(state.startOn);
-        PositionControlDeactivation->setEnabled(state.startOn);
-        ControlPositionBevel0->setVisible(state.timeoutShown);
-        ControlTimeout->setVisible(state.timeoutShown);
-        ControlTimeoutUnit->setVisible(state.timeoutShown);
-        ControlGroupBox->resize(ControlGroupBox->width(), state.groupHeight);
-        if (state.timeoutShown)
-            ControlTimeout->reInitFromCongigManager();
-        PaintControlLogicExecute();
+        displayPositionControl();
     } catch (...) {
     }
 }
 
+void TGraphicConfigTarnel8Form::displayPositionControl()
+{
+    tarnel::widgets::displayPositionControl(
+        this, {ControlGroupBox, PositionControlImage, PositionControlDecodeSymbolImage,
+               PositionControlActivationLabel, PositionControlDeactivationLabel, PositionControlActivation,
+               PositionControlDeactivation, ControlPositionBevel0, ControlTimeout, ControlTimeoutUnit});
+}
+
 void TGraphicConfigTarnel8Form::PaintControlLogicExecute()
 {
-    tarnel::ControlDiagram places;
-    places.image = rectOf(PositionControlImage);
-    places.start = rectOf(PositionControlActivation);
-    places.stop = rectOf(PositionControlDeactivation);
-    places.symbol = rectOf(PositionControlDecodeSymbolImage);
-    places.background = colourOf(palette().color(QPalette::Window));
-    std::optional<std::string> inscription;
-    try {
-        if (KelSingleInstance<LangReader>::instanceExists())
-            inscription = getLangText("CONFIGURATION", "tarnel_measurement.value_logging");
-    } catch (...) {
-    }
-    tarnel::PainterCanvas diagram(PositionControlImage->canvasImage(), PositionControlImage->font());
-    tarnel::PainterCanvas symbol(PositionControlDecodeSymbolImage->canvasImage(),
-                                 PositionControlDecodeSymbolImage->font());
-    tarnel::paintControlLogic(diagram, symbol, places, PositionControlActivation->CmpValueActual() != 0,
-                              inscription);
+    tarnel::widgets::paintControlDiagram(this, PositionControlImage, PositionControlDecodeSymbolImage,
+                                         PositionControlActivation, PositionControlDeactivation,
+                                         "tarnel_measurement.value_logging");
 }
 
 void TGraphicConfigTarnel8Form::PositionControlDecodeSymbolImageClick()

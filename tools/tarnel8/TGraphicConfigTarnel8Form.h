@@ -256,6 +256,8 @@ protected:
 
 private:
     void buildControlPage();
+    // The position part of the Control page's display (also its diagram).
+    void displayPositionControl();
     void buildCaptionControls();
     void buildSensorPage();
     void buildSwitchPage();
