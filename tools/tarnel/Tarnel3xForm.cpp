@@ -39,7 +39,7 @@ template <class T> T &as(QObject *target)
 } // namespace
 
 Tarnel3xForm::Tarnel3xForm(const Tarnel3xModel &model, QWidget *owner)
-    : QWidget(owner), LoggingPages(*model.logging), m_model(model)
+    : QWidget(owner), LoggingPages(*model.logging), MonitoringPage(*model.monitoring), m_model(model)
 {
     setObjectName(QString::fromLatin1(model.formName));
     setWindowFlag(Qt::FramelessWindowHint);
@@ -106,17 +106,7 @@ void Tarnel3xForm::buildCaptionControls()
     const bool t37 = m_model.outputPage;
     buildLoggingPages(Logging, VelocityLogging, TapeCorrection);
 
-    const int monitoringWidth = t37 ? 551 : 583;
-    MonitoringMinMaxFunctionGroupBox =
-        make<QGroupBox>(Monitoring, "MonitoringMinMaxFunctionGroupBox", 10, 6, monitoringWidth, 75);
-    MonitoringMinMaxDurationUnit =
-        label(MonitoringMinMaxFunctionGroupBox, "MonitoringMinMaxDurationUnit", 350, 54, "Scans");
-    MonitoringLimit1GroupBox =
-        make<QGroupBox>(Monitoring, "MonitoringLimit1GroupBox", 10, 90, monitoringWidth, 105);
-    MonitoringLimit1GroupBox->setTitle(QStringLiteral("Limit 1"));
-    MonitoringLimit2GroupBox =
-        make<QGroupBox>(Monitoring, "MonitoringLimit2GroupBox", 10, 204, monitoringWidth, 105);
-    MonitoringLimit2GroupBox->setTitle(QStringLiteral("Limit 2"));
+    buildMonitoringPage(Monitoring);
 
     VelocityMonitoringScrollBox =
         make<QScrollArea>(VelocityMonitoring, "VelocityMonitoringScrollBox", 2, 2, 615, 455);

@@ -4,6 +4,7 @@
 #include "Tarnel3xModel.h"
 #include "TarnelGrConfigManager.h"
 #include "TarnelLoggingPages.h"
+#include "TarnelMonitoringPage.h"
 
 #include <QWidget>
 
@@ -39,7 +40,7 @@ namespace tarnel {
 // the parameter concerns. The Control page is complete; the other pages'
 // steps are called where the frame calls them and carry the controls their
 // captions go to. Window thread only.
-class Tarnel3xForm : public QWidget, public GraphicForm, public LoggingPages {
+class Tarnel3xForm : public QWidget, public GraphicForm, public LoggingPages, public MonitoringPage {
     Q_OBJECT
 public:
     using Parameter = SkarnCfgConfigLayout::Parameter;
@@ -93,7 +94,11 @@ public:
         note("InitComponentPageLogging");
         LoggingPages::InitComponentPageLoggingExecute();
     }
-    void InitComponentPageMonitoringExecute() { note("InitComponentPageMonitoring"); }
+    void InitComponentPageMonitoringExecute()
+    {
+        note("InitComponentPageMonitoring");
+        MonitoringPage::InitComponentPageMonitoringExecute();
+    }
     void InitComponentPageVelocityLoggingExecute()
     {
         note("InitComponentPageVelocityLogging");
@@ -113,7 +118,11 @@ public:
         note("DisplayPageLogging");
         LoggingPages::DisplayPageLoggingExecute();
     }
-    void DisplayPageMonitoringExecute() { note("DisplayPageMonitoring"); }
+    void DisplayPageMonitoringExecute()
+    {
+        note("DisplayPageMonitoring");
+        MonitoringPage::DisplayPageMonitoringExecute();
+    }
     void DisplayPageVelocityLoggingExecute()
     {
         note("DisplayPageVelocityLogging");
@@ -159,10 +168,6 @@ public:
     TarnelImage *VelocityControlImage = nullptr, *VelocityControlDecodeSymbolImage = nullptr;
     QLabel *VelocityControlActivationLabel = nullptr, *VelocityControlDeactivationLabel = nullptr;
     TVUND_CfgCombo *VelocityControlActivation = nullptr, *VelocityControlDeactivation = nullptr;
-    // Monitoring page.
-    QGroupBox *MonitoringMinMaxFunctionGroupBox = nullptr, *MonitoringLimit1GroupBox = nullptr,
-              *MonitoringLimit2GroupBox = nullptr;
-    QLabel *MonitoringMinMaxDurationUnit = nullptr;
     // Velocity monitoring page: limits 1 to 4, and on the Tarnel 34 the dynamic limit.
     QScrollArea *VelocityMonitoringScrollBox = nullptr;
     QWidget *VelocityMonitoringPanel = nullptr;

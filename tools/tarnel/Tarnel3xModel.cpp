@@ -211,7 +211,8 @@ const Tarnel3xModel &tarnel37Model()
                              captions(d),
                              refreshRows(true, 108, 200),
                              events37,
-                             &tarnel37LoggingRow};
+                             &tarnel37LoggingRow,
+                             &tarnel37MonitoringRow};
     }();
     return model;
 }
@@ -234,7 +235,8 @@ const Tarnel3xModel &tarnel34Model()
                              captions(d),
                              refreshRows(false, 200, 202),
                              events34,
-                             &tarnel34LoggingRow};
+                             &tarnel34LoggingRow,
+                             &tarnel34MonitoringRow};
     }();
     return model;
 }

@@ -2,6 +2,7 @@
 
 #include "TarnelControlPage.h"
 #include "TarnelLoggingPages.h"
+#include "TarnelMonitoringPage.h"
 #include "TarnelPageRules.h"
 
 #include <string>
@@ -51,6 +52,7 @@ struct Tarnel3xModel {
     std::vector<RefreshRow> refresh;
     std::vector<const char *> switchEvents; // the activation leaves, in label order
     const LoggingPagesRow *logging;         // the Logging, VelocityLogging and TapeCorrection pages
+    const MonitoringPageRow *monitoring;
 
     bool open(Gate gate, int version) const;
 };

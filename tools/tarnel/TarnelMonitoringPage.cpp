@@ -1,0 +1,183 @@
+#include "TarnelMonitoringPage.h"
+
+#include "TVUND_CfgCombo.h"
+#include "TVUND_CfgNumeric.h"
+#include "TarnelFormFrame.h"
+#include "TarnelFormWidgets.h"
+#include "TarnelImage.h"
+#include "TarnelPainterCanvas.h"
+
+#include <QGroupBox>
+#include <QLabel>
+
+namespace tarnel {
+
+const MonitoringPageRow tarnel37MonitoringRow = {551, 375};
+const MonitoringPageRow tarnel34MonitoringRow = {583, 399};
+
+namespace {
+
+constexpr const char *valueMonitoring = "tarnel_measurement.value_monitoring";
+
+using widgets::colourOf;
+using widgets::label;
+using widgets::make;
+using widgets::WaitCursor;
+
+template <class Editor>
+Editor *editor(QWidget *parent, const char *name, int left, int top, int width, int labelSize,
+               int componentSize)
+{
+    auto *e = make<Editor>(parent, name, left, top, width, 27);
+    e->beginLoading();
+    e->SetCmpLabelSize(labelSize);
+    e->SetCmpComponentSize(componentSize);
+    e->SetCmpComponentHeight(21);
+    e->Loaded();
+    return e;
+}
+
+} // namespace
+
+void MonitoringPage::buildMonitoringPage(QWidget *sheet)
+{
+    m_monitoringSheet = sheet;
+    const int width = m_monitoringRow.groupWidth;
+    QGroupBox *g = MonitoringMinMaxFunctionGroupBox =
+        make<QGroupBox>(sheet, "MonitoringMinMaxFunctionGroupBox", 10, 6, width, 75);
+    MonitoringMinMaxMode = editor<TVUND_CfgCombo>(g, "MonitoringMinMaxMode", 3, 12, 521, 230, 270);
+    MonitoringMinMaxDuration = editor<TVUND_CfgNumeric>(g, "MonitoringMinMaxDuration", 3, 41, 343, 232, 90);
+    MonitoringMinMaxDurationUnit = label(g, "MonitoringMinMaxDurationUnit", 350, 54, "Scans");
+    for (int i = 0; i < 2; ++i) {
+        Limit &l = MonitoringLimit[i];
+        const std::string n = "MonitoringLimit" + std::to_string(i + 1);
+        const auto name = [&n](const char *part) { return n + part; };
+        l.group = make<QGroupBox>(sheet, name("GroupBox").c_str(), 10, i == 0 ? 90 : 204, width, 105);
+        l.group->setTitle(QString::fromStdString("Limit " + std::to_string(i + 1)));
+        l.enabled = editor<TVUND_CfgCombo>(l.group, name("Enabled").c_str(), 3, 12, 141, 50, 70);
+        l.mode = editor<TVUND_CfgCombo>(l.group, name("Mode").c_str(), 150, 12, 374, 83, 270);
+        l.value = editor<TVUND_CfgNumeric>(l.group, name("Value").c_str(), 150, 41, 196, 85, 90);
+        l.hysterese = editor<TVUND_CfgNumeric>(l.group, name("Hysterese").c_str(), 150, 71, 196, 85, 90);
+        l.unit = label(l.group, name("Unit").c_str(), 350, 54, "mm");
+        l.hystereseUnit = label(l.group, name("HystereseUnit").c_str(), 350, 84, "mm");
+        l.image = make<TarnelImage>(l.group, name("Image").c_str(), m_monitoringRow.imageLeft, 40, 150, 60);
+    }
+    MonitoringLimit1GroupBox = MonitoringLimit[0].group;
+    MonitoringLimit2GroupBox = MonitoringLimit[1].group;
+}
+
+std::vector<MonitoringPage::MonitoringBinding> MonitoringPage::monitoringBindings() const
+{
+    std::vector<MonitoringBinding> list = {
+        {MonitoringMinMaxMode, "tarnel_measurement.value_monitoring.min_max_function.mode"},
+        {MonitoringMinMaxDuration, "tarnel_measurement.value_monitoring.min_max_function.duration"},
+    };
+    static const char *const limitPaths[2][4] = {
+        {"tarnel_measurement.value_monitoring.limit_1.mode",
+         "tarnel_measurement.value_monitoring.limit_1.switch_mode",
+         "tarnel_measurement.value_monitoring.limit_1.value",
+         "tarnel_measurement.value_monitoring.limit_1.hysterese"},
+        {"tarnel_measurement.value_monitoring.limit_2.mode",
+         "tarnel_measurement.value_monitoring.limit_2.switch_mode",
+         "tarnel_measurement.value_monitoring.limit_2.value",
+         "tarnel_measurement.value_monitoring.limit_2.hysterese"},
+    };
+    for (int i = 0; i < 2; ++i) {
+        const Limit &l = MonitoringLimit[i];
+        list.insert(list.end(), {{l.enabled, limitPaths[i][0]},
+                                 {l.mode, limitPaths[i][1]},
+                                 {l.value, limitPaths[i][2]},
+                                 {l.hysterese, limitPaths[i][3]}});
+    }
+    return list;
+}
+
+void MonitoringPage::InitComponentPageMonitoringExecute()
+{
+    for (const MonitoringBinding &b : monitoringBindings()) {
+        b.editor->OnComponentChange = [this](TVUND_CfgBase *sender) {
+            ComponentChangeActualValueExecute(sender);
+        };
+        try {
+            widgets::bindEditor(b.editor, b.path);
+        } catch (...) {
+            // A parameter the layout lacks leaves its editor empty, the others bound.
+        }
+    }
+}
+
+void MonitoringPage::DisplayPageMonitoringExecute()
+{
+    try {
+        WaitCursor cursor;
+        setTabImageIndex(m_monitoringSheet, -1);
+        // A value that only differs from its standard does not mark the tab.
+        if (const Parameter *group = FindConfigParameter(valueMonitoring))
+            if (GetParameterGroupState(group) & stateInvalid)
+                setTabImageIndex(m_monitoringSheet, 0);
+
+        MonitoringMinMaxMode->reInitFromCongigManager();
+        const bool timeWindow = MonitoringMinMaxMode->CmpValueActual() == 2;
+        QGroupBox *minMax = MonitoringMinMaxFunctionGroupBox;
+        minMax->resize(minMax->width(), timeWindow ? 75 : 45);
+        MonitoringMinMaxDuration->setVisible(timeWindow);
+        if (timeWindow)
+            MonitoringMinMaxDuration->reInitFromCongigManager();
+        QGroupBox *above = minMax;
+        for (Limit &l : MonitoringLimit) {
+            l.group->move(l.group->x(), above->y() + above->height() + 9);
+            above = l.group;
+        }
+
+        for (Limit &l : MonitoringLimit) {
+            l.enabled->reInitFromCongigManager();
+            const bool on = l.enabled->CmpValueActual() != 0;
+            for (QWidget *w :
+                 std::initializer_list<QWidget *>{l.mode, l.value, l.hysterese, l.unit, l.hystereseUnit})
+                w->setEnabled(on);
+            l.mode->reInitFromCongigManager();
+            l.value->reInitFromCongigManager();
+            l.hysterese->reInitFromCongigManager();
+        }
+        for (Limit &l : MonitoringLimit)
+            PaintPageMonitoringExecute(l.image);
+    } catch (...) {
+    }
+}
+
+LimitDiagramInput MonitoringPage::limitDiagramInput(int limit)
+{
+    const Limit &l = MonitoringLimit[limit];
+    LimitDiagramInput in;
+    in.width = l.image->width();
+    in.height = l.image->height();
+    in.background = colourOf(formWindow()->palette().color(QPalette::Window));
+    in.on = l.enabled->CmpValueActual() != 0;
+    in.falling = fallingCurve(l.mode->CmpValueActual());
+    return in;
+}
+
+void MonitoringPage::PaintPageMonitoringExecute(QObject *sender)
+{
+    try {
+        for (int i = 0; i < 2; ++i) {
+            if (sender != MonitoringLimit[i].image)
+                continue;
+            const LimitDiagramInput in = limitDiagramInput(i);
+            if (m_paintedLimit[i] == in)
+                return;
+            // Before the painting: a failure in it paints again next time.
+            m_paintedLimit[i].reset();
+            TarnelImage *image = MonitoringLimit[i].image;
+            {
+                PainterCanvas canvas(image->canvasImage(), image->font());
+                paintLimitDiagram(canvas, in);
+            }
+            m_paintedLimit[i] = in;
+            image->update();
+        }
+    } catch (...) {
+    }
+}
+
+} // namespace tarnel

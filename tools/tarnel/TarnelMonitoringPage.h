@@ -1,0 +1,94 @@
+#pragma once
+
+#include "SkarnCfgConfigLayout.h"
+#include "TarnelLimitDiagram.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class QGroupBox;
+class QLabel;
+class QObject;
+class QWidget;
+class TarnelImage;
+class TVUND_CfgBase;
+class TVUND_CfgCombo;
+class TVUND_CfgNumeric;
+
+namespace tarnel {
+
+// What the Monitoring page differs in between the forms.
+struct MonitoringPageRow {
+    int groupWidth; // of the three group boxes
+    int imageLeft;  // of the limit diagrams in their group boxes
+};
+extern const MonitoringPageRow tarnel37MonitoringRow;
+extern const MonitoringPageRow tarnel34MonitoringRow;
+
+// The Monitoring page of a positioning form: the min/max function and two
+// position limits, each limit with its diagram. The page keeps no state:
+// every decision reads the editors right after re-reading them. The form
+// derives from it, builds the page into its tab sheet and gives the frame
+// operations. Window thread only.
+class MonitoringPage {
+public:
+    using Parameter = SkarnCfgConfigLayout::Parameter;
+
+    explicit MonitoringPage(const MonitoringPageRow &row) : m_monitoringRow(row) {}
+    virtual ~MonitoringPage() = default;
+    MonitoringPage(const MonitoringPage &) = delete;
+    MonitoringPage &operator=(const MonitoringPage &) = delete;
+
+    // --- the frame operations the page uses ---
+    virtual const Parameter *FindConfigParameter(const std::string &name) const = 0;
+    virtual int GetParameterGroupState(const Parameter *parameter) const = 0;
+    virtual void setTabImageIndex(QWidget *tabSheet, int index) = 0;
+    virtual QWidget *formWindow() = 0;
+    virtual void ComponentChangeActualValueExecute(TVUND_CfgBase *sender) = 0;
+
+    // --- the page handlers ---
+    void InitComponentPageMonitoringExecute();
+    // Restacks the groups by the min/max mode, enables each limit by its
+    // mode and paints both diagrams.
+    void DisplayPageMonitoringExecute();
+    // Paints the diagram of the sender (a limit image); any other sender paints nothing.
+    void PaintPageMonitoringExecute(QObject *sender);
+
+    // --- controls (the design's names) ---
+    QGroupBox *MonitoringMinMaxFunctionGroupBox = nullptr;
+    TVUND_CfgCombo *MonitoringMinMaxMode = nullptr;
+    TVUND_CfgNumeric *MonitoringMinMaxDuration = nullptr;
+    QLabel *MonitoringMinMaxDurationUnit = nullptr;
+    // Limits 1 and 2 by index 0 and 1.
+    struct Limit {
+        QGroupBox *group = nullptr;
+        TVUND_CfgCombo *enabled = nullptr; // the limit's mode, 0 = off
+        TVUND_CfgCombo *mode = nullptr;    // its switch mode
+        TVUND_CfgNumeric *value = nullptr, *hysterese = nullptr;
+        QLabel *unit = nullptr, *hystereseUnit = nullptr;
+        TarnelImage *image = nullptr;
+    };
+    Limit MonitoringLimit[2];
+    QGroupBox *MonitoringLimit1GroupBox = nullptr, *MonitoringLimit2GroupBox = nullptr;
+
+    // The editors with their paths in binding order.
+    struct MonitoringBinding {
+        TVUND_CfgBase *editor;
+        const char *path;
+    };
+    std::vector<MonitoringBinding> monitoringBindings() const;
+    // What the diagram of a limit (0 or 1) is painted from, read from its editors.
+    LimitDiagramInput limitDiagramInput(int limit);
+
+protected:
+    void buildMonitoringPage(QWidget *sheet);
+
+private:
+    const MonitoringPageRow &m_monitoringRow;
+    QWidget *m_monitoringSheet = nullptr;
+    // The same input again leaves a diagram as it is.
+    std::optional<LimitDiagramInput> m_paintedLimit[2];
+};
+
+} // namespace tarnel
