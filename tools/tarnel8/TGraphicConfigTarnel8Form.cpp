@@ -49,7 +49,7 @@ QString text(const std::string &utf8)
 } // namespace
 
 TGraphicConfigTarnel8Form::TGraphicConfigTarnel8Form(QWidget *owner)
-    : QWidget(owner), LoggingPages(tarnel::tarnel8LoggingRow)
+    : QWidget(owner), LoggingPages(tarnel::tarnel8LoggingRow), SensorPageControls(tarnel::tarnel8SensorRow)
 {
     setObjectName(QStringLiteral("GraphicConfigTarnel8Form"));
     setWindowFlag(Qt::FramelessWindowHint);
@@ -78,11 +78,9 @@ TGraphicConfigTarnel8Form::TGraphicConfigTarnel8Form(QWidget *owner)
     buildLoggingPages(Logging, VelocityLogging, TapeCorrection);
     buildCommunicationPage();
     buildCaptionControls();
-    buildSensorPage();
+    buildSensorPage(Sensor);
     buildSwitchPage();
-    m_sensorTiming = tarnel::SensorTiming::forImage(Sensor1TimeImage->width(), Sensor1TimeImage->height(),
-                                                    Sensor1DelayOnArrow->height());
-    m_pulseOrigin = m_sensorTiming.signalStart + m_sensorTiming.signalWidth;
+    m_pulseOrigin = sensorTiming().signalStart + sensorTiming().signalWidth;
 }
 
 TGraphicConfigTarnel8Form::~TGraphicConfigTarnel8Form() = default;

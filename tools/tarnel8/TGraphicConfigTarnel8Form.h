@@ -3,11 +3,11 @@
 #include "SkarnCfgConfigLayout.h"
 #include "TarnelCanvas.h"
 #include "TarnelGrConfigManager.h"
-#include "TarnelPageRules.h"
-#include "TarnelSensorPage.h"
-#include "TarnelSwitchPage.h"
 #include "TarnelLoggingPages.h"
 #include "TarnelMonitorLabels.h"
+#include "TarnelPageRules.h"
+#include "TarnelSensorControls.h"
+#include "TarnelSwitchPage.h"
 
 #include <QWidget>
 
@@ -45,7 +45,10 @@ class ImageList;
 // is built here, the Logging pages come from tarnel::LoggingPages, the
 // other pages carry the controls their captions go to.
 // Window thread only.
-class TGraphicConfigTarnel8Form : public QWidget, public tarnel::GraphicForm, public tarnel::LoggingPages {
+class TGraphicConfigTarnel8Form : public QWidget,
+                                  public tarnel::GraphicForm,
+                                  public tarnel::LoggingPages,
+                                  public tarnel::SensorPageControls {
     Q_OBJECT
 public:
     using Parameter = SkarnCfgConfigLayout::Parameter;
@@ -79,10 +82,10 @@ public:
     // --- shared operations of the pages ---
     // A refused value redraws the parameter's page, so that its control
     // shows the stored value again.
-    void SetConfigParameterValue(const Parameter *parameter, const std::string &text);
+    void SetConfigParameterValue(const Parameter *parameter, const std::string &text) override;
     const Parameter *FindConfigParameter(const std::string &name) const override;
     int GetParameterGroupState(const Parameter *parameter) const override;
-    void ShowParameterStateMark(int stateBits, QWidget *tabSheet, QWidget *control, QWidget *image);
+    void ShowParameterStateMark(int stateBits, QWidget *tabSheet, QWidget *control, QWidget *image) override;
     int GetDeviceVersion() const;
     std::uint8_t GetVersionClass() const;
 
@@ -95,24 +98,7 @@ public:
 
     // --- the other pages' steps, called where the frame calls them ---
     void InitComponentPageOutputExecute() {}
-    // --- Sensor page ---
-    void InitComponentPageSensorExecute();
-    void DisplayPageSensorExecute();
-    void Sensor1ModeMenuItem1Click(QAction *item);
-    void Sensor1FunctionMenuItem1Click(QAction *item);
-    void PaintSensorExecute();
-    void PaintSensorLogicExecute(tarnel::Canvas &canvas);
     void Sensor1LinkToControlPageImageClick();
-    // The sensor rule's time step: the four time editors and the timing.
-    void RefreshSensorTimesExecute();
-    // An arrow dragged with the left button held (x inside the arrow), and
-    // its release.
-    void SensorArrowMouseMove(tarnel::SensorArrow arrow, int x);
-    void SensorArrowMouseUp(tarnel::SensorArrow arrow);
-    // Places the debounce arrow and paints the timing diagram, on the
-    // recording canvas when one is given (the arrows still move).
-    void paintSensorTime(tarnel::Canvas *recording = nullptr);
-    const tarnel::SensorTiming &sensorTiming() const { return m_sensorTiming; }
 
     // --- Switch page and its logic diagram ---
     void InitComponentPageSwitchExecute();
@@ -136,7 +122,7 @@ public:
     int pulseWidthOrigin() const { return m_pulseOrigin; }
     int functionButtonHeight() const { return m_functionButtonHeight; }
     // The image index a button shows (-1: none).
-    static int imageIndexOf(const QWidget *button);
+    static int imageIndexOf(const QWidget *button) { return tarnel::pagecontrols::imageIndexOf(button); }
 
     // The image index of a tab of the form's page control (-1: no mark).
     int tabImageIndex(QWidget *tabSheet) const;
@@ -184,26 +170,6 @@ public:
     QGroupBox *OutputFormatGroupBox = nullptr;
     QLabel *OutputFormatBevelLabel = nullptr;
     QMenu *OutputHeaderPopupMenu = nullptr;
-    // Sensor page.
-    TVUND_CfgCombo *SensorSystemDigitalIOMode = nullptr;
-    QGroupBox *SensorGroupBox = nullptr;
-    TarnelImage *SensorImage = nullptr, *Sensor1TimeImage = nullptr, *Sensor1EnabledImage = nullptr;
-    QLabel *Sensor1EnabledImageLabel = nullptr;
-    TVUND_CfgBit *Sensor1Inversion = nullptr;
-    QLabel *Sensor1ModeLabel = nullptr, *Sensor1DebounceTimeLabel = nullptr,
-           *Sensor1DelayOnTimeLabel = nullptr, *Sensor1ActiveTimeLabel = nullptr,
-           *Sensor1DelayOffTimeLabel = nullptr, *Sensor1FunctionLabel = nullptr;
-    TVUND_CfgNumeric *Sensor1DebounceTime = nullptr, *Sensor1DelayOnTime = nullptr,
-                     *Sensor1ActiveTime = nullptr, *Sensor1DelayOffTime = nullptr;
-    QLabel *Sensor1DebounceTimeUnit = nullptr, *Sensor1ActiveTimeUnit = nullptr,
-           *Sensor1DelayOnTimeUnit = nullptr, *Sensor1DelayOffTimeUnit = nullptr;
-    TarnelArrow *Sensor1DebounceArrow = nullptr, *Sensor1ActiveArrow = nullptr,
-                *Sensor1DelayOnArrow = nullptr, *Sensor1DelayOffArrow = nullptr;
-    QFrame *Sensor1ModeErrorPanel = nullptr, *Sensor1FunctionErrorPanel = nullptr;
-    TarnelImage *Sensor1ModeErrorImage = nullptr, *Sensor1FunctionErrorImage = nullptr;
-    QWidget *Sensor1ModeToolBar = nullptr, *Sensor1FunctionPanel = nullptr, *Sensor1FunctionToolBar = nullptr;
-    QToolButton *Sensor1Mode = nullptr, *Sensor1Function = nullptr;
-    QMenu *Sensor1ModePopupMenu = nullptr, *Sensor1FunctionPopupMenu = nullptr;
     // Switch page.
     TVUND_CfgCombo *SwitchSystemDigitalIOMode = nullptr;
     QGroupBox *Switch1GroupBox = nullptr;
@@ -239,6 +205,7 @@ public:
     bool busy() const { return m_busy; }
     int versionNumber() const override { return m_version; }
     std::uint8_t versionClass() const { return m_versionClass; }
+    std::uint8_t sensorVersionClass() const override { return m_versionClass; }
     // Runs for every page step of RefreshPagesForParameter with its name.
     std::function<void(const char *step)> onPageStep;
     // Called after each InitExecute.
@@ -259,17 +226,9 @@ private:
     // The position part of the Control page's display (also its diagram).
     void displayPositionControl();
     void buildCaptionControls();
-    void buildSensorPage();
     void buildSwitchPage();
     void applyDigitalIoLayout(const tarnel::DigitalIoLayout &layout);
-    static void setSensorButtonImage(QToolButton *button, int index, QIcon (*image)(int));
-    void showSensorMenuChecks(QMenu *menu, QToolButton *button, std::span<const tarnel::SensorMenuItem> items,
-                              long value, QIcon (*image)(int));
-    void sensorMenuClick(QAction *item, const char *path, QMenu *menu,
-                         std::span<const tarnel::SensorMenuItem> items);
-    std::array<TVUND_CfgNumeric *, 4> sensorTimeEditors() const;
-    std::array<TarnelArrow *, 4> sensorArrows() const;
-    tarnel::SensorTimingInput sensorTimingInput() const;
+    void displaySensorDigitalIo() override;
     // Finds the offered events' two parameters; switchEventShown tells them.
     void findSwitchEvents();
     bool switchEventShown(std::size_t k) const;
@@ -293,8 +252,7 @@ private:
     int m_version = 0;
     std::uint8_t m_versionClass = 0;
     bool m_busy = false;
-    // The diagram geometry of the Sensor and Switch pages.
-    tarnel::SensorTiming m_sensorTiming;
+    // The diagram geometry of the Switch page.
     int m_pulseOrigin = 0;
     int m_pulseRange = 180;
     int m_arrowTop = 0;

@@ -1,7 +1,8 @@
-// The Sensor and Switch pages of the Tarnel 8 form: the switching input
-// with its signal-flow picture and timing diagram, the switching output with
-// its events and logic diagram. The tables, painters and arrow arithmetic
-// are tools/tarnel's; here the controls are built, read and moved.
+// The Switch page of the Tarnel 8 form, the switching output with its
+// events and logic diagram, and the Sensor page's digital I/O mode (the
+// rest of that page is tarnel::SensorPageControls). The tables, painters
+// and arrow arithmetic are tools/tarnel's; here the controls are built,
+// read and moved.
 #include "TGraphicConfigTarnel8Form.h"
 
 #include "KelSingleInstance.h"
@@ -33,235 +34,16 @@
 
 namespace {
 
-using tarnel::SensorArrow;
 using tarnel::widgets::colourOf;
 using tarnel::widgets::make;
 using tarnel::widgets::rectOf;
 using tarnel::widgets::WaitCursor;
 
-QLabel *caption(QWidget *parent, const char *name, int left, int top, int width, const char *design,
-                bool centred = false)
-{
-    auto *l = make<QLabel>(parent, name, left, top, width, 17);
-    l->setText(QString::fromLatin1(design));
-    if (centred)
-        l->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-    l->setAttribute(Qt::WA_TranslucentBackground);
-    l->setProperty("designWidth", width);
-    l->setProperty("designLeft", left);
-    return l;
-}
-
-// A caption longer than its place grows, around its middle when centred,
-// so that a translation is never cut; the left it is given is the design's.
-void fitCaption(QLabel *label, int left)
-{
-    const int design = label->property("designWidth").toInt();
-    const int width = std::max(design, label->fontMetrics().horizontalAdvance(label->text()) + 4);
-    if (label->alignment() & Qt::AlignHCenter)
-        left = std::max(0, left - (width - design) / 2);
-    label->setGeometry(left, label->y(), width, label->height());
-}
-
-// An editor whose label stands beside its box: the label as wide as its text.
-void fitEditorLabel(TVUND_CfgBase *editor, int least)
-{
-    const int text =
-        editor->fontMetrics().horizontalAdvance(QString::fromStdString(editor->CmpLabelCaption())) + 8;
-    const int label = std::max(least, text);
-    if (label == editor->CmpLabelSize())
-        return;
-    editor->resize(editor->width() + label - editor->CmpLabelSize(), editor->height());
-    editor->SetCmpLabelSize(label);
-}
-
-// The actual value text of a parameter.
-std::string actualText(const SkarnCfgConfigLayout::Parameter *parameter)
-{
-    KelSingleInstance<SkarnCfgConfigManager>::User manager;
-    std::string value;
-    manager->getParameter(SkarnCfgConfigLayout::getParameterKey(parameter), value,
-                          SkarnCfgConfigManager::ID_ACTUAL);
-    return value;
-}
-
-// A value text as a whole number; anything else throws.
-long wholeNumber(const std::string &text)
-{
-    std::size_t used = 0;
-    const long value = std::stol(text, &used, 10);
-    while (used < text.size() && text[used] == ' ')
-        ++used;
-    if (used != text.size())
-        throw std::invalid_argument("not a whole number");
-    return value;
-}
-
-bool managerExists()
-{
-    return KelSingleInstance<SkarnCfgConfigManager>::instanceExists();
-}
-
-TVUND_CfgNumeric *timeEditor(QWidget *parent, const char *name, int left, int top, int step)
-{
-    auto *editor = make<TVUND_CfgNumeric>(parent, name, left, top, 86, 27);
-    editor->beginLoading();
-    editor->SetCmpLabelSize(0);
-    editor->SetCmpComponentSize(65);
-    editor->SetCmpComponentHeight(25);
-    editor->SetCmpValueIncrement(step);
-    editor->Loaded();
-    return editor;
-}
-
-TVUND_CfgBit *bitEditor(QWidget *parent, const char *name, int left, int top, int width, int labelSize)
-{
-    auto *editor = make<TVUND_CfgBit>(parent, name, left, top, width, 21);
-    editor->beginLoading();
-    editor->SetCmpLabelPosition(lpRight);
-    editor->SetCmpLabelSize(labelSize);
-    editor->SetCmpComponentSize(19);
-    editor->SetCmpComponentHeight(19);
-    editor->Loaded();
-    return editor;
-}
-
-TVUND_CfgCombo *modeEditor(QWidget *parent, const char *name)
-{
-    auto *editor = make<TVUND_CfgCombo>(parent, name, 12, 8, 532, 27);
-    editor->beginLoading();
-    editor->SetCmpLabelSize(160);
-    editor->SetCmpComponentSize(361);
-    editor->SetCmpComponentHeight(25);
-    editor->Loaded();
-    return editor;
-}
-
-void picture(TarnelImage *image, const QIcon &icon)
-{
-    QImage &canvas = image->canvasImage();
-    canvas.fill(Qt::transparent);
-    QPainter painter(&canvas);
-    painter.drawPixmap(0, 0, icon.pixmap(image->size()));
-}
-
-constexpr const char *imageIndexProperty = "TarnelImageIndex";
-constexpr const char *iconIndexProperty = "TarnelIconIndex";
-
-// Gives the button the picture of the index unless it shows it already:
-// the pictures are drawn anew each time they are asked for.
-void showPicture(QToolButton *button, int index, QIcon (*image)(int))
-{
-    const QVariant shown = button->property(iconIndexProperty);
-    if (shown.isValid() && shown.toInt() == index)
-        return;
-    button->setIcon(image(index));
-    button->setProperty(iconIndexProperty, index);
-}
+using namespace tarnel::pagecontrols;
 
 } // namespace
 
-int TGraphicConfigTarnel8Form::imageIndexOf(const QWidget *button)
-{
-    const QVariant index = button ? button->property(imageIndexProperty) : QVariant();
-    return index.isValid() ? index.toInt() : -1;
-}
-
 // --- building the pages ---
-
-void TGraphicConfigTarnel8Form::buildSensorPage()
-{
-    SensorSystemDigitalIOMode = modeEditor(Sensor, "SensorSystemDigitalIOMode");
-    SensorGroupBox = make<QGroupBox>(Sensor, "SensorGroupBox", 10, 30, 532, 260);
-    QWidget *box = SensorGroupBox;
-    SensorImage = make<TarnelImage>(box, "SensorImage", 2, 15, 528, 243);
-    Sensor1TimeImage = make<TarnelImage>(box, "Sensor1TimeImage", 212, 81, 215, 105);
-    Sensor1EnabledImage = make<TarnelImage>(box, "Sensor1EnabledImage", 5, 125, 16, 16);
-    picture(Sensor1EnabledImage, tarnel::sensorInputImage());
-    Sensor1EnabledImageLabel = caption(box, "Sensor1EnabledImageLabel", 4, 110, 30, "S 1");
-    QFont bold = Sensor1EnabledImageLabel->font();
-    bold.setBold(true);
-    Sensor1EnabledImageLabel->setFont(bold);
-    Sensor1Inversion = bitEditor(box, "Sensor1Inversion", 20, 35, 91, 47);
-    Sensor1ModeLabel = caption(box, "Sensor1ModeLabel", 108, 39, 75, "Mode", true);
-    Sensor1FunctionLabel = caption(box, "Sensor1FunctionLabel", 452, 39, 75, "Function", true);
-    Sensor1DebounceTimeLabel = caption(box, "Sensor1DebounceTimeLabel", 188, 39, 130, "Debounce time", true);
-    Sensor1ActiveTimeLabel = caption(box, "Sensor1ActiveTimeLabel", 335, 39, 110, "Active time", true);
-    Sensor1DelayOnTimeLabel = caption(box, "Sensor1DelayOnTimeLabel", 188, 212, 130, "Delay on", true);
-    Sensor1DelayOffTimeLabel = caption(box, "Sensor1DelayOffTimeLabel", 352, 212, 110, "Delay off");
-    Sensor1DebounceTime = timeEditor(box, "Sensor1DebounceTime", 206, 63, 10);
-    Sensor1ActiveTime = timeEditor(box, "Sensor1ActiveTime", 322, 63, 1000);
-    Sensor1DelayOnTime = timeEditor(box, "Sensor1DelayOnTime", 206, 176, 1000);
-    Sensor1DelayOffTime = timeEditor(box, "Sensor1DelayOffTime", 322, 176, 1000);
-    Sensor1DebounceTimeUnit = caption(box, "Sensor1DebounceTimeUnit", 293, 75, 20, "ms");
-    Sensor1ActiveTimeUnit = caption(box, "Sensor1ActiveTimeUnit", 409, 75, 20, "ms");
-    Sensor1DelayOnTimeUnit = caption(box, "Sensor1DelayOnTimeUnit", 293, 188, 20, "ms");
-    Sensor1DelayOffTimeUnit = caption(box, "Sensor1DelayOffTimeUnit", 409, 188, 20, "ms");
-    Sensor1DebounceArrow = make<TarnelArrow>(box, "Sensor1DebounceArrow", 248, 95, 9, 9);
-    Sensor1ActiveArrow = make<TarnelArrow>(box, "Sensor1ActiveArrow", 392, 95, 9, 9);
-    Sensor1DelayOnArrow = make<TarnelArrow>(box, "Sensor1DelayOnArrow", 248, 163, 9, 9);
-    Sensor1DelayOffArrow = make<TarnelArrow>(box, "Sensor1DelayOffArrow", 392, 163, 9, 9);
-
-    Sensor1ModeErrorPanel = make<QFrame>(box, "Sensor1ModeErrorPanel", 113, 110, 64, 44);
-    Sensor1ModeErrorImage = make<TarnelImage>(Sensor1ModeErrorPanel, "Sensor1ModeErrorImage", 5, 12, 16, 18);
-    Sensor1ModeToolBar = make<QWidget>(Sensor1ModeErrorPanel, "Sensor1ModeToolBar", 2, 2, 60, 40);
-    Sensor1Mode = make<QToolButton>(Sensor1ModeToolBar, "Sensor1Mode", 0, 1, 60, 38);
-    Sensor1FunctionErrorPanel = make<QFrame>(box, "Sensor1FunctionErrorPanel", 457, 110, 64, 44);
-    Sensor1FunctionErrorImage =
-        make<TarnelImage>(Sensor1FunctionErrorPanel, "Sensor1FunctionErrorImage", 8, 12, 16, 18);
-    Sensor1FunctionPanel = make<QWidget>(Sensor1FunctionErrorPanel, "Sensor1FunctionPanel", 0, 2, 60, 38);
-    Sensor1FunctionToolBar = make<QWidget>(Sensor1FunctionPanel, "Sensor1FunctionToolBar", 0, 0, 60, 38);
-    Sensor1Function = make<QToolButton>(Sensor1FunctionToolBar, "Sensor1Function", 2, 0, 58, 38);
-    for (QToolButton *button : {Sensor1Mode, Sensor1Function}) {
-        button->setPopupMode(QToolButton::InstantPopup);
-        button->setIconSize(QSize(40, 32));
-        button->setAutoRaise(true);
-    }
-
-    const auto menu = [box](const char *name, std::span<const tarnel::SensorMenuItem> items,
-                            QIcon (*image)(int)) {
-        auto *m = new QMenu(box);
-        m->setObjectName(QString::fromLatin1(name));
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            QAction *item = m->addAction(image(items[i].menuImage), QString());
-            item->setCheckable(true);
-            item->setObjectName(QString::fromLatin1(name).replace("PopupMenu", "MenuItem") +
-                                QString::number(i + 1));
-        }
-        return m;
-    };
-    Sensor1ModePopupMenu =
-        menu("Sensor1ModePopupMenu", tarnel::tarnel8SensorModeItems(), tarnel::sensorModeImage);
-    Sensor1FunctionPopupMenu =
-        menu("Sensor1FunctionPopupMenu", tarnel::tarnel8SensorFunctionItems(), tarnel::sensorFunctionImage);
-    Sensor1Mode->setMenu(Sensor1ModePopupMenu);
-    Sensor1Function->setMenu(Sensor1FunctionPopupMenu);
-    for (QAction *item : Sensor1ModePopupMenu->actions())
-        connect(item, &QAction::triggered, this, [this, item] { Sensor1ModeMenuItem1Click(item); });
-    for (QAction *item : Sensor1FunctionPopupMenu->actions())
-        connect(item, &QAction::triggered, this, [this, item] { Sensor1FunctionMenuItem1Click(item); });
-    setSensorButtonImage(Sensor1Mode, 0, tarnel::sensorModeImage);
-    setSensorButtonImage(Sensor1Function, 0, tarnel::sensorFunctionImage);
-
-    // The pictures lie under the controls.
-    Sensor1TimeImage->lower();
-    SensorImage->lower();
-
-    const struct {
-        TarnelArrow *arrow;
-        SensorArrow which;
-    } arrows[] = {{Sensor1DebounceArrow, SensorArrow::Debounce},
-                  {Sensor1DelayOnArrow, SensorArrow::DelayOn},
-                  {Sensor1ActiveArrow, SensorArrow::Signal},
-                  {Sensor1DelayOffArrow, SensorArrow::DelayOff}};
-    for (const auto &a : arrows) {
-        a.arrow->onMouseMove = [this, which = a.which](int x, Qt::MouseButtons buttons) {
-            if (buttons & Qt::LeftButton)
-                SensorArrowMouseMove(which, x);
-        };
-        a.arrow->onMouseUp = [this, which = a.which] { SensorArrowMouseUp(which); };
-    }
-}
 
 void TGraphicConfigTarnel8Form::buildSwitchPage()
 {
@@ -399,117 +181,14 @@ bool TGraphicConfigTarnel8Form::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-// --- Sensor page ---
+// --- Sensor page: the Tarnel 8's digital I/O mode ---
 
-void TGraphicConfigTarnel8Form::setSensorButtonImage(QToolButton *button, int index, QIcon (*image)(int))
+void TGraphicConfigTarnel8Form::displaySensorDigitalIo()
 {
-    button->setProperty(imageIndexProperty, index);
-    showPicture(button, index, image);
-}
-
-void TGraphicConfigTarnel8Form::InitComponentPageSensorExecute()
-{
-    try {
-        const auto changed = [this](TVUND_CfgBase *sender) { ComponentChangeActualValueExecute(sender); };
-        bindEditor(SensorSystemDigitalIOMode, "system.digital_io_mode");
-        Sensor1Inversion->OnComponentChange = changed;
-        bindEditor(Sensor1Inversion, "sensor.sensor0.inversion");
-        QPalette palette = Sensor1ModeErrorPanel->palette();
-        palette.setColor(QPalette::Window, SensorGroupBox->palette().color(QPalette::Window));
-        Sensor1ModeErrorPanel->setPalette(palette);
-        Sensor1ModeErrorImage->hide();
-        const struct {
-            TVUND_CfgNumeric *editor;
-            const char *path;
-        } times[] = {{Sensor1DebounceTime, "sensor.sensor0.debounce_time"},
-                     {Sensor1DelayOnTime, "sensor.sensor0.delay_on_time"},
-                     {Sensor1ActiveTime, "sensor.sensor0.activation_time"},
-                     {Sensor1DelayOffTime, "sensor.sensor0.delay_off"}};
-        for (const auto &t : times) {
-            t.editor->OnComponentChange = changed;
-            bindEditor(t.editor, t.path);
-        }
-        fitEditorLabel(Sensor1Inversion, 47);
-        fitEditorLabel(SensorSystemDigitalIOMode, 160);
-    } catch (...) {
-    }
-    for (QLabel *label : {Sensor1ModeLabel, Sensor1FunctionLabel, Sensor1DebounceTimeLabel,
-                          Sensor1ActiveTimeLabel, Sensor1DelayOnTimeLabel, Sensor1DelayOffTimeLabel})
-        fitCaption(label, label->property("designLeft").toInt());
-    const QList<QAction *> items = Sensor1FunctionPopupMenu->actions();
-    const auto functions = tarnel::tarnel8SensorFunctionItems();
-    for (int i = 0; i < items.size() && i < int(functions.size()); ++i)
-        items[i]->setVisible(tarnel::sensorItemOffered(functions[std::size_t(i)], m_versionClass, m_version));
-}
-
-void TGraphicConfigTarnel8Form::DisplayPageSensorExecute()
-{
-    WaitCursor cursor;
-    setTabImageIndex(Sensor, -1);
-    if (!managerExists())
-        return;
-    try {
-        if (const Parameter *group = FindConfigParameter("sensor"))
-            if (GetParameterGroupState(group) & tarnel::stateInvalid)
-                setTabImageIndex(Sensor, 0);
-        SensorSystemDigitalIOMode->reInitFromCongigManager();
-        SwitchSystemDigitalIOMode->reInitFromCongigManager();
-        if (const auto layout = tarnel::digitalIoLayout(SwitchSystemDigitalIOMode->CmpValueActual()))
-            applyDigitalIoLayout(*layout);
-        Sensor1Inversion->reInitFromCongigManager();
-        for (TVUND_CfgNumeric *editor : sensorTimeEditors())
-            editor->reInitFromCongigManager();
-    } catch (...) {
-        return;
-    }
-    try {
-        const QList<QAction *> modeItems = Sensor1ModePopupMenu->actions();
-        if (const Parameter *mode = FindConfigParameter("sensor.sensor0.mode")) {
-            const long value = wholeNumber(actualText(mode));
-            setSensorButtonImage(Sensor1Mode, int(value), tarnel::sensorModeImage);
-            ShowParameterStateMark(GetParameterGroupState(mode), Sensor, Sensor1ModeErrorPanel,
-                                   Sensor1ModeErrorImage);
-            showSensorMenuChecks(Sensor1ModePopupMenu, Sensor1Mode, tarnel::tarnel8SensorModeItems(), value,
-                                 nullptr);
-        }
-        if (const Parameter *function = FindConfigParameter("sensor.sensor0.function")) {
-            ShowParameterStateMark(GetParameterGroupState(function), Sensor, Sensor1FunctionErrorPanel,
-                                   Sensor1FunctionErrorImage);
-            Sensor1FunctionErrorImage->hide();
-            showSensorMenuChecks(Sensor1FunctionPopupMenu, Sensor1Function,
-                                 tarnel::tarnel8SensorFunctionItems(), wholeNumber(actualText(function)),
-                                 tarnel::sensorFunctionImage);
-        }
-    } catch (...) {
-    }
-    try {
-        const bool on = imageIndexOf(Sensor1Mode) != 0;
-        for (QWidget *w : std::initializer_list<QWidget *>{
-                 Sensor1DebounceTime, Sensor1DelayOnTime, Sensor1ActiveTime, Sensor1DelayOffTime,
-                 Sensor1DebounceTimeLabel, Sensor1DelayOnTimeLabel, Sensor1ActiveTimeLabel,
-                 Sensor1DelayOffTimeLabel, Sensor1Function, Sensor1FunctionLabel, Sensor1DebounceArrow,
-                 Sensor1DelayOnArrow, Sensor1ActiveArrow, Sensor1DelayOffArrow, Sensor1DebounceTimeUnit,
-                 Sensor1DelayOnTimeUnit, Sensor1ActiveTimeUnit, Sensor1DelayOffTimeUnit})
-            w->setEnabled(on);
-        PaintSensorExecute();
-    } catch (...) {
-    }
-}
-
-void TGraphicConfigTarnel8Form::showSensorMenuChecks(QMenu *menu, QToolButton *button,
-                                                     std::span<const tarnel::SensorMenuItem> items,
-                                                     long value, QIcon (*image)(int))
-{
-    const QList<QAction *> actions = menu->actions();
-    for (QAction *action : actions)
-        action->setChecked(false);
-    const auto item = tarnel::sensorItemOfValue(items, int(value));
-    if (!item || *item >= std::size_t(actions.size()))
-        return;
-    actions[int(*item)]->setChecked(true);
-    button->setToolTip(actions[int(*item)]->text());
-    if (image)
-        setSensorButtonImage(button, items[*item].buttonImage, image);
+    SensorSystemDigitalIOMode->reInitFromCongigManager();
+    SwitchSystemDigitalIOMode->reInitFromCongigManager();
+    if (const auto layout = tarnel::digitalIoLayout(SwitchSystemDigitalIOMode->CmpValueActual()))
+        applyDigitalIoLayout(*layout);
 }
 
 void TGraphicConfigTarnel8Form::applyDigitalIoLayout(const tarnel::DigitalIoLayout &layout)
@@ -520,131 +199,9 @@ void TGraphicConfigTarnel8Form::applyDigitalIoLayout(const tarnel::DigitalIoLayo
     Switch1GroupBox->setVisible(layout.switchGroup);
 }
 
-void TGraphicConfigTarnel8Form::sensorMenuClick(QAction *item, const char *path, QMenu *menu,
-                                                std::span<const tarnel::SensorMenuItem> items)
-{
-    // The menu toggled the item's check; the display after the write sets
-    // the checks from the value, and an equal value brings no display.
-    item->setChecked(!item->isChecked());
-    try {
-        const int at = int(menu->actions().indexOf(item));
-        if (at < 0 || std::size_t(at) >= items.size() || items[std::size_t(at)].value < 0)
-            return;
-        if (const Parameter *parameter = FindConfigParameter(path))
-            SetConfigParameterValue(parameter, std::to_string(items[std::size_t(at)].value));
-    } catch (...) {
-    }
-}
-
-void TGraphicConfigTarnel8Form::Sensor1ModeMenuItem1Click(QAction *item)
-{
-    sensorMenuClick(item, "sensor.sensor0.mode", Sensor1ModePopupMenu, tarnel::tarnel8SensorModeItems());
-}
-
-void TGraphicConfigTarnel8Form::Sensor1FunctionMenuItem1Click(QAction *item)
-{
-    sensorMenuClick(item, "sensor.sensor0.function", Sensor1FunctionPopupMenu,
-                    tarnel::tarnel8SensorFunctionItems());
-}
-
 void TGraphicConfigTarnel8Form::Sensor1LinkToControlPageImageClick()
 {
     GraphicConfigPageControl->setCurrentWidget(Control);
-}
-
-std::array<TVUND_CfgNumeric *, 4> TGraphicConfigTarnel8Form::sensorTimeEditors() const
-{
-    return {Sensor1DebounceTime, Sensor1DelayOnTime, Sensor1ActiveTime, Sensor1DelayOffTime};
-}
-
-std::array<TarnelArrow *, 4> TGraphicConfigTarnel8Form::sensorArrows() const
-{
-    return {Sensor1DebounceArrow, Sensor1DelayOnArrow, Sensor1ActiveArrow, Sensor1DelayOffArrow};
-}
-
-void TGraphicConfigTarnel8Form::PaintSensorExecute()
-{
-    const tarnel::Colour background = colourOf(palette().color(QPalette::Window));
-    {
-        tarnel::PainterCanvas canvas(SensorImage->canvasImage(), SensorImage->font());
-        canvas.setBrush(background);
-        canvas.setPen(tarnel::blackColour, 1, tarnel::PenStyle::Solid);
-        canvas.fillRect(0, 0, SensorImage->width(), SensorImage->height());
-        PaintSensorLogicExecute(canvas);
-    }
-    paintSensorTime();
-}
-
-void TGraphicConfigTarnel8Form::PaintSensorLogicExecute(tarnel::Canvas &canvas)
-{
-    tarnel::paintSensorLogic(canvas, rectOf(Sensor1EnabledImage), {}, Sensor1Inversion->CmpValueActual(),
-                             imageIndexOf(Sensor1Mode) > 0);
-}
-
-tarnel::SensorTimingInput TGraphicConfigTarnel8Form::sensorTimingInput() const
-{
-    tarnel::SensorTimingInput in;
-    in.imageLeft = Sensor1TimeImage->x();
-    const auto editors = sensorTimeEditors();
-    const auto arrows = sensorArrows();
-    for (std::size_t i = 0; i < editors.size(); ++i) {
-        in.times[i] = {editors[i]->CmpValueActual(), editors[i]->CmpValueMaximum()};
-        in.editors[i] = rectOf(editors[i]);
-        in.arrowWidth[i] = arrows[i]->width();
-    }
-    in.inverted = Sensor1Inversion->CmpValueActual();
-    in.enabled = imageIndexOf(Sensor1Mode) > 0;
-    in.background = colourOf(palette().color(QPalette::Window));
-    return in;
-}
-
-void TGraphicConfigTarnel8Form::paintSensorTime(tarnel::Canvas *recording)
-{
-    const tarnel::SensorTimingInput in = sensorTimingInput();
-    const auto arrows = sensorArrows();
-    std::array<int, 4> lefts{};
-    lefts[0] = tarnel::placeSensorArrow(m_sensorTiming, SensorArrow::Debounce, in.times[0], in.imageLeft);
-    if (recording) {
-        tarnel::paintSensorTiming(*recording, {nullptr, nullptr, nullptr, nullptr}, m_sensorTiming, in,
-                                  lefts);
-    } else {
-        tarnel::PainterCanvas diagram(Sensor1TimeImage->canvasImage(), Sensor1TimeImage->font());
-        tarnel::clearSensorImage(diagram, Sensor1TimeImage->width(), Sensor1TimeImage->height(),
-                                 in.background);
-        tarnel::PainterCanvas a0(arrows[0]->canvasImage(), font()), a1(arrows[1]->canvasImage(), font()),
-            a2(arrows[2]->canvasImage(), font()), a3(arrows[3]->canvasImage(), font());
-        tarnel::paintSensorTiming(diagram, {&a0, &a1, &a2, &a3}, m_sensorTiming, in, lefts);
-    }
-    for (std::size_t i = 0; i < arrows.size(); ++i)
-        arrows[i]->move(lefts[i], arrows[i]->y());
-}
-
-void TGraphicConfigTarnel8Form::RefreshSensorTimesExecute()
-{
-    for (TVUND_CfgNumeric *editor : sensorTimeEditors())
-        editor->reInitFromCongigManager();
-    paintSensorTime();
-}
-
-void TGraphicConfigTarnel8Form::SensorArrowMouseMove(SensorArrow which, int x)
-{
-    TarnelArrow *arrow = sensorArrows()[std::size_t(which)];
-    TVUND_CfgNumeric *editor = sensorTimeEditors()[std::size_t(which)];
-    const auto drag = tarnel::dragSensorArrow(m_sensorTiming, which, editor->CmpValueMaximum(),
-                                              arrow->x() + x, Sensor1TimeImage->x());
-    if (!drag)
-        return;
-    arrow->move(drag->left, arrow->y());
-    editor->SetCmpCfgManEnabled(false);
-    editor->SetCmpValueActual(drag->value);
-    paintSensorTime();
-}
-
-void TGraphicConfigTarnel8Form::SensorArrowMouseUp(SensorArrow which)
-{
-    TVUND_CfgNumeric *editor = sensorTimeEditors()[std::size_t(which)];
-    if (!editor->CmpCfgManEnabled())
-        editor->SetCmpCfgManEnabled(true);
 }
 
 // --- Switch page ---

@@ -1,0 +1,171 @@
+#pragma once
+
+#include "SkarnCfgConfigLayout.h"
+#include "TarnelCanvas.h"
+#include "TarnelSensorPage.h"
+
+#include <QIcon>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+class QAction;
+class QColor;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QToolButton;
+class QWidget;
+class TarnelArrow;
+class TarnelImage;
+class TVUND_CfgBase;
+class TVUND_CfgBit;
+class TVUND_CfgCombo;
+class TVUND_CfgNumeric;
+
+namespace tarnel {
+
+// What the Sensor page differs in between the positioning forms.
+struct SensorPageRow {
+    std::span<const SensorMenuItem> (*functionItems)();
+    int groupTop;   // of SensorGroupBox on its tab sheet
+    int groupWidth; // the page image is 4 narrower
+    // The digital I/O mode editor above the group box (its display step is
+    // the form's displaySensorDigitalIo).
+    bool digitalIoMode;
+    SensorFlowLayout flow;
+    // The function button's panel: at 0, 2, 60 x 38 with the button at 2, 0
+    // (false) or at 2, 2, 60 x 40 with the button in its first row (true).
+    bool functionPanelFirstRow;
+    // The wider mode and function frames, the fieldbus colour on their tool
+    // bars, the mode's state image hidden and an eleventh, invisible
+    // function item.
+    bool fieldbusFrames;
+};
+extern const SensorPageRow tarnel8SensorRow;
+extern const SensorPageRow tarnel37SensorRow;
+extern const SensorPageRow tarnel34SensorRow;
+
+// The colour of parameters the fieldbus sets (the Tarnel 34's
+// Tarnel34ProfibusParameterColor).
+constexpr Colour fieldbusColour = 0xEEE095;
+
+// The Sensor page of a positioning form: its controls (named as the form's
+// design names them) and the page handlers. The form derives from it,
+// builds the page into its tab sheet and gives the frame operations the
+// page uses. Window thread only.
+class SensorPageControls {
+public:
+    using Parameter = SkarnCfgConfigLayout::Parameter;
+
+    explicit SensorPageControls(const SensorPageRow &row) : m_sensorRow(row) {}
+    virtual ~SensorPageControls() = default;
+    SensorPageControls(const SensorPageControls &) = delete;
+    SensorPageControls &operator=(const SensorPageControls &) = delete;
+
+    // --- the frame operations the page uses ---
+    virtual const Parameter *FindConfigParameter(const std::string &name) const = 0;
+    virtual int GetParameterGroupState(const Parameter *parameter) const = 0;
+    virtual void ShowParameterStateMark(int stateBits, QWidget *tabSheet, QWidget *control,
+                                        QWidget *image) = 0;
+    virtual void SetConfigParameterValue(const Parameter *parameter, const std::string &text) = 0;
+    virtual void setTabImageIndex(QWidget *tabSheet, int index) = 0;
+    virtual int versionNumber() const = 0;
+    virtual QWidget *formWindow() = 0;
+    virtual void ComponentChangeActualValueExecute(TVUND_CfgBase *sender) = 0;
+    // The firmware generation the Tarnel 8's function gate reads.
+    virtual std::uint8_t sensorVersionClass() const { return 0; }
+    // The display's digital I/O step (forms with the digital I/O editor).
+    virtual void displaySensorDigitalIo() {}
+
+    // --- the page handlers ---
+    void InitComponentPageSensorExecute();
+    void DisplayPageSensorExecute();
+    void Sensor1ModeMenuItem1Click(QAction *item);
+    void Sensor1FunctionMenuItem1Click(QAction *item);
+    void PaintSensorExecute();
+    void PaintSensorLogicExecute(Canvas &canvas);
+    // The sensor rule's time step: the four time editors and the timing.
+    void RefreshSensorTimesExecute();
+    // An arrow dragged with the left button held (x inside the arrow), and
+    // its release.
+    void SensorArrowMouseMove(SensorArrow arrow, int x);
+    void SensorArrowMouseUp(SensorArrow arrow);
+    // Places the debounce arrow and paints the timing diagram, on the
+    // recording canvas when one is given (the arrows still move).
+    void paintSensorTime(Canvas *recording = nullptr);
+    const SensorTiming &sensorTiming() const { return m_sensorTiming; }
+    const SensorPageRow &sensorRow() const { return m_sensorRow; }
+
+    // --- Sensor page ---
+    TVUND_CfgCombo *SensorSystemDigitalIOMode = nullptr;
+    QGroupBox *SensorGroupBox = nullptr;
+    TarnelImage *SensorImage = nullptr, *Sensor1TimeImage = nullptr, *Sensor1EnabledImage = nullptr;
+    QLabel *Sensor1EnabledImageLabel = nullptr;
+    TVUND_CfgBit *Sensor1Inversion = nullptr;
+    QLabel *Sensor1ModeLabel = nullptr, *Sensor1DebounceTimeLabel = nullptr,
+           *Sensor1DelayOnTimeLabel = nullptr, *Sensor1ActiveTimeLabel = nullptr,
+           *Sensor1DelayOffTimeLabel = nullptr, *Sensor1FunctionLabel = nullptr;
+    TVUND_CfgNumeric *Sensor1DebounceTime = nullptr, *Sensor1DelayOnTime = nullptr,
+                     *Sensor1ActiveTime = nullptr, *Sensor1DelayOffTime = nullptr;
+    QLabel *Sensor1DebounceTimeUnit = nullptr, *Sensor1ActiveTimeUnit = nullptr,
+           *Sensor1DelayOnTimeUnit = nullptr, *Sensor1DelayOffTimeUnit = nullptr;
+    TarnelArrow *Sensor1DebounceArrow = nullptr, *Sensor1ActiveArrow = nullptr,
+                *Sensor1DelayOnArrow = nullptr, *Sensor1DelayOffArrow = nullptr;
+    QFrame *Sensor1ModeErrorPanel = nullptr, *Sensor1FunctionErrorPanel = nullptr;
+    TarnelImage *Sensor1ModeErrorImage = nullptr, *Sensor1FunctionErrorImage = nullptr;
+    QWidget *Sensor1ModeToolPanel = nullptr; // the Tarnel 34's frame around the mode tool bar
+    QWidget *Sensor1ModeToolBar = nullptr, *Sensor1FunctionPanel = nullptr, *Sensor1FunctionToolBar = nullptr;
+    QToolButton *Sensor1Mode = nullptr, *Sensor1Function = nullptr;
+    QMenu *Sensor1ModePopupMenu = nullptr, *Sensor1FunctionPopupMenu = nullptr;
+
+protected:
+    // Builds the page's controls into the tab sheet and sets the diagram
+    // geometry from the timing image.
+    void buildSensorPage(QWidget *sheet);
+
+private:
+    void showSensorMenuChecks(QMenu *menu, QToolButton *button, std::span<const SensorMenuItem> items,
+                              long value, QIcon (*image)(int));
+    void sensorMenuClick(QAction *item, const char *path, QMenu *menu, std::span<const SensorMenuItem> items);
+    std::array<TVUND_CfgNumeric *, 4> sensorTimeEditors() const;
+    std::array<TarnelArrow *, 4> sensorArrows() const;
+    SensorTimingInput sensorTimingInput();
+
+    const SensorPageRow &m_sensorRow;
+    QWidget *m_sensorSheet = nullptr;
+    SensorTiming m_sensorTiming;
+};
+
+// Helpers the positioning forms' pages of pictures share.
+namespace pagecontrols {
+// A caption with its design text and place; fitCaption grows it (around
+// its middle when centred) when a translation is longer.
+QLabel *caption(QWidget *parent, const char *name, int left, int top, int width, const char *design,
+                bool centred = false);
+void fitCaption(QLabel *label, int left);
+// An editor whose label stands beside its box: the label as wide as its text.
+void fitEditorLabel(TVUND_CfgBase *editor, int least);
+TVUND_CfgBit *bitEditor(QWidget *parent, const char *name, int left, int top, int width, int labelSize);
+TVUND_CfgCombo *modeEditor(QWidget *parent, const char *name);
+// The actual value text of a parameter, and a text as a whole number
+// (anything else throws).
+std::string actualText(const SkarnCfgConfigLayout::Parameter *parameter);
+long wholeNumber(const std::string &text);
+bool managerExists();
+// Draws the icon into the image.
+void picture(TarnelImage *image, const QIcon &icon);
+// The image index a button shows (-1: none); setImage sets it and the
+// button's picture, which is drawn only when it changes.
+int imageIndexOf(const QWidget *button);
+void setImage(QToolButton *button, int index, QIcon (*image)(int));
+// Gives the button the picture of the index unless it shows it already.
+void showPicture(QToolButton *button, int index, QIcon (*image)(int));
+extern const char *const imageIndexProperty;
+} // namespace pagecontrols
+
+} // namespace tarnel
