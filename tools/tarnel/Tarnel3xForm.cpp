@@ -38,8 +38,10 @@ template <class T> T &as(QObject *target)
 
 } // namespace
 
+// The Tarnel 37 is the form with the Output page.
 Tarnel3xForm::Tarnel3xForm(const Tarnel3xModel &model, QWidget *owner)
-    : QWidget(owner), LoggingPages(*model.logging), MonitoringPage(*model.monitoring), m_model(model)
+    : QWidget(owner), LoggingPages(*model.logging), MonitoringPage(*model.monitoring),
+      SensorPageControls(model.outputPage ? tarnel37SensorRow : tarnel34SensorRow), m_model(model)
 {
     setObjectName(QString::fromLatin1(model.formName));
     setWindowFlag(Qt::FramelessWindowHint);
@@ -64,6 +66,7 @@ Tarnel3xForm::Tarnel3xForm(const Tarnel3xModel &model, QWidget *owner)
     page(Sensor, "Sensor");
     page(Switch1, "Switch1");
     buildControlPage();
+    buildSensorPage(Sensor);
     buildCaptionControls();
 }
 
@@ -141,24 +144,6 @@ void Tarnel3xForm::buildCaptionControls()
         OutputFormatBevelLabel =
             label(OutputFormatGroupBox, "OutputFormatBevelLabel", 8, 20, "Output modules");
         OutputHeaderPopupMenu = popupMenu(OutputFormatGroupBox, "OutputHeaderPopupMenu", 19);
-    }
-
-    SensorGroupBox = make<QGroupBox>(Sensor, "SensorGroupBox", 10, 6, 591, t37 ? 400 : 260);
-    Sensor1EnabledImage = make<TarnelImage>(SensorGroupBox, "Sensor1EnabledImage", 8, 20, 32, 32);
-    Sensor1ModeLabel = label(SensorGroupBox, "Sensor1ModeLabel", 48, 20, "Mode");
-    Sensor1ModePopupMenu = popupMenu(SensorGroupBox, "Sensor1ModePopupMenu", 2);
-    Sensor1DebounceTimeLabel = label(SensorGroupBox, "Sensor1DebounceTimeLabel", 48, 60, "Debounce time");
-    Sensor1DelayOnTimeLabel = label(SensorGroupBox, "Sensor1DelayOnTimeLabel", 48, 90, "Delay on");
-    Sensor1ActiveTimeLabel = label(SensorGroupBox, "Sensor1ActiveTimeLabel", 48, 120, "Active time");
-    Sensor1DelayOffTimeLabel = label(SensorGroupBox, "Sensor1DelayOffTimeLabel", 48, 150, "Delay off");
-    Sensor1FunctionLabel = label(SensorGroupBox, "Sensor1FunctionLabel", 48, 180, "Function");
-    // The Tarnel 34's menu ends in an eleventh item that never shows.
-    Sensor1FunctionPopupMenu = popupMenu(SensorGroupBox, "Sensor1FunctionPopupMenu", t37 ? 10 : 11);
-    if (!t37) {
-        QAction *last = Sensor1FunctionPopupMenu->actions().back();
-        last->setText(QString());
-        last->setObjectName(QString());
-        last->setVisible(false);
     }
 
     Switch1GroupBox = make<QGroupBox>(Switch1, "Switch1GroupBox", 10, 2, 591, t37 ? 439 : 447);

@@ -5,6 +5,7 @@
 #include "TarnelGrConfigManager.h"
 #include "TarnelLoggingPages.h"
 #include "TarnelMonitoringPage.h"
+#include "TarnelSensorControls.h"
 
 #include <QWidget>
 
@@ -40,7 +41,11 @@ namespace tarnel {
 // the parameter concerns. The Control page is complete; the other pages'
 // steps are called where the frame calls them and carry the controls their
 // captions go to. Window thread only.
-class Tarnel3xForm : public QWidget, public GraphicForm, public LoggingPages, public MonitoringPage {
+class Tarnel3xForm : public QWidget,
+                     public GraphicForm,
+                     public LoggingPages,
+                     public MonitoringPage,
+                     public SensorPageControls {
     Q_OBJECT
 public:
     using Parameter = SkarnCfgConfigLayout::Parameter;
@@ -72,10 +77,10 @@ public:
     // --- shared operations of the pages ---
     // A refused value redraws the parameter's page, so that its control
     // shows the stored value again.
-    void SetConfigParameterValue(const Parameter *parameter, const std::string &text);
+    void SetConfigParameterValue(const Parameter *parameter, const std::string &text) override;
     const Parameter *FindConfigParameter(const std::string &name) const override;
     int GetParameterGroupState(const Parameter *parameter) const override;
-    void ShowParameterStateMark(int stateBits, QWidget *tabSheet, QWidget *control, QWidget *image);
+    void ShowParameterStateMark(int stateBits, QWidget *tabSheet, QWidget *control, QWidget *image) override;
     int GetDeviceVersion() const;
 
     // --- Control page ---
@@ -111,7 +116,11 @@ public:
         LoggingPages::InitComponentPageTapeCorrectionExecute();
     }
     void InitComponentPageOutputExecute() { note("InitComponentPageOutput"); }
-    void InitComponentPageSensorExecute() { note("InitComponentPageSensor"); }
+    void InitComponentPageSensorExecute()
+    {
+        note("InitComponentPageSensor");
+        SensorPageControls::InitComponentPageSensorExecute();
+    }
     void InitComponentPageSwitchExecute() { note("InitComponentPageSwitch"); }
     void DisplayPageLoggingExecute()
     {
@@ -135,11 +144,19 @@ public:
         LoggingPages::DisplayPageTapeCorrectionExecute();
     }
     void DisplayPageOutputExecute() { note("DisplayPageOutput"); }
-    void DisplayPageSensorExecute() { note("DisplayPageSensor"); }
+    void DisplayPageSensorExecute()
+    {
+        note("DisplayPageSensor");
+        SensorPageControls::DisplayPageSensorExecute();
+    }
     void DisplayPageSwitchExecute() { note("DisplayPageSwitch"); }
     void SwitchZoomInFunctionPanelExecute() { note("SwitchZoomInFunctionPanel"); }
     // The sensor rule's time step: the four time editors and the timing.
-    void RefreshSensorTimesExecute() { note("SensorTimes"); }
+    void RefreshSensorTimesExecute()
+    {
+        note("SensorTimes");
+        SensorPageControls::RefreshSensorTimesExecute();
+    }
 
     // The image index of a tab of the form's page control (-1: no mark).
     int tabImageIndex(QWidget *tabSheet) const;
@@ -179,13 +196,6 @@ public:
     QGroupBox *OutputFormatGroupBox = nullptr;
     QLabel *OutputFormatBevelLabel = nullptr;
     QMenu *OutputHeaderPopupMenu = nullptr;
-    // Sensor page.
-    QGroupBox *SensorGroupBox = nullptr;
-    QWidget *Sensor1EnabledImage = nullptr;
-    QLabel *Sensor1ModeLabel = nullptr, *Sensor1DebounceTimeLabel = nullptr,
-           *Sensor1DelayOnTimeLabel = nullptr, *Sensor1ActiveTimeLabel = nullptr,
-           *Sensor1DelayOffTimeLabel = nullptr, *Sensor1FunctionLabel = nullptr;
-    QMenu *Sensor1ModePopupMenu = nullptr, *Sensor1FunctionPopupMenu = nullptr;
     // Switch page.
     QGroupBox *Switch1GroupBox = nullptr;
     QWidget *Switch1PortImage = nullptr;

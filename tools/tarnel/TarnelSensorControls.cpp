@@ -319,12 +319,13 @@ void SensorPageControls::InitComponentPageSensorExecute()
 {
     try {
         const auto changed = [this](TVUND_CfgBase *sender) { ComponentChangeActualValueExecute(sender); };
-        if (m_sensorRow.fieldbusFrames) {
-            const QColor colour = QColor::fromRgb(fieldbusColour & 0xFF, (fieldbusColour >> 8) & 0xFF,
-                                                  (fieldbusColour >> 16) & 0xFF);
-            fill(Sensor1ModeToolBar, colour);
-            fill(Sensor1FunctionToolBar, colour);
-        }
+        if (m_sensorRow.fieldbusFrames)
+            if (const auto *marker =
+                    formWindow()->findChild<QLabel *>(QStringLiteral("Tarnel34ProfibusParameterColor"))) {
+                const QColor colour = marker->palette().color(QPalette::Window);
+                fill(Sensor1ModeToolBar, colour);
+                fill(Sensor1FunctionToolBar, colour);
+            }
         if (SensorSystemDigitalIOMode)
             widgets::bindEditor(SensorSystemDigitalIOMode, "system.digital_io_mode");
         Sensor1Inversion->OnComponentChange = changed;

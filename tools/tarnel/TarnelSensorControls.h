@@ -41,18 +41,14 @@ struct SensorPageRow {
     // The function button's panel: at 0, 2, 60 x 38 with the button at 2, 0
     // (false) or at 2, 2, 60 x 40 with the button in its first row (true).
     bool functionPanelFirstRow;
-    // The wider mode and function frames, the fieldbus colour on their tool
-    // bars, the mode's state image hidden and an eleventh, invisible
-    // function item.
+    // The wider mode and function frames, the fieldbus colour (of the form's
+    // label Tarnel34ProfibusParameterColor) on their tool bars, the mode's
+    // state image hidden and an eleventh, invisible function item.
     bool fieldbusFrames;
 };
 extern const SensorPageRow tarnel8SensorRow;
 extern const SensorPageRow tarnel37SensorRow;
 extern const SensorPageRow tarnel34SensorRow;
-
-// The colour of parameters the fieldbus sets (the Tarnel 34's
-// Tarnel34ProfibusParameterColor).
-constexpr Colour fieldbusColour = 0xEEE095;
 
 // The Sensor page of a positioning form: its controls (named as the form's
 // design names them) and the page handlers. The form derives from it,
