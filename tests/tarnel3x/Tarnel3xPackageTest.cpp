@@ -324,6 +324,45 @@ private slots:
         QCOMPARE(road.simulated.memory(), memory);
     }
 
+    // A function chosen on the Sensor page reaches the simulated device with
+    // "Save to device" and comes back with a new load.
+    void aSensorFunctionReachesTheDeviceAndComesBack_data()
+    {
+        QTest::addColumn<QString>("package");
+        QTest::newRow("tarnel37") << "tarnel37";
+        QTest::newRow("tarnel34") << "tarnel34";
+    }
+    void aSensorFunctionReachesTheDeviceAndComesBack()
+    {
+        QFETCH(QString, package);
+        const Device &d = *deviceOf(package);
+        Road road(d);
+        const std::uint32_t function = addressOf(d, "sensor.sensor0.function");
+        const std::uint32_t mode = addressOf(d, "sensor.sensor0.mode");
+        std::vector<std::uint8_t> memory(SimulatedTarnel3x::memorySize, 0);
+        memory[mode] = 1;
+        road.simulated.setMemory(memory);
+        road.start();
+        QVERIFY(road.form());
+        MessageBoxAnswerer answerer({QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Yes});
+        road.window->findChild<QAction *>("LoadFromDevice")->trigger();
+        auto *item = road.form()->findChild<QAction *>(QStringLiteral("Sensor1FunctionMenuItem9"));
+        QVERIFY(item);
+        QVERIFY(item->isVisible()); // a velocity function at the device's version
+        item->trigger();
+        road.window->findChild<QAction *>("SaveToDevice")->trigger();
+        memory[function] = 13;
+        QCOMPARE(road.simulated.memory(), memory);
+
+        // The device's value, not the program's copy, after a new load.
+        memory[function] = 10;
+        road.simulated.setMemory(memory);
+        road.window->findChild<QAction *>("LoadFromDevice")->trigger();
+        auto *teach = road.form()->findChild<QAction *>(QStringLiteral("Sensor1FunctionMenuItem6"));
+        QVERIFY(teach->isChecked());
+        QVERIFY(!item->isChecked());
+    }
+
     void theDremo200Exports()
     {
         Road road(dremo200);
