@@ -2,7 +2,6 @@
 
 #include "ComSerialItf.h"
 #include "KelSingleInstance.h"
-#include "PtkBase.h"
 #include "PtkInterface.h"
 #include "TDeviceToolManagerBase.h"
 
@@ -107,11 +106,12 @@ KEL_DEVICE_TOOL_EXPORT bool _IsCommunicationOK()
         if (!KelSingleInstance<PtkInterface>::instanceExists())
             return false;
         KelSingleInstance<PtkInterface>::User itf;
-        const PtkBase *protocol = itf->getProtocol();
-        // A port whose device went is not OK, whatever the last check found.
-        const ComSerialItf *serial = itf->getSerialInterface();
-        return protocol && protocol->getConnectionState() == PtkBase::CheckConnectionThread::Connected &&
-               (!serial || serial->isOpen());
+        // The port, not the connection watch: the watch learns of a reply
+        // only at its next poll and calls an idle device gone after seconds
+        // of silence, so the lamp drawn after a transfer would be stale red.
+        // A port whose device went is closed.
+        const ComSerialItf *serial = itf->getProtocol() ? itf->getSerialInterface() : nullptr;
+        return serial && serial->isOpen();
     } catch (...) {
         return false;
     }

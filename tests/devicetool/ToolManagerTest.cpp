@@ -322,8 +322,8 @@ private slots:
         QCOMPARE(bytesOf(*m_device->getActualData()), memory);
         QVERIFY(m_pages.isEnabled());
         QVERIFY(!animationWindow());
-        // The device answered: the connection watch counts it as alive.
-        QTRY_VERIFY_WITH_TIMEOUT(package.communicationOk(), 2000);
+        // The lamp's question after the transfer: the port is open.
+        QVERIFY(package.communicationOk());
 
         std::vector<int> steps;
         bool pagesDisabled = true;
@@ -614,9 +614,9 @@ private slots:
         Package package;
         QVERIFY(package.create(block(m_device.get())));
         QVERIFY(package.state().protocol);
-        // An answered exchange first: the connection watch counts the device alive.
+        // An answered exchange first, on an open port.
         QVERIFY(package.load());
-        QTRY_VERIFY_WITH_TIMEOUT(package.communicationOk(), 2000);
+        QVERIFY(package.communicationOk());
         leaving.closeMaster();
         QTRY_VERIFY_WITH_TIMEOUT(!seenOfKind(NotificationMsgBase::KindUserMessage).empty(), 5000);
         // The lamp's question: a port whose device went is not OK.

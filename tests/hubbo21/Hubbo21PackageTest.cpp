@@ -9,6 +9,7 @@
 #include "ModuleWindow.h"
 #include "SerialPort.h"
 #include "SimulatedFamilyDevice.h"
+#include "StatusPanelBar.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -162,6 +163,33 @@ private slots:
         window->packageHost().deleteDeviceTools();
         QVERIFY(!window->packageHost().isLoaded());
         QVERIFY(!graphicForm(*window));
+    }
+
+    // The COM lamp shows the channel's port: green straight after a load
+    // and a save (the transfer ends before the connection watch's next
+    // poll), red once the module went away.
+    void theLampShowsThePortAfterEachTransfer()
+    {
+        SimulatedFamilyDevice hubbo(hubbo21Mode());
+        AppTestEnvironment env;
+        env.usePackageDevice(hubbo.portPath());
+        CfgQuilbyDevice device(2560, "Hall 3", "HUBBO21V0114", 1, 1);
+        device.setChannelText("{ 5, e100, 0, 1, 8, 1, 1 }");
+        std::unique_ptr<TQuilbyMainForm> window = env.startWindow();
+        hubbo.setMemory(bytesOf(*device.getStandardData()));
+        selectDevice(*window, device, KEL_STAGE_PKG);
+        const gui::StatusPanelBar *bar = window->statusPanelBar();
+        const QColor green(0, 217, 0), red(254, 78, 73);
+
+        MessageBoxAnswerer answerer({QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Ok});
+        for (const char *transfer : {"LoadFromDevice", "SaveToDevice"}) {
+            window->findChild<QAction *>(transfer)->trigger();
+            QVERIFY2(bar->lampColor() == green, transfer);
+        }
+        QCOMPARE(answerer.seen().size(), 2);
+        hubbo.closeMaster();
+        QTRY_COMPARE(bar->lampColor(), red);
+        window->packageHost().deleteDeviceTools();
     }
 
     // The edition 100.2 (2561) has a title of its own, also after a

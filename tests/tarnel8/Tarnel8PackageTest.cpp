@@ -11,6 +11,7 @@
 #include "PackageHost.h"
 #include "SerialPort.h"
 #include "SimulatedTarnel8.h"
+#include "StatusPanelBar.h"
 #include "TQuilbyMainForm.h"
 
 #include <QAction>
@@ -185,6 +186,26 @@ private slots:
         QVERIFY(!road.window->packageHost().isLoaded());
         QVERIFY(road.tabs().isEmpty());
         QVERIFY(!road.form());
+    }
+
+    // The COM lamp shows the channel's port: green straight after a load
+    // and a save, red once the device went away.
+    void theLampShowsThePortAfterEachTransfer()
+    {
+        Road road;
+        road.tarnel.setMemory(standardBytes());
+        road.start();
+        const gui::StatusPanelBar *bar = road.window->statusPanelBar();
+        const QColor green(0, 217, 0), red(254, 78, 73);
+
+        MessageBoxAnswerer answerer({QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Ok});
+        for (const char *transfer : {"LoadFromDevice", "SaveToDevice"}) {
+            road.window->findChild<QAction *>(transfer)->trigger();
+            QVERIFY2(bar->lampColor() == green, transfer);
+        }
+        QCOMPARE(answerer.seen().size(), 2);
+        road.tarnel.closeMaster();
+        QTRY_COMPARE(bar->lampColor(), red);
     }
 
     void aDraggedTimeAndAChosenEventReachTheDeviceAndComeBack()
