@@ -379,10 +379,10 @@ std::string TTerminalForm::FormatLinePrefix(int direction, int lineNumber) const
                                       lineNumber);
 }
 
-std::string TTerminalForm::FormatMonitorLine(int direction, int lineNumber, const std::string &data) const
+std::string TTerminalForm::FormatMonitorLine(int direction, int lineNumber, const std::string &bytes) const
 {
     return FormatLinePrefix(direction, lineNumber)
-           + terminallook::formatData(data, direction == 0 ? TransmitFormat : ReceiveFormat);
+           + terminallook::formatData(bytes, direction == 0 ? TransmitFormat : ReceiveFormat);
 }
 
 namespace {

@@ -379,10 +379,10 @@ std::string TTerminalOptionsForm::FormatPreviewPrefix(int direction, int lineNum
     return terminallook::formatPrefix(parts, lineNumber);
 }
 
-std::string TTerminalOptionsForm::FormatPreviewLine(int direction, int lineNumber, const std::string &data) const
+std::string TTerminalOptionsForm::FormatPreviewLine(int direction, int lineNumber, const std::string &bytes) const
 {
     return FormatPreviewPrefix(direction, lineNumber)
-           + terminallook::formatData(data, direction == 0 ? transmitDataFormat() : receiveDataFormat());
+           + terminallook::formatData(bytes, direction == 0 ? transmitDataFormat() : receiveDataFormat());
 }
 
 void TTerminalOptionsForm::DisplayTerminalMonitorExecute()

@@ -23,8 +23,9 @@ TEST(LargeTable, BlocksKeepTheirTypesAlignment)
     for (std::size_t count : {1u, 3u, 100u, 32768u, 40000u}) {
         std::vector<Line, platform::LargeTableAllocator<Line>> table(count);
         EXPECT_TRUE(alignedTo(table.data(), alignof(Line))) << count;
-        if (count * sizeof(Line) >= (std::size_t{2} << 20))
+        if (count * sizeof(Line) >= (std::size_t{2} << 20)) {
             EXPECT_TRUE(alignedTo(table.data(), std::size_t{2} << 20)) << count;
+        }
         table.back().bytes[63] = 1; // the whole block is usable
     }
 }

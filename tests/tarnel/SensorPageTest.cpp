@@ -285,8 +285,9 @@ TEST(TarnelSensorPage, ModeZeroDrawsEverythingGray)
     in.enabled = false;
     paint(p, in);
     for (const std::string &command : p.diagram.commands()) {
-        if (command.rfind("pen ", 0) == 0)
+        if (command.rfind("pen ", 0) == 0) {
             EXPECT_EQ(command.substr(4, 6), "808080") << command;
+        }
     }
     for (const RecordingCanvas &arrow : p.arrows)
         EXPECT_EQ(arrow.commands().back().substr(0, 6), "flood ");

@@ -240,10 +240,11 @@ private slots:
         bench.add("V", {}, 0, 0, 10);
         bool ran = false;
         whenModalShown<TTerminalCmdExecuteForm>([&](TTerminalCmdExecuteForm *shown) {
-            QTest::qWaitFor([&] { return shown->State == 8; }, 2000);
-            bench.click(shown->CommandControlButtonStart);
-            ran = QTest::qWaitFor([&] { return bench.stopped() && bench.frames() == QStringLiteral("V"); },
-                                  3000);
+            if (QTest::qWaitFor([&] { return shown->State == 8; }, 2000)) {
+                bench.click(shown->CommandControlButtonStart);
+                ran = QTest::qWaitFor(
+                    [&] { return bench.stopped() && bench.frames() == QStringLiteral("V"); }, 3000);
+            }
             bench.click(shown->ButtonCancel);
         });
         runner.exec();

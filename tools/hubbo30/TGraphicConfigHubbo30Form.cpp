@@ -44,8 +44,8 @@ TGraphicConfigHubbo30Form::TGraphicConfigHubbo30Form(QWidget *owner)
     ModuleSerialPage::Variant host;
     host.name = QStringLiteral("Communication");
     host.keyPrefix = "communication.serial_0";
-    host.makeDialog = [this](QWidget *owner) -> std::unique_ptr<ModuleSerialPage::Dialog> {
-        auto dialog = std::make_unique<TGraphicConfigHubbo30CommunicationPropertiesForm>(owner);
+    host.makeDialog = [this](QWidget *parent) -> std::unique_ptr<ModuleSerialPage::Dialog> {
+        auto dialog = std::make_unique<TGraphicConfigHubbo30CommunicationPropertiesForm>(parent);
         dialog->modelFlag = is_hubbo31_ ? 1 : 0;
         return dialog;
     };

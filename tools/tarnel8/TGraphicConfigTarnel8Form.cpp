@@ -297,6 +297,12 @@ void TGraphicConfigTarnel8Form::RefreshPagesForParameter(const std::string &path
             note("DisplayPageSwitch");
             DisplayPageSwitchExecute();
             break;
+        case PageStep::DisplayMonitoring:
+        case PageStep::DisplayTapeCorrection:
+        case PageStep::DisplayVelocityLogging:
+        case PageStep::DisplayVelocityMonitoring:
+        case PageStep::DisplayOutput:
+            break; // pages the Tarnel 8 form does not have
         }
     }
 }

@@ -42,7 +42,7 @@ public:
     // beforeTools: settings made before the package is loaded.
     explicit BootRoad(const std::function<void(AppTestEnvironment &)> &beforeTools = {},
                       const BootTarget &target = boottarget::tarnel34);
-    explicit BootRoad(const BootTarget &target) : BootRoad({}, target) {}
+    explicit BootRoad(const BootTarget &bootTarget) : BootRoad({}, bootTarget) {}
     ~BootRoad();
 
     // A function of the loaded package.
