@@ -75,26 +75,7 @@ Tarnel3xForm::~Tarnel3xForm() = default;
 void Tarnel3xForm::buildControlPage()
 {
     const ControlGeometry &g = m_model.control;
-    const ControlPage p =
-        widgets::buildControlPage(Control, {g.group, g.image, g.velocityGroup, g.velocityImage, false});
-    ControlGroupBox = p.group;
-    PositionControlImage = p.image;
-    PositionControlDecodeSymbolImage = p.symbol;
-    PositionControlActivationLabel = p.startLabel;
-    PositionControlDeactivationLabel = p.stopLabel;
-    PositionControlActivation = p.start;
-    PositionControlDeactivation = p.stop;
-    ControlPositionBevel0 = p.bevel;
-    ControlTimeout = p.timeout;
-    ControlTimeoutUnit = p.timeoutUnit;
-    VelocityControlGroupBox = p.velocityGroup;
-    EnableVelocityCalc = p.velocityEnable;
-    VelocityControlImage = p.velocityImage;
-    VelocityControlDecodeSymbolImage = p.velocitySymbol;
-    VelocityControlActivationLabel = p.velocityStartLabel;
-    VelocityControlDeactivationLabel = p.velocityStopLabel;
-    VelocityControlActivation = p.velocityStart;
-    VelocityControlDeactivation = p.velocityStop;
+    buildControlControls(Control, {g.group, g.image, g.velocityGroup, g.velocityImage, false});
     PositionControlDecodeSymbolImage->onClick = [this] { PositionControlDecodeSymbolImageClick(); };
     VelocityControlDecodeSymbolImage->onClick = [this] { VelocityControlDecodeSymbolImageClick(); };
     // The velocity start mode reports its changes; its stop mode and the
@@ -466,17 +447,7 @@ void Tarnel3xForm::DisplayPageControlExecute()
         if (const Parameter *group = FindConfigParameter("tarnel_measurement.control"))
             if (GetParameterGroupState(group) & stateInvalid)
                 setTabImageIndex(Control, 0);
-        const ControlPage position{ControlGroupBox,
-                                   PositionControlImage,
-                                   PositionControlDecodeSymbolImage,
-                                   PositionControlActivationLabel,
-                                   PositionControlDeactivationLabel,
-                                   PositionControlActivation,
-                                   PositionControlDeactivation,
-                                   ControlPositionBevel0,
-                                   ControlTimeout,
-                                   ControlTimeoutUnit};
-        displayPositionControl(this, position);
+        displayPositionControlOf(this);
         if (m_version >= m_model.velocityVersion) {
             if (const Parameter *group = FindConfigParameter("tarnel_measurement.control.velocity"))
                 if (GetParameterGroupState(group) & stateInvalid)

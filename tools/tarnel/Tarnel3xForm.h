@@ -2,6 +2,7 @@
 
 #include "SkarnCfgConfigLayout.h"
 #include "Tarnel3xModel.h"
+#include "TarnelFormWidgets.h"
 #include "TarnelGrConfigManager.h"
 #include "TarnelLoggingPages.h"
 #include "TarnelMonitoringPage.h"
@@ -45,7 +46,8 @@ class Tarnel3xForm : public QWidget,
                      public GraphicForm,
                      public LoggingPages,
                      public MonitoringPage,
-                     public SensorPageControls {
+                     public SensorPageControls,
+                     public widgets::ControlPageControls {
     Q_OBJECT
 public:
     using Parameter = SkarnCfgConfigLayout::Parameter;
@@ -171,20 +173,6 @@ public:
     QWidget *Control = nullptr, *Logging = nullptr, *Monitoring = nullptr, *VelocityLogging = nullptr,
             *VelocityMonitoring = nullptr, *TapeCorrection = nullptr, *Output = nullptr, *Sensor = nullptr,
             *Switch1 = nullptr;
-    // Control page.
-    QGroupBox *ControlGroupBox = nullptr;
-    TarnelImage *PositionControlImage = nullptr;
-    TarnelImage *PositionControlDecodeSymbolImage = nullptr;
-    QLabel *PositionControlActivationLabel = nullptr, *PositionControlDeactivationLabel = nullptr;
-    TVUND_CfgCombo *PositionControlActivation = nullptr, *PositionControlDeactivation = nullptr;
-    QFrame *ControlPositionBevel0 = nullptr;
-    TVUND_CfgNumeric *ControlTimeout = nullptr;
-    QLabel *ControlTimeoutUnit = nullptr;
-    QGroupBox *VelocityControlGroupBox = nullptr;
-    TVUND_CfgBit *EnableVelocityCalc = nullptr;
-    TarnelImage *VelocityControlImage = nullptr, *VelocityControlDecodeSymbolImage = nullptr;
-    QLabel *VelocityControlActivationLabel = nullptr, *VelocityControlDeactivationLabel = nullptr;
-    TVUND_CfgCombo *VelocityControlActivation = nullptr, *VelocityControlDeactivation = nullptr;
     // Velocity monitoring page: limits 1 to 4, and on the Tarnel 34 the dynamic limit.
     QScrollArea *VelocityMonitoringScrollBox = nullptr;
     QWidget *VelocityMonitoringPanel = nullptr;

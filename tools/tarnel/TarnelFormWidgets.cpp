@@ -291,4 +291,32 @@ void displayPositionControl(QWidget *form, const ControlPage &p)
     paintControlDiagram(form, p.image, p.symbol, p.start, p.stop, "tarnel_measurement.value_logging");
 }
 
+void ControlPageControls::buildControlControls(QWidget *page, const ControlDesign &design)
+{
+    const ControlPage &p = m_controlPage = buildControlPage(page, design);
+    ControlGroupBox = p.group;
+    PositionControlImage = p.image;
+    PositionControlDecodeSymbolImage = p.symbol;
+    PositionControlActivationLabel = p.startLabel;
+    PositionControlDeactivationLabel = p.stopLabel;
+    PositionControlActivation = p.start;
+    PositionControlDeactivation = p.stop;
+    ControlPositionBevel0 = p.bevel;
+    ControlTimeout = p.timeout;
+    ControlTimeoutUnit = p.timeoutUnit;
+    VelocityControlGroupBox = p.velocityGroup;
+    EnableVelocityCalc = p.velocityEnable;
+    VelocityControlImage = p.velocityImage;
+    VelocityControlDecodeSymbolImage = p.velocitySymbol;
+    VelocityControlActivationLabel = p.velocityStartLabel;
+    VelocityControlDeactivationLabel = p.velocityStopLabel;
+    VelocityControlActivation = p.velocityStart;
+    VelocityControlDeactivation = p.velocityStop;
+}
+
+void ControlPageControls::displayPositionControlOf(QWidget *form) const
+{
+    displayPositionControl(form, m_controlPage);
+}
+
 } // namespace tarnel::widgets

@@ -105,4 +105,30 @@ void paintControlDiagram(QWidget *form, TarnelImage *image, TarnelImage *symbol,
 // mode, the time-out row by the stop mode, then the position diagram.
 void displayPositionControl(QWidget *form, const ControlPage &page);
 
+// The Control page's controls under their design names, as the positioning
+// forms hold them.
+struct ControlPageControls {
+    QGroupBox *ControlGroupBox = nullptr;
+    TarnelImage *PositionControlImage = nullptr;
+    TarnelImage *PositionControlDecodeSymbolImage = nullptr;
+    QLabel *PositionControlActivationLabel = nullptr, *PositionControlDeactivationLabel = nullptr;
+    TVUND_CfgCombo *PositionControlActivation = nullptr, *PositionControlDeactivation = nullptr;
+    QFrame *ControlPositionBevel0 = nullptr;
+    TVUND_CfgNumeric *ControlTimeout = nullptr;
+    QLabel *ControlTimeoutUnit = nullptr;
+    QGroupBox *VelocityControlGroupBox = nullptr;
+    TVUND_CfgBit *EnableVelocityCalc = nullptr;
+    TarnelImage *VelocityControlImage = nullptr, *VelocityControlDecodeSymbolImage = nullptr;
+    QLabel *VelocityControlActivationLabel = nullptr, *VelocityControlDeactivationLabel = nullptr;
+    TVUND_CfgCombo *VelocityControlActivation = nullptr, *VelocityControlDeactivation = nullptr;
+
+    // Builds the page and keeps its controls.
+    void buildControlControls(QWidget *page, const ControlDesign &design);
+    // The position part of the display (see displayPositionControl).
+    void displayPositionControlOf(QWidget *form) const;
+
+private:
+    ControlPage m_controlPage;
+};
+
 } // namespace tarnel::widgets

@@ -87,26 +87,8 @@ TGraphicConfigTarnel8Form::~TGraphicConfigTarnel8Form() = default;
 
 void TGraphicConfigTarnel8Form::buildControlPage()
 {
-    const tarnel::widgets::ControlPage p = tarnel::widgets::buildControlPage(
+    buildControlControls(
         Control, {{10, 6, 591, 210}, {2, 15, 587, 193}, {10, 224, 591, 190}, {2, 38, 587, 150}, true});
-    ControlGroupBox = p.group;
-    PositionControlImage = p.image;
-    PositionControlDecodeSymbolImage = p.symbol;
-    PositionControlActivationLabel = p.startLabel;
-    PositionControlDeactivationLabel = p.stopLabel;
-    PositionControlActivation = p.start;
-    PositionControlDeactivation = p.stop;
-    ControlPositionBevel0 = p.bevel;
-    ControlTimeout = p.timeout;
-    ControlTimeoutUnit = p.timeoutUnit;
-    VelocityControlGroupBox = p.velocityGroup;
-    EnableVelocityCalc = p.velocityEnable;
-    VelocityControlImage = p.velocityImage;
-    VelocityControlDecodeSymbolImage = p.velocitySymbol;
-    VelocityControlActivationLabel = p.velocityStartLabel;
-    VelocityControlDeactivationLabel = p.velocityStopLabel;
-    VelocityControlActivation = p.velocityStart;
-    VelocityControlDeactivation = p.velocityStop;
     // The Tarnel 8 never shows its velocity group.
     VelocityControlGroupBox->hide();
     PositionControlDecodeSymbolImage->onClick = [this] { PositionControlDecodeSymbolImageClick(); };
@@ -478,17 +460,9 @@ void TGraphicConfigTarnel8Form::DisplayPageControlExecute()
         if (const Parameter *group = FindConfigParameter("tarnel_measurement.control"))
             if (GetParameterGroupState(group) & tarnel::stateInvalid)
                 setTabImageIndex(Control, 0);
-        displayPositionControl();
+        displayPositionControlOf(this);
     } catch (...) {
     }
-}
-
-void TGraphicConfigTarnel8Form::displayPositionControl()
-{
-    tarnel::widgets::displayPositionControl(
-        this, {ControlGroupBox, PositionControlImage, PositionControlDecodeSymbolImage,
-               PositionControlActivationLabel, PositionControlDeactivationLabel, PositionControlActivation,
-               PositionControlDeactivation, ControlPositionBevel0, ControlTimeout, ControlTimeoutUnit});
 }
 
 void TGraphicConfigTarnel8Form::PaintControlLogicExecute()

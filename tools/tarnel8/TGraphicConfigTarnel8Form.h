@@ -2,6 +2,7 @@
 
 #include "SkarnCfgConfigLayout.h"
 #include "TarnelCanvas.h"
+#include "TarnelFormWidgets.h"
 #include "TarnelGrConfigManager.h"
 #include "TarnelLoggingPages.h"
 #include "TarnelMonitorLabels.h"
@@ -48,7 +49,8 @@ class ImageList;
 class TGraphicConfigTarnel8Form : public QWidget,
                                   public tarnel::GraphicForm,
                                   public tarnel::LoggingPages,
-                                  public tarnel::SensorPageControls {
+                                  public tarnel::SensorPageControls,
+                                  public tarnel::widgets::ControlPageControls {
     Q_OBJECT
 public:
     using Parameter = SkarnCfgConfigLayout::Parameter;
@@ -141,20 +143,7 @@ public:
     QWidget *Control = nullptr, *Logging = nullptr, *Monitoring = nullptr, *VelocityLogging = nullptr,
             *VelocityMonitoring = nullptr, *TapeCorrection = nullptr, *Output = nullptr, *Sensor = nullptr,
             *Switch1 = nullptr, *Communication = nullptr;
-    // Control page.
-    QGroupBox *ControlGroupBox = nullptr;
-    TarnelImage *PositionControlImage = nullptr;
-    TarnelImage *PositionControlDecodeSymbolImage = nullptr;
-    QLabel *PositionControlActivationLabel = nullptr, *PositionControlDeactivationLabel = nullptr;
-    TVUND_CfgCombo *PositionControlActivation = nullptr, *PositionControlDeactivation = nullptr;
-    QFrame *ControlPositionBevel0 = nullptr;
-    TVUND_CfgNumeric *ControlTimeout = nullptr;
-    QLabel *ControlTimeoutUnit = nullptr;
-    QGroupBox *VelocityControlGroupBox = nullptr;
-    TVUND_CfgBit *EnableVelocityCalc = nullptr;
-    TarnelImage *VelocityControlImage = nullptr, *VelocityControlDecodeSymbolImage = nullptr;
-    QLabel *VelocityControlActivationLabel = nullptr, *VelocityControlDeactivationLabel = nullptr;
-    TVUND_CfgCombo *VelocityControlActivation = nullptr, *VelocityControlDeactivation = nullptr;
+    // Control page: tarnel::widgets::ControlPageControls.
     // Communication page.
     QGroupBox *CommunicationGroupBox = nullptr, *CommunicationMonitorGroupBox = nullptr;
     TVUND_CfgCombo *CommunicationBaudrate = nullptr, *CommunicationDatamode = nullptr,
@@ -224,7 +213,6 @@ protected:
 private:
     void buildControlPage();
     // The position part of the Control page's display (also its diagram).
-    void displayPositionControl();
     void buildCaptionControls();
     void buildSwitchPage();
     void applyDigitalIoLayout(const tarnel::DigitalIoLayout &layout);
