@@ -158,6 +158,23 @@ void setImage(QToolButton *button, int index, QIcon (*image)(int))
     showPicture(button, index, image);
 }
 
+void fill(QWidget *widget, const QColor &colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    palette.setColor(QPalette::Base, colour);
+    palette.setColor(QPalette::Button, colour);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+std::optional<QColor> fieldbusColour(const QWidget *form)
+{
+    if (const auto *marker = form->findChild<QLabel *>(QStringLiteral("Tarnel34ProfibusParameterColor")))
+        return marker->palette().color(QPalette::Window);
+    return std::nullopt;
+}
+
 } // namespace pagecontrols
 
 using namespace pagecontrols;
@@ -174,15 +191,6 @@ TVUND_CfgNumeric *timeEditor(QWidget *parent, const char *name, int left, int to
     editor->SetCmpValueIncrement(step);
     editor->Loaded();
     return editor;
-}
-
-void fill(QWidget *widget, const QColor &colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, colour);
-    palette.setColor(QPalette::Button, colour);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
 }
 
 } // namespace
@@ -320,11 +328,9 @@ void SensorPageControls::InitComponentPageSensorExecute()
     try {
         const auto changed = [this](TVUND_CfgBase *sender) { ComponentChangeActualValueExecute(sender); };
         if (m_sensorRow.fieldbusFrames)
-            if (const auto *marker =
-                    formWindow()->findChild<QLabel *>(QStringLiteral("Tarnel34ProfibusParameterColor"))) {
-                const QColor colour = marker->palette().color(QPalette::Window);
-                fill(Sensor1ModeToolBar, colour);
-                fill(Sensor1FunctionToolBar, colour);
+            if (const auto colour = fieldbusColour(formWindow())) {
+                fill(Sensor1ModeToolBar, *colour);
+                fill(Sensor1FunctionToolBar, *colour);
             }
         if (SensorSystemDigitalIOMode)
             widgets::bindEditor(SensorSystemDigitalIOMode, "system.digital_io_mode");

@@ -4,6 +4,7 @@
 #include "TarnelCanvas.h"
 #include "TarnelSensorPage.h"
 
+#include <QColor>
 #include <QIcon>
 
 #include <array>
@@ -13,7 +14,6 @@
 #include <string>
 
 class QAction;
-class QColor;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -162,6 +162,10 @@ void setImage(QToolButton *button, int index, QIcon (*image)(int));
 // Gives the button the picture of the index unless it shows it already.
 void showPicture(QToolButton *button, int index, QIcon (*image)(int));
 extern const char *const imageIndexProperty;
+// Paints the widget's background (and its buttons') in the colour.
+void fill(QWidget *widget, const QColor &colour);
+// The colour of the form's fieldbus marker label Tarnel34ProfibusParameterColor.
+std::optional<QColor> fieldbusColour(const QWidget *form);
 } // namespace pagecontrols
 
 } // namespace tarnel

@@ -49,7 +49,8 @@ QString text(const std::string &utf8)
 } // namespace
 
 TGraphicConfigTarnel8Form::TGraphicConfigTarnel8Form(QWidget *owner)
-    : QWidget(owner), LoggingPages(tarnel::tarnel8LoggingRow), SensorPageControls(tarnel::tarnel8SensorRow)
+    : QWidget(owner), LoggingPages(tarnel::tarnel8LoggingRow), SensorPageControls(tarnel::tarnel8SensorRow),
+      SwitchPageControls(tarnel::tarnel8SwitchRow)
 {
     setObjectName(QStringLiteral("GraphicConfigTarnel8Form"));
     setWindowFlag(Qt::FramelessWindowHint);
@@ -79,8 +80,7 @@ TGraphicConfigTarnel8Form::TGraphicConfigTarnel8Form(QWidget *owner)
     buildCommunicationPage();
     buildCaptionControls();
     buildSensorPage(Sensor);
-    buildSwitchPage();
-    m_pulseOrigin = sensorTiming().signalStart + sensorTiming().signalWidth;
+    buildSwitchPage(Switch1, sensorTiming().signalStart + sensorTiming().signalWidth);
 }
 
 TGraphicConfigTarnel8Form::~TGraphicConfigTarnel8Form() = default;

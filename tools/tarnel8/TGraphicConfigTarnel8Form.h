@@ -8,7 +8,7 @@
 #include "TarnelMonitorLabels.h"
 #include "TarnelPageRules.h"
 #include "TarnelSensorControls.h"
-#include "TarnelSwitchPage.h"
+#include "TarnelSwitchControls.h"
 
 #include <QWidget>
 
@@ -50,6 +50,7 @@ class TGraphicConfigTarnel8Form : public QWidget,
                                   public tarnel::GraphicForm,
                                   public tarnel::LoggingPages,
                                   public tarnel::SensorPageControls,
+                                  public tarnel::SwitchPageControls,
                                   public tarnel::widgets::ControlPageControls {
     Q_OBJECT
 public:
@@ -102,29 +103,7 @@ public:
     void InitComponentPageOutputExecute() {}
     void Sensor1LinkToControlPageImageClick();
 
-    // --- Switch page and its logic diagram ---
-    void InitComponentPageSwitchExecute();
-    void DisplayPageSwitchExecute();
-    // Lays out the activation (true) or deactivation panel from its tool bar's Tag.
-    void SwitchSetFunctionValueExecute(bool activation);
-    void Switch1FunctionToolButton1Click(std::size_t k);
-    void Switch1ActivationInputButtonClick(QToolButton *sender);
-    void Switch1ActivationOutputButtonClick();
-    void Switch1DeactivationOutputButtonClick();
-    void Switch1ActivationToolButton1Click(int index);
-    void Switch1DeactivationToolButton1Click(int index);
-    void Switch1ActivationToolButton1MouseMove();
-    void Switch1ImageMouseMove(int x, int y);
-    void PaintSwitchLogicExecute(tarnel::Canvas *recording = nullptr);
-    void SetSwitchPulseWidthArrowToActualPositionExecute();
-    void Switch1PulseWidthArrowMouseMove(int x);
-    void Switch1PulseDelayArrowMouseUp();
-    void SwitchZoomInFunctionPanelExecute();
-    void SwitchZoomOutFunctionPanelExecute();
-    int pulseWidthOrigin() const { return m_pulseOrigin; }
-    int functionButtonHeight() const { return m_functionButtonHeight; }
-    // The image index a button shows (-1: none).
-    static int imageIndexOf(const QWidget *button) { return tarnel::pagecontrols::imageIndexOf(button); }
+    // --- Switch page and its logic diagram: tarnel::SwitchPageControls ---
 
     // The image index of a tab of the form's page control (-1: no mark).
     int tabImageIndex(QWidget *tabSheet) const;
@@ -159,34 +138,6 @@ public:
     QGroupBox *OutputFormatGroupBox = nullptr;
     QLabel *OutputFormatBevelLabel = nullptr;
     QMenu *OutputHeaderPopupMenu = nullptr;
-    // Switch page.
-    TVUND_CfgCombo *SwitchSystemDigitalIOMode = nullptr;
-    QGroupBox *Switch1GroupBox = nullptr;
-    TarnelImage *Switch1Image = nullptr, *Switch1PortImage = nullptr;
-    QFrame *Switch1FunctionPanel = nullptr;
-    QWidget *Switch1FunctionToolBar = nullptr;
-    std::array<QToolButton *, 5> Switch1FunctionToolButton{};
-    QLabel *Switch1FunctionLabel[5] = {};
-    QToolButton *Switch1ActivationInputButton = nullptr, *Switch1ActivationOutputButton = nullptr,
-                *Switch1DeactivationInputButton = nullptr, *Switch1DeactivationOutputButton = nullptr;
-    QLabel *Switch1ActivationPanelLabel = nullptr, *Switch1DeactivationPanelLabel = nullptr;
-    QFrame *Switch1ActivationPanel = nullptr, *Switch1DeactivationPanel = nullptr;
-    TarnelImage *Switch1ActivationImage = nullptr, *Switch1DeactivationImage = nullptr;
-    QScrollArea *Switch1ActivationScrollBox = nullptr, *Switch1DeactivationScrollBox = nullptr;
-    QWidget *Switch1ActivationToolBar = nullptr, *Switch1DeactivationToolBar = nullptr;
-    std::array<QToolButton *, 12> Switch1ActivationToolButton{}, Switch1DeactivationToolButton{};
-    TVUND_CfgBit *Switch1SignalInvert = nullptr;
-    TVUND_CfgNumeric *Switch1PulseWidth = nullptr;
-    QLabel *Switch1PulseWidthUnit = nullptr;
-    TarnelArrow *Switch1PulseWidthArrow = nullptr;
-    // The Tags of the Switch page: the selected function, the event sets
-    // (or a selected event) of the panels' tool bars, the event sets of the
-    // panels, and the function list open (1) or closed (0).
-    std::uint32_t Switch1FunctionToolBarTag = 0, Switch1ActivationToolBarTag = 0,
-                  Switch1DeactivationToolBarTag = 0, Switch1ActivationPanelTag = 0,
-                  Switch1DeactivationPanelTag = 0;
-    int Switch1FunctionPanelTag = 1;
-
     // Window-close mark of the tool dock: 1 while the manager frees the form.
     int Tag = 0;
 
@@ -208,23 +159,13 @@ protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     bool event(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildControlPage();
     // The position part of the Control page's display (also its diagram).
     void buildCaptionControls();
-    void buildSwitchPage();
     void applyDigitalIoLayout(const tarnel::DigitalIoLayout &layout);
     void displaySensorDigitalIo() override;
-    // Finds the offered events' two parameters; switchEventShown tells them.
-    void findSwitchEvents();
-    bool switchEventShown(std::size_t k) const;
-    static void releaseOthers(std::span<QToolButton *const> group, const QToolButton *keep);
-    void switchPanelButtonClick(bool activation, int index);
-    void switchOutputClick(bool activation);
-    tarnel::SwitchDiagram switchDiagram() const;
-    void switchListTo(bool open);
     void buildCommunicationPage();
     void digitalIoRule();
     void bindEditor(TVUND_CfgBase *editor, const char *path);
@@ -240,13 +181,4 @@ private:
     int m_version = 0;
     std::uint8_t m_versionClass = 0;
     bool m_busy = false;
-    // The diagram geometry of the Switch page.
-    int m_pulseOrigin = 0;
-    int m_pulseRange = 180;
-    int m_arrowTop = 0;
-    int m_functionButtonHeight = 0;
-    struct SwitchEventParameters {
-        const Parameter *activation = nullptr, *deactivation = nullptr;
-    };
-    std::array<SwitchEventParameters, 5> m_switchEvents{};
 };
