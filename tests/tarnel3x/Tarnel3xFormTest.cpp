@@ -313,7 +313,9 @@ private slots:
         QCOMPARE(form->MonitoringLimit1GroupBox->title().toLower(),
                  QStringLiteral("tarnel_measurement.value_monitoring.limit_1"));
         form->InitLanguageExecute();
-        QCOMPARE(form->OutputHeaderPopupMenu->actions().at(1)->text(), QStringLiteral("Character..."));
+        QCOMPARE(form->OutputHeaderPopupMenu->findChild<QAction *>(QStringLiteral("OutputHeaderMenuItem1"))
+                     ->text(),
+                 QStringLiteral("Character..."));
     }
 
     void everyCaptionHasATextInEachLanguage()

@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
@@ -361,6 +362,45 @@ private slots:
         auto *teach = road.form()->findChild<QAction *>(QStringLiteral("Sensor1FunctionMenuItem6"));
         QVERIFY(teach->isChecked());
         QVERIFY(!item->isChecked());
+    }
+
+    // A module function chosen on the Output page reaches the simulated
+    // Tarnel 37 with "Save to device" and comes back with a new load.
+    void anOutputModuleFunctionReachesTheDeviceAndComesBack()
+    {
+        Road road(tarnel37);
+        const std::string modules = "tarnel_measurement.value_output.host.format.output_modul.";
+        const std::uint32_t length =
+            addressOf(tarnel37, "tarnel_measurement.value_output.host.format.output_length");
+        const std::uint32_t module1 = addressOf(tarnel37, (modules + "modul_1.function").c_str());
+        const std::uint32_t module2 = addressOf(tarnel37, (modules + "modul_2.function").c_str());
+        std::vector<std::uint8_t> memory(SimulatedTarnel3x::memorySize, 0);
+        memory[length] = 24;
+        memory[module1] = 128; // the position
+        road.simulated.setMemory(memory);
+        road.start();
+        QVERIFY(road.form());
+        MessageBoxAnswerer answerer({QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Yes});
+        road.window->findChild<QAction *>("LoadFromDevice")->trigger();
+        auto *button = road.in<QToolButton>("OutputHeaderChoiceToolButton2");
+        QVERIFY(button);
+        QMouseEvent move(QEvent::MouseMove, QPointF(4, 4), button->mapToGlobal(QPointF(4, 4)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(button, &move);
+        auto *direction = road.form()->findChild<QAction *>(QStringLiteral("OutputHeaderMenuItem18"));
+        QVERIFY(direction);
+        QVERIFY(direction->isVisible()); // the moving direction at the device's version
+        direction->trigger();
+        road.window->findChild<QAction *>("SaveToDevice")->trigger();
+        memory[module2] = 147;
+        QCOMPARE(road.simulated.memory(), memory);
+
+        // The device's value, not the program's copy, after a new load.
+        memory[module2] = 131; // the data state
+        road.simulated.setMemory(memory);
+        road.window->findChild<QAction *>("LoadFromDevice")->trigger();
+        QCOMPARE(button->property("TarnelImageIndex").toInt(), 14);
+        QCOMPARE(road.in<QLabel>("OutputMonitorSSIBits")->text(), QStringLiteral("Number of bits   25"));
     }
 
     void theDremo200Exports()

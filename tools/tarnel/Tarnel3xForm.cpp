@@ -120,12 +120,8 @@ void Tarnel3xForm::buildCaptionControls()
         VelocityMonitoringDynLimitGroupBox->setEnabled(false);
     }
 
-    if (Output) {
-        OutputFormatGroupBox = make<QGroupBox>(Output, "OutputFormatGroupBox", 10, 6, 591, 300);
-        OutputFormatBevelLabel =
-            label(OutputFormatGroupBox, "OutputFormatBevelLabel", 8, 20, "Output modules");
-        OutputHeaderPopupMenu = popupMenu(OutputFormatGroupBox, "OutputHeaderPopupMenu", 19);
-    }
+    if (Output)
+        buildOutputPage(Output);
 
     Switch1GroupBox = make<QGroupBox>(Switch1, "Switch1GroupBox", 10, 2, 591, t37 ? 439 : 447);
     Switch1PortImage = make<TarnelImage>(Switch1GroupBox, "Switch1PortImage", 8, 20, 32, 32);
@@ -196,9 +192,12 @@ void Tarnel3xForm::setCaption(const CaptionRow &row, const QString &text)
     case Kind::HintOfTab:
         static_cast<QWidget *>(target)->setToolTip(text);
         break;
-    case Kind::MenuItem:
-        as<QMenu>(target).actions().at(row.index)->setText(row.dots ? text + QStringLiteral("...") : text);
+    case Kind::MenuItem: {
+        QList<QAction *> items = as<QMenu>(target).actions();
+        items.removeIf([](const QAction *item) { return item->isSeparator(); });
+        items.at(row.index)->setText(row.dots ? text + QStringLiteral("...") : text);
         break;
+    }
     case Kind::Window:
         break;
     }

@@ -6,6 +6,7 @@
 #include "TarnelGrConfigManager.h"
 #include "TarnelLoggingPages.h"
 #include "TarnelMonitoringPage.h"
+#include "TarnelOutputPage.h"
 #include "TarnelSensorControls.h"
 
 #include <QWidget>
@@ -46,6 +47,7 @@ class Tarnel3xForm : public QWidget,
                      public GraphicForm,
                      public LoggingPages,
                      public MonitoringPage,
+                     public OutputPage,
                      public SensorPageControls,
                      public widgets::ControlPageControls {
     Q_OBJECT
@@ -117,7 +119,11 @@ public:
         note("InitComponentPageTapeCorrection");
         LoggingPages::InitComponentPageTapeCorrectionExecute();
     }
-    void InitComponentPageOutputExecute() { note("InitComponentPageOutput"); }
+    void InitComponentPageOutputExecute()
+    {
+        note("InitComponentPageOutput");
+        OutputPage::InitComponentPageOutputExecute();
+    }
     void InitComponentPageSensorExecute()
     {
         note("InitComponentPageSensor");
@@ -145,7 +151,11 @@ public:
         note("DisplayPageTapeCorrection");
         LoggingPages::DisplayPageTapeCorrectionExecute();
     }
-    void DisplayPageOutputExecute() { note("DisplayPageOutput"); }
+    void DisplayPageOutputExecute()
+    {
+        note("DisplayPageOutput");
+        OutputPage::DisplayPageOutputExecute();
+    }
     void DisplayPageSensorExecute()
     {
         note("DisplayPageSensor");
@@ -180,10 +190,6 @@ public:
     TVUND_CfgBit *VelocityMonitoringLimitTriggerSwitch[4] = {};
     QGroupBox *VelocityMonitoringDynLimitGroupBox = nullptr;
     TVUND_CfgBit *VelocityMonitoringDynLimitTriggerSwitch = nullptr;
-    // Output page (Tarnel 37).
-    QGroupBox *OutputFormatGroupBox = nullptr;
-    QLabel *OutputFormatBevelLabel = nullptr;
-    QMenu *OutputHeaderPopupMenu = nullptr;
     // Switch page.
     QGroupBox *Switch1GroupBox = nullptr;
     QWidget *Switch1PortImage = nullptr;

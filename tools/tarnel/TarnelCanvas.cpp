@@ -100,6 +100,16 @@ void RecordingCanvas::floodFill(Point from, Colour border)
     m_commands.push_back("flood " + point(from) + " " + hexColour(border));
 }
 
+void RecordingCanvas::rectangle(int x1, int y1, int x2, int y2)
+{
+    m_commands.push_back("rectangle " + point({x1, y1}) + " " + point({x2, y2}));
+}
+
+void RecordingCanvas::image(Point at, int index)
+{
+    m_commands.push_back("image " + point(at) + " " + std::to_string(index));
+}
+
 int RecordingCanvas::textWidth(const std::string &utf8) const
 {
     return static_cast<int>(utf8Length(utf8)) * m_characterWidth;

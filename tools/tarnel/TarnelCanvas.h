@@ -42,6 +42,12 @@ public:
     // Fills with the brush from the point outwards up to pixels of the
     // border colour (the arrow glyphs are filled this way).
     virtual void floodFill(Point from, Colour border) = 0;
+    // Fills (x1, y1) to (x2, y2), right and bottom edge excluded, with the
+    // brush and outlines it with the pen.
+    virtual void rectangle(int x1, int y1, int x2, int y2) = 0;
+    // Picture `index` of the canvas's image list with its top left corner
+    // at the point; a canvas without that picture draws nothing.
+    virtual void image(Point at, int index) = 0;
 
     // The current pen, which a step may change one part of.
     Colour penColour() const { return m_penColour; }
@@ -80,6 +86,8 @@ public:
     void text(int x, int y, const std::string &utf8) override;
     int textWidth(const std::string &utf8) const override;
     void floodFill(Point from, Colour border) override;
+    void rectangle(int x1, int y1, int x2, int y2) override;
+    void image(Point at, int index) override;
 
     const std::vector<std::string> &commands() const { return m_commands; }
     void clear() { m_commands.clear(); }

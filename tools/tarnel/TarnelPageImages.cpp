@@ -62,6 +62,21 @@ QIcon switchFunctionImage(int index)
     return pick(pictures, std::size(pictures), index, 24);
 }
 
+QIcon outputHeaderImage(int index)
+{
+    static const QColor module(70, 70, 70);
+    static const Picture pictures[] = {
+        {0, "-", off},        {1, "1", module},    {2, "2", module},   {3, "3", module},
+        {4, "4", module},     {5, "5", module},    {6, "6", module},   {7, "7", module},
+        {8, "8", module},     {9, "9", module},    {10, "10", module}, {11, "P", function},
+        {12, "E!", error},    {13, "B!", error},   {14, "D", fine},    {15, "P\u2212", function},
+        {16, "P+", function}, {17, "L1", limit},   {18, "L2", limit},  {19, "PH", function},
+        {20, "?", bus},       {21, "V", function}, {22, "V!", error},  {23, "V1", limit},
+        {24, "V2", limit},    {25, "V3", limit},   {26, "V4", limit},  {27, "\u2194", tape},
+    };
+    return pick(pictures, std::size(pictures), index, 25);
+}
+
 QIcon sensorInputImage()
 {
     return gui::paintedIcon(QStringLiteral("chip"), QColor(60, 60, 60), 16);

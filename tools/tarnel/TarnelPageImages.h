@@ -14,6 +14,9 @@ QIcon sensorFunctionImage(int index);
 // The switch events' pictures (8 to 11 and 18 on the Tarnel 8; 0 to 7 the
 // limit events by switch mode, 12 to 17 the fieldbus and velocity events).
 QIcon switchFunctionImage(int index);
+// The Output page's module bar (25 x 25): 0 none, 1 to 10 the module
+// numbers, 11 to 27 the module functions.
+QIcon outputHeaderImage(int index);
 // The input terminal of the Sensor page and the output port of the Switch page.
 QIcon sensorInputImage();
 QIcon switchPortImage();

@@ -72,6 +72,24 @@ void PainterCanvas::text(int x, int y, const std::string &utf8)
     m_painter.drawText(box, Qt::AlignLeft | Qt::AlignTop, text);
 }
 
+void PainterCanvas::rectangle(int x1, int y1, int x2, int y2)
+{
+    const QRect box(QPoint(x1, y1), QPoint(x2 - 1, y2 - 1));
+    m_painter.fillRect(box, m_brush);
+    // The outline on the box's outer pixels, as wide as the pen.
+    const int w = m_painter.pen().width();
+    m_painter.drawRect(box.adjusted(w / 2, w / 2, -(w - w / 2), -(w - w / 2)));
+}
+
+void PainterCanvas::image(Point at, int index)
+{
+    if (!m_images)
+        return;
+    const QIcon icon = m_images(index);
+    if (!icon.isNull())
+        m_painter.drawPixmap(at.x, at.y, icon.pixmap(m_imageSize, m_imageSize));
+}
+
 int PainterCanvas::textWidth(const std::string &utf8) const
 {
     return QFontMetrics(m_painter.font()).horizontalAdvance(QString::fromStdString(utf8));

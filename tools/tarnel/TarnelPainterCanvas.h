@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QIcon>
 #include <QPainter>
 
 class QImage;
@@ -31,9 +32,19 @@ public:
     void text(int x, int y, const std::string &utf8) override;
     int textWidth(const std::string &utf8) const override;
     void floodFill(Point from, Colour border) override;
+    void rectangle(int x1, int y1, int x2, int y2) override;
+    void image(Point at, int index) override;
+    // The pictures image() draws, in the given size.
+    void setImages(QIcon (*images)(int), int size)
+    {
+        m_images = images;
+        m_imageSize = size;
+    }
 
 private:
     QImage &m_image;
+    QIcon (*m_images)(int) = nullptr;
+    int m_imageSize = 16;
     QPainter m_painter;
     QColor m_brush;
 };

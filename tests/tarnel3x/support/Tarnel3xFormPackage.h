@@ -28,12 +28,13 @@
 #include <string>
 
 // A package's services and the graphic tool of a Tarnel 37 (881) or 34 (833)
-// in a page control. An empty version text: the tool gets no device.
+// in a page control. An empty version text: the tool gets no device. A
+// layout file given replaces the shipped one.
 struct Package {
     explicit Package(int code, const std::string &versionText,
                      const std::string &language = std::string(KEL_STAGE_DATA) +
                                                    "/language/qct_language_eng.cfg",
-                     std::uint8_t languageType = 1)
+                     std::uint8_t languageType = 1, const std::string &layout = {})
     {
         ComWinNTDirectSerialItf::setSettleTime(std::chrono::milliseconds(0));
         platform::setComPortPath(1, "/nonexistent/tty-of-the-tarnel3x-form-test");
@@ -41,7 +42,9 @@ struct Package {
         platform::setDataFolder(KEL_STAGE_DATA);
         const std::string version =
             versionText.empty() ? (code == 881 ? "TARNEL37V0200" : "TARNEL34V0202") : versionText;
-        layoutFile = CfgLayoutFileChoice::chooseLayoutFile(static_cast<std::int16_t>(code), version);
+        layoutFile = layout.empty()
+                         ? CfgLayoutFileChoice::chooseLayoutFile(static_cast<std::int16_t>(code), version)
+                         : layout;
         reader = std::make_unique<LangReader>(language, languageType);
         device = std::make_unique<CfgQuilbyDevice>(code, "t3x", version, 1, 1);
         device->setChannelText("");
