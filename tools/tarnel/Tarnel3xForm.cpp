@@ -41,7 +41,8 @@ template <class T> T &as(QObject *target)
 // The Tarnel 37 is the form with the Output page.
 Tarnel3xForm::Tarnel3xForm(const Tarnel3xModel &model, QWidget *owner)
     : QWidget(owner), LoggingPages(*model.logging), MonitoringPage(*model.monitoring),
-      SensorPageControls(model.outputPage ? tarnel37SensorRow : tarnel34SensorRow), m_model(model)
+      SensorPageControls(model.outputPage ? tarnel37SensorRow : tarnel34SensorRow),
+      SwitchPageControls(model.outputPage ? tarnel37SwitchRow : tarnel34SwitchRow), m_model(model)
 {
     setObjectName(QString::fromLatin1(model.formName));
     setWindowFlag(Qt::FramelessWindowHint);
@@ -67,6 +68,7 @@ Tarnel3xForm::Tarnel3xForm(const Tarnel3xModel &model, QWidget *owner)
     page(Switch1, "Switch1");
     buildControlPage();
     buildSensorPage(Sensor);
+    buildSwitchPage(Switch1, sensorTiming().signalStart + sensorTiming().signalWidth);
     buildCaptionControls();
 }
 
@@ -122,19 +124,6 @@ void Tarnel3xForm::buildCaptionControls()
 
     if (Output)
         buildOutputPage(Output);
-
-    Switch1GroupBox = make<QGroupBox>(Switch1, "Switch1GroupBox", 10, 2, 591, t37 ? 439 : 447);
-    Switch1PortImage = make<TarnelImage>(Switch1GroupBox, "Switch1PortImage", 8, 20, 32, 32);
-    for (std::size_t k = 0; k < m_model.switchEvents.size(); ++k) {
-        const std::string name = "Switch1FunctionLabel" + std::to_string(k + 1);
-        Switch1FunctionLabel.push_back(label(Switch1GroupBox, name.c_str(), t37 || k != 4 ? 55 : 56,
-                                             (t37 ? 12 : 4) + 30 * static_cast<int>(k),
-                                             m_model.switchEvents[k]));
-    }
-    Switch1ActivationPanelLabel =
-        label(Switch1GroupBox, "Switch1ActivationPanelLabel", 300, 20, "Activation");
-    Switch1DeactivationPanelLabel =
-        label(Switch1GroupBox, "Switch1DeactivationPanelLabel", 440, 20, "Deactivation");
 }
 
 void Tarnel3xForm::hideTab(QWidget *tabSheet)

@@ -8,6 +8,7 @@
 #include "TarnelMonitoringPage.h"
 #include "TarnelOutputPage.h"
 #include "TarnelSensorControls.h"
+#include "TarnelSwitchControls.h"
 
 #include <QWidget>
 
@@ -49,6 +50,7 @@ class Tarnel3xForm : public QWidget,
                      public MonitoringPage,
                      public OutputPage,
                      public SensorPageControls,
+                     public SwitchPageControls,
                      public widgets::ControlPageControls {
     Q_OBJECT
 public:
@@ -129,7 +131,11 @@ public:
         note("InitComponentPageSensor");
         SensorPageControls::InitComponentPageSensorExecute();
     }
-    void InitComponentPageSwitchExecute() { note("InitComponentPageSwitch"); }
+    void InitComponentPageSwitchExecute()
+    {
+        note("InitComponentPageSwitch");
+        SwitchPageControls::InitComponentPageSwitchExecute();
+    }
     void DisplayPageLoggingExecute()
     {
         note("DisplayPageLogging");
@@ -161,8 +167,16 @@ public:
         note("DisplayPageSensor");
         SensorPageControls::DisplayPageSensorExecute();
     }
-    void DisplayPageSwitchExecute() { note("DisplayPageSwitch"); }
-    void SwitchZoomInFunctionPanelExecute() { note("SwitchZoomInFunctionPanel"); }
+    void DisplayPageSwitchExecute()
+    {
+        note("DisplayPageSwitch");
+        SwitchPageControls::DisplayPageSwitchExecute();
+    }
+    void SwitchZoomInFunctionPanelExecute()
+    {
+        note("SwitchZoomInFunctionPanel");
+        SwitchPageControls::SwitchZoomInFunctionPanelExecute();
+    }
     // The sensor rule's time step: the four time editors and the timing.
     void RefreshSensorTimesExecute()
     {
@@ -190,11 +204,7 @@ public:
     TVUND_CfgBit *VelocityMonitoringLimitTriggerSwitch[4] = {};
     QGroupBox *VelocityMonitoringDynLimitGroupBox = nullptr;
     TVUND_CfgBit *VelocityMonitoringDynLimitTriggerSwitch = nullptr;
-    // Switch page.
-    QGroupBox *Switch1GroupBox = nullptr;
-    QWidget *Switch1PortImage = nullptr;
-    std::vector<QLabel *> Switch1FunctionLabel; // one per switch event
-    QLabel *Switch1ActivationPanelLabel = nullptr, *Switch1DeactivationPanelLabel = nullptr;
+    // Switch page: SwitchPageControls.
 
     // Window-close mark of the tool dock: 1 while the manager frees the form.
     int Tag = 0;
