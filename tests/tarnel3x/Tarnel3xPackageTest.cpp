@@ -15,9 +15,11 @@
 #include "TQuilbyMainForm.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
@@ -158,6 +160,12 @@ QList<QToolButton *> presetButtons(QWidget *terminal)
             buttons << button;
     std::sort(buttons.begin(), buttons.end(), [](QToolButton *a, QToolButton *b) { return a->y() < b->y(); });
     return buttons;
+}
+
+// A double word of the simulated memory, which keeps the highest byte first.
+void putDword(std::vector<std::uint8_t> &memory, std::uint32_t address, std::uint32_t value)
+{
+    SkarnCfgConfigManager::writeUInt32(SkarnCfgConfigManager::BYTE_ORDER_BIG_ENDIAN, value, &memory[address]);
 }
 
 } // namespace
@@ -401,6 +409,75 @@ private slots:
         road.window->findChild<QAction *>("LoadFromDevice")->trigger();
         QCOMPARE(button->property("TarnelImageIndex").toInt(), 14);
         QCOMPARE(road.in<QLabel>("OutputMonitorSSIBits")->text(), QStringLiteral("Number of bits   25"));
+    }
+
+    // A velocity limit typed on the Tarnel 37's VelocityMonitoring page
+    // reaches the device with "Save to device" and the device's value comes
+    // back with a new load.
+    void aVelocityLimitReachesTheDeviceAndComesBack()
+    {
+        Road road(tarnel37);
+        const std::uint32_t mode = addressOf(tarnel37, "tarnel_measurement.velocity_monitoring.limit_2.mode");
+        const std::uint32_t value =
+            addressOf(tarnel37, "tarnel_measurement.velocity_monitoring.limit_2.value");
+        std::vector<std::uint8_t> memory(SimulatedTarnel3x::memorySize, 0);
+        memory[mode] = 1;
+        road.simulated.setMemory(memory);
+        road.start();
+        QVERIFY(road.form());
+        MessageBoxAnswerer answerer({QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Yes});
+        road.window->findChild<QAction *>("LoadFromDevice")->trigger();
+        auto *edit = road.in<QWidget>("VelocityMonitoringLimit2Value")->findChild<QLineEdit *>();
+        QVERIFY(edit);
+        edit->selectAll();
+        QTest::keyClicks(edit, "1234");
+        QTest::keyClick(edit, Qt::Key_Return);
+        road.window->findChild<QAction *>("SaveToDevice")->trigger();
+        putDword(memory, value, 1234);
+        QCOMPARE(road.simulated.memory(), memory);
+
+        putDword(memory, value, 4321);
+        road.simulated.setMemory(memory);
+        road.window->findChild<QAction *>("LoadFromDevice")->trigger();
+        QCOMPARE(edit->text(), QStringLiteral("4321"));
+    }
+
+    // The Tarnel 34 V0202 shows its dynamic limit with the device's values,
+    // read-only.
+    void theTarnel34ShowsItsDynamicLimitFromTheDevice()
+    {
+        Road road(tarnel34);
+        const auto at = [](const char *leaf) {
+            return addressOf(
+                tarnel34, (std::string("tarnel_measurement.velocity_monitoring.dyn_limit.") + leaf).c_str());
+        };
+        std::vector<std::uint8_t> memory(SimulatedTarnel3x::memorySize, 0);
+        memory[at("mode")] = 1;
+        memory[at("switch_mode")] = 2;
+        memory[at("vel_limit_check_direction")] = 1;
+        memory[at("switch")] = 1;
+        putDword(memory, at("value"), 2500);
+        road.simulated.setMemory(memory);
+        road.start();
+        QVERIFY(road.form());
+        MessageBoxAnswerer answerer({QMessageBox::Yes, QMessageBox::Yes});
+        road.window->findChild<QAction *>("LoadFromDevice")->trigger();
+        auto *group = road.in<QGroupBox>("VelocityMonitoringDynLimitGroupBox");
+        QVERIFY(group);
+        QVERIFY(!group->isEnabled());
+        QCOMPARE(road.in<QWidget>("VelocityMonitoringDynLimitValue")->findChild<QLineEdit *>()->text(),
+                 QStringLiteral("2500"));
+        QCOMPARE(road.in<QWidget>("VelocityMonitoringDynLimitSwitchMode")
+                     ->findChild<QComboBox *>()
+                     ->currentIndex(),
+                 2);
+        QCOMPARE(road.in<QWidget>("VelocityMonitoringDynLimitCheckDirection")
+                     ->findChild<QComboBox *>()
+                     ->currentIndex(),
+                 1);
+        QVERIFY(road.in<QWidget>("VelocityMonitoringDynLimitTriggerSwitch")
+                    ->findChild<QCheckBox *>()
+                    ->isChecked());
     }
 
     void theDremo200Exports()

@@ -41,6 +41,7 @@ template <class T> T &as(QObject *target)
 // The Tarnel 37 is the form with the Output page.
 Tarnel3xForm::Tarnel3xForm(const Tarnel3xModel &model, QWidget *owner)
     : QWidget(owner), LoggingPages(*model.logging), MonitoringPage(*model.monitoring),
+      VelocityMonitoringPage(*model.velocityMonitoring, model.velocityVersion),
       SensorPageControls(model.outputPage ? tarnel37SensorRow : tarnel34SensorRow),
       SwitchPageControls(model.outputPage ? tarnel37SwitchRow : tarnel34SwitchRow), m_model(model)
 {
@@ -89,39 +90,9 @@ void Tarnel3xForm::buildControlPage()
 
 void Tarnel3xForm::buildCaptionControls()
 {
-    const bool t37 = m_model.outputPage;
     buildLoggingPages(Logging, VelocityLogging, TapeCorrection);
-
     buildMonitoringPage(Monitoring);
-
-    VelocityMonitoringScrollBox =
-        make<QScrollArea>(VelocityMonitoring, "VelocityMonitoringScrollBox", 2, 2, 615, 455);
-    VelocityMonitoringScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    VelocityMonitoringPanel = new QWidget;
-    VelocityMonitoringPanel->setObjectName(QStringLiteral("VelocityMonitoringPanel"));
-    VelocityMonitoringPanel->resize(t37 ? 580 : 593, t37 ? 1028 : 1270);
-    VelocityMonitoringScrollBox->setWidget(VelocityMonitoringPanel);
-    const int limitWidth = t37 ? 559 : 567;
-    for (int l = 0; l < 4; ++l) {
-        const std::string n = std::to_string(l + 1);
-        VelocityMonitoringLimitGroupBox[l] =
-            make<QGroupBox>(VelocityMonitoringPanel, ("VelocityMonitoringLimit" + n + "GroupBox").c_str(), 10,
-                            50 + 244 * l, limitWidth, 235);
-        VelocityMonitoringLimitGroupBox[l]->setTitle(QString::fromStdString("Limit" + n));
-        VelocityMonitoringLimitTriggerSwitch[l] =
-            make<TVUND_CfgBit>(VelocityMonitoringLimitGroupBox[l],
-                               ("VelocityMonitoringLimit" + n + "TriggerSwitch").c_str(), 75, 200, 194, 21);
-    }
-    if (!t37) {
-        VelocityMonitoringDynLimitGroupBox = make<QGroupBox>(
-            VelocityMonitoringPanel, "VelocityMonitoringDynLimitGroupBox", 10, 1026, 567, 235);
-        VelocityMonitoringDynLimitGroupBox->setTitle(QStringLiteral("DynLimit"));
-        VelocityMonitoringDynLimitTriggerSwitch = make<TVUND_CfgBit>(
-            VelocityMonitoringDynLimitGroupBox, "VelocityMonitoringDynLimitTriggerSwitch", 75, 200, 194, 21);
-        // Shown, never edited.
-        VelocityMonitoringDynLimitGroupBox->setEnabled(false);
-    }
-
+    buildVelocityMonitoringPage(VelocityMonitoring);
     if (Output)
         buildOutputPage(Output);
 }

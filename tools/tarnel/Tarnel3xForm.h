@@ -9,6 +9,7 @@
 #include "TarnelOutputPage.h"
 #include "TarnelSensorControls.h"
 #include "TarnelSwitchControls.h"
+#include "TarnelVelocityMonitoringPage.h"
 
 #include <QWidget>
 
@@ -49,6 +50,7 @@ class Tarnel3xForm : public QWidget,
                      public LoggingPages,
                      public MonitoringPage,
                      public OutputPage,
+                     public VelocityMonitoringPage,
                      public SensorPageControls,
                      public SwitchPageControls,
                      public widgets::ControlPageControls {
@@ -115,7 +117,11 @@ public:
         note("InitComponentPageVelocityLogging");
         LoggingPages::InitComponentPageVelocityLoggingExecute();
     }
-    void InitComponentPageVelocityMonitoringExecute() { note("InitComponentPageVelocityMonitoring"); }
+    void InitComponentPageVelocityMonitoringExecute()
+    {
+        note("InitComponentPageVelocityMonitoring");
+        VelocityMonitoringPage::InitComponentPageVelocityMonitoringExecute();
+    }
     void InitComponentPageTapeCorrectionExecute()
     {
         note("InitComponentPageTapeCorrection");
@@ -151,7 +157,11 @@ public:
         note("DisplayPageVelocityLogging");
         LoggingPages::DisplayPageVelocityLoggingExecute();
     }
-    void DisplayPageVelocityMonitoringExecute() { note("DisplayPageVelocityMonitoring"); }
+    void DisplayPageVelocityMonitoringExecute()
+    {
+        note("DisplayPageVelocityMonitoring");
+        VelocityMonitoringPage::DisplayPageVelocityMonitoringExecute();
+    }
     void DisplayPageTapeCorrectionExecute()
     {
         note("DisplayPageTapeCorrection");
@@ -197,13 +207,6 @@ public:
     QWidget *Control = nullptr, *Logging = nullptr, *Monitoring = nullptr, *VelocityLogging = nullptr,
             *VelocityMonitoring = nullptr, *TapeCorrection = nullptr, *Output = nullptr, *Sensor = nullptr,
             *Switch1 = nullptr;
-    // Velocity monitoring page: limits 1 to 4, and on the Tarnel 34 the dynamic limit.
-    QScrollArea *VelocityMonitoringScrollBox = nullptr;
-    QWidget *VelocityMonitoringPanel = nullptr;
-    QGroupBox *VelocityMonitoringLimitGroupBox[4] = {};
-    TVUND_CfgBit *VelocityMonitoringLimitTriggerSwitch[4] = {};
-    QGroupBox *VelocityMonitoringDynLimitGroupBox = nullptr;
-    TVUND_CfgBit *VelocityMonitoringDynLimitTriggerSwitch = nullptr;
     // Switch page: SwitchPageControls.
 
     // Window-close mark of the tool dock: 1 while the manager frees the form.

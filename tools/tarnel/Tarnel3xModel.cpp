@@ -212,7 +212,8 @@ const Tarnel3xModel &tarnel37Model()
                              refreshRows(true, 108, 200),
                              events37,
                              &tarnel37LoggingRow,
-                             &tarnel37MonitoringRow};
+                             &tarnel37MonitoringRow,
+                             &tarnel37VelocityMonitoringRow};
     }();
     return model;
 }
@@ -236,7 +237,8 @@ const Tarnel3xModel &tarnel34Model()
                              refreshRows(false, 200, 202),
                              events34,
                              &tarnel34LoggingRow,
-                             &tarnel34MonitoringRow};
+                             &tarnel34MonitoringRow,
+                             &tarnel34VelocityMonitoringRow};
     }();
     return model;
 }

@@ -4,6 +4,7 @@
 #include "TarnelLoggingPages.h"
 #include "TarnelMonitoringPage.h"
 #include "TarnelPageRules.h"
+#include "TarnelVelocityMonitoringPage.h"
 
 #include <string>
 #include <vector>
@@ -53,6 +54,7 @@ struct Tarnel3xModel {
     std::vector<const char *> switchEvents; // the activation leaves, in label order
     const LoggingPagesRow *logging;         // the Logging, VelocityLogging and TapeCorrection pages
     const MonitoringPageRow *monitoring;
+    const VelocityMonitoringPageRow *velocityMonitoring;
 
     bool open(Gate gate, int version) const;
 };

@@ -29,15 +29,46 @@ Editor *editor(QWidget *parent, const char *name, int left, int top, int width, 
                int componentSize)
 {
     auto *e = make<Editor>(parent, name, left, top, width, 27);
-    e->beginLoading();
-    e->SetCmpLabelSize(labelSize);
-    e->SetCmpComponentSize(componentSize);
-    e->SetCmpComponentHeight(21);
-    e->Loaded();
+    layOutEditor(e, labelSize, componentSize);
     return e;
 }
 
 } // namespace
+
+void layOutEditor(TVUND_CfgBase *editor, int labelSize, int componentSize)
+{
+    editor->beginLoading();
+    editor->SetCmpLabelSize(labelSize);
+    editor->SetCmpComponentSize(componentSize);
+    editor->SetCmpComponentHeight(21);
+    editor->Loaded();
+}
+
+LimitDiagramInput limitDiagramInputOf(const TarnelImage *image, QWidget *form, bool on, bool falling)
+{
+    LimitDiagramInput in;
+    in.width = image->width();
+    in.height = image->height();
+    in.background = colourOf(form->palette().color(QPalette::Window));
+    in.on = on;
+    in.falling = falling;
+    return in;
+}
+
+void paintLimitImage(TarnelImage *image, const LimitDiagramInput &input,
+                     std::optional<LimitDiagramInput> &painted)
+{
+    if (painted == input)
+        return;
+    // Before the painting: a failure in it paints again next time.
+    painted.reset();
+    {
+        PainterCanvas canvas(image->canvasImage(), image->font());
+        paintLimitDiagram(canvas, input);
+    }
+    painted = input;
+    image->update();
+}
 
 void MonitoringPage::buildMonitoringPage(QWidget *sheet)
 {
@@ -148,34 +179,16 @@ void MonitoringPage::DisplayPageMonitoringExecute()
 LimitDiagramInput MonitoringPage::limitDiagramInput(int limit)
 {
     const Limit &l = MonitoringLimit[limit];
-    LimitDiagramInput in;
-    in.width = l.image->width();
-    in.height = l.image->height();
-    in.background = colourOf(formWindow()->palette().color(QPalette::Window));
-    in.on = l.enabled->CmpValueActual() != 0;
-    in.falling = fallingCurve(l.mode->CmpValueActual());
-    return in;
+    return limitDiagramInputOf(l.image, formWindow(), l.enabled->CmpValueActual() != 0,
+                               fallingCurve(l.mode->CmpValueActual()));
 }
 
 void MonitoringPage::PaintPageMonitoringExecute(QObject *sender)
 {
     try {
-        for (int i = 0; i < 2; ++i) {
-            if (sender != MonitoringLimit[i].image)
-                continue;
-            const LimitDiagramInput in = limitDiagramInput(i);
-            if (m_paintedLimit[i] == in)
-                return;
-            // Before the painting: a failure in it paints again next time.
-            m_paintedLimit[i].reset();
-            TarnelImage *image = MonitoringLimit[i].image;
-            {
-                PainterCanvas canvas(image->canvasImage(), image->font());
-                paintLimitDiagram(canvas, in);
-            }
-            m_paintedLimit[i] = in;
-            image->update();
-        }
+        for (int i = 0; i < 2; ++i)
+            if (sender == MonitoringLimit[i].image)
+                paintLimitImage(MonitoringLimit[i].image, limitDiagramInput(i), m_paintedLimit[i]);
     } catch (...) {
     }
 }

@@ -26,6 +26,15 @@ struct MonitoringPageRow {
 extern const MonitoringPageRow tarnel37MonitoringRow;
 extern const MonitoringPageRow tarnel34MonitoringRow;
 
+// What the monitoring pages share.
+// The label and editor widths of a design editor, the editor 21 high.
+void layOutEditor(TVUND_CfgBase *editor, int labelSize, int componentSize);
+// The diagram of a limit image: its size, the form's background, the mode and the curve.
+LimitDiagramInput limitDiagramInputOf(const TarnelImage *image, QWidget *form, bool on, bool falling);
+// Paints a limit image unless it shows that input already (`painted`).
+void paintLimitImage(TarnelImage *image, const LimitDiagramInput &input,
+                     std::optional<LimitDiagramInput> &painted);
+
 // The Monitoring page of a positioning form: the min/max function and two
 // position limits, each limit with its diagram. The page keeps no state:
 // every decision reads the editors right after re-reading them. The form
