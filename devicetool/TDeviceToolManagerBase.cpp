@@ -17,6 +17,7 @@
 #include "NotificationQuilby.h"
 #include "PtkInterface.h"
 #include "PtkTelnetClient.h"
+#include "SkarnCfgConfigData.h"
 #include "TDeviceToolInitParameter.h"
 #include "TKommunicationDialogForm.h"
 #include "TKommunikationAVIForm.h"
@@ -65,6 +66,14 @@ std::string forUser(std::string text)
 // Why the transfer failed (inside a catch block).
 std::string transferFailure()
 {
+    // A type whose package keeps no parameter set (the Dremo 200) fails before
+    // any exchange: say so, not the data layer's words.
+    try {
+        throw;
+    } catch (const SkarnCfgConfigData::EX_NoDataCreated &) {
+        return getLangText("EXCEPTIONS", "error.no_parameter_set");
+    } catch (...) {
+    }
     // A port that did not open says why; the exchange's own error says less.
     if (!KelSingleInstance<PtkInterface>::instanceExists() && !komm::openFailure().empty())
         return komm::openFailure();

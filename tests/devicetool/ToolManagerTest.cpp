@@ -218,6 +218,13 @@ private slots:
         std::filesystem::copy_file(std::filesystem::path(KEL_STAGE_DATA) / "cfg_data" / "tarnel8" /
                                        "tarnel8v0100.cfg",
                                    layouts / "tarnel8v0100.cfg");
+        // A type whose package keeps no parameter set of its own.
+        const std::filesystem::path dremo =
+            std::filesystem::path(m_data.path().toStdString()) / "cfg_data" / "dremo200";
+        std::filesystem::create_directories(dremo);
+        std::filesystem::copy_file(std::filesystem::path(KEL_STAGE_DATA) / "cfg_data" / "dremo200" /
+                                       "dremo200v0100.cfg",
+                                   dremo / "dremo200v0100.cfg");
         // The device object looks for its default port when it is made.
         ComWinNTDirectSerialItf::setSettleTime(0ms);
         platform::setComPortPath(1, "/nonexistent/tty-of-the-tool-manager-tests");
@@ -410,6 +417,23 @@ private slots:
                      "error.cannot_load_parameter\nerror while storing the config-data: received no result"));
         QVERIFY(m_pages.isEnabled());
         QVERIFY(!animationWindow());
+        QVERIFY(package.remove());
+    }
+
+    // The Dremo 200's manager has a layout but no actual data set: the load
+    // says why it cannot work instead of the data layer's words.
+    void aDeviceWithoutAParameterSetSaysSoOnLoad()
+    {
+        CfgQuilbyDevice dremo(12800, "Messplatz 1", "DREMO200V0100", 1, 1);
+        dremo.setChannelText("{ 5, e100, 0, 1, 8, 1, 1 }");
+        Package package;
+        QVERIFY(package.create(block(&dremo)));
+        QVERIFY(package.load());
+        const std::vector<Seen> messages = seenOfKind(NotificationMsgBase::KindUserMessage);
+        QCOMPARE(messages.size(), std::size_t(1));
+        QCOMPARE(messages[0].text,
+                 std::string("error.cannot_load_parameter\nNo parameter set for this device."));
+        QVERIFY(m_pages.isEnabled());
         QVERIFY(package.remove());
     }
 
