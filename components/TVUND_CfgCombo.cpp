@@ -145,7 +145,9 @@ void TVUND_CfgCombo::reInitComponentFromCfgManager()
 void TVUND_CfgCombo::comboBoxChange(QObject *)
 {
     whileBusy([this] {
-        const std::string text = fromQString(combo_box_->currentText());
+        // The items are language texts: compared as such, so that a name
+        // beyond ASCII finds its item.
+        const std::string text = toLanguageText(combo_box_->currentText());
         std::int32_t value = 0;
         if (radix_ == rmbDataDef) {
             if (isBound()) {

@@ -244,7 +244,7 @@ private slots:
         fixture->store("MODE", "1");
         mode.SetCmpCfgManName("MODE");
         QCOMPARE(items(&mode),
-                 (QStringList{"Off", "On", "Automatic too", "Automatic too", "Same", "Same", "Last"}));
+                 (QStringList{"Off", "On", "Automatic too", "Automatic too", "Same", "Same", "Überlast"}));
         QCOMPARE(list(&mode)->currentText(), QStringLiteral("On"));
         QCOMPARE(mode.CmpLabelCaption(), std::string("Mode"));
 
@@ -300,6 +300,11 @@ private slots:
         choose(&mode, 2);
         QCOMPARE(mode.CmpValueActual(), 2);
         QCOMPARE(changes, 2);
+        // A name beyond ASCII finds its item too.
+        choose(&mode, 6);
+        QCOMPARE(fixture->value("MODE"), std::string("5"));
+        choose(&mode, 2);
+        QCOMPARE(changes, 4);
         // A value no entry shows: no selection, the state still evaluated.
         mode.SetCmpValueActual(9);
         QCOMPARE(list(&mode)->currentIndex(), -1);
@@ -308,7 +313,7 @@ private slots:
         list(&mode)->setCurrentIndex(0);
         mode.SetCmpValueActual(9);
         QCOMPARE(list(&mode)->currentIndex(), 0);
-        QCOMPARE(changes, 3);
+        QCOMPARE(changes, 5);
 
         // The radix by property marks at once; the entries change with the menu.
         mode.SetCmpRadix(rmbHex);
@@ -343,7 +348,7 @@ private slots:
         QCOMPARE(list(&mode)->palette().color(QPalette::Button), QColor(0, 255, 0));
         PanelView panel = openPropertyPanel(&mode);
         QCOMPARE(panel.labels["label_min_"], QStringLiteral("Off"));
-        QCOMPARE(panel.labels["label_max_"], QStringLiteral("Last"));
+        QCOMPARE(panel.labels["label_max_"], QStringLiteral("Überlast"));
         QCOMPARE(panel.labels["label_std_"], QStringLiteral("On"));
     }
 

@@ -47,7 +47,8 @@ private slots:
         QStringList captions;
         for (QRadioButton *button : buttons(&group))
             captions << button->text();
-        QCOMPARE(captions, (QStringList{"Off", "On", "Automatic", "Automatic too", "Same", "Same", "Last"}));
+        QCOMPARE(captions,
+                 (QStringList{"Off", "On", "Automatic", "Automatic too", "Same", "Same", "Überlast"}));
         // Seven buttons in two columns: four rows.
         QCOMPARE(box->height(), 4 * 30);
         QCOMPARE(group.CmpComponentHeight(), 121);

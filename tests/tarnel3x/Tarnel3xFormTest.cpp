@@ -487,6 +487,81 @@ private slots:
         QCOMPARE(p.actual(velocityStart), std::string("1"));
     }
 
+    // Through the real combos, in German: the items of the time-out modes
+    // carry an umlaut ("Zeitüberschreitung").
+    void positionModesChosenInTheCombosRedrawThePage_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("onStart");  // the key goes to the start combo, else to the stop combo
+        QTest::addColumn<QString>("start"); // the modes before the key
+        QTest::addColumn<QString>("stop");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<bool>("startOn");
+        QTest::addColumn<bool>("timeout");
+        for (int code : {881, 833}) {
+            const QByteArray f = code == 881 ? "37 " : "34 ";
+            const auto row = [&f](const char *name) -> QTestData & {
+                return QTest::newRow((f + name).constData());
+            };
+            const int down = Qt::Key_Down, up = Qt::Key_Up;
+            row("stop none -> command") << code << false << "1"
+                                        << "0" << down << "1" << true << false;
+            row("stop command -> time-out") << code << false << "1"
+                                            << "1" << down << "2" << true << true;
+            row("stop time-out -> command or time-out") << code << false << "1"
+                                                        << "2" << down << "3" << true << true;
+            row("stop command or time-out -> sensor") << code << false << "1"
+                                                      << "3" << down << "4" << true << false;
+            row("stop time-out -> command") << code << false << "1"
+                                            << "2" << up << "1" << true << false;
+            row("start automatic -> off") << code << true << "1"
+                                          << "2" << up << "0" << false << true;
+            row("start off -> automatic") << code << true << "0"
+                                          << "0" << down << "1" << true << false;
+        }
+    }
+    void positionModesChosenInTheCombosRedrawThePage()
+    {
+        QFETCH(int, code);
+        QFETCH(bool, onStart);
+        QFETCH(QString, start);
+        QFETCH(QString, stop);
+        QFETCH(int, key);
+        QFETCH(QString, chosen);
+        QFETCH(bool, startOn);
+        QFETCH(bool, timeout);
+        Package p(code, code == 881 ? "TARNEL37V0200" : "TARNEL34V0202",
+                  std::string(KEL_STAGE_DATA) + "/language/qct_language_de.cfg");
+        Tarnel3xForm *form = p.form();
+        form->show();
+        const std::string startMode = "tarnel_measurement.control.position.start_mode";
+        const std::string stopMode = "tarnel_measurement.control.position.stop_mode";
+        p.set(startMode, start.toStdString());
+        p.set(stopMode, stop.toStdString());
+        TVUND_CfgCombo *edited =
+            onStart ? form->PositionControlActivation : form->PositionControlDeactivation;
+        auto *combo = edited->findChild<QComboBox *>();
+        QVERIFY(combo);
+        QTest::keyClick(combo, Qt::Key(key));
+
+        const std::string &path = onStart ? startMode : stopMode;
+        QCOMPARE(p.actual(path), chosen.toStdString());
+        // The value that differs from the standard is marked on its editor.
+        std::string standard;
+        p.manager->getParameter(path, standard, SkarnCfgConfigManager::ID_STANDARD);
+        QCOMPARE(edited->validState() == 2, standard != chosen.toStdString());
+        // The page follows both modes.
+        QCOMPARE(form->PositionControlDeactivation->isEnabled(), startOn);
+        QCOMPARE(form->PositionControlDecodeSymbolImage->isEnabled(), startOn);
+        const QColor line = form->PositionControlImage->canvasImage().pixelColor(10, 38);
+        QCOMPARE(line, startOn ? QColor(Qt::black) : QColor(0x80, 0x80, 0x80));
+        QCOMPARE(!form->ControlTimeout->isHidden(), timeout);
+        QCOMPARE(!form->ControlTimeoutUnit->isHidden(), timeout);
+        QCOMPARE(!form->ControlPositionBevel0->isHidden(), timeout);
+        QCOMPARE(form->ControlGroupBox->height(), timeout ? 255 : 205);
+    }
+
     void theFieldbusColourLabelIsInvisible()
     {
         Package p(833, "TARNEL34V0202");
