@@ -372,6 +372,73 @@ private slots:
         QVERIFY(!item->isChecked());
     }
 
+    // A switch event moved into a panel and a pulse width dragged on the
+    // Switch page reach the simulated device with "Save to device"; a new
+    // load shows the device's own values.
+    void aSwitchEventAndAPulseWidthReachTheDeviceAndComeBack_data()
+    {
+        QTest::addColumn<QString>("package");
+        QTest::addColumn<int>("event"); // velocity_incorrect, offered at the device's version
+        QTest::newRow("tarnel37") << "tarnel37" << 12;
+        QTest::newRow("tarnel34") << "tarnel34" << 14;
+    }
+    void aSwitchEventAndAPulseWidthReachTheDeviceAndComeBack()
+    {
+        QFETCH(QString, package);
+        QFETCH(int, event);
+        const Device &d = *deviceOf(package);
+        Road road(d);
+        const std::uint32_t eventAt = addressOf(d, "switch.switch0.deactivation.velocity_incorrect");
+        const std::uint32_t limitAt = addressOf(d, "switch.switch0.deactivation.limit_2_hit");
+        const std::uint32_t pulseAt = addressOf(d, "switch.switch0.pulse_duration");
+        std::vector<std::uint8_t> memory(SimulatedTarnel3x::memorySize, 0);
+        memory[pulseAt + 1] = 1; // 1 ms
+        road.simulated.setMemory(memory);
+        road.start();
+        QVERIFY(road.form());
+        MessageBoxAnswerer answerer({QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Yes});
+        road.window->findChild<QAction *>("LoadFromDevice")->trigger();
+
+        // The arrow dragged 90 of its 180 pixels and let go.
+        auto *arrow = road.in<QWidget>("Switch1PulseWidthArrow");
+        QVERIFY(arrow && !arrow->isHidden());
+        const auto mouse = [](QWidget *w, QEvent::Type type, int x, Qt::MouseButtons held) {
+            QMouseEvent e(type, QPointF(x, 4), w->mapToGlobal(QPointF(x, 4)),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, Qt::NoModifier);
+            QCoreApplication::sendEvent(w, &e);
+        };
+        mouse(arrow, QEvent::MouseButtonPress, 4, Qt::LeftButton);
+        mouse(arrow, QEvent::MouseMove, 90, Qt::LeftButton);
+        mouse(arrow, QEvent::MouseButtonRelease, 4, Qt::NoButton);
+        auto *pulse = road.in<QWidget>("Switch1PulseWidth")->findChild<QLineEdit *>();
+        QVERIFY(pulse);
+        const int shown = pulse->text().toInt();
+        QCOMPARE(shown, 90 * 65535 / 180);
+
+        // The velocity event into the deactivation panel.
+        const std::string n = std::to_string(event);
+        road.in<QToolButton>(("Switch1FunctionToolButton" + n).c_str())->click();
+        road.in<QToolButton>("Switch1DeactivationInputButton")->click();
+        QVERIFY(!road.in<QToolButton>(("Switch1DeactivationToolButton" + n).c_str())->isHidden());
+
+        road.window->findChild<QAction *>("SaveToDevice")->trigger();
+        memory[eventAt] = 1;
+        memory[pulseAt] = std::uint8_t(shown >> 8);
+        memory[pulseAt + 1] = std::uint8_t(shown & 0xFF);
+        QCOMPARE(road.simulated.memory(), memory);
+
+        // The device's values, not the program's copy, after a new load.
+        memory[eventAt] = 0;
+        memory[limitAt] = 1;
+        memory[pulseAt] = 0x01;
+        memory[pulseAt + 1] = 0xF4; // 500 ms
+        road.simulated.setMemory(memory);
+        road.window->findChild<QAction *>("LoadFromDevice")->trigger();
+        QVERIFY(road.in<QToolButton>(("Switch1DeactivationToolButton" + n).c_str())->isHidden());
+        QVERIFY(!road.in<QToolButton>("Switch1DeactivationToolButton3")->isHidden());
+        QCOMPARE(pulse->text(), QStringLiteral("500"));
+    }
+
     // A module function chosen on the Output page reaches the simulated
     // Tarnel 37 with "Save to device" and comes back with a new load.
     void anOutputModuleFunctionReachesTheDeviceAndComesBack()
