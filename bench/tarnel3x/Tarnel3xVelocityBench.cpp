@@ -2,8 +2,9 @@
 // form needs an application), on the staged layout of version 0202: the
 // page's display (41 re-reads, five diagrams) beside the 41 bare re-reads of
 // its editors, once with nothing changed (the diagrams stay as they are) and
-// once with every limit's switch mode changed in the data set (all five
-// diagrams painted again).
+// once with every limit's switch mode changed in the data set before each
+// display (all five diagrams painted again, the combos refilled), beside the
+// bare re-reads under the same changes.
 //   QT_QPA_PLATFORM=offscreen build/rel/bench/kel_tarnel3x_bench
 #include "BenchRatio.h"
 #include "Tarnel3xBenchSetUp.h"
@@ -62,6 +63,22 @@ void BM_DisplayVelocityMonitoringPageRepainting(benchmark::State &state)
 }
 BENCHMARK(BM_DisplayVelocityMonitoringPageRepainting)->Unit(benchmark::kMicrosecond);
 
+// The bare re-reads with the same changes as the repainting display.
+void BM_BareVelocityMonitoringRereadsChanging(benchmark::State &state)
+{
+    FormSetUp s;
+    const auto bindings = s.form->velocityMonitoringBindings();
+    unsigned char mode = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.writeSwitchModes(mode ^= 1);
+        state.ResumeTiming();
+        for (const auto &b : bindings)
+            b.editor->reInitFromCongigManager();
+    }
+}
+BENCHMARK(BM_BareVelocityMonitoringRereadsChanging)->Unit(benchmark::kMicrosecond);
+
 void BM_BareVelocityMonitoringRereads(benchmark::State &state)
 {
     FormSetUp s;
@@ -75,6 +92,6 @@ BENCHMARK(BM_BareVelocityMonitoringRereads)->Unit(benchmark::kMicrosecond);
 KEL_BENCH_RATIO("VelocityMonitoring page display, Tarnel 34", BM_DisplayVelocityMonitoringPage,
                 BM_BareVelocityMonitoringRereads, 1.5);
 KEL_BENCH_RATIO("VelocityMonitoring page display, five diagrams repainted",
-                BM_DisplayVelocityMonitoringPageRepainting, BM_BareVelocityMonitoringRereads, 1.5);
+                BM_DisplayVelocityMonitoringPageRepainting, BM_BareVelocityMonitoringRereadsChanging, 1.5);
 
 } // namespace
