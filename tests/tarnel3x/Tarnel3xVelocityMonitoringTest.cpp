@@ -170,6 +170,24 @@ private slots:
         checkCurve(833, limit, switchMode, falling);
     }
 
+    // Chosen in the page as the user does, in German ("Außerhalb
+    // schalten"): stored, and the page redrawn through the notification.
+    void aSwitchModeChosenInThePageTurnsTheCurve()
+    {
+        Package p(833, "TARNEL34V0202", std::string(KEL_STAGE_DATA) + "/language/qct_language_de.cfg");
+        Tarnel3xForm *form = p.form();
+        p.set(limitPath(1, "mode"), "1");
+        p.set(limitPath(1, "switch_mode"), "0");
+        auto *combo = form->VelocityMonitoringLimit[1].switchMode->findChild<QComboBox *>();
+        QVERIFY(combo);
+        QVERIFY2(combo->itemText(2).contains(QChar(0xDF)), qPrintable(combo->itemText(2)));
+        combo->setCurrentIndex(2);
+        emit combo->activated(2);
+        QCOMPARE(p.actual(limitPath(1, "switch_mode")), std::string("2"));
+        QVERIFY(form->velocityLimitDiagramInput(1).falling);
+        QCOMPARE(at(form->VelocityMonitoringLimit[1].image, 35, 11), green);
+    }
+
     void anInactiveLimitKeepsItsEditorsAndGreysItsDiagram()
     {
         for (const int code : {881, 833}) {
