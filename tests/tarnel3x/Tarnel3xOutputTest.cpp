@@ -98,6 +98,22 @@ private slots:
         QCOMPARE(form->OutputHeaderChoiceToolButton[9]->popupMode(), QToolButton::InstantPopup);
     }
 
+    // A longer translation widens the editors' labels alike and moves the
+    // unit and the modules' line along; nothing is cut.
+    void captionsFitTheLanguage()
+    {
+        Package p(881, "TARNEL37V0200", std::string(KEL_STAGE_DATA) + "/language/qct_language_de.cfg");
+        Tarnel3xForm *form = p.form();
+        TVUND_CfgNumeric *length = form->OutputFormatOutputLength;
+        const QString caption = QString::fromStdString(length->CmpLabelCaption());
+        QCOMPARE(caption, QStringLiteral("Länge eines Wertes"));
+        QVERIFY(length->CmpLabelSize() > length->fontMetrics().horizontalAdvance(caption));
+        QCOMPARE(form->OutputFormatCodeType->CmpLabelSize(), length->CmpLabelSize());
+        QVERIFY(form->OutputFormatOutputLengthUnit->x() > length->geometry().right());
+        QVERIFY(form->OutputFormatBevel->x() > form->OutputFormatBevelLabel->geometry().right());
+        QCOMPARE(form->OutputFormatBevelLabel->text(), QStringLiteral("Ausgabemodule"));
+    }
+
     // Pictures and hints from the codes; the monitor counts and numbers the
     // bits and shows the total, red above 80.
     void buttonsAndMonitorFollowTheModules()

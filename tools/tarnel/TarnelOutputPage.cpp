@@ -20,6 +20,7 @@
 #include <QScrollArea>
 #include <QToolButton>
 
+#include <algorithm>
 #include <functional>
 
 namespace tarnel {
@@ -114,8 +115,7 @@ void OutputPage::buildOutputPage(QWidget *sheet)
     OutputFormatBevel = make<QFrame>(g, "OutputFormatBevel", 20, 115, 500, 6);
     OutputFormatBevel->setFrameShape(QFrame::HLine);
     OutputFormatBevel->setFrameShadow(QFrame::Sunken);
-    // The label lies on the line, on the group's colour.
-    OutputFormatBevelLabel = label(g, "OutputFormatBevelLabel", 23, 109, "Output modul", false);
+    OutputFormatBevelLabel = label(g, "OutputFormatBevelLabel", 23, 109, "Output modul");
 
     OutputHeaderChoicePanel = make<QFrame>(g, "OutputHeaderChoicePanel", 15, 125, 504, 37);
     OutputHeaderChoicePanel->setFrameShape(QFrame::StyledPanel);
@@ -205,6 +205,27 @@ void OutputPage::InitComponentPageOutputExecute()
     for (const OutputFunction &f : outputFunctions())
         if (QAction *a = outputMenuItem(f.code))
             a->setVisible(versionNumber() >= f.fromVersion);
+    fitOutputCaptions();
+}
+
+// The captions as the language has them: the editors' labels one width,
+// wide enough for the longest, and the modules' line after its caption.
+void OutputPage::fitOutputCaptions()
+{
+    const std::initializer_list<TVUND_CfgBase *> editors = {OutputFormatCodeType, OutputFormatSigned,
+                                                            OutputFormatOutputLength};
+    int labelWidth = 100;
+    for (TVUND_CfgBase *e : editors)
+        labelWidth = std::max(
+            labelWidth, e->fontMetrics().horizontalAdvance(QString::fromStdString(e->CmpLabelCaption())) + 8);
+    for (TVUND_CfgBase *e : editors)
+        fitEditorLabel(e, labelWidth);
+    OutputFormatOutputLengthUnit->move(OutputFormatOutputLength->geometry().right() + 4,
+                                       OutputFormatOutputLengthUnit->y());
+    OutputFormatBevelLabel->adjustSize();
+    const int lineLeft = OutputFormatBevelLabel->geometry().right() + 4;
+    OutputFormatBevel->setGeometry(lineLeft, OutputFormatBevel->y(), 520 - lineLeft,
+                                   OutputFormatBevel->height());
 }
 
 void OutputPage::DisplayPageOutputExecute()
@@ -241,9 +262,11 @@ void OutputPage::DisplayOutputFormatterExecute()
             if (!function)
                 continue;
             const OutputFunction *f = outputFunction(wholeNumber(actualText(function)));
-            button->setToolTip(
+            const QString hint =
                 f ? QString::fromStdString(getLangText("CONFIGURATION", outputFunctionKey(f->leaf)))
-                  : QString());
+                  : QString();
+            if (button->toolTip() != hint)
+                button->setToolTip(hint);
             setImage(button, f ? f->image : 0, outputHeaderImage);
         }
         if (const Parameter *group = FindConfigParameter(moduleGroup)) {
@@ -293,11 +316,17 @@ void OutputPage::DisplayMonitorExecute(Canvas *recording)
         caption = telegramCaption(getLangText("CONFIGURATION", bitsKey), m_outputBitTotal);
     } catch (...) {
     }
-    OutputMonitorSSIBits->setText(QString::fromStdString(caption));
-    QPalette palette = OutputMonitorSSIBits->palette();
-    palette.setColor(QPalette::WindowText, toQColor(m_telegram.tooLong() ? redColour : blackColour));
-    OutputMonitorSSIBits->setPalette(palette);
-    OutputMonitorSSIBits->adjustSize();
+    const QString text = QString::fromStdString(caption);
+    if (OutputMonitorSSIBits->text() != text) {
+        OutputMonitorSSIBits->setText(text);
+        OutputMonitorSSIBits->adjustSize();
+    }
+    const QColor colour = toQColor(m_telegram.tooLong() ? redColour : blackColour);
+    if (OutputMonitorSSIBits->palette().color(QPalette::WindowText) != colour) {
+        QPalette palette = OutputMonitorSSIBits->palette();
+        palette.setColor(QPalette::WindowText, colour);
+        OutputMonitorSSIBits->setPalette(palette);
+    }
 
     // The scroll box scrolls along the image, as wide as the telegram.
     OutputMonitorImage->resize(m_telegram.width, OutputMonitorImage->height());
@@ -307,12 +336,23 @@ void OutputPage::DisplayMonitorExecute(Canvas *recording)
     drawing.imageSize = pictureSize;
     {
         PainterCanvas canvas(OutputMonitorImage->canvasImage(), OutputMonitorImage->font());
-        canvas.setImages(outputHeaderImage, pictureSize);
+        canvas.setImages([this](int index) { return monitorPicture(index); });
         paintOutputMonitor(canvas, m_telegram, drawing);
     }
     if (recording)
         paintOutputMonitor(*recording, m_telegram, drawing);
     OutputMonitorImage->update();
+}
+
+// The pictures are drawn once; the monitor draws up to ten at each display.
+QPixmap OutputPage::monitorPicture(int index)
+{
+    if (index < 0 || index >= outputImageCount)
+        return {};
+    QPixmap &picture = m_monitorPictures[std::size_t(index)];
+    if (picture.isNull())
+        picture = outputHeaderImage(index).pixmap(pictureSize, pictureSize);
+    return picture;
 }
 
 void OutputPage::OutputHeaderChoiceToolButton1MouseMove(QObject *sender)

@@ -3,6 +3,8 @@
 #include "SkarnCfgConfigLayout.h"
 #include "TarnelOutputTelegram.h"
 
+#include <QPixmap>
+
 #include <array>
 #include <string>
 
@@ -101,10 +103,14 @@ protected:
     void buildOutputPage(QWidget *sheet);
 
 private:
+    void fitOutputCaptions();
+    QPixmap monitorPicture(int index);
+
     QWidget *m_outputSheet = nullptr;
     int m_outputBitTotal = 0;
     int m_selectedModule = 0;
     Telegram m_telegram;
+    std::array<QPixmap, outputImageCount> m_monitorPictures;
 };
 
 // The parameter of module n's function (1 to 10).

@@ -14,9 +14,11 @@ QColor toQColor(Colour colour)
                   static_cast<int>((colour >> 16) & 0xFF));
 }
 
-PainterCanvas::PainterCanvas(QImage &image, const QFont &font) : m_image(image), m_painter(&image)
+PainterCanvas::PainterCanvas(QImage &image, const QFont &font)
+    : m_image(image), m_painter(&image), m_metrics(font)
 {
     m_painter.setFont(font);
+    m_metrics = QFontMetrics(m_painter.font());
     setPen(0, 1, PenStyle::Solid);
     setBrush(0xFFFFFF);
 }
@@ -66,7 +68,7 @@ void PainterCanvas::ellipse(int x1, int y1, int x2, int y2)
 void PainterCanvas::text(int x, int y, const std::string &utf8)
 {
     const QString text = QString::fromStdString(utf8);
-    const QFontMetrics metrics(m_painter.font());
+    const QFontMetrics &metrics = m_metrics;
     const QRect box(x, y, metrics.horizontalAdvance(text), metrics.height());
     m_painter.fillRect(box, m_brush);
     m_painter.drawText(box, Qt::AlignLeft | Qt::AlignTop, text);
@@ -85,14 +87,14 @@ void PainterCanvas::image(Point at, int index)
 {
     if (!m_images)
         return;
-    const QIcon icon = m_images(index);
-    if (!icon.isNull())
-        m_painter.drawPixmap(at.x, at.y, icon.pixmap(m_imageSize, m_imageSize));
+    const QPixmap picture = m_images(index);
+    if (!picture.isNull())
+        m_painter.drawPixmap(at.x, at.y, picture);
 }
 
 int PainterCanvas::textWidth(const std::string &utf8) const
 {
-    return QFontMetrics(m_painter.font()).horizontalAdvance(QString::fromStdString(utf8));
+    return m_metrics.horizontalAdvance(QString::fromStdString(utf8));
 }
 
 } // namespace tarnel

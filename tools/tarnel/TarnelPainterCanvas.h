@@ -4,8 +4,11 @@
 
 #include <QColor>
 #include <QFont>
-#include <QIcon>
+#include <QFontMetrics>
 #include <QPainter>
+#include <QPixmap>
+
+#include <functional>
 
 class QImage;
 
@@ -34,18 +37,15 @@ public:
     void floodFill(Point from, Colour border) override;
     void rectangle(int x1, int y1, int x2, int y2) override;
     void image(Point at, int index) override;
-    // The pictures image() draws, in the given size.
-    void setImages(QIcon (*images)(int), int size)
-    {
-        m_images = images;
-        m_imageSize = size;
-    }
+    // The pictures image() draws.
+    void setImages(std::function<QPixmap(int)> images) { m_images = std::move(images); }
 
 private:
     QImage &m_image;
-    QIcon (*m_images)(int) = nullptr;
-    int m_imageSize = 16;
+    std::function<QPixmap(int)> m_images;
     QPainter m_painter;
+    // Of the canvas's one font, for every text.
+    QFontMetrics m_metrics;
     QColor m_brush;
 };
 
