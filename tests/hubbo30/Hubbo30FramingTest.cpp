@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFile>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -26,6 +27,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -580,6 +582,53 @@ private slots:
         form->DisplayPageLoomnetExecute();
         QCOMPARE(form->LoomnetMasterPlurexUltraTimeout->text(), QStringLiteral("77"));
         QVERIFY(form->LoomnetMasterPlurexGroupBox->isHidden());
+    }
+
+    // A language step gives the character lists and the tabs the new
+    // language's texts and keeps each list's 128 entries and what it shows
+    // chosen; the next redraw has nothing to change.
+    void languageStepRelabelsTheCharacterLists()
+    {
+        const std::string english = std::string(KEL_FIXTURE_DIR) + "/../../app/language/language_eng.txt";
+        QTemporaryDir dir;
+        QFile in(QString::fromStdString(english));
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        // The shipped files name the characters alike: this one does not.
+        QString content = QString::fromUtf8(in.readAll());
+        content.replace(QRegularExpression(QStringLiteral("(\"ascii_0[0-9A-F]{2}\" \"[^\"]*)\"")),
+                        QStringLiteral("\\1 (other)\""));
+        content.replace(QStringLiteral("\"loomnet\" \""), QStringLiteral("\"loomnet\" \"Other "));
+        const QString otherFile = dir.filePath(QStringLiteral("language_other.txt"));
+        QFile out(otherFile);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(content.toUtf8());
+        out.close();
+
+        ModuleFixture f(2816, false);
+        f.store(operateMode, "2");
+        f.store("collect_mode.col_separator_char", "13");
+        f.store("collect_mode.word_align_char", "2");
+        auto reader = std::make_unique<LangReader>(english, 0);
+        auto form = openForm(f);
+        QComboBox *separator = form->LoomnetMasterCollectorSeparatorCharacter;
+        QComboBox *align = form->LoomnetMasterCollectorWordAlignCharacter;
+        QCOMPARE(separator->currentText(), QStringLiteral("13     0D Hex    CR"));
+        const QString tab = form->GraphicConfigPageControl->tabText(1);
+
+        reader.reset();
+        reader = std::make_unique<LangReader>(otherFile.toStdString(), 0);
+        form->InitLanguageExecute();
+        for (QComboBox *list : {separator, align, form->LoomnetMasterPlurexDecodeMessageCharackter}) {
+            QCOMPARE(list->count(), 128);
+            QCOMPARE(list->itemText(65), QStringLiteral("65     41 Hex    A (other)"));
+        }
+        QCOMPARE(separator->currentIndex(), 13);
+        QCOMPARE(separator->currentText(), QStringLiteral("13     0D Hex    CR (other)"));
+        QCOMPARE(align->currentIndex(), 2);
+        QCOMPARE(form->GraphicConfigPageControl->tabText(1), QStringLiteral("Other ") + tab);
+        form->InitExecute();
+        QCOMPARE(separator->currentIndex(), 13);
+        QCOMPARE(separator->currentText(), QStringLiteral("13     0D Hex    CR (other)"));
     }
 
     void everyLanguageGivesTexts_data()

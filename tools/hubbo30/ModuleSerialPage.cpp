@@ -5,6 +5,7 @@
 #include "KelSingleInstance.h"
 #include "KommStatusTexts.h"
 #include "LangReader.h"
+#include "ListTexts.h"
 #include "ModuleRadioGroup.h"
 #include "SkarnCfgConfigManager.h"
 #include "TGraphicConfigHubbo30CommunicationPropertiesForm.h"
@@ -219,7 +220,7 @@ void ModuleSerialPage::displayList(QComboBox *list)
     if (!p)
         return;
     KelSingleInstance<SkarnCfgConfigManager>::User manager;
-    const std::string key = SkarnCfgConfigLayout::getParameterKey(p);
+    const std::string &key = m_form.boundKey(list);
     const std::int32_t value = m_form.valueOf(*manager.get(), key, SkarnCfgConfigManager::ID_ACTUAL);
     const std::int32_t standard = m_form.valueOf(*manager.get(), key, SkarnCfgConfigManager::ID_STANDARD);
     const MarkedGroup &group = groupOf(list);
@@ -228,13 +229,14 @@ void ModuleSerialPage::displayList(QComboBox *list)
     if (mark == ValueMark::Invalid) {
         list->setCurrentIndex(-1);
     } else {
-        list->clear();
+        QStringList texts;
         int chosen = -1;
         for (const auto &item : p->GetSubParameters()) {
-            list->addItem(QString::fromStdString(item->GetDisplayText()));
             if (static_cast<std::int32_t>(item->GetAddition()) == value)
-                chosen = list->count() - 1;
+                chosen = static_cast<int>(texts.size());
+            texts << QString::fromStdString(item->GetDisplayText());
         }
+        gui::setItemTexts(list, texts);
         list->setCurrentIndex(chosen);
     }
     m_form.markGroup(group, mark, pageIndex());
@@ -252,7 +254,7 @@ void ModuleSerialPage::displayDatabit()
     if (!p)
         return;
     KelSingleInstance<SkarnCfgConfigManager>::User manager;
-    const std::string key = SkarnCfgConfigLayout::getParameterKey(p);
+    const std::string &key = m_form.boundKey(databit);
     std::int32_t value = m_form.valueOf(*manager.get(), key, SkarnCfgConfigManager::ID_ACTUAL);
     std::int32_t standard = m_form.valueOf(*manager.get(), key, SkarnCfgConfigManager::ID_STANDARD);
     std::int32_t min = static_cast<std::int32_t>(p->GetMinValue());

@@ -5,6 +5,7 @@
 #include "KelSingleInstance.h"
 #include "KommStatusTexts.h"
 #include "LangReader.h"
+#include "ListTexts.h"
 #include "ModuleEdit.h"
 #include "TGraphicConfigModuleForm.h"
 
@@ -127,9 +128,11 @@ TGraphicConfigHubbo30CommunicationPropertiesForm::TGraphicConfigHubbo30Communica
     CommunicationMonitorGroupBox->setObjectName(QStringLiteral("CommunicationMonitorGroupBox"));
     CommunicationMonitorGroupBox->setGeometry(10, 256, 493, 40);
 
-    // A control on its marked group: a red panel, its image at the left.
-    const auto marked = [this](Record record, QWidget *parent, const QString &name, QWidget *control,
-                               int left, int top, int width) {
+    // A control on its marked group: a red panel, its image at the left. The
+    // control is made on its panel: a list moved there afterwards would build
+    // its popup at once for the font it inherits.
+    const auto marked = [this](Record record, QWidget *parent, const QString &name, int left, int top,
+                               int width, auto make) {
         Group &g = groups[record];
         g.panel = new QFrame(parent);
         g.panel->setObjectName(name + QStringLiteral("ErrorPanel"));
@@ -142,55 +145,63 @@ TGraphicConfigHubbo30CommunicationPropertiesForm::TGraphicConfigHubbo30Communica
         g.image = new QLabel(g.panel);
         g.image->setObjectName(name + QStringLiteral("ErrorImage"));
         g.image->setGeometry(0, 0, 16, 18);
-        control->setParent(g.panel);
+        auto *control = make(g.panel);
         control->setObjectName(name);
         control->setGeometry(18, 2, width, 21);
+        return control;
     };
     const auto list = [](const QStringList &items) {
-        auto *l = new QComboBox;
-        l->addItems(items);
+        return [items](QWidget *panel) {
+            auto *l = new QComboBox(panel);
+            l->addItems(items);
+            return l;
+        };
+    };
+    const auto characterList = [](QWidget *panel) {
+        auto *l = new QComboBox(panel);
+        l->setMaxVisibleItems(7);
         return l;
+    };
+    const auto edit = [](int maxLength) {
+        return [maxLength](QWidget *panel) { return new ModuleEdit(maxLength, true, panel); };
     };
 
     QWidget *framing = SerialDeviceProtocolFramingGroupBox;
     SerialDeviceProtocolBCCLabel =
         makeLabel(framing, QStringLiteral("SerialDeviceProtocolBCCLabel"), QStringLiteral("BCC"), 8, 18);
-    SerialDeviceProtocolBCC = list({QStringLiteral("None"), QStringLiteral("Mode 1"),
-                                    QStringLiteral("Mode 2"), QStringLiteral("Mode 3")});
-    marked(BccMode, framing, QStringLiteral("SerialDeviceProtocolBCC"), SerialDeviceProtocolBCC, 8, 32, 132);
+    SerialDeviceProtocolBCC = marked(BccMode, framing, QStringLiteral("SerialDeviceProtocolBCC"), 8, 32, 132,
+                                     list({QStringLiteral("None"), QStringLiteral("Mode 1"),
+                                           QStringLiteral("Mode 2"), QStringLiteral("Mode 3")}));
     SerialDeviceAddressModeLabel = makeLabel(framing, QStringLiteral("SerialDeviceAddressModeLabel"),
                                              QStringLiteral("Address mode"), 169, 18);
-    SerialDeviceAddressMode = list({QStringLiteral("None"), QStringLiteral("ASCII"), QStringLiteral("Bin")});
-    marked(AddressFormat, framing, QStringLiteral("SerialDeviceAddressMode"), SerialDeviceAddressMode, 169,
-           32, 132);
+    SerialDeviceAddressMode =
+        marked(AddressFormat, framing, QStringLiteral("SerialDeviceAddressMode"), 169, 32, 132,
+               list({QStringLiteral("None"), QStringLiteral("ASCII"), QStringLiteral("Bin")}));
     SerialDeviceAddressLabel =
         makeLabel(framing, QStringLiteral("SerialDeviceAddressLabel"), QStringLiteral("Address"), 330, 18);
-    SerialDeviceAddress = new ModuleEdit(2, true);
-    marked(IniSoftAddress, framing, QStringLiteral("SerialDeviceAddress"), SerialDeviceAddress, 330, 32, 40);
+    SerialDeviceAddress =
+        marked(IniSoftAddress, framing, QStringLiteral("SerialDeviceAddress"), 330, 32, 40, edit(2));
     for (int i = 0; i < 3; ++i) {
         const int left = 8 + 161 * i;
         const QString n = QString::number(i + 1);
         SerialDevicePrefixLabel[i] = makeLabel(framing, QStringLiteral("SerialDevicePrefix%1Label").arg(n),
                                                QStringLiteral("Prefix %1").arg(n), left, 60);
-        SerialDevicePrefix[i] = new QComboBox;
-        SerialDevicePrefix[i]->setMaxVisibleItems(7);
-        marked(static_cast<Record>(Prefix1 + i), framing, QStringLiteral("SerialDevicePrefix%1").arg(n),
-               SerialDevicePrefix[i], left, 74, 132);
+        SerialDevicePrefix[i] =
+            marked(static_cast<Record>(Prefix1 + i), framing, QStringLiteral("SerialDevicePrefix%1").arg(n),
+                   left, 74, 132, characterList);
         SerialDevicePostfixLabel[i] = makeLabel(framing, QStringLiteral("SerialDevicePostfix%1Label").arg(n),
                                                 QStringLiteral("Postfix %1").arg(n), left, 102);
-        SerialDevicePostfix[i] = new QComboBox;
-        SerialDevicePostfix[i]->setMaxVisibleItems(7);
-        marked(static_cast<Record>(Postfix1 + i), framing, QStringLiteral("SerialDevicePostfix%1").arg(n),
-               SerialDevicePostfix[i], left, 116, 132);
+        SerialDevicePostfix[i] =
+            marked(static_cast<Record>(Postfix1 + i), framing, QStringLiteral("SerialDevicePostfix%1").arg(n),
+                   left, 116, 132, characterList);
     }
 
     QWidget *ack = SerialDeviceProtocolFramingACKNAKGroupBox;
     SerialDeviceProtocolFramingTimeoutACKLabel =
         makeLabel(ack, QStringLiteral("SerialDeviceProtocolFramingTimeoutACKLabel"),
                   QStringLiteral("Timeout ACK"), 8, 20);
-    SerialDeviceProtocolFramingTimeoutACK = new ModuleEdit(5, true);
-    marked(TimeoutAck, ack, QStringLiteral("SerialDeviceProtocolFramingTimeoutACK"),
-           SerialDeviceProtocolFramingTimeoutACK, 8, 36, 50);
+    SerialDeviceProtocolFramingTimeoutACK =
+        marked(TimeoutAck, ack, QStringLiteral("SerialDeviceProtocolFramingTimeoutACK"), 8, 36, 50, edit(5));
     makeLabel(ack, QStringLiteral("SerialDeviceProtocolFramingTimeoutACKUnit"), QStringLiteral("* 57"), 82,
               41);
     makeLabel(ack, QStringLiteral("SerialDeviceProtocolFramingTimeoutACKUnit1"), QStringLiteral("µ"), 106,
@@ -200,9 +211,8 @@ TGraphicConfigHubbo30CommunicationPropertiesForm::TGraphicConfigHubbo30Communica
     SerialDeviceProtocolFramingDelayAfterNAKLabel =
         makeLabel(ack, QStringLiteral("SerialDeviceProtocolFramingDelayAfterNAKLabel"),
                   QStringLiteral("Delay after NAK"), 250, 20);
-    SerialDeviceProtocolFramingDelayAfterNAK = new ModuleEdit(5, true);
-    marked(DelayAfterNak, ack, QStringLiteral("SerialDeviceProtocolFramingDelayAfterNAK"),
-           SerialDeviceProtocolFramingDelayAfterNAK, 250, 36, 50);
+    SerialDeviceProtocolFramingDelayAfterNAK = marked(
+        DelayAfterNak, ack, QStringLiteral("SerialDeviceProtocolFramingDelayAfterNAK"), 250, 36, 50, edit(5));
     makeLabel(ack, QStringLiteral("SerialDeviceProtocolFramingDelayAfterNAKUnit"), QStringLiteral("ms"), 324,
               41);
 
@@ -342,14 +352,15 @@ void TGraphicConfigHubbo30CommunicationPropertiesForm::InitLanguageExecute()
         setWindowTitle(caption + QStringLiteral(" - ") + text("CONFIGURATION", "decode.property"));
         SerialDeviceProtocolFramingGroupBox->setTitle(text("CONFIGURATION", prefix + "framing"));
         SerialDeviceProtocolBCCLabel->setText(text("CONFIGURATION", prefix + "framing.bcc_mode"));
-        SerialDeviceProtocolBCC->clear();
+        QStringList modes;
         for (const char *mode : {"none", "mode1", "mode2", "mode3"})
-            SerialDeviceProtocolBCC->addItem(text("CONFIGURATION", prefix + "framing.bcc_mode." + mode));
+            modes << text("CONFIGURATION", prefix + "framing.bcc_mode." + mode);
+        gui::setItemTexts(SerialDeviceProtocolBCC, modes);
         SerialDeviceAddressModeLabel->setText(text("CONFIGURATION", prefix + "framing.addressformat"));
-        SerialDeviceAddressMode->clear();
+        QStringList formats;
         for (const std::string &format : addressFormatKeys())
-            SerialDeviceAddressMode->addItem(
-                text("CONFIGURATION", prefix + "framing.addressformat." + format));
+            formats << text("CONFIGURATION", prefix + "framing.addressformat." + format);
+        gui::setItemTexts(SerialDeviceAddressMode, formats);
         SerialDeviceAddressLabel->setText(text("CONFIGURATION", prefix + "framing.ini_soft_address"));
         for (int i = 0; i < 3; ++i) {
             const std::string n = std::to_string(i + 1);
@@ -365,10 +376,8 @@ void TGraphicConfigHubbo30CommunicationPropertiesForm::InitLanguageExecute()
         for (int code = 0; code < 128; ++code)
             characters << text("ASCII", "ascii_" + hexNumber(static_cast<std::uint64_t>(code), 3));
         for (int i = 0; i < 3; ++i)
-            for (QComboBox *l : {SerialDevicePrefix[i], SerialDevicePostfix[i]}) {
-                l->clear();
-                l->addItems(characters);
-            }
+            for (QComboBox *l : {SerialDevicePrefix[i], SerialDevicePostfix[i]})
+                gui::setItemTexts(l, characters);
         ButtonOK->setText(text("BUTTONS", "ok"));
         ButtonCancel->setText(text("BUTTONS", "cancel"));
         ButtonHelp->setText(text("BUTTONS", "help"));

@@ -6,6 +6,7 @@
 #include "KelSingleInstance.h"
 #include "KommStatusTexts.h"
 #include "LangReader.h"
+#include "ListTexts.h"
 #include "ModuleRadioGroup.h"
 #include "ModuleSerialPage.h"
 #include "SkarnCfgConfigManager.h"
@@ -107,8 +108,8 @@ void TGraphicConfigHubbo30Form::InitLanguageExecute()
         KelSingleInstance<LangReader>::User reader;
         setWindowTitle(text("GR_CFG_MAIN_WINDOW",
                             is_hubbo31_ ? "gr_cfg_window_hubbo_31_name" : "gr_cfg_window_hubbo_30_name"));
-        GraphicConfigPageControl->setTabText(GraphicConfigPageControl->indexOf(Communication),
-                                             text("CONFIGURATION", "communication"));
+        gui::setTabText(GraphicConfigPageControl, GraphicConfigPageControl->indexOf(Communication),
+                        text("CONFIGURATION", "communication"));
         m_communication->initLanguage();
         loomnetTexts();
     });

@@ -15,6 +15,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QStringListModel;
 
 // The graphic configuration of a Hubbo 30 or Hubbo 31: the host serial port
 // on the page Communication (baud rate, the data mode in three radio
@@ -117,9 +118,12 @@ public:
 private:
     void buildLoomnetPage();
     void loomnetTexts();
-    void loomnetValue(SkarnCfgConfigManager &manager, const MarkedGroup &group);
+    void loomnetValue(SkarnCfgConfigManager &manager, const MarkedGroup &group, int page,
+                      const QColor &colour);
     QColor loomnetColour() const;
     int loomnetPage() const;
 
     std::unique_ptr<ModuleSerialPage> m_communication;
+    // The 128 character texts, shown by the page's three character lists.
+    QStringListModel *m_characters = nullptr;
 };

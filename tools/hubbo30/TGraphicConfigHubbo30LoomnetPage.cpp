@@ -8,6 +8,7 @@
 #include "KelAsciiTable.h"
 #include "KelSingleInstance.h"
 #include "LangReader.h"
+#include "ListTexts.h"
 #include "ModuleEdit.h"
 #include "SkarnCfgConfigManager.h"
 
@@ -15,6 +16,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QStringListModel>
 #include <QTabWidget>
 
 namespace {
@@ -73,9 +75,11 @@ void TGraphicConfigHubbo30Form::buildLoomnetPage()
     };
     // A list (158 wide, holding 140) or edit (58 wide, holding 40) row at
     // 280, its label at 40.
+    m_characters = new QStringListModel(this);
     const auto listRow = [&](QWidget *parent, const char *name, const QString &caption, int top) {
         auto *list = new QComboBox;
         list->setMaxVisibleItems(7);
+        list->setModel(m_characters);
         const QString n = QString::fromLatin1(name);
         loomnetGroups.push_back(makeGroup(parent, n, QRect(280, top, 158, 25), list, QRect(18, 2, 140, 21)));
         label(parent, n, caption, 40, top + 5);
@@ -157,7 +161,7 @@ void TGraphicConfigHubbo30Form::buildLoomnetPage()
 
 void TGraphicConfigHubbo30Form::loomnetTexts()
 {
-    GraphicConfigPageControl->setTabText(loomnetPage(), text("CONFIGURATION", "loomnet"));
+    gui::setTabText(GraphicConfigPageControl, loomnetPage(), text("CONFIGURATION", "loomnet"));
     LoomnetMasterOperateModeGroupBox->setTitle(text("CONFIGURATION", "system.vexo3_operate_mode"));
     const std::pair<const char *, const char *> labels[] = {
         {"LoomnetMasterOperateModeWithoutAdditionalFunctions", "system.vexo3_operate_mode.loomnet_master"},
@@ -191,12 +195,7 @@ void TGraphicConfigHubbo30Form::loomnetTexts()
     QStringList characters;
     for (int code = 0; code < 128; ++code)
         characters << text("ASCII", "ascii_" + hexNumber(static_cast<std::uint64_t>(code), 3));
-    for (QComboBox *list :
-         {LoomnetMasterCollectorWordAlignCharacter, LoomnetMasterCollectorSeparatorCharacter,
-          LoomnetMasterPlurexDecodeMessageCharackter}) {
-        list->clear();
-        list->addItems(characters);
-    }
+    gui::setItemTexts(m_characters, characters);
 }
 
 void TGraphicConfigHubbo30Form::InitComponentPageLoomnetMasterExecute()
@@ -245,16 +244,16 @@ void TGraphicConfigHubbo30Form::InitComponentPageLoomnetMasterWidthParametersExe
     });
 }
 
-void TGraphicConfigHubbo30Form::loomnetValue(SkarnCfgConfigManager &manager, const MarkedGroup &group)
+void TGraphicConfigHubbo30Form::loomnetValue(SkarnCfgConfigManager &manager, const MarkedGroup &group,
+                                             int page, const QColor &colour)
 {
     const Parameter *p = boundParameter(group.control);
     if (!p)
         return;
-    const std::int32_t value =
-        valueOf(manager, SkarnCfgConfigLayout::getParameterKey(p), SkarnCfgConfigManager::ID_ACTUAL);
-    const std::int32_t standard =
-        valueOf(manager, SkarnCfgConfigLayout::getParameterKey(p), SkarnCfgConfigManager::ID_STANDARD);
-    resetGroup(group, loomnetColour());
+    const std::string &key = boundKey(group.control);
+    const std::int32_t value = valueOf(manager, key, SkarnCfgConfigManager::ID_ACTUAL);
+    const std::int32_t standard = valueOf(manager, key, SkarnCfgConfigManager::ID_STANDARD);
+    resetGroup(group, colour);
     const modulecfg::ValueMark mark =
         modulecfg::valueMark(value, p->GetMinValue(), p->GetMaxValue(), standard);
     const bool invalid = mark == modulecfg::ValueMark::Invalid;
@@ -264,27 +263,29 @@ void TGraphicConfigHubbo30Form::loomnetValue(SkarnCfgConfigManager &manager, con
         list->setCurrentIndex(invalid || value >= list->count() ? -1 : value);
     else if (auto *box = qobject_cast<QCheckBox *>(group.control); box && !invalid)
         box->setChecked(value == p->GetMaxValue());
-    markGroup(group, mark, loomnetPage());
+    markGroup(group, mark, page);
 }
 
 void TGraphicConfigHubbo30Form::DisplayPageLoomnetExecute()
 {
-    RedrawScope scope(*this, loomnetPage());
-    gui::guarded("TGraphicConfigHubbo30Form::DisplayPageLoomnetExecute", [this] {
+    const int page = loomnetPage();
+    RedrawScope scope(*this, page);
+    gui::guarded("TGraphicConfigHubbo30Form::DisplayPageLoomnetExecute", [this, page] {
         KelSingleInstance<SkarnCfgConfigManager>::User manager;
-        if (const Parameter *p = boundParameter(LoomnetMasterOperateModeWithoutAdditionalFunctions)) {
-            const std::int32_t value = valueOf(*manager.get(), SkarnCfgConfigLayout::getParameterKey(p),
-                                               SkarnCfgConfigManager::ID_ACTUAL);
+        const QColor colour = loomnetColour();
+        QCheckBox *first = LoomnetMasterOperateModeWithoutAdditionalFunctions;
+        if (const Parameter *p = boundParameter(first)) {
+            const std::int32_t value =
+                valueOf(*manager.get(), boundKey(first), SkarnCfgConfigManager::ID_ACTUAL);
             for (std::size_t i = 0; i < 3; ++i)
-                resetGroup(loomnetGroups[i], loomnetColour());
+                resetGroup(loomnetGroups[i], colour);
             LoomnetMasterPlurexGroupBox->hide();
             LoomnetMasterCollectorGroupBox->hide();
-            const std::array<QCheckBox *, 3> boxes = {LoomnetMasterOperateModeWithoutAdditionalFunctions,
-                                                      LoomnetMasterOperateModePlurexMaster,
+            const std::array<QCheckBox *, 3> boxes = {first, LoomnetMasterOperateModePlurexMaster,
                                                       LoomnetMasterOperateModeCollectorMode};
             if (value < p->GetMinValue() || value > p->GetMaxValue()) {
                 for (std::size_t i = 0; i < 3; ++i)
-                    markGroup(loomnetGroups[i], modulecfg::ValueMark::Invalid, loomnetPage());
+                    markGroup(loomnetGroups[i], modulecfg::ValueMark::Invalid, page);
             } else if (value >= 0 && value <= 2) {
                 for (std::size_t i = 0; i < 3; ++i)
                     boxes[i]->setChecked(static_cast<std::int32_t>(i) == value);
@@ -295,11 +296,11 @@ void TGraphicConfigHubbo30Form::DisplayPageLoomnetExecute()
                 // Modes 1 and 2 are marked whatever the standard is.
                 if (value > 0)
                     markGroup(loomnetGroups[static_cast<std::size_t>(value)], modulecfg::ValueMark::Differs,
-                              loomnetPage());
+                              page);
             }
         }
         for (std::size_t i = 3; i < loomnetGroups.size(); ++i)
-            loomnetValue(*manager.get(), loomnetGroups[i]);
+            loomnetValue(*manager.get(), loomnetGroups[i], page, colour);
     });
 }
 

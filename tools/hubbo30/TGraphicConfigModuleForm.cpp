@@ -53,12 +53,20 @@ TGraphicConfigModuleForm::~TGraphicConfigModuleForm() = default;
 TGraphicConfigModuleForm::Parameter *TGraphicConfigModuleForm::boundParameter(const QWidget *control) const
 {
     const auto found = m_tags.find(control);
-    return found == m_tags.end() ? nullptr : found->second;
+    return found == m_tags.end() ? nullptr : found->second.parameter;
+}
+
+const std::string &TGraphicConfigModuleForm::boundKey(const QWidget *control) const
+{
+    static const std::string none;
+    const auto found = m_tags.find(control);
+    return found == m_tags.end() ? none : found->second.key;
 }
 
 void TGraphicConfigModuleForm::bind(const QWidget *control, Parameter *parameter)
 {
-    m_tags[control] = parameter;
+    m_tags[control] = {parameter,
+                       parameter ? SkarnCfgConfigLayout::getParameterKey(parameter) : std::string()};
 }
 
 void TGraphicConfigModuleForm::FormActivate()

@@ -68,6 +68,9 @@ public:
 
     // The parameter bound to the control; null when unbound.
     Parameter *boundParameter(const QWidget *control) const;
+    // The data key of the bound parameter, empty when unbound: built once at
+    // the binding, as every redraw reads each control's parameter by key.
+    const std::string &boundKey(const QWidget *control) const;
     void bind(const QWidget *control, Parameter *parameter);
 
     bool updating() const { return m_updating; }
@@ -159,7 +162,11 @@ private:
     // widgets change once, at its end, and only where the look changed.
     void applyLooks();
 
-    std::map<const QWidget *, Parameter *> m_tags;
+    struct Binding {
+        Parameter *parameter = nullptr;
+        std::string key;
+    };
+    std::map<const QWidget *, Binding> m_tags;
     std::map<const QFrame *, GroupShown> m_groups;
     std::map<int, int> m_pageImages;
     std::map<int, int> m_pageImagesShown;

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QStringList>
+
+class QComboBox;
+class QStringListModel;
+class QTabWidget;
+
+// Texts set at every language step and refill, where the texts rarely
+// change and setting them is far dearer than comparing them.
+namespace gui {
+
+// Gives a list the item texts `texts`. A list holding as many items keeps
+// them and their selection and gets only the texts that differ (a language
+// step); any other list is refilled and chooses its first item, as a clear
+// and an add of the texts would.
+void setItemTexts(QComboBox *list, const QStringList &texts);
+
+// The same for the entries of a model that several lists show (each list
+// keeps its own selection): one set of entries in place of one per list.
+void setItemTexts(QStringListModel *model, const QStringList &texts);
+
+// Sets a tab's caption unless it has it already: each new caption lays the
+// tab bar out again.
+void setTabText(QTabWidget *tabs, int index, const QString &text);
+
+} // namespace gui
