@@ -14,6 +14,8 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QTabBar>
+#include <QToolButton>
 #include <QtTest>
 
 namespace {
@@ -186,6 +188,30 @@ private slots:
         QCOMPARE(p.actual(limitPath(1, "switch_mode")), std::string("2"));
         QVERIFY(form->velocityLimitDiagramInput(1).falling);
         QCOMPARE(at(form->VelocityMonitoringLimit[1].image, 35, 11), green);
+    }
+
+    // The German tab texts run past the page control's width: the tab bar
+    // scrolls, so that the page's tab can be reached and clicked.
+    void theTabIsReachableWithLongTabTexts()
+    {
+        Package p(833, "TARNEL34V0202", std::string(KEL_STAGE_DATA) + "/language/qct_language_de.cfg");
+        Tarnel3xForm *form = p.form();
+        form->show();
+        QTabBar *bar = form->GraphicConfigPageControl->tabBar();
+        const int tab = form->GraphicConfigPageControl->indexOf(form->VelocityMonitoring);
+        QVERIFY(bar->sizeHint().width() > bar->width());
+        QToolButton *right = nullptr;
+        for (QToolButton *b : bar->findChildren<QToolButton *>())
+            if (b->arrowType() == Qt::RightArrow)
+                right = b;
+        QVERIFY(right);
+        for (int i = 0; i < 10 && !bar->rect().contains(bar->tabRect(tab)); ++i) {
+            QTest::mouseClick(right, Qt::LeftButton);
+            QApplication::processEvents();
+        }
+        QVERIFY(bar->rect().contains(bar->tabRect(tab)));
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
+        QCOMPARE(form->GraphicConfigPageControl->currentWidget(), form->VelocityMonitoring);
     }
 
     void anInactiveLimitKeepsItsEditorsAndGreysItsDiagram()

@@ -49,7 +49,9 @@ Tarnel3xForm::Tarnel3xForm(const Tarnel3xModel &model, QWidget *owner)
     setWindowFlag(Qt::FramelessWindowHint);
     resize(675, 715);
     GraphicConfigPageControl = make<QTabWidget>(this, "GraphicConfigPageControl", 12, 166, 640, 531);
-    GraphicConfigPageControl->tabBar()->setUsesScrollButtons(false);
+    // Scroll buttons where the design wraps its tabs into rows: the German
+    // tab texts run past the page control.
+    GraphicConfigPageControl->tabBar()->setUsesScrollButtons(true);
     GraphicConfigPageControl->setElideMode(Qt::ElideNone);
     // Every tab shows in the design; only the component set-up hides some.
     const auto page = [this](QWidget *&sheet, const char *name) {
