@@ -154,7 +154,8 @@ void showPicture(QToolButton *button, int index, QIcon (*image)(int))
 
 void setImage(QToolButton *button, int index, QIcon (*image)(int))
 {
-    button->setProperty(imageIndexProperty, index);
+    if (imageIndexOf(button) != index)
+        button->setProperty(imageIndexProperty, index);
     showPicture(button, index, image);
 }
 

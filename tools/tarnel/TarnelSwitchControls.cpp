@@ -428,18 +428,20 @@ void SwitchPageControls::SwitchSetFunctionValueExecute(bool activation)
     auto &buttons = activation ? Switch1ActivationToolButton : Switch1DeactivationToolButton;
     QFrame *panel = activation ? Switch1ActivationPanel : Switch1DeactivationPanel;
     QScrollArea *scroll = activation ? Switch1ActivationScrollBox : Switch1DeactivationScrollBox;
-    for (QToolButton *button : buttons) {
-        button->hide();
-        button->setProperty(imageIndexProperty, -1);
-    }
+    // Each button is set once to what it shows now, so that an unchanged
+    // panel costs no hiding, showing or property events.
     const auto events = m_switchRow.events();
     int n = 0;
-    for (std::size_t k = 0; k < events.size() && k < buttons.size(); ++k) {
-        if ((set & events[k].mask) == 0 || !switchEventShown(k))
-            continue;
+    for (std::size_t k = 0; k < buttons.size(); ++k) {
         QToolButton *button = buttons[k];
-        const int image = imageIndexOf(Switch1FunctionToolButton[k]);
-        button->setProperty(imageIndexProperty, image);
+        const bool shown = k < events.size() && (set & events[k].mask) != 0 && switchEventShown(k);
+        const int image = shown ? imageIndexOf(Switch1FunctionToolButton[k]) : -1;
+        if (imageIndexOf(button) != image)
+            button->setProperty(imageIndexProperty, image);
+        if (!shown) {
+            button->hide();
+            continue;
+        }
         showPicture(button, image, switchFunctionImage);
         button->setChecked(false);
         button->setToolTip(Switch1FunctionLabel[k]->text());
