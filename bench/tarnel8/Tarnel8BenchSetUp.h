@@ -1,97 +1,25 @@
 #pragma once
 
-// What the Tarnel 8 benchmarks share: the application (the form needs one)
-// and the package's services in this process with the graphic tool and its
-// form, on the staged layout and standard set of a version.
-#include "CfgLayoutFileChoice.h"
-#include "CfgQuilbyConfigManager.h"
-#include "CfgQuilbyDevice.h"
-#include "ComWinNTDirectSerialItf.h"
-#include "DataFolder.h"
-#include "ImageList.h"
-#include "LangReader.h"
-#include "NotificationQuilby.h"
-#include "SerialPort.h"
+// What the Tarnel 8 benchmarks share: the package's services and its graphic
+// tool with the Tarnel 8 form (see PositioningBenchSetUp.h).
+#include "PositioningBenchSetUp.h"
 #include "TGrConfigManagerTarnel8.h"
 #include "TGraphicConfigTarnel8Form.h"
-#include "TVUND_CfgBase.h"
-#include "VUNDCfgManager.h"
-
-#include <QApplication>
-#include <QTabWidget>
-
-#include <memory>
-#include <string>
 
 inline QApplication &tarnel8BenchApplication()
 {
-    static int argc = 1;
-    static char name[] = "kel_tarnel8_bench";
-    static char *argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication *app = new QApplication(argc, argv);
-    return *app;
+    return positioningBenchApplication();
 }
 
-struct Tarnel8BenchSetUp {
+struct Tarnel8BenchSetUp : PositioningBenchSetUp {
     explicit Tarnel8BenchSetUp(const std::string &version)
+        : PositioningBenchSetUp(129, version,
+                                [](int) -> std::unique_ptr<tarnel::GrConfigManager> {
+                                    return std::make_unique<TGrConfigManagerTarnel8>();
+                                }),
+          form(static_cast<TGrConfigManagerTarnel8 *>(tool.get())->GraphicConfigForm())
     {
-        ComWinNTDirectSerialItf::setSettleTime(std::chrono::milliseconds(0));
-        platform::setComPortPath(1, "/nonexistent/tty-of-the-tarnel8-bench");
-        platform::setDataFolder(KEL_STAGE_DATA);
-        reader =
-            std::make_unique<LangReader>(std::string(KEL_STAGE_DATA) + "/language/qct_language_eng.cfg", 1);
-        device = std::make_unique<CfgQuilbyDevice>(129, "Hall 3", version, 1, 1);
-        device->setChannelText("");
-        const std::string layout = CfgLayoutFileChoice::chooseLayoutFile(129, version);
-        manager = std::make_unique<CfgQuilbyConfigManager>(layout, nullptr, 0);
-        try {
-            manager->initialize(layout, device.get(), &CfgQuilbyDevice::onProtocolError);
-        } catch (...) {
-            // No channel: the data sets are there all the same.
-        }
-        pair = std::make_unique<VUNDCfgManager>(reader.get(), manager.get());
-        TVUND_CfgBase::SetVUNDComponentConfigManagerPtr(pair.get());
-        states.add(gui::paintedIcon(QStringLiteral("!"), Qt::red, 16));
-        states.add(gui::paintedIcon(QStringLiteral("*"), Qt::yellow, 16));
-        pages.addTab(new QWidget, QStringLiteral("Other"));
-        pages.resize(900, 800);
-        pages.show();
-        tool = std::make_unique<TGrConfigManagerTarnel8>();
-        tool->SetMainFormEnvironment(device.get(), nullptr, nullptr, &pages, 800, 700, 24, 30, 24, false,
-                                     true, false, "", "", nullptr, nullptr, &states, 2, -1);
-        tool->ActivateTabSheet();
-        form = tool->GraphicConfigForm();
-        QApplication::processEvents();
-    }
-    ~Tarnel8BenchSetUp()
-    {
-        tool.reset();
-        TVUND_CfgBase::SetVUNDComponentConfigManagerPtr(nullptr);
-        pair.reset();
-        manager.reset();
-        device.reset();
-        reader.reset();
-        platform::setDataFolder({});
-    }
-    Tarnel8BenchSetUp(const Tarnel8BenchSetUp &) = delete;
-    Tarnel8BenchSetUp &operator=(const Tarnel8BenchSetUp &) = delete;
-
-    void set(const std::string &key, const std::string &value)
-    {
-        manager->setParameter(key, value, SkarnCfgConfigManager::ID_ACTUAL);
     }
 
-    // The application before any widget.
-    QApplication &app = tarnel8BenchApplication();
-    NotificationQuilby notifications;
-    std::unique_ptr<LangReader> reader;
-    std::unique_ptr<CfgQuilbyDevice> device;
-    std::unique_ptr<CfgQuilbyConfigManager> manager;
-    std::unique_ptr<VUNDCfgManager> pair;
-    gui::ImageList states{16};
-    QTabWidget pages;
-    std::unique_ptr<TGrConfigManagerTarnel8> tool;
-    TGraphicConfigTarnel8Form *form = nullptr;
+    TGraphicConfigTarnel8Form *form;
 };
