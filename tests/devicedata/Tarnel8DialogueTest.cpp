@@ -99,6 +99,27 @@ TEST_F(Tarnel8Dialogue, StoreAllSendsTheTelegramsOfTheImageAndLoadAllReadsItBack
     EXPECT_TRUE(back.isValid());
 }
 
+// The pace a benchmark against the wire time needs: a load takes at least
+// the time its bytes take on the line at the port's rate, and its replies,
+// written as the line carries them, still read the image right.
+TEST_F(Tarnel8Dialogue, APacedDeviceKeepsTheLinesPace)
+{
+    const std::vector<std::uint8_t> image = randomBytes(894, 3);
+    device.setMemory(image);
+    device.setPaced(true);
+    openLine();
+    CfgTarnel8ConfigData back(&commands, 894, 0, 129);
+    back.setValid();
+    const auto begin = std::chrono::steady_clock::now();
+    EXPECT_EQ(back.loadAll(), 0);
+    const auto took = std::chrono::steady_clock::now() - begin;
+    EXPECT_EQ(bytesOf(back), image);
+    const std::size_t bytes = device.received().size() + device.bytesSent();
+    const auto wire = std::chrono::nanoseconds(static_cast<long long>(bytes) * 10'000'000'000LL / 57600);
+    EXPECT_GT(bytes, 2000u);
+    EXPECT_GE(took, wire * 99 / 100);
+}
+
 TEST_F(Tarnel8Dialogue, EveryBlockIsStoredOnceWhateverRangeIsAsked)
 {
     openLine();

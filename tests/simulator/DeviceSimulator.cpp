@@ -5,7 +5,7 @@
 // and takes it out again when it ends. Built with the tests, never installed.
 //
 //     devicesim [--device NAME] [--com N [--settings FILE]] [--memory FILE.std]
-//               [--version TEXT] [--format WIDTH[,DECIMALS]] [--units POS,VEL]
+//               [--version TEXT] [--format WIDTH[,DECIMALS]] [--units POS,VEL] [--paced]
 #include "CfgDeviceTypeTable.h"
 #include "CfgFamilyConfigData.h"
 #include "KelRegistry.h"
@@ -38,6 +38,7 @@ struct Options {
     std::string memoryFile;
     std::string version;
     SimulatedMeasurement::Options measurement;
+    bool paced = false;
 };
 
 // A device running on its pseudo-terminal, whatever simulator it is.
@@ -48,6 +49,7 @@ public:
     virtual void stop() = 0;
     // The positioning devices' measurement output; null for the others.
     virtual SimulatedMeasurement *measurement() { return nullptr; }
+    virtual void setPaced(bool paced) = 0;
 };
 
 template <typename Device> class RunningDevice : public Running {
@@ -61,6 +63,7 @@ public:
         else
             return nullptr;
     }
+    void setPaced(bool paced) override { m_device->setPaced(paced); }
     void stop() override
     {
         if constexpr (requires(Device & d) { d.stop(); })
@@ -209,7 +212,7 @@ void usage(std::ostream &out)
 {
     out << "usage: devicesim [--device NAME] [--com N [--settings FILE]] [--memory FILE.std] [--version "
            "TEXT]\n"
-           "                 [--format WIDTH[,DECIMALS]] [--units POS,VEL]\n"
+           "                 [--format WIDTH[,DECIMALS]] [--units POS,VEL] [--paced]\n"
            "  --device   the simulated device: tarnel8 (the default), tarnel37, tarnel34,\n"
            "             dremo200, hubbo30, hubbo31, hubbo21, hubbo21_100_2 (the edition\n"
            "             100.2), hubbo208;\n"
@@ -222,7 +225,9 @@ void usage(std::ostream &out)
            "  --memory   a standard parameter set (.std) to start from; zeros without one\n"
            "  --version  the reply to the version query\n"
            "  --format   the value lines' field width and decimals (positioning devices; 10,0)\n"
-           "  --units    the unit codes 01..06 of position and velocity (03,03: mm, mm/s)\n";
+           "  --units    the unit codes 01..06 of position and velocity (03,03: mm, mm/s)\n"
+           "  --paced    keep the line's pace: each byte takes 10 bit times at the port's\n"
+           "             rate (the boot-loader devices always do)\n";
 }
 
 // The image of a standard parameter set (a container holding one data-set
@@ -291,6 +296,8 @@ int main(int argc, char **argv)
             }
             options.measurement.positionUnit = text.substr(0, 2);
             options.measurement.velocityUnit = text.substr(3, 2);
+        } else if (arg == "--paced") {
+            options.paced = true;
         } else if (arg == "--help" || arg == "-h") {
             usage(std::cout);
             return 0;
@@ -325,6 +332,8 @@ int main(int argc, char **argv)
     pthread_sigmask(SIG_BLOCK, &ending, nullptr);
 
     std::unique_ptr<Running> device = family->make(memory, options.version);
+    if (options.paced)
+        device->setPaced(true);
     if (SimulatedMeasurement *measurement = device->measurement())
         measurement->setOptions(options.measurement);
     const platform::ComPortLine line{"COM" + std::to_string(options.com), device->portPath()};

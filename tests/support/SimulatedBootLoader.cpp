@@ -237,7 +237,7 @@ std::size_t SimulatedBootLoader::bytesReceived() const
 std::chrono::nanoseconds SimulatedBootLoader::lineTime() const
 {
     std::lock_guard guard(m_mutex);
-    return m_lineTime;
+    return m_line.time();
 }
 
 std::size_t SimulatedBootLoader::bytesSent() const
@@ -364,11 +364,9 @@ std::string SimulatedBootLoader::versionText(Family family, const std::string &q
     return text + (query == "VB" ? "00001234" : "0000ABCD");
 }
 
-std::chrono::nanoseconds SimulatedBootLoader::byteTime() const
+std::uint32_t SimulatedBootLoader::pacedRate() const
 {
-    if (!m_paced || m_lineRate == 0)
-        return std::chrono::nanoseconds(0);
-    return std::chrono::nanoseconds(10'000'000'000LL / m_lineRate);
+    return m_paced ? m_lineRate : 0;
 }
 
 void SimulatedBootLoader::run()
@@ -394,9 +392,7 @@ void SimulatedBootLoader::run()
         {
             std::lock_guard guard(m_mutex);
             t_outgoing = &outgoing;
-            const auto now = std::chrono::steady_clock::now();
-            m_lineFree = std::max(m_lineFree, now) + byteTime() * n;
-            m_lineTime += byteTime() * n;
+            m_line.take(static_cast<std::size_t>(n), pacedRate());
             onBytes(buffer, static_cast<std::size_t>(n));
             t_outgoing = nullptr;
         }
@@ -408,10 +404,7 @@ void SimulatedBootLoader::run()
                 std::lock_guard guard(m_mutex);
                 if (out.before)
                     out.before();
-                const auto start = std::max(m_lineFree, std::chrono::steady_clock::now()) + m_faults.late;
-                m_lineFree = start + byteTime() * static_cast<long>(out.bytes.size());
-                m_lineTime += byteTime() * static_cast<long>(out.bytes.size());
-                due = m_lineFree;
+                due = m_line.take(out.bytes.size(), pacedRate(), m_faults.late);
             }
             std::this_thread::sleep_until(due);
             writeRaw(out.bytes);

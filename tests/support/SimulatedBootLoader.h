@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LinePace.h"
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -145,7 +147,8 @@ private:
     // The application restarts at its rate parameter and says so.
     void restartDremo();
     bool quilby8() const;
-    std::chrono::nanoseconds byteTime() const;
+    // The rate the line keeps its pace at (0: no pace).
+    std::uint32_t pacedRate() const;
     void closeMasterLocked();
 
     Family m_family;
@@ -173,7 +176,6 @@ private:
     int m_protocolErrors = 0;
     std::size_t m_received = 0;
     std::size_t m_sent = 0;
-    std::chrono::nanoseconds m_lineTime{0};
     bool m_eraseEnabled = false;
     bool m_writeMode = false;
     int m_blocksWritten = 0;
@@ -185,5 +187,5 @@ private:
     int m_primaryStep = 0;
     unsigned m_kernelLength = 0;
     std::vector<std::uint8_t> m_primaryKernel;
-    std::chrono::steady_clock::time_point m_lineFree{};
+    LinePace m_line;
 };

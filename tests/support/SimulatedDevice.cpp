@@ -1,6 +1,7 @@
 #include "SimulatedDevice.h"
 
 #include "SerialPort.h"
+#include "SerialSpeed.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -137,21 +138,61 @@ void SimulatedDevice::setResponder(std::function<std::string(const std::string &
     m_responder = std::move(responder);
 }
 
+std::uint32_t SimulatedDevice::pacedRate() const
+{
+    return m_paced ? platform::lineSpeed(m_slave).value_or(0) : 0;
+}
+
+std::size_t SimulatedDevice::bytesSent() const
+{
+    std::lock_guard guard(m_paceMutex);
+    return m_sent;
+}
+
 void SimulatedDevice::writeAll(const std::string &bytes)
 {
     std::lock_guard guard(m_writeMutex);
+    const std::uint32_t rate = pacedRate();
+    if (rate == 0) {
+        writeRaw(bytes.data(), bytes.size());
+        return;
+    }
+    // Each byte goes out once the line has carried it: those due by now at
+    // once, then the next when its time comes.
+    std::vector<LinePace::Clock::time_point> due(bytes.size());
+    {
+        std::lock_guard pace(m_paceMutex);
+        for (auto &at : due)
+            at = m_line.take(1, rate);
+    }
     std::size_t done = 0;
-    while (done < bytes.size() && m_master >= 0) {
-        const ssize_t n = ::write(m_master, bytes.data() + done, bytes.size() - done);
+    while (done < bytes.size()) {
+        std::this_thread::sleep_until(due[done]);
+        const auto now = LinePace::Clock::now();
+        std::size_t upTo = done + 1;
+        while (upTo < bytes.size() && due[upTo] <= now)
+            ++upTo;
+        writeRaw(bytes.data() + done, upTo - done);
+        done = upTo;
+    }
+}
+
+void SimulatedDevice::writeRaw(const char *data, std::size_t size)
+{
+    std::size_t done = 0;
+    while (done < size && m_master >= 0) {
+        const ssize_t n = ::write(m_master, data + done, size - done);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
         } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
             pollfd fd{m_master, POLLOUT, 0};
             ::poll(&fd, 1, 100);
         } else {
-            return;
+            break;
         }
     }
+    std::lock_guard pace(m_paceMutex);
+    m_sent += done;
 }
 
 void SimulatedDevice::send(const std::string &bytes)
@@ -212,11 +253,18 @@ void SimulatedDevice::readLoop()
         const ssize_t n = ::read(m_master, buffer, sizeof buffer);
         if (n <= 0)
             continue;
-        std::vector<std::string> complete;
+        // A frame is taken when its last byte is through the line.
+        std::vector<std::pair<std::string, LinePace::Clock::time_point>> complete;
+        const std::uint32_t rate = pacedRate();
         {
             std::lock_guard guard(m_mutex);
             m_received.append(buffer, static_cast<std::size_t>(n));
             for (ssize_t i = 0; i < n; ++i) {
+                LinePace::Clock::time_point through{};
+                if (rate != 0) {
+                    std::lock_guard pace(m_paceMutex);
+                    through = m_line.take(1, rate);
+                }
                 m_partial.push_back(buffer[i]);
                 if (!m_inFrame) {
                     if (m_partial.size() >= m_prefix.size() &&
@@ -228,16 +276,18 @@ void SimulatedDevice::readLoop()
                 } else if (m_partial.size() >= m_suffix.size() &&
                            m_partial.compare(m_partial.size() - m_suffix.size(), m_suffix.size(), m_suffix) ==
                                0) {
-                    complete.push_back(m_partial.substr(0, m_partial.size() - m_suffix.size()));
-                    m_frames.push_back(complete.back());
+                    complete.emplace_back(m_partial.substr(0, m_partial.size() - m_suffix.size()), through);
+                    m_frames.push_back(complete.back().first);
                     m_partial.clear();
                     m_inFrame = false;
                 }
             }
         }
         m_changed.notify_all();
-        for (const std::string &frame : complete)
+        for (const auto &[frame, through] : complete) {
+            std::this_thread::sleep_until(through);
             onFrame(frame);
+        }
     }
 }
 

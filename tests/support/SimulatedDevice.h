@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LinePace.h"
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -65,6 +67,13 @@ public:
     // Answers every frame that finds no scripted reply; empty: silence.
     void setResponder(std::function<std::string(const std::string &frame)> responder);
 
+    // Keeps the line's pace (off at first): each byte received or sent
+    // takes 10 bit times at the rate the tool set the port to, one after the
+    // other, and a frame is taken once its last byte is through.
+    void setPaced(bool paced) { m_paced = paced; }
+    // The bytes written to the tool so far.
+    std::size_t bytesSent() const;
+
     // Writes at once (as a device that talks unasked).
     void send(const std::string &bytes);
     void send(const Reply &reply);
@@ -87,6 +96,9 @@ private:
     void startReader() const;
     void readLoop();
     void writeAll(const std::string &bytes);
+    void writeRaw(const char *data, std::size_t size);
+    // The port's rate while the line keeps its pace, else 0.
+    std::uint32_t pacedRate() const;
 
     int m_master = -1;
     int m_slave = -1;
@@ -99,6 +111,11 @@ private:
     mutable bool m_readerStarted = false;
     std::atomic<bool> m_stopping{false};
     std::mutex m_writeMutex;
+    std::atomic<bool> m_paced{false};
+    // Innermost lock: taken under the others.
+    mutable std::mutex m_paceMutex;
+    LinePace m_line;
+    std::size_t m_sent = 0;
 
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_changed;
