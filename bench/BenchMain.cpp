@@ -68,31 +68,40 @@ public:
                 return argumentOf(a) < argumentOf(b);
             });
             for (const std::string &name : names) {
-                const auto found = times().find(name);
-                if (found == times().end())
+                const double *found = timeOf(name);
+                if (!found)
                     continue;
-                const double ours = found->second;
+                const double ours = *found;
                 if (name.compare(0, ratio.ours.size(), ratio.ours) != 0)
                     continue;
                 const std::string argument = name.substr(ratio.ours.size());
                 if (!argument.empty() && argument[0] != '/')
                     continue;
-                const auto floor = times().find(ratio.floor + argument);
-                if (floor == times().end() || floor->second <= 0)
+                const double *floor = timeOf(ratio.floor + argument);
+                if (!floor || *floor <= 0)
                     continue;
-                const double value = ours / floor->second;
+                const double value = ours / *floor;
                 char goal[16] = "";
                 if (ratio.goal > 0)
                     std::snprintf(goal, sizeof goal, "%.1fx", ratio.goal);
                 std::printf("%-44s %10.3fus %10.3fus %7.2fx %6s%s\n", (ratio.work + argument).c_str(),
-                            ours * 1e6, floor->second * 1e6, value, goal,
+                            ours * 1e6, *floor * 1e6, value, goal,
                             ratio.goal > 0 && value > ratio.goal ? "  over" : "");
             }
         }
     }
 
 private:
-    const std::map<std::string, double> &times() const { return m_medians.empty() ? m_singles : m_medians; }
+    // The median of a benchmark run with repetitions, else its single run
+    // (one set to run once among others that repeat).
+    const double *timeOf(const std::string &name) const
+    {
+        const auto median = m_medians.find(name);
+        if (median != m_medians.end())
+            return &median->second;
+        const auto single = m_singles.find(name);
+        return single != m_singles.end() ? &single->second : nullptr;
+    }
 
     // Names in the order they first ran.
     std::vector<std::string> m_order;
