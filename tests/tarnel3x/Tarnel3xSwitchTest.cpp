@@ -461,6 +461,7 @@ private slots:
         p.set(side(true, "meas_val_err_true"), "1");
         QVERIFY(form->Switch1FunctionPanel->isHidden());
         QVERIFY(!form->Switch1PulseWidthArrow->isHidden());
+        form->GraphicConfigPageControl->setCurrentWidget(form->Switch1);
         move(form->Switch1DeactivationScrollBox->viewport(), 5, 5);
         QCOMPARE(form->Switch1FunctionPanelTag, 1);
         QCOMPARE(form->Switch1FunctionPanel->geometry(), openPanel);
@@ -475,7 +476,7 @@ private slots:
             QVERIFY(!form->Switch1FunctionScrollBox->isHidden());
             QCOMPARE(form->Switch1FunctionScrollBox->geometry(), QRect(2, 1, 370, 422));
             // Labels and buttons show inside it.
-            QVERIFY(form->Switch1FunctionLabel[13]->isVisibleTo(form->Switch1));
+            QVERIFY(form->Switch1FunctionLabel[13]->isVisible());
         }
         tarnel::RecordingCanvas open;
         form->PaintSwitchLogicExecute(&open);
