@@ -33,11 +33,20 @@ constexpr TColor labelColor = 0xF0F0F0;
 constexpr TColor labelColorOutOfRange = 0xE0E0F0;
 constexpr TColor labelColorStdDiff = 0xB0F0F0;
 
-void fillWith(QWidget *widget, const QColor &color)
+// Gives the widget the window colour unless it still shows the one it was
+// last given (given remembers it).
+void fillWith(QWidget *widget, const QColor &color, QColor &given)
 {
-    QPalette palette = widget->palette();
+    const QPalette &current = widget->palette();
+    if (given == color && widget->testAttribute(Qt::WA_SetPalette) &&
+        current.color(QPalette::Active, QPalette::Window) == color &&
+        current.color(QPalette::Inactive, QPalette::Window) == color &&
+        current.color(QPalette::Disabled, QPalette::Window) == color)
+        return;
+    QPalette palette = current;
     palette.setColor(QPalette::Window, color);
     widget->setPalette(palette);
+    given = color;
 }
 
 } // namespace
@@ -111,7 +120,7 @@ void TVUND_CfgBase::createComponentLabel()
     component_label_->setObjectName(QStringLiteral("component_label_"));
     component_label_->setText(fromLanguageText(cmp_label_caption_));
     component_label_->resize(cmp_label_size_, component_label_->sizeHint().height());
-    fillWith(component_label_, toQColor(labelColor));
+    fillWith(component_label_, toQColor(labelColor), label_colour_given_);
     component_label_->setAutoFillBackground(false);
 }
 
@@ -210,42 +219,60 @@ void TVUND_CfgBase::resizeBasicComponent()
     }
 }
 
+const QPixmap &TVUND_CfgBase::statePicture(int index, const QImage &own)
+{
+    // The valid state shows no picture, whatever the list holds.
+    const bool fromList = index != RECOURCE_IMAGE_STATE_INDEX_OK && cmp_status_image_list_ &&
+                          index < cmp_status_image_list_->size();
+    const qint64 source = fromList ? cmp_status_image_list_->at(index).cacheKey() : own.cacheKey();
+    StatePicture &cached = state_pictures_[index];
+    if (!cached.picture.isNull() && cached.fromList == fromList && cached.source == source)
+        return cached.picture;
+    QPixmap picture(STATUS_IMAGE_SIZE, STATUS_IMAGE_SIZE);
+    // Cleared to see-through, so that the panel's colour shows.
+    picture.fill(Qt::transparent);
+    if (fromList || !own.isNull()) {
+        QPainter painter(&picture);
+        if (fromList)
+            painter.drawPixmap(0, 0, cmp_status_image_list_->at(index));
+        else
+            painter.drawImage(0, 0, own);
+    }
+    cached = {fromList, source, picture};
+    return cached.picture;
+}
+
 void TVUND_CfgBase::displayValidState(TValidState state)
 {
     if (!status_image_)
         return;
     try {
         valid_state_ = state;
-        QPixmap picture(STATUS_IMAGE_SIZE, STATUS_IMAGE_SIZE);
-        // Cleared to see-through, so that the panel's colour shows.
-        picture.fill(Qt::transparent);
         auto show = [&](TColor panelColor, int index, const QImage &own, TColor labelColour) {
-            fillWith(this, toQColor(panelColor));
+            fillWith(this, toQColor(panelColor), panel_colour_given_);
             setAutoFillBackground(true);
-            QPainter painter(&picture);
-            if (cmp_status_image_list_ && index < cmp_status_image_list_->size())
-                painter.drawPixmap(0, 0, cmp_status_image_list_->at(index));
-            else if (!own.isNull())
-                painter.drawImage(0, 0, own);
-            painter.end();
             if (component_label_) {
-                fillWith(component_label_, toQColor(labelColour));
+                fillWith(component_label_, toQColor(labelColour), label_colour_given_);
                 component_label_->setAutoFillBackground(true);
             }
+            return statePicture(index, own);
         };
+        QPixmap picture;
         if (state == 1) {
-            show(cmp_status_color_oor_, RECOURCE_IMAGE_STATE_INDEX_OUT_OF_RANGE, status_image_error_,
-                 labelColorOutOfRange);
+            picture = show(cmp_status_color_oor_, RECOURCE_IMAGE_STATE_INDEX_OUT_OF_RANGE, status_image_error_,
+                           labelColorOutOfRange);
         } else if (state == 2) {
-            show(cmp_status_color_std_diff_, RECOURCE_IMAGE_STATE_INDEX_STANDARD_DIFF, status_image_std_dif_,
-                 labelColorStdDiff);
+            picture = show(cmp_status_color_std_diff_, RECOURCE_IMAGE_STATE_INDEX_STANDARD_DIFF,
+                           status_image_std_dif_, labelColorStdDiff);
         } else {
-            fillWith(this, QApplication::palette().color(QPalette::Button));
+            fillWith(this, QApplication::palette().color(QPalette::Button), panel_colour_given_);
             setAutoFillBackground(false);
             if (component_label_)
                 component_label_->setAutoFillBackground(false);
+            picture = statePicture(RECOURCE_IMAGE_STATE_INDEX_OK, QImage());
         }
-        status_image_->setPixmap(picture);
+        if (status_image_->pixmap().cacheKey() != picture.cacheKey())
+            status_image_->setPixmap(picture);
     } catch (...) {
         throw EX_VUNDComponent(EX_BASE_COMPONENT_PUBLISHED_MEMBER_ERROR);
     }

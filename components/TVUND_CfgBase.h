@@ -352,4 +352,17 @@ private:
     bool loading_ = false;
     bool writing_back_ = false;
     TValidState valid_state_ = 0;
+
+    // What the state display last gave, so that an edit that keeps its state
+    // (or goes back to an earlier one) sets no palette and paints no picture
+    // again: a palette change walks every child widget.
+    QColor panel_colour_given_;
+    QColor label_colour_given_;
+    struct StatePicture {
+        bool fromList = false;
+        qint64 source = 0; // cache key of the image it was drawn from
+        QPixmap picture;
+    };
+    StatePicture state_pictures_[3];
+    const QPixmap &statePicture(int index, const QImage &own);
 };

@@ -11,6 +11,8 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <functional>
+
 namespace {
 
 template <class T> T *child(QWidget *component, const char *name)
@@ -178,6 +180,71 @@ private slots:
         QCOMPARE(pictureOf(&numeric).pixelColor(8, 8), QColor(Qt::blue));
         numeric.displayValidState(2);
         QCOMPARE(pictureOf(&numeric).convertToFormat(QImage::Format_ARGB32_Premultiplied), differs);
+    }
+
+    // The display keeps what it gave while the state stays: a state shown
+    // again, a colour set between two equal states, a palette changed from
+    // outside and an image list changed in place still show what they should.
+    void aStateShownAgainShowsItsCurrentLook()
+    {
+        TVUND_CfgNumeric numeric(&fixture->form);
+        auto *label = child<QLabel>(&numeric, "component_label_");
+        const auto image = [](const QPixmap &p) {
+            return p.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        };
+        const QImage outOfRange = image(QPixmap(QStringLiteral(":/eigene/1")));
+        const QImage differs = image(QPixmap(QStringLiteral(":/eigene/2")));
+        QPixmap own(16, 16);
+        own.fill(Qt::cyan);
+        QList<QPixmap> list{QPixmap(), QPixmap(), own};
+        QImage cyan = image(own), darkGreen = cyan;
+        darkGreen.fill(QColor(Qt::darkGreen));
+        const QColor plain = QApplication::palette().color(QPalette::Button);
+        const QColor red(255, 0, 0), green(0, 255, 0), blue(0, 0, 255);
+        const QColor labelOoR(0xF0, 0xE0, 0xE0), labelDiffers(0xF0, 0xF0, 0xB0);
+        struct Step {
+            const char *what;
+            std::function<void()> before;
+            TValidState state;
+            QColor panel, label; // label invalid: not filled
+            QImage picture;      // null: see-through
+        };
+        const Step steps[] = {
+            {"differs", [&] { numeric.SetCmpStatusColorStdDiff(0x00FF00); }, 2, green, labelDiffers, differs},
+            {"valid", nullptr, 0, plain, QColor(), QImage()},
+            {"differs again", nullptr, 2, green, labelDiffers, differs},
+            {"new colour, same state", [&] { numeric.SetCmpStatusColorStdDiff(0xFF0000); }, 2, blue,
+             labelDiffers, differs},
+            {"out of range", nullptr, 1, red, labelOoR, outOfRange},
+            {"differs after out of range", nullptr, 2, blue, labelDiffers, differs},
+            {"painted over from outside",
+             [&] {
+                 QPalette p = numeric.palette();
+                 p.setColor(QPalette::Window, Qt::magenta);
+                 numeric.setPalette(p);
+             },
+             2, blue, labelDiffers, differs},
+            {"an image list", [&] { numeric.SetCmpStatusImageList(&list); }, 2, blue, labelDiffers, cyan},
+            {"the list changed in place", [&] { list[2].fill(Qt::darkGreen); }, 2, blue, labelDiffers,
+             darkGreen},
+            {"valid with a list", nullptr, 0, plain, QColor(), QImage()},
+        };
+        for (const Step &step : steps) {
+            if (step.before)
+                step.before();
+            numeric.displayValidState(step.state);
+            const QImage picture = pictureOf(&numeric);
+            QVERIFY2(numeric.palette().color(QPalette::Window) == step.panel, step.what);
+            QVERIFY2(numeric.autoFillBackground() == (step.state != 0), step.what);
+            QVERIFY2(label->autoFillBackground() == step.label.isValid(), step.what);
+            if (step.label.isValid())
+                QVERIFY2(label->palette().color(QPalette::Window) == step.label, step.what);
+            if (step.picture.isNull())
+                QVERIFY2(isBlank(picture), step.what);
+            else
+                QVERIFY2(picture.convertToFormat(QImage::Format_ARGB32_Premultiplied) == step.picture,
+                         step.what);
+        }
     }
 
     void writersOfTheCurrentValueDoNothing()
