@@ -6,6 +6,7 @@
 #include "GuiBoundary.h"
 #include "KelMessageBox.h"
 #include "KelRegistry.h"
+#include "ListPopupLines.h"
 #include "MainTrace.h"
 #include "TQuilbyMainForm.h"
 
@@ -65,6 +66,7 @@ int main(int argc, char **argv)
     {
         QApplication app(argc, argv);
         QApplication::setApplicationName(QString::fromStdString(applicationTitle()));
+        gui::keepListPopupLines();
         try {
             TQuilbyMainForm form;
             // Without a window manager showMaximized alone keeps the design size.
