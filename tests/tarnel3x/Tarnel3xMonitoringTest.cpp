@@ -1,6 +1,7 @@
 // The Monitoring page of the Tarnel 37 and Tarnel 34 forms with the shipped
 // layouts: binding, the groups stacked by the min/max mode, each limit
-// enabled and its diagram coloured by its mode and turned by its switch mode.
+// enabled and its diagram coloured by its mode and turned by its switch mode;
+// the captions of this page and the velocity page fitted to the language.
 #include "Tarnel3xFormPackage.h"
 
 #include "TVUND_CfgCombo.h"
@@ -10,6 +11,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QScrollArea>
 #include <QtTest>
 
 namespace {
@@ -27,6 +29,68 @@ std::string limitPath(int limit, const char *leaf)
 QColor at(const TarnelImage *image, int x, int y)
 {
     return const_cast<TarnelImage *>(image)->canvasImage().pixelColor(x, y);
+}
+
+std::string languageFile(const char *language)
+{
+    return std::string(KEL_STAGE_DATA) + "/language/qct_language_" + language + ".cfg";
+}
+
+// The main window's language switch as the graphic tool sees it: a new
+// reader, then the tool's captions again.
+void switchLanguage(Package &p, const char *language)
+{
+    TVUND_CfgBase::SetVUNDComponentConfigManagerPtr(nullptr);
+    p.pair.reset();
+    p.reader.reset();
+    p.reader = std::make_unique<LangReader>(languageFile(language), 1);
+    p.pair = std::make_unique<VUNDCfgManager>(p.reader.get(), p.manager.get());
+    TVUND_CfgBase::SetVUNDComponentConfigManagerPtr(p.pair.get());
+    p.graphic->ReinitLanguage();
+}
+
+// Where the text of a caption ends short of its label, and of its group.
+void checkCaption(const QLabel *label, const QWidget *group, const QString &where)
+{
+    const int text = label->fontMetrics().horizontalAdvance(label->text());
+    QVERIFY2(!label->text().isEmpty(), qPrintable(where));
+    QVERIFY2(text <= label->width(), qPrintable(where + ": \"" + label->text() + "\" cut"));
+    QVERIFY2(label->mapTo(group, QPoint(text, 0)).x() <= group->width(),
+             qPrintable(where + " past its group"));
+}
+
+// Every caption of a group box whole, and its editors, the texts of its
+// labels and its images side by side, none over another.
+void checkGroup(const QGroupBox *group, const QString &language)
+{
+    QList<std::pair<QRect, QString>> parts;
+    for (const QObject *child : group->children()) {
+        const auto *w = qobject_cast<const QWidget *>(child);
+        if (!w)
+            continue;
+        const QString where = language + " " + w->objectName();
+        QRect place = w->geometry();
+        if (const auto *editor = qobject_cast<const TVUND_CfgBase *>(w)) {
+            checkCaption(editor->findChild<QLabel *>(QStringLiteral("component_label_")), group, where);
+        } else if (const auto *label = qobject_cast<const QLabel *>(w)) {
+            checkCaption(label, group, where);
+            place.setWidth(label->fontMetrics().horizontalAdvance(label->text()));
+        } else if (!qobject_cast<const TarnelImage *>(w)) {
+            continue;
+        }
+        QVERIFY2(place.right() < group->width(), qPrintable(where + " past its group"));
+        for (const auto &[other, name] : parts)
+            QVERIFY2(!place.intersects(other), qPrintable(where + " over " + name));
+        parts.append({place, w->objectName()});
+    }
+}
+
+// Where an editor's box begins in its group.
+int boxLeft(const TVUND_CfgBase *editor)
+{
+    return editor->findChild<QWidget *>(QStringLiteral("component_container_"))
+        ->mapTo(editor->parentWidget(), QPoint(0, 0))
+        .x();
 }
 
 } // namespace
@@ -173,6 +237,52 @@ private slots:
         QCOMPARE(p.actual(limitPath(0, "mode")), std::string("1"));
         QVERIFY(l.value->isEnabled());
         QCOMPARE(at(l.image, 80, 30), QColor(255, 0, 0));
+    }
+
+    // German, French, then English, switched in the running form: no caption
+    // cut, nothing over its neighbour, the boxes of the limits' column at the
+    // design's places throughout, and the design's widths back in English.
+    void captionsFitEachLanguage_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("version");
+        QTest::newRow("37") << 881 << "TARNEL37V0200";
+        QTest::newRow("34") << 833 << "TARNEL34V0202";
+    }
+    void captionsFitEachLanguage()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, version);
+        Package p(code, version.toStdString(), languageFile("de"));
+        // Limit 1 on and the duration shown: every editor is there.
+        p.set(limitPath(0, "mode"), "1");
+        p.set(monitoring + "min_max_function.mode", "2");
+        // The French captions of the column need more room than the design's.
+        const struct {
+            const char *language, *limitMode;
+            bool columnBoxesAtDesign;
+        } languages[] = {{"de", "Grenzwert", true}, {"fr", "Limite", false}, {"eng", "Limit", true}};
+        for (const auto &[language, limitMode, columnBoxesAtDesign] : languages) {
+            if (std::string(language) != "de")
+                switchLanguage(p, language);
+            Tarnel3xForm *form = p.form();
+            QCOMPARE(form->MonitoringLimit[0].enabled->CmpLabelCaption(), std::string(limitMode));
+            for (const QWidget *sheet : {form->Monitoring, form->VelocityMonitoring})
+                for (const QGroupBox *group : sheet->findChildren<QGroupBox *>())
+                    checkGroup(group, QString::fromLatin1(language));
+            if (QTest::currentTestFailed())
+                return;
+            for (const auto &l : form->MonitoringLimit) {
+                QCOMPARE(boxLeft(l.mode) == 253, columnBoxesAtDesign);
+                QCOMPARE(boxLeft(l.value), boxLeft(l.mode) + 2);
+                QCOMPARE(boxLeft(l.hysterese), boxLeft(l.mode) + 2);
+            }
+        }
+        Tarnel3xForm *form = p.form();
+        QCOMPARE(form->MonitoringLimit[1].enabled->width(), 141);
+        QCOMPARE(form->MonitoringLimit[1].mode->pos(), QPoint(150, 12));
+        QCOMPARE(form->MonitoringLimit[1].mode->width(), 374);
+        QCOMPARE(form->VelocityMonitoringLimit[0].mode->width(), 141);
     }
 
     void onlyAnInvalidValueMarksTheTab()

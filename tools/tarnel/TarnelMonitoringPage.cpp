@@ -6,9 +6,13 @@
 #include "TarnelFormWidgets.h"
 #include "TarnelImage.h"
 #include "TarnelPainterCanvas.h"
+#include "TarnelSensorControls.h"
 
 #include <QGroupBox>
 #include <QLabel>
+
+#include <algorithm>
+#include <utility>
 
 namespace tarnel {
 
@@ -23,6 +27,18 @@ using widgets::colourOf;
 using widgets::label;
 using widgets::make;
 using widgets::WaitCursor;
+
+// The design's label widths and the left of a limit's column of switch mode,
+// value and hysteresis.
+constexpr int minMaxModeLabel = 230, minMaxDurationLabel = 232;
+constexpr int limitModeLabel = 50, switchModeLabel = 83, limitValueLabel = 85;
+constexpr int limitColumnLeft = 150;
+
+// A unit label just right of its editor, as wide as its text.
+void besideEditor(QLabel *unit, const TVUND_CfgBase *editor)
+{
+    pagecontrols::fitCaption(unit, editor->x() + editor->width() + 4);
+}
 
 template <class Editor>
 Editor *editor(QWidget *parent, const char *name, int left, int top, int width, int labelSize,
@@ -76,8 +92,10 @@ void MonitoringPage::buildMonitoringPage(QWidget *sheet)
     const int width = m_monitoringRow.groupWidth;
     QGroupBox *g = MonitoringMinMaxFunctionGroupBox =
         make<QGroupBox>(sheet, "MonitoringMinMaxFunctionGroupBox", 10, 6, width, 75);
-    MonitoringMinMaxMode = editor<TVUND_CfgCombo>(g, "MonitoringMinMaxMode", 3, 12, 521, 230, 270);
-    MonitoringMinMaxDuration = editor<TVUND_CfgNumeric>(g, "MonitoringMinMaxDuration", 3, 41, 343, 232, 90);
+    MonitoringMinMaxMode =
+        editor<TVUND_CfgCombo>(g, "MonitoringMinMaxMode", 3, 12, 521, minMaxModeLabel, 270);
+    MonitoringMinMaxDuration =
+        editor<TVUND_CfgNumeric>(g, "MonitoringMinMaxDuration", 3, 41, 343, minMaxDurationLabel, 90);
     MonitoringMinMaxDurationUnit = label(g, "MonitoringMinMaxDurationUnit", 350, 54, "Scans");
     for (int i = 0; i < 2; ++i) {
         Limit &l = MonitoringLimit[i];
@@ -85,10 +103,13 @@ void MonitoringPage::buildMonitoringPage(QWidget *sheet)
         const auto name = [&n](const char *part) { return n + part; };
         l.group = make<QGroupBox>(sheet, name("GroupBox").c_str(), 10, i == 0 ? 90 : 204, width, 105);
         l.group->setTitle(QString::fromStdString("Limit " + std::to_string(i + 1)));
-        l.enabled = editor<TVUND_CfgCombo>(l.group, name("Enabled").c_str(), 3, 12, 141, 50, 70);
-        l.mode = editor<TVUND_CfgCombo>(l.group, name("Mode").c_str(), 150, 12, 374, 83, 270);
-        l.value = editor<TVUND_CfgNumeric>(l.group, name("Value").c_str(), 150, 41, 196, 85, 90);
-        l.hysterese = editor<TVUND_CfgNumeric>(l.group, name("Hysterese").c_str(), 150, 71, 196, 85, 90);
+        l.enabled = editor<TVUND_CfgCombo>(l.group, name("Enabled").c_str(), 3, 12, 141, limitModeLabel, 70);
+        l.mode = editor<TVUND_CfgCombo>(l.group, name("Mode").c_str(), limitColumnLeft, 12, 374,
+                                        switchModeLabel, 270);
+        l.value = editor<TVUND_CfgNumeric>(l.group, name("Value").c_str(), limitColumnLeft, 41, 196,
+                                           limitValueLabel, 90);
+        l.hysterese = editor<TVUND_CfgNumeric>(l.group, name("Hysterese").c_str(), limitColumnLeft, 71, 196,
+                                               limitValueLabel, 90);
         l.unit = label(l.group, name("Unit").c_str(), 350, 54, "mm");
         l.hystereseUnit = label(l.group, name("HystereseUnit").c_str(), 350, 84, "mm");
         l.image = make<TarnelImage>(l.group, name("Image").c_str(), m_monitoringRow.imageLeft, 40, 150, 60);
@@ -137,6 +158,39 @@ void MonitoringPage::InitComponentPageMonitoringExecute()
     }
 }
 
+// The labels as wide as the language's captions, from the design's places
+// each time, so that a shorter language gives the room back.
+void MonitoringPage::fitMonitoringCaptions()
+{
+    pagecontrols::fitEditorLabel(MonitoringMinMaxMode, minMaxModeLabel);
+    pagecontrols::fitEditorLabel(MonitoringMinMaxDuration, minMaxDurationLabel);
+    besideEditor(MonitoringMinMaxDurationUnit, MonitoringMinMaxDuration);
+    for (Limit &l : MonitoringLimit) {
+        pagecontrols::fitEditorLabel(l.enabled, limitModeLabel);
+        // A longer limit-mode caption pushes the column's captions along (the
+        // column's status pictures keep the room to its box); the column's
+        // boxes stay where they are while the captions leave them room, else
+        // they move together.
+        const int push = std::max(0, l.enabled->x() + l.enabled->width() - limitColumnLeft);
+        const std::pair<TVUND_CfgBase *, int> column[] = {
+            {l.mode, switchModeLabel}, {l.value, limitValueLabel}, {l.hysterese, limitValueLabel}};
+        int move = 0;
+        for (const auto &[e, label] : column)
+            move = std::max(move, pagecontrols::editorLabelWidth(e) - (label - push));
+        for (const auto &[e, label] : column) {
+            e->move(limitColumnLeft + push, e->y());
+            pagecontrols::fitEditorLabel(e, label - push + move);
+        }
+        besideEditor(l.unit, l.value);
+        besideEditor(l.hystereseUnit, l.hysterese);
+        // The diagram gives way to units that moved along.
+        int unitsEnd = 0;
+        for (const QLabel *unit : {l.unit, l.hystereseUnit})
+            unitsEnd = std::max(unitsEnd, unit->x() + unit->fontMetrics().horizontalAdvance(unit->text()));
+        l.image->move(std::max(m_monitoringRow.imageLeft, unitsEnd + 2), l.image->y());
+    }
+}
+
 void MonitoringPage::DisplayPageMonitoringExecute()
 {
     try {
@@ -170,6 +224,8 @@ void MonitoringPage::DisplayPageMonitoringExecute()
             l.value->reInitFromCongigManager();
             l.hysterese->reInitFromCongigManager();
         }
+        if (captionsChanged(monitoringBindings(), m_fittedCaptions))
+            fitMonitoringCaptions();
         for (Limit &l : MonitoringLimit)
             PaintPageMonitoringExecute(l.image);
     } catch (...) {

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QGroupBox;
@@ -34,6 +35,19 @@ LimitDiagramInput limitDiagramInputOf(const TarnelImage *image, QWidget *form, b
 // Paints a limit image unless it shows that input already (`painted`).
 void paintLimitImage(TarnelImage *image, const LimitDiagramInput &input,
                      std::optional<LimitDiagramInput> &painted);
+// Whether the captions of the bound editors differ from those a page fitted
+// last (`fitted`, which takes them). The language's captions reach the
+// editors with their re-reads, after a switch as well.
+template <class Bindings> bool captionsChanged(const Bindings &bindings, std::string &fitted)
+{
+    std::string captions;
+    for (const auto &b : bindings)
+        captions.append(b.editor->CmpLabelCaption()).push_back('\n');
+    if (captions == fitted)
+        return false;
+    fitted = std::move(captions);
+    return true;
+}
 
 // The Monitoring page of a positioning form: the min/max function and two
 // position limits, each limit with its diagram. The page keeps no state:
@@ -94,10 +108,13 @@ protected:
     void buildMonitoringPage(QWidget *sheet);
 
 private:
+    void fitMonitoringCaptions();
+
     const MonitoringPageRow &m_monitoringRow;
     QWidget *m_monitoringSheet = nullptr;
     // The same input again leaves a diagram as it is.
     std::optional<LimitDiagramInput> m_paintedLimit[2];
+    std::string m_fittedCaptions;
 };
 
 } // namespace tarnel

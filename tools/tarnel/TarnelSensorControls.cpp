@@ -69,11 +69,14 @@ void fitCaption(QLabel *label, int left)
     label->setGeometry(left, label->y(), width, label->height());
 }
 
+int editorLabelWidth(const TVUND_CfgBase *editor)
+{
+    return editor->fontMetrics().horizontalAdvance(QString::fromStdString(editor->CmpLabelCaption())) + 8;
+}
+
 void fitEditorLabel(TVUND_CfgBase *editor, int least)
 {
-    const int text =
-        editor->fontMetrics().horizontalAdvance(QString::fromStdString(editor->CmpLabelCaption())) + 8;
-    const int label = std::max(least, text);
+    const int label = std::max(least, editorLabelWidth(editor));
     if (label == editor->CmpLabelSize())
         return;
     editor->resize(editor->width() + label - editor->CmpLabelSize(), editor->height());

@@ -146,6 +146,8 @@ QLabel *caption(QWidget *parent, const char *name, int left, int top, int width,
 void fitCaption(QLabel *label, int left);
 // An editor whose label stands beside its box: the label as wide as its text.
 void fitEditorLabel(TVUND_CfgBase *editor, int least);
+// The label width an editor's caption needs.
+int editorLabelWidth(const TVUND_CfgBase *editor);
 TVUND_CfgBit *bitEditor(QWidget *parent, const char *name, int left, int top, int width, int labelSize);
 TVUND_CfgCombo *modeEditor(QWidget *parent, const char *name);
 // The actual value text of a parameter, and a text as a whole number

@@ -7,6 +7,7 @@
 #include "TarnelFormWidgets.h"
 #include "TarnelImage.h"
 #include "TarnelMonitoringPage.h"
+#include "TarnelSensorControls.h"
 
 #include <QGroupBox>
 #include <QScrollArea>
@@ -29,6 +30,10 @@ constexpr const char *velocityMonitoring = "tarnel_measurement.velocity_monitori
 
 using widgets::make;
 using widgets::WaitCursor;
+
+// The design's label widths.
+constexpr int startStopLabel = 215, modeLabel = 50, switchModeLabel = 150, valueLabel = 143,
+              triggerSwitchLabel = 150;
 
 template <class Editor>
 Editor *editor(QWidget *parent, const std::string &name, int left, int top, int width, int labelSize,
@@ -60,7 +65,7 @@ void VelocityMonitoringPage::buildVelocityMonitoringPage(QWidget *sheet)
     VelocityMonitoringPanel->setAutoFillBackground(true);
     VelocityMonitoringScrollBox->setWidget(VelocityMonitoringPanel);
     VelocityMonitoringLimitStartStopHyst = editor<TVUND_CfgNumeric>(
-        VelocityMonitoringPanel, "VelocityMonitoringLimitStartStopHyst", 13, 16, 326, 215, 90);
+        VelocityMonitoringPanel, "VelocityMonitoringLimitStartStopHyst", 13, 16, 326, startStopLabel, 90);
 
     for (int i = 0; i < velocityLimitCount(); ++i) {
         VelocityLimit &l = VelocityMonitoringLimit[i];
@@ -69,17 +74,19 @@ void VelocityMonitoringPage::buildVelocityMonitoringPage(QWidget *sheet)
         l.group = make<QGroupBox>(VelocityMonitoringPanel, name("GroupBox").c_str(), 10, 50 + 244 * i,
                                   row.groupWidth, 235);
         l.group->setTitle(QString::fromStdString(limitName(i)));
-        l.mode = editor<TVUND_CfgCombo>(l.group, name("Mode"), 3, 12, 141, 50, 70);
-        l.switchMode = editor<TVUND_CfgCombo>(l.group, name("SwitchMode"), 200, 12, 321, 150, 150);
-        l.value = editor<TVUND_CfgNumeric>(l.group, name("Value"), 75, 40, 254, 143, 90);
-        l.hysteresis = editor<TVUND_CfgNumeric>(l.group, name("Hysteresis"), 75, 72, 254, 143, 90);
-        l.startPos = editor<TVUND_CfgNumeric>(l.group, name("StartPos"), 75, 104, 254, 143, 90);
-        l.endPos = editor<TVUND_CfgNumeric>(l.group, name("EndPos"), 75, 136, 254, 143, 90);
-        l.checkDirection = editor<TVUND_CfgCombo>(l.group, name("CheckDirection"), 75, 168, 414, 143, 250);
+        l.mode = editor<TVUND_CfgCombo>(l.group, name("Mode"), 3, 12, 141, modeLabel, 70);
+        l.switchMode =
+            editor<TVUND_CfgCombo>(l.group, name("SwitchMode"), 200, 12, 321, switchModeLabel, 150);
+        l.value = editor<TVUND_CfgNumeric>(l.group, name("Value"), 75, 40, 254, valueLabel, 90);
+        l.hysteresis = editor<TVUND_CfgNumeric>(l.group, name("Hysteresis"), 75, 72, 254, valueLabel, 90);
+        l.startPos = editor<TVUND_CfgNumeric>(l.group, name("StartPos"), 75, 104, 254, valueLabel, 90);
+        l.endPos = editor<TVUND_CfgNumeric>(l.group, name("EndPos"), 75, 136, 254, valueLabel, 90);
+        l.checkDirection =
+            editor<TVUND_CfgCombo>(l.group, name("CheckDirection"), 75, 168, 414, valueLabel, 250);
         l.triggerSwitch = make<TVUND_CfgBit>(l.group, name("TriggerSwitch").c_str(), 75, 200, 194, 21);
         l.triggerSwitch->beginLoading();
         l.triggerSwitch->SetCmpLabelPosition(lpRight);
-        l.triggerSwitch->SetCmpLabelSize(150);
+        l.triggerSwitch->SetCmpLabelSize(triggerSwitchLabel);
         l.triggerSwitch->SetCmpComponentSize(19);
         l.triggerSwitch->SetCmpComponentHeight(19);
         l.triggerSwitch->Loaded();
@@ -129,6 +136,22 @@ void VelocityMonitoringPage::InitComponentPageVelocityMonitoringExecute()
     }
 }
 
+// The labels as wide as the language's captions, never narrower than the
+// design's; the design leaves room to the editors on their right.
+void VelocityMonitoringPage::fitVelocityMonitoringCaptions()
+{
+    pagecontrols::fitEditorLabel(VelocityMonitoringLimitStartStopHyst, startStopLabel);
+    for (int i = 0; i < velocityLimitCount(); ++i) {
+        const VelocityLimit &l = VelocityMonitoringLimit[i];
+        pagecontrols::fitEditorLabel(l.mode, modeLabel);
+        pagecontrols::fitEditorLabel(l.switchMode, switchModeLabel);
+        for (TVUND_CfgBase *e : std::initializer_list<TVUND_CfgBase *>{l.value, l.hysteresis, l.startPos,
+                                                                       l.endPos, l.checkDirection})
+            pagecontrols::fitEditorLabel(e, valueLabel);
+        pagecontrols::fitEditorLabel(l.triggerSwitch, triggerSwitchLabel);
+    }
+}
+
 void VelocityMonitoringPage::DisplayPageVelocityMonitoringExecute()
 {
     if (versionNumber() < m_velocityMonitoringFrom)
@@ -139,8 +162,11 @@ void VelocityMonitoringPage::DisplayPageVelocityMonitoringExecute()
         if (const Parameter *group = FindConfigParameter(velocityMonitoring))
             if (GetParameterGroupState(group) & stateInvalid)
                 setTabImageIndex(m_velocityMonitoringSheet, 0);
-        for (const VelocityMonitoringBinding &b : velocityMonitoringBindings())
+        const std::vector<VelocityMonitoringBinding> bindings = velocityMonitoringBindings();
+        for (const VelocityMonitoringBinding &b : bindings)
             b.editor->reInitFromCongigManager();
+        if (captionsChanged(bindings, m_fittedVelocityCaptions))
+            fitVelocityMonitoringCaptions();
         for (int i = 0; i < velocityLimitCount(); ++i)
             PaintPageVelocityMonitoringExecute(VelocityMonitoringLimit[i].image);
     } catch (...) {

@@ -108,10 +108,13 @@ protected:
     void buildVelocityMonitoringPage(QWidget *sheet);
 
 private:
+    void fitVelocityMonitoringCaptions();
+
     const VelocityMonitoringPageRow &m_velocityMonitoringRow;
     const int m_velocityMonitoringFrom;
     QWidget *m_velocityMonitoringSheet = nullptr;
     std::optional<LimitDiagramInput> m_paintedVelocityLimit[5];
+    std::string m_fittedVelocityCaptions;
 };
 
 } // namespace tarnel
