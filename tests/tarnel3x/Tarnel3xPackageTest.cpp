@@ -478,15 +478,29 @@ private slots:
         QCOMPARE(road.in<QLabel>("OutputMonitorSSIBits")->text(), QStringLiteral("Number of bits   25"));
     }
 
-    // A velocity limit typed on the Tarnel 37's VelocityMonitoring page
-    // reaches the device with "Save to device" and the device's value comes
-    // back with a new load.
-    void aVelocityLimitReachesTheDeviceAndComesBack()
+    // A limit typed on the Tarnel 37's Monitoring or VelocityMonitoring page
+    // (a position limit below zero) reaches the device with "Save to device"
+    // and the device's value comes back with a new load.
+    void aLimitReachesTheDeviceAndComesBack_data()
     {
+        QTest::addColumn<QString>("limit");
+        QTest::addColumn<QString>("editor");
+        QTest::addColumn<int>("typed");
+        QTest::addColumn<int>("device");
+        QTest::newRow("velocity limit 2") << "tarnel_measurement.velocity_monitoring.limit_2."
+                                          << "VelocityMonitoringLimit2Value" << 1234 << 4321;
+        QTest::newRow("position limit 1") << "tarnel_measurement.value_monitoring.limit_1."
+                                          << "MonitoringLimit1Value" << -2500 << 123456;
+    }
+    void aLimitReachesTheDeviceAndComesBack()
+    {
+        QFETCH(QString, limit);
+        QFETCH(QString, editor);
+        QFETCH(int, typed);
+        QFETCH(int, device);
         Road road(tarnel37);
-        const std::uint32_t mode = addressOf(tarnel37, "tarnel_measurement.velocity_monitoring.limit_2.mode");
-        const std::uint32_t value =
-            addressOf(tarnel37, "tarnel_measurement.velocity_monitoring.limit_2.value");
+        const std::uint32_t mode = addressOf(tarnel37, qPrintable(limit + "mode"));
+        const std::uint32_t value = addressOf(tarnel37, qPrintable(limit + "value"));
         std::vector<std::uint8_t> memory(SimulatedTarnel3x::memorySize, 0);
         memory[mode] = 1;
         road.simulated.setMemory(memory);
@@ -494,19 +508,20 @@ private slots:
         QVERIFY(road.form());
         MessageBoxAnswerer answerer({QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Yes});
         road.window->findChild<QAction *>("LoadFromDevice")->trigger();
-        auto *edit = road.in<QWidget>("VelocityMonitoringLimit2Value")->findChild<QLineEdit *>();
+        auto *edit = road.in<QWidget>(qPrintable(editor))->findChild<QLineEdit *>();
         QVERIFY(edit);
+        QVERIFY(edit->isEnabled());
         edit->selectAll();
-        QTest::keyClicks(edit, "1234");
+        QTest::keyClicks(edit, QString::number(typed));
         QTest::keyClick(edit, Qt::Key_Return);
         road.window->findChild<QAction *>("SaveToDevice")->trigger();
-        putDword(memory, value, 1234);
+        putDword(memory, value, static_cast<std::uint32_t>(typed));
         QCOMPARE(road.simulated.memory(), memory);
 
-        putDword(memory, value, 4321);
+        putDword(memory, value, static_cast<std::uint32_t>(device));
         road.simulated.setMemory(memory);
         road.window->findChild<QAction *>("LoadFromDevice")->trigger();
-        QCOMPARE(edit->text(), QStringLiteral("4321"));
+        QCOMPARE(edit->text(), QString::number(device));
     }
 
     // The Tarnel 34 V0202 shows its dynamic limit with the device's values,
