@@ -36,18 +36,6 @@ std::string languageFile(const char *language)
     return std::string(KEL_STAGE_DATA) + "/language/qct_language_" + language + ".cfg";
 }
 
-// The main window's language switch as the graphic tool sees it: a new
-// reader, then the tool's captions again.
-void switchLanguage(Package &p, const char *language)
-{
-    TVUND_CfgBase::SetVUNDComponentConfigManagerPtr(nullptr);
-    p.pair.reset();
-    p.reader.reset();
-    p.reader = std::make_unique<LangReader>(languageFile(language), 1);
-    p.pair = std::make_unique<VUNDCfgManager>(p.reader.get(), p.manager.get());
-    TVUND_CfgBase::SetVUNDComponentConfigManagerPtr(p.pair.get());
-    p.graphic->ReinitLanguage();
-}
 
 // Where the text of a caption ends short of its label, and of its group.
 void checkCaption(const QLabel *label, const QWidget *group, const QString &where)
@@ -264,7 +252,7 @@ private slots:
         } languages[] = {{"de", "Grenzwert", true}, {"fr", "Limite", false}, {"eng", "Limit", true}};
         for (const auto &[language, limitMode, columnBoxesAtDesign] : languages) {
             if (std::string(language) != "de")
-                switchLanguage(p, language);
+                p.switchLanguage(languageFile(language));
             Tarnel3xForm *form = p.form();
             QCOMPARE(form->MonitoringLimit[0].enabled->CmpLabelCaption(), std::string(limitMode));
             for (const QWidget *sheet : {form->Monitoring, form->VelocityMonitoring})

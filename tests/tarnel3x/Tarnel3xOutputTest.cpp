@@ -112,6 +112,20 @@ private slots:
         QVERIFY(form->OutputFormatOutputLengthUnit->x() > length->geometry().right());
         QVERIFY(form->OutputFormatBevel->x() > form->OutputFormatBevelLabel->geometry().right());
         QCOMPARE(form->OutputFormatBevelLabel->text(), QStringLiteral("Ausgabemodule"));
+
+        // A switch fits the new language's captions, not the old ones: each
+        // label as wide as the longest text of the three, none cut.
+        for (const char *language : {"fr", "eng", "de"}) {
+            p.switchLanguage(std::string(KEL_STAGE_DATA) + "/language/qct_language_" + language + ".cfg");
+            int longest = 0;
+            for (TVUND_CfgBase *e : std::initializer_list<TVUND_CfgBase *>{
+                     form->OutputFormatCodeType, form->OutputFormatSigned, length})
+                longest = std::max(
+                    longest, e->fontMetrics().horizontalAdvance(QString::fromStdString(e->CmpLabelCaption())));
+            QVERIFY2(length->CmpLabelSize() >= longest, language);
+            QVERIFY2(length->CmpLabelSize() <= std::max(100, longest + 8), language);
+            QVERIFY2(form->OutputFormatOutputLengthUnit->x() > length->geometry().right(), language);
+        }
     }
 
     // Pictures and hints from the codes; the monitor counts and numbers the

@@ -8,6 +8,7 @@
 #include "TarnelFormFrame.h"
 #include "TarnelFormWidgets.h"
 #include "TarnelImage.h"
+#include "TarnelMonitoringPage.h"
 #include "TarnelPageImages.h"
 #include "TarnelPainterCanvas.h"
 #include "TarnelSensorControls.h"
@@ -241,6 +242,12 @@ void OutputPage::DisplayPageOutputExecute()
         OutputFormatCodeType->reInitFromCongigManager();
         OutputFormatSigned->reInitFromCongigManager();
         OutputFormatOutputLength->reInitFromCongigManager();
+        // After a language switch the new captions arrive with the re-reads.
+        const struct {
+            TVUND_CfgBase *editor;
+        } captioned[] = {{OutputFormatCodeType}, {OutputFormatSigned}, {OutputFormatOutputLength}};
+        if (captionsChanged(captioned, m_fittedOutputCaptions))
+            fitOutputCaptions();
         DisplayOutputFormatterExecute();
         DisplayMonitorExecute();
     } catch (...) {

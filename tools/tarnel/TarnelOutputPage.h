@@ -111,6 +111,7 @@ private:
     int m_selectedModule = 0;
     Telegram m_telegram;
     std::array<QPixmap, outputImageCount> m_monitorPictures;
+    std::string m_fittedOutputCaptions; // the captions fitted last
 };
 
 // The parameter of module n's function (1 to 10).

@@ -93,6 +93,18 @@ struct Package {
         manager->getParameter(key, value, SkarnCfgConfigManager::ID_ACTUAL);
         return value;
     }
+    // The main window's language switch as the graphic tool sees it: a new
+    // reader from the file, then the tool's captions again.
+    void switchLanguage(const std::string &languageFile)
+    {
+        TVUND_CfgBase::SetVUNDComponentConfigManagerPtr(nullptr);
+        pair.reset();
+        reader.reset();
+        reader = std::make_unique<LangReader>(languageFile, 1);
+        pair = std::make_unique<VUNDCfgManager>(reader.get(), manager.get());
+        TVUND_CfgBase::SetVUNDComponentConfigManagerPtr(pair.get());
+        graphic->ReinitLanguage();
+    }
     QStringList shownTabs() const
     {
         QStringList shown;
