@@ -2,6 +2,7 @@
 
 #include "SkarnCfgConfigLayout.h"
 #include "TarnelLoggingDiagram.h"
+#include "TarnelPageFrame.h"
 
 #include <array>
 #include <cstdint>
@@ -64,22 +65,12 @@ extern const LoggingPagesRow tarnel34LoggingRow;
 // form: their controls (named as the form's design names them) and the
 // page handlers. The form derives from it, builds the pages into its tab
 // sheets and gives the frame operations the pages use. Window thread only.
-class LoggingPages {
+class LoggingPages : public virtual PageFrame {
 public:
-    using Parameter = SkarnCfgConfigLayout::Parameter;
-
     explicit LoggingPages(const LoggingPagesRow &row) : m_row(row) {}
     virtual ~LoggingPages() = default;
     LoggingPages(const LoggingPages &) = delete;
     LoggingPages &operator=(const LoggingPages &) = delete;
-
-    // --- the frame operations the pages use ---
-    virtual const Parameter *FindConfigParameter(const std::string &name) const = 0;
-    virtual int GetParameterGroupState(const Parameter *parameter) const = 0;
-    virtual void setTabImageIndex(QWidget *tabSheet, int index) = 0;
-    virtual int versionNumber() const = 0;
-    virtual QWidget *formWindow() = 0;
-    virtual void ComponentChangeActualValueExecute(TVUND_CfgBase *sender) = 0;
 
     // --- the page handlers ---
     void InitComponentPageLoggingExecute();

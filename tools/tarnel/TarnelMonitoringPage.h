@@ -2,6 +2,7 @@
 
 #include "SkarnCfgConfigLayout.h"
 #include "TarnelLimitDiagram.h"
+#include "TarnelPageFrame.h"
 
 #include <optional>
 #include <string>
@@ -54,21 +55,12 @@ template <class Bindings> bool captionsChanged(const Bindings &bindings, std::st
 // every decision reads the editors right after re-reading them. The form
 // derives from it, builds the page into its tab sheet and gives the frame
 // operations. Window thread only.
-class MonitoringPage {
+class MonitoringPage : public virtual PageFrame {
 public:
-    using Parameter = SkarnCfgConfigLayout::Parameter;
-
     explicit MonitoringPage(const MonitoringPageRow &row) : m_monitoringRow(row) {}
     virtual ~MonitoringPage() = default;
     MonitoringPage(const MonitoringPage &) = delete;
     MonitoringPage &operator=(const MonitoringPage &) = delete;
-
-    // --- the frame operations the page uses ---
-    virtual const Parameter *FindConfigParameter(const std::string &name) const = 0;
-    virtual int GetParameterGroupState(const Parameter *parameter) const = 0;
-    virtual void setTabImageIndex(QWidget *tabSheet, int index) = 0;
-    virtual QWidget *formWindow() = 0;
-    virtual void ComponentChangeActualValueExecute(TVUND_CfgBase *sender) = 0;
 
     // --- the page handlers ---
     void InitComponentPageMonitoringExecute();

@@ -2,6 +2,7 @@
 
 #include "SkarnCfgConfigLayout.h"
 #include "TarnelOutputTelegram.h"
+#include "TarnelPageFrame.h"
 
 #include <QPixmap>
 
@@ -35,23 +36,12 @@ class Canvas;
 // manager and comes back as a display. The form derives from it and builds
 // it into its Output tab sheet (a form without that page never builds it,
 // and its handlers then do nothing). Window thread only.
-class OutputPage {
+class OutputPage : public virtual PageFrame {
 public:
-    using Parameter = SkarnCfgConfigLayout::Parameter;
-
     OutputPage() = default;
     virtual ~OutputPage() = default;
     OutputPage(const OutputPage &) = delete;
     OutputPage &operator=(const OutputPage &) = delete;
-
-    // --- the frame operations the page uses ---
-    virtual const Parameter *FindConfigParameter(const std::string &name) const = 0;
-    virtual int GetParameterGroupState(const Parameter *parameter) const = 0;
-    virtual void SetConfigParameterValue(const Parameter *parameter, const std::string &text) = 0;
-    virtual void setTabImageIndex(QWidget *tabSheet, int index) = 0;
-    virtual int versionNumber() const = 0;
-    virtual QWidget *formWindow() = 0;
-    virtual void ComponentChangeActualValueExecute(TVUND_CfgBase *sender) = 0;
 
     // --- the page handlers ---
     // Binds the three format editors and hides the functions the device's

@@ -2,6 +2,7 @@
 
 #include "SkarnCfgConfigLayout.h"
 #include "TarnelCanvas.h"
+#include "TarnelPageFrame.h"
 #include "TarnelSensorPage.h"
 
 #include <QColor>
@@ -54,25 +55,13 @@ extern const SensorPageRow tarnel34SensorRow;
 // design names them) and the page handlers. The form derives from it,
 // builds the page into its tab sheet and gives the frame operations the
 // page uses. Window thread only.
-class SensorPageControls {
+class SensorPageControls : public virtual PageFrame {
 public:
-    using Parameter = SkarnCfgConfigLayout::Parameter;
-
     explicit SensorPageControls(const SensorPageRow &row) : m_sensorRow(row) {}
     virtual ~SensorPageControls() = default;
     SensorPageControls(const SensorPageControls &) = delete;
     SensorPageControls &operator=(const SensorPageControls &) = delete;
 
-    // --- the frame operations the page uses ---
-    virtual const Parameter *FindConfigParameter(const std::string &name) const = 0;
-    virtual int GetParameterGroupState(const Parameter *parameter) const = 0;
-    virtual void ShowParameterStateMark(int stateBits, QWidget *tabSheet, QWidget *control,
-                                        QWidget *image) = 0;
-    virtual void SetConfigParameterValue(const Parameter *parameter, const std::string &text) = 0;
-    virtual void setTabImageIndex(QWidget *tabSheet, int index) = 0;
-    virtual int versionNumber() const = 0;
-    virtual QWidget *formWindow() = 0;
-    virtual void ComponentChangeActualValueExecute(TVUND_CfgBase *sender) = 0;
     // The firmware generation the Tarnel 8's function gate reads.
     virtual std::uint8_t sensorVersionClass() const { return 0; }
     // The display's digital I/O step (forms with the digital I/O editor).

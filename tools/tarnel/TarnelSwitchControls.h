@@ -3,6 +3,7 @@
 #include "SkarnCfgConfigLayout.h"
 #include "TarnelCanvas.h"
 #include "TarnelControlPage.h"
+#include "TarnelPageFrame.h"
 #include "TarnelSwitchPage.h"
 
 #include <cstdint>
@@ -72,25 +73,12 @@ extern const SwitchPageRow tarnel34SwitchRow;
 // belong to event k of the row's table; every look-up goes by that index.
 // The form derives from it, builds the page into its tab sheet and gives
 // the frame operations the page uses. Window thread only.
-class SwitchPageControls {
+class SwitchPageControls : public virtual PageFrame {
 public:
-    using Parameter = SkarnCfgConfigLayout::Parameter;
-
     explicit SwitchPageControls(const SwitchPageRow &row);
     virtual ~SwitchPageControls();
     SwitchPageControls(const SwitchPageControls &) = delete;
     SwitchPageControls &operator=(const SwitchPageControls &) = delete;
-
-    // --- the frame operations the page uses ---
-    virtual const Parameter *FindConfigParameter(const std::string &name) const = 0;
-    virtual int GetParameterGroupState(const Parameter *parameter) const = 0;
-    virtual void ShowParameterStateMark(int stateBits, QWidget *tabSheet, QWidget *control,
-                                        QWidget *image) = 0;
-    virtual void SetConfigParameterValue(const Parameter *parameter, const std::string &text) = 0;
-    virtual void setTabImageIndex(QWidget *tabSheet, int index) = 0;
-    virtual int versionNumber() const = 0;
-    virtual QWidget *formWindow() = 0;
-    virtual void ComponentChangeActualValueExecute(TVUND_CfgBase *sender) = 0;
 
     // --- the page handlers ---
     void InitComponentPageSwitchExecute();

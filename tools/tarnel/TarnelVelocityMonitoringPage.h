@@ -2,6 +2,7 @@
 
 #include "SkarnCfgConfigLayout.h"
 #include "TarnelLimitDiagram.h"
+#include "TarnelPageFrame.h"
 
 #include <optional>
 #include <string>
@@ -45,10 +46,8 @@ bool velocityFallingCurve(const VelocityMonitoringPageRow &row, int limit, long 
 // state: every decision reads the editors right after re-reading them. The
 // form derives from it, builds it into its tab sheet and gives the frame
 // operations. Window thread only.
-class VelocityMonitoringPage {
+class VelocityMonitoringPage : public virtual PageFrame {
 public:
-    using Parameter = SkarnCfgConfigLayout::Parameter;
-
     // fromVersion: the first firmware version with the page.
     VelocityMonitoringPage(const VelocityMonitoringPageRow &row, int fromVersion)
         : m_velocityMonitoringRow(row), m_velocityMonitoringFrom(fromVersion)
@@ -57,14 +56,6 @@ public:
     virtual ~VelocityMonitoringPage() = default;
     VelocityMonitoringPage(const VelocityMonitoringPage &) = delete;
     VelocityMonitoringPage &operator=(const VelocityMonitoringPage &) = delete;
-
-    // --- the frame operations the page uses ---
-    virtual const Parameter *FindConfigParameter(const std::string &name) const = 0;
-    virtual int GetParameterGroupState(const Parameter *parameter) const = 0;
-    virtual void setTabImageIndex(QWidget *tabSheet, int index) = 0;
-    virtual int versionNumber() const = 0;
-    virtual QWidget *formWindow() = 0;
-    virtual void ComponentChangeActualValueExecute(TVUND_CfgBase *sender) = 0;
 
     // --- the page handlers ---
     void InitComponentPageVelocityMonitoringExecute();
