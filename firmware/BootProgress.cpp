@@ -287,7 +287,10 @@ std::optional<Drawing> BootProgress::blockWritten(std::uint32_t position, std::u
 VerifyHalves verifyHalves(const std::string &text)
 {
     const int u = pos("US0", text);
-    const int d = pos("$$", text);
+    // The expected half is hex digits only, so the separator is the last
+    // "$$": a reply whose block check is "$" ends in one more "$" of its own.
+    const auto last = text.rfind("$$");
+    const int d = last == std::string::npos ? 0 : static_cast<int>(last) + 1;
     // From five characters after "US0" to the one before the character
     // just ahead of "$$".
     const int start = u + 5;

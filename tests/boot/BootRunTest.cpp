@@ -163,6 +163,45 @@ private slots:
         QTRY_VERIFY(monitor->toPlainText().contains("TARNEL 37"));
     }
 
+    // A block's check "$" stands right before the verify line's "$$": the
+    // comparison still tells equal from different.
+    void aBlockCheckOfADollarIsVerifiedLikeAnyOther_data()
+    {
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("identical") << false << "Flash data and file data are identical.";
+        QTest::newRow("one bit changed") << true << "The flash data differ from the file.";
+    }
+    void aBlockCheckOfADollarIsVerifiedLikeAnyOther()
+    {
+        QFETCH(bool, changed);
+        QFETCH(QString, box);
+        BootRoad road;
+        QTemporaryDir files;
+        const Firmware firmware = tarnel34Firmware(files.path().toStdString() + "/tarnel34.mot", smallImage);
+        constexpr long block = 0x8000 + 11 * 32;
+        SimulatedBootLoader::Faults faults;
+        faults.dollarCheckAt = block;
+        faults.changedReadBackAt = changed ? block + 5 : -1;
+        road.device->setFaults(faults);
+        // Verify: yes; then no to the factory-default reset.
+        MessageBoxAnswerer answerer({QMessageBox::Yes, QMessageBox::Ok, QMessageBox::No});
+        QVERIFY(road.inDialog([&](QDialog *dialog) {
+            chooseFile(dialog, firmware.file);
+            QTRY_VERIFY(child<QPushButton>(dialog, "BootPerformBoot")->isEnabled());
+            child<QPushButton>(dialog, "BootPerformBoot")->click();
+        }));
+        const QStringList texts = answerer.texts();
+        QVERIFY2(texts.size() >= 2, qPrintable(texts.join(" | ")));
+        QVERIFY2(texts[0].contains("Verify the flash data"), qPrintable(texts.join(" | ")));
+        QCOMPARE(texts[1], box);
+        // Every block up to the one with the "$" was read back.
+        int reads = 0;
+        for (const std::string &command : road.device->commands())
+            reads += command.rfind("UR", 0) == 0 ? 1 : 0;
+        QVERIFY(reads >= 12);
+    }
+
     void brokenFilesAreRefusedAtOnce_data()
     {
         QTest::addColumn<QString>("file");

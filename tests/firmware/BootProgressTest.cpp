@@ -283,6 +283,10 @@ TEST(BootProgress, VerifyLinesAndTheirGridRows)
         {"lower-case reply", "US0\r\n414243ff\r$$414243FF", 0, "414243FF"},
         {"one differing character", "US0\r\n41424300\r$$41424301", 2, "41424300"},
         {"without $$", "US0\r\n414243", 2, ""},
+        // A reply whose block check is "$" runs into the separator.
+        {"block check $, identical", "US0324142430A$$$4142430A", 0, "4142430A"},
+        {"block check $, one differing character", "US0324142430A$$$4142430B", 2, "4142430A"},
+        {"block check $, nothing expected", "US0324142430A$$$", 2, "4142430A"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -306,6 +306,14 @@ std::string SimulatedBootLoader::fixedFieldText(const std::string &name, const s
            std::string(20, ' ') + field(checksum, 8) + " " + marker;
 }
 
+std::string SimulatedBootLoader::readBackReply(const std::vector<std::uint8_t> &bytes)
+{
+    std::string reply = "US0" + std::to_string(bytes.size());
+    for (const std::uint8_t byte : bytes)
+        reply += upperHex(byte);
+    return reply + blockCheck(reply);
+}
+
 std::string SimulatedBootLoader::versionText(Family family, const std::string &query)
 {
     if (family == Family::Dremo200) {
@@ -826,15 +834,22 @@ std::string SimulatedBootLoader::answerBootLoader(const std::string &payload, bo
     if (command.rfind("UR", 0) == 0 && command.size() == 10 + count.size() &&
         parseHex(command, 2, 8, address) && command.compare(10, count.size(), count) == 0) {
         address -= m_flashBase;
-        std::string data;
+        std::vector<std::uint8_t> bytes;
         for (std::uint64_t i = address; i < address + block; ++i) {
             std::uint8_t byte = i < m_flash.size() ? m_flash[i] : 0xFF;
             if (m_faults.changedReadBackAt >= 0 &&
                 i == static_cast<std::uint64_t>(m_faults.changedReadBackAt))
                 byte ^= 0x01;
-            data += upperHex(byte);
+            bytes.push_back(byte);
         }
-        return ok("US0" + count + data);
+        // A device whose check comes out "$": the printable XOR of
+        // upper-case digits never does for a block of 32.
+        if (m_faults.dollarCheckAt >= 0 && address == static_cast<std::uint64_t>(m_faults.dollarCheckAt)) {
+            std::string reply = readBackReply(bytes);
+            reply.back() = '$';
+            return reply;
+        }
+        return readBackReply(bytes);
     }
     return refuse();
 }

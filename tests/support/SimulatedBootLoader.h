@@ -56,6 +56,7 @@ public:
         int silentAfterBlock = -1;         // no answer after this many "UW" blocks
         int closeAfterBlock = -1;          // the master closes after answering this many "UW" blocks
         long changedReadBackAt = -1;       // this flash address reads back changed
+        long dollarCheckAt = -1;           // the read of the block here ends in the check "$"
         std::chrono::milliseconds late{0}; // every answer comes this much later
         std::string factoryReply = "PS0";  // the answer to "PC20"
         std::string versionReply{};        // not empty: the application's answer to "V"
@@ -131,6 +132,9 @@ public:
                                       const std::string &marker);
     // The block check of the boot frames (printable XOR of the payload).
     static char blockCheck(const std::string &payload);
+    // The boot loader's reply to "UR" for the bytes read, block check
+    // included: "US0", their count, their digits.
+    static std::string readBackReply(const std::vector<std::uint8_t> &bytes);
 
 private:
     void run();
