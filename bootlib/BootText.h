@@ -16,6 +16,12 @@ namespace bootlib {
 // Whether text begins with prefix, letters compared ignoring case.
 bool startsWithNoCase(std::string_view text, std::string_view prefix);
 bool equalNoCase(std::string_view a, std::string_view b);
+// Whether a read-back reply carries data beyond "US0", its count and its
+// block check: only such a reply is handed on for comparison.
+inline bool carriesData(std::string_view reply)
+{
+    return reply.size() > 10;
+}
 // Eight lower-case hexadecimal digits.
 std::string hexAddress(std::uint32_t address);
 // Two lower-case digits per byte for count bytes from index from; bytes past

@@ -547,9 +547,10 @@ void DREMO_200_BOOT::RunList(int list)
 
     // Sends (unless awaiting) until the reply begins as expected, five
     // receptions at most; the second path reports the second processor's
-    // values and waits 15 ms after an accepted reply.
+    // values and waits 15 ms after an accepted reply. A read's reply must
+    // carry its data too, or nothing would be compared.
     auto exchange = [&](const std::string &text, const std::string &expected, bool second = false,
-                        bool await = false) {
+                        bool await = false, bool withData = false) {
         if (!await)
             command = text;
         const std::string head = expected.substr(0, 3);
@@ -568,7 +569,7 @@ void DREMO_200_BOOT::RunList(int list)
             std::string reply;
             frame.Receive(reply, 255);
             lastReply = reply;
-            if (startsWithNoCase(reply, head)) {
+            if (startsWithNoCase(reply, head) && (!withData || carriesData(reply))) {
                 if (second)
                     pause(15ms);
                 return;
@@ -722,7 +723,7 @@ void DREMO_200_BOOT::RunList(int list)
             break;
         case Step::ReadBack:
             while (position < end) {
-                if (lastReply.size() > 10 && cb) {
+                if (carriesData(lastReply) && cb) {
                     const std::uint8_t answer =
                         callBack(cb, bootevent::BlockReadBack, lastReply + "$$" + expected,
                                  (position - 32) / 2, end / 2);
@@ -734,7 +735,7 @@ void DREMO_200_BOOT::RunList(int list)
                 const std::uint32_t block = position;
                 expected = hexBytes(m_set.image, block, 32, m_set.fillByte);
                 position += 32;
-                exchange("UR" + hexAddress(block) + "32", "US0");
+                exchange("UR" + hexAddress(block) + "32", "US0", false, false, true);
             }
             break;
         case Step::ReadBackWords:
@@ -742,7 +743,7 @@ void DREMO_200_BOOT::RunList(int list)
             // The word range is inclusive and each reply is reported when
             // the next block is asked for: the last request asks for none.
             while (static_cast<std::uint64_t>(position) <= static_cast<std::uint64_t>(end) + lastCount) {
-                if (lastReply.size() > 10 && cb) {
+                if (carriesData(lastReply) && cb) {
                     const std::uint8_t answer =
                         callBack(cb, bootevent::BlockReadBack, lastReply + "$$" + expected,
                                  (position - 32) / 2 + kSecondReadBack, end / 2 + kSecondReadBack);
@@ -755,7 +756,8 @@ void DREMO_200_BOOT::RunList(int list)
                 const std::uint32_t first = takeWords(count);
                 expected = wordDigits(m_set.secondImage, first, count);
                 lastCount = count;
-                exchange("UR" + hexAddress(base + first) + twoDigits(2 * count), "US0");
+                // The last request asks for no words: its reply has none.
+                exchange("UR" + hexAddress(base + first) + twoDigits(2 * count), "US0", false, false, count > 0);
                 if (count == 0)
                     break;
             }

@@ -469,8 +469,9 @@ void QUILBY_2X_BOOT::RunList(int list)
     int tries = 5;
     std::string lastReply;
 
-    // Sends until the reply begins with "US0", five times at most.
-    auto exchange = [&](const std::string &command) {
+    // Sends until the reply begins with "US0", five times at most; a read's
+    // reply must carry its data too, or nothing would be compared.
+    auto exchange = [&](const std::string &command, bool withData = false) {
         for (;;) {
             frame.Purge();
             frame.Send(command);
@@ -482,7 +483,7 @@ void QUILBY_2X_BOOT::RunList(int list)
             frame.Receive(reply, 255);
             trace.line(reply);
             lastReply = reply;
-            if (startsWithNoCase(reply, "US0")) {
+            if (startsWithNoCase(reply, "US0") && (!withData || carriesData(reply))) {
                 tries = 5;
                 return;
             }
@@ -555,7 +556,7 @@ void QUILBY_2X_BOOT::RunList(int list)
             break;
         case Step::ReadBack:
             while (position < end) {
-                if (lastReply.size() > 10 && cb) {
+                if (carriesData(lastReply) && cb) {
                     const std::uint8_t answer = callBack(cb, bootevent::BlockReadBack,
                                                          lastReply + "$$" + expected, position - 32, end);
                     if (answer == 2)
@@ -566,7 +567,7 @@ void QUILBY_2X_BOOT::RunList(int list)
                 const std::uint32_t block = position;
                 expected = blockDigits(m_set.image, block, m_set.fillByte);
                 position += 32;
-                exchange("UR" + hexAddress(block) + "32");
+                exchange("UR" + hexAddress(block) + "32", true);
             }
             break;
         case Step::End:

@@ -585,7 +585,8 @@ void QUILBY_8_BOOT::runList(int list)
     frame.Purge();
     std::string lastReply;
 
-    auto exchange = [&](const std::string &command) {
+    // A read's reply must carry its data too, or nothing would be compared.
+    auto exchange = [&](const std::string &command, bool withData = false) {
         for (int tries = 5;;) {
             frame.Purge();
             frame.Send(command);
@@ -599,7 +600,7 @@ void QUILBY_8_BOOT::runList(int list)
             frame.Receive(reply, 1024);
             trace.line(reply);
             lastReply = reply;
-            if (startsWithNoCase(reply, "US0"))
+            if (startsWithNoCase(reply, "US0") && (!withData || carriesData(reply)))
                 return;
             if (tries <= 0)
                 raise8(enginecode::NoAnswer);
@@ -661,7 +662,7 @@ void QUILBY_8_BOOT::runList(int list)
             break;
         case Step::ReadBack:
             while (position < end) {
-                if (lastReply.size() > 10 && cb) {
+                if (carriesData(lastReply) && cb) {
                     const std::uint8_t answer =
                         callBack(cb, bootevent::BlockReadBack, lastReply + "$$" + expected,
                                  static_cast<std::uint32_t>(position - quilby8BlockSize),
@@ -674,7 +675,7 @@ void QUILBY_8_BOOT::runList(int list)
                 const std::uint64_t block = position;
                 expected = blockAt(block, false);
                 position += quilby8BlockSize;
-                exchange("UR" + hexAddress(static_cast<std::uint32_t>(block)) + "256");
+                exchange("UR" + hexAddress(static_cast<std::uint32_t>(block)) + "256", true);
             }
             break;
         default:

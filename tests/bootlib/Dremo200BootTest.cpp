@@ -168,6 +168,30 @@ TEST_F(Dremo200Boot, ADownloadWritesBothProcessorsAndAVerificationComparesBoth)
     EXPECT_TRUE(portIsFree(device.portPath()));
 }
 
+TEST_F(Dremo200Boot, ReadsAnsweredWithoutTheirDataFailTheVerification)
+{
+    SimulatedBootLoader device(Family::Dremo200);
+    device.setPaced(false);
+    BootLibrary library;
+    ASSERT_EQ(library.InitBootBuffer(200, commFor(device.portPath()), dremoFor()), 0);
+    ASSERT_EQ(library.StartApplicationBoot(), 0);
+    for (const bool secondProcessor : {false, true}) {
+        SimulatedBootLoader::Faults faults;
+        (secondProcessor ? faults.secondReadsWithoutData : faults.readsWithoutData) = true;
+        device.setFaults(faults);
+        device.setState(State::Application);
+        events.events.clear();
+        EXPECT_EQ(library.VerifyApplicationCode(), 45) << secondProcessor;
+        // Only the main processor's blocks, read before, were compared.
+        for (const auto &e : events.events)
+            if (e.code == 81) {
+                EXPECT_TRUE(secondProcessor) << e.a;
+                EXPECT_LT(e.a, 0x32000u);
+            }
+        EXPECT_TRUE(portIsFree(device.portPath()));
+    }
+}
+
 TEST_F(Dremo200Boot, AShortWordRangeByteForByte)
 {
     second = srec::dremoSecond(0x20, 0x21);

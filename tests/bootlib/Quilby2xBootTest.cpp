@@ -253,6 +253,16 @@ TEST_F(Quilby2xBoot, VerificationReportsEveryBlockAndTakesTheAnswer)
     events.answer = [](const BootEvents::Event &e) -> std::uint8_t { return e.code == 81 ? 2 : 0; };
     EXPECT_EQ(library.VerifyApplicationCode(), 61);
     EXPECT_TRUE(portIsFree(device.portPath()));
+    // Reads answered without their data compare nothing: not a success.
+    device.setState(State::Application);
+    faults = {};
+    faults.readsWithoutData = true;
+    device.setFaults(faults);
+    events.events.clear();
+    events.answer = {};
+    EXPECT_EQ(library.VerifyApplicationCode(), 45);
+    EXPECT_FALSE(events.has(81));
+    EXPECT_TRUE(portIsFree(device.portPath()));
 }
 
 TEST_F(Quilby2xBoot, WrongRepliesAreSentAgainFiveTimesAtMost)

@@ -365,6 +365,15 @@ TEST_F(Quilby8Boot, ADownloadWritesTheImageAndAVerificationComparesIt)
             }
         EXPECT_EQ(blocks, (std::vector<std::uint32_t>{0x100, 0x200, 0x300})) << name;
         EXPECT_TRUE(portIsFree(device.portPath()));
+
+        // Reads answered without their data compare nothing: not a success.
+        SimulatedBootLoader::Faults faults;
+        faults.readsWithoutData = true;
+        device.setFaults(faults);
+        events.events.clear();
+        EXPECT_EQ(library.VerifyApplicationCode(), 45) << name;
+        EXPECT_FALSE(events.has(81)) << name;
+        EXPECT_TRUE(portIsFree(device.portPath()));
     }
 }
 

@@ -694,6 +694,8 @@ std::string SimulatedBootLoader::answerSecond(const std::string &payload, bool &
         return ok("US0");
     }
     if (command.rfind("UR", 0) == 0 && command.size() == 12) {
+        if (m_faults.secondReadsWithoutData)
+            return ok("US0");
         std::string data = command.substr(10, 2);
         for (std::uint64_t k = 0; k < words; ++k) {
             const std::uint16_t word = index + k < m_secondFlash.size() ? m_secondFlash[index + k] : 0xFFFF;
@@ -800,6 +802,8 @@ std::string SimulatedBootLoader::answerBootLoader(const std::string &payload, bo
     if ((command.rfind("UW", 0) == 0 || command.rfind("UL", 0) == 0) &&
         command.size() == 2 + 8 + count.size() + 2 * block && parseHex(command, 2, 8, address) &&
         command.compare(10, count.size(), count) == 0) {
+        if (m_faults.readsWithoutData)
+            return ok("US0");
         address -= m_flashBase;
         std::vector<std::uint8_t> bytes;
         for (std::size_t i = 0; i < block; ++i) {
@@ -833,6 +837,8 @@ std::string SimulatedBootLoader::answerBootLoader(const std::string &payload, bo
     }
     if (command.rfind("UR", 0) == 0 && command.size() == 10 + count.size() &&
         parseHex(command, 2, 8, address) && command.compare(10, count.size(), count) == 0) {
+        if (m_faults.readsWithoutData)
+            return ok("US0");
         address -= m_flashBase;
         std::vector<std::uint8_t> bytes;
         for (std::uint64_t i = address; i < address + block; ++i) {

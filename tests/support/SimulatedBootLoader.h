@@ -51,18 +51,20 @@ public:
     enum class State { Application, BootLoader, Primary, Kernel, Second };
 
     struct Faults {
-        bool silent = false;               // answers nothing at all
-        int wrongReplies = 0;              // the next n boot commands get "US1"
-        int silentAfterBlock = -1;         // no answer after this many "UW" blocks
-        int closeAfterBlock = -1;          // the master closes after answering this many "UW" blocks
-        long changedReadBackAt = -1;       // this flash address reads back changed
-        long dollarCheckAt = -1;           // the read of the block here ends in the check "$"
-        std::chrono::milliseconds late{0}; // every answer comes this much later
-        std::string factoryReply = "PS0";  // the answer to "PC20"
-        std::string versionReply{};        // not empty: the application's answer to "V"
-        std::string ui0Reply = "US0";      // Quilby 8 application: the answer to "UI0"
-        char parameterDigit = '1';         // Tarnel 8: the value "PR30480001" reports
-        char interfaceMode = 'H';          // Quilby 8: the interface mode at the start
+        bool silent = false;                 // answers nothing at all
+        int wrongReplies = 0;                // the next n boot commands get "US1"
+        int silentAfterBlock = -1;           // no answer after this many "UW" blocks
+        int closeAfterBlock = -1;            // the master closes after answering this many "UW" blocks
+        long changedReadBackAt = -1;         // this flash address reads back changed
+        long dollarCheckAt = -1;             // the read of the block here ends in the check "$"
+        bool readsWithoutData = false;       // "UR" is answered with a bare "US0"
+        bool secondReadsWithoutData = false; // the same of the Dremo 200's second processor
+        std::chrono::milliseconds late{0};   // every answer comes this much later
+        std::string factoryReply = "PS0";    // the answer to "PC20"
+        std::string versionReply{};          // not empty: the application's answer to "V"
+        std::string ui0Reply = "US0";        // Quilby 8 application: the answer to "UI0"
+        char parameterDigit = '1';           // Tarnel 8: the value "PR30480001" reports
+        char interfaceMode = 'H';            // Quilby 8: the interface mode at the start
         std::map<std::string, std::string> replies{}; // an answer by command, before any other
     };
 
