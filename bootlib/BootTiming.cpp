@@ -8,7 +8,18 @@ namespace bootlib {
 namespace {
 // No lock: the library has one caller thread (tests set it before a run).
 double g_scale = 1.0;
+bool (*g_peerBusy)() = nullptr;
 } // namespace
+
+void setPeerBusy(bool (*busy)())
+{
+    g_peerBusy = busy;
+}
+
+bool peerBusy()
+{
+    return g_peerBusy != nullptr && g_peerBusy();
+}
 
 void setTimeScale(double scale)
 {

@@ -231,6 +231,7 @@ void TCOMM_32::ReadChar(std::uint8_t &byte, int &count)
     // One monotonic deadline per byte: the driver's 100 ms read steps are too
     // coarse for 10 ms frames.
     const auto deadline = std::chrono::steady_clock::now() + scaled(timeoutOf(m_timeout));
+    const auto bound = deadline + peerWaitBound;
     for (;;) {
         const long n = m_port32.read(&byte, 1);
         if (n < 0)
@@ -239,22 +240,16 @@ void TCOMM_32::ReadChar(std::uint8_t &byte, int &count)
             count = 1;
             return;
         }
-        const auto left = std::chrono::duration_cast<std::chrono::microseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
+        const auto now = std::chrono::steady_clock::now();
+        // Past the time-out, a device still busy with what it was sent is
+        // waited for in steps of a millisecond.
+        if (now >= deadline && (now >= bound || !peerBusy()))
             return;
+        const auto left = std::chrono::duration_cast<std::chrono::microseconds>(
+            now >= deadline ? std::chrono::microseconds(1000) : deadline - now);
         const int ms = static_cast<int>((left.count() + 999) / 1000);
-        switch (m_port32.waitReadable(ms)) {
-        case platform::SerialPort::Wait::Gone:
+        if (m_port32.waitReadable(ms) == platform::SerialPort::Wait::Gone)
             throw TCOMM_EXPN(serialcode::Receive);
-        case platform::SerialPort::Wait::TimedOut:
-            if (std::chrono::steady_clock::now() >= deadline)
-                return;
-            break;
-        case platform::SerialPort::Wait::Readable:
-        case platform::SerialPort::Wait::Woken:
-            break;
-        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include "BootTestSupport.h"
 
+#include "Eventually.h"
 #include "TComm.h"
 
 #include <cstdlib>
@@ -43,6 +44,13 @@ bool portIsFree(const std::string &path)
     }
     port.Close();
     return true;
+}
+
+::testing::AssertionResult settles(const SimulatedBootLoader &device)
+{
+    if (eventually([&] { return !device.busy(); }, std::chrono::seconds(30)))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the simulated boot loader stayed busy";
 }
 
 BootEvents *BootEvents::current = nullptr;

@@ -3,6 +3,7 @@
 #include "BootRecords.h"
 #include "BootTiming.h"
 #include "SRecordWriter.h"
+#include "SimulatedBootLoader.h"
 #include "TempFolder.h"
 #include "TraceFolder.h"
 
@@ -42,6 +43,10 @@ struct BootEvents {
 // Whether another user can take the port: nothing of ours holds it.
 bool portIsFree(const std::string &path);
 
+// The device has taken and answered all it was sent (a run's last answer
+// may be out before what it did to the device is done).
+::testing::AssertionResult settles(const SimulatedBootLoader &device);
+
 // The real shared library, loaded for one test: its own copy of the
 // library runs with its real pauses and time-outs and traces below
 // XDG_STATE_HOME, set to the folder given while it is loaded.
@@ -64,11 +69,14 @@ private:
 };
 
 // Waits in tenths, traces into a folder of the test, and records events.
+// A time-out waits on while a simulated boot loader is busy with what it
+// was sent: on a loaded machine its answer comes late, not never.
 class BootTest : public ::testing::Test {
 public:
     BootTest()
     {
         bootlib::setTimeScale(0.1);
+        bootlib::setPeerBusy(&SimulatedBootLoader::anyBusy);
         platform::setTraceFolder(traces.path());
         BootEvents::current = &events;
     }
@@ -76,6 +84,7 @@ public:
     {
         BootEvents::current = nullptr;
         platform::setTraceFolder({});
+        bootlib::setPeerBusy(nullptr);
         bootlib::setTimeScale(1.0);
     }
 

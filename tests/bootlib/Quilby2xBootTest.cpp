@@ -131,6 +131,7 @@ TEST_F(Quilby2xBoot, AUserBootFromTheApplicationWritesTheImageWithListZero)
         EXPECT_EQ(device.commands(), userBootCommands(applicationWrites(), true));
         EXPECT_EQ(device.protocolErrors(), 0) << "every frame with its block check";
         EXPECT_TRUE(flashHoldsTheImage(device.flash(), false));
+        ASSERT_TRUE(settles(device));
         EXPECT_EQ(device.state(), State::Application) << "UQ restarted it";
         EXPECT_TRUE(portIsFree(device.portPath()));
         const auto *begin = events.first(72);

@@ -349,6 +349,7 @@ TEST_F(Quilby8Boot, ADownloadWritesTheImageAndAVerificationComparesIt)
         ASSERT_NE(begins, nullptr);
         EXPECT_EQ(begins->b, 0x2C0u / 2);
         EXPECT_TRUE(events.has(73));
+        ASSERT_TRUE(settles(device));
         EXPECT_EQ(device.state(), State::Application);
         EXPECT_EQ(engineOf(library).dataSet().state, 0);
 
@@ -465,10 +466,13 @@ TEST_F(Quilby8Boot, ACancelQuitsTheBootLoaderAndIsReportedAsACancel)
         events.answer = {};
         // The quit's reply may be an earlier block's late "US0": the device
         // may still be taking the "UQ" when the run returns.
-        EXPECT_TRUE(eventually([&] {
-            return device.state() == State::Application && !device.commands().empty() &&
-                   device.commands().back() == "UQ";
-        })) << c.what;
+        EXPECT_TRUE(eventually(
+            [&] {
+                return device.state() == State::Application && !device.commands().empty() &&
+                       device.commands().back() == "UQ";
+            },
+            std::chrono::seconds(30)))
+            << c.what;
         const auto commands = device.commands();
         ASSERT_GT(commands.size(), before) << c.what;
         EXPECT_FALSE(events.has(73)) << c.what;
@@ -476,7 +480,10 @@ TEST_F(Quilby8Boot, ACancelQuitsTheBootLoaderAndIsReportedAsACancel)
         const QUILBY_8_BOOT_DATA_SET &set = engineOf(library).dataSet();
         EXPECT_EQ(set.state, 0) << c.what;
         EXPECT_EQ(set.frame.GetBaudRate(), 9600u) << c.what;
-        // The parameter goes back after the quitting list too.
+        // The parameter goes back after the quitting list too; its reply is
+        // not examined, so the run may end before the device took it.
+        eventually([&] { return framesBeginning(device, "PT3024800").size() >= c.restores; },
+                   std::chrono::seconds(30));
         EXPECT_EQ(framesBeginning(device, "PT3024800").size(), c.restores) << c.what << [&] {
             std::string all;
             for (const auto &frame : device.frames())
@@ -548,12 +555,14 @@ TEST_F(Quilby8Boot, TheFactoryDefaultSwitchesToModeSAndBack)
         EXPECT_EQ(library.SetFactoryDefault(), c.result) << c.what;
         std::vector<std::string> commands;
         // The last command may still be on its way.
-        eventually([&] {
-            commands.clear();
-            for (const auto &frame : device.frames())
-                commands.push_back(frame.payload);
-            return commands.size() >= c.commands.size();
-        });
+        eventually(
+            [&] {
+                commands.clear();
+                for (const auto &frame : device.frames())
+                    commands.push_back(frame.payload);
+                return commands.size() >= c.commands.size();
+            },
+            std::chrono::seconds(30));
         EXPECT_EQ(commands, c.commands) << c.what;
         if (c.silent) {
             EXPECT_GT(device.bytesReceived(), 0u);

@@ -13,6 +13,7 @@
 #include <pty.h>
 #include <stdexcept>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -26,6 +27,10 @@ struct Outgoing {
 };
 
 thread_local std::vector<Outgoing> *t_outgoing = nullptr;
+
+// The devices alive, for anyBusy.
+std::mutex g_liveMutex;
+std::vector<const SimulatedBootLoader *> g_live;
 
 std::uint32_t rateOfCommandDigit(char digit)
 {
@@ -112,10 +117,16 @@ SimulatedBootLoader::SimulatedBootLoader(Family family, std::uint32_t normalRate
     ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
     m_wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     m_thread = std::thread([this] { run(); });
+    std::lock_guard live(g_liveMutex);
+    g_live.push_back(this);
 }
 
 SimulatedBootLoader::~SimulatedBootLoader()
 {
+    {
+        std::lock_guard live(g_liveMutex);
+        g_live.erase(std::remove(g_live.begin(), g_live.end(), this), g_live.end());
+    }
     m_stopping = true;
     const std::uint64_t one = 1;
     [[maybe_unused]] const auto ignored = ::write(m_wake, &one, sizeof one);
@@ -393,9 +404,13 @@ void SimulatedBootLoader::run()
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             continue;
         }
+        // Busy from before the bytes leave the line until every answer is out.
+        m_busy = true;
         const ssize_t n = ::read(m_master, buffer, sizeof buffer);
-        if (n <= 0)
+        if (n <= 0) {
+            m_busy = false;
             continue;
+        }
         std::vector<Outgoing> outgoing;
         {
             std::lock_guard guard(m_mutex);
@@ -421,7 +436,23 @@ void SimulatedBootLoader::run()
                 out.after();
             }
         }
+        m_busy = false;
     }
+}
+
+bool SimulatedBootLoader::busy() const
+{
+    if (m_busy)
+        return true;
+    std::lock_guard guard(m_mutex);
+    int waiting = 0;
+    return m_master >= 0 && ::ioctl(m_master, FIONREAD, &waiting) == 0 && waiting > 0;
+}
+
+bool SimulatedBootLoader::anyBusy()
+{
+    std::lock_guard live(g_liveMutex);
+    return std::any_of(g_live.begin(), g_live.end(), [](const SimulatedBootLoader *d) { return d->busy(); });
 }
 
 void SimulatedBootLoader::writeRaw(const std::string &bytes)

@@ -124,6 +124,13 @@ public:
     // The device goes away: the master side closes.
     void closeMaster();
 
+    // Whether the device is still busy with what the tool sent: bytes on
+    // their way to it, or an answer it has not sent yet.
+    bool busy() const;
+    // The same of any simulated boot loader alive: the boot library's tests
+    // let its time-outs wait while it holds (bootlib::setPeerBusy).
+    static bool anyBusy();
+
     // The version text of the family for "V", "VK" or "VB".
     static std::string versionText(Family family, const std::string &query);
     // A Quilby 8 family version text: the fields at the columns the firmware
@@ -165,6 +172,7 @@ private:
     std::string m_path;
     std::thread m_thread;
     std::atomic<bool> m_stopping{false};
+    std::atomic<bool> m_busy{false};
 
     mutable std::mutex m_mutex;
     State m_state = State::Application;
