@@ -26,85 +26,54 @@ constexpr const char *kSecondName = "dremo200.mot";
 constexpr std::uint32_t kSecondProgress = 0x64000;
 constexpr std::uint32_t kSecondReadBack = 0x32000;
 
-enum class Step {
-    UI0,
-    UFC,
-    UFE,
-    UFW,
-    UFR,
-    UA,
-    UE0111,
-    UQ,
-    RateCommand,
-    Reopen,
-    RangeApplicationControlBlock,
-    RangeApplication,
-    RangeBootLoaderControlBlock,
-    RangeBootLoader,
-    Write,
-    LoadErase,
-    LoadConfig,
-    LoadWrite,
-    ReadBack,
-    RateQuery,
+// The engine's own steps.
+enum Own : int {
     RateParameterBoot,
     RateParameterLine,
-    AwaitStart,
-    VersionCheck,
-    UI4,
-    UE0004,
     RangeSecondControlBlock,
     WriteWordsSlowly,
     RangeSecondImage,
     WriteWords,
-    UQSecond,
     ReadBackWords,
     Reset,
 };
 
-const std::vector<Step> &stepsOf(int list)
+const StepList &stepsOf(int list)
 {
-    using S = Step;
-    static const std::vector<Step> list0 = {S::RateQuery,   S::RateParameterBoot,
-                                            S::UI0,         S::UFC,
-                                            S::RateCommand, S::Reopen,
-                                            S::UFE,         S::UE0111,
-                                            S::UFW,         S::RangeApplicationControlBlock,
-                                            S::Write,       S::RangeApplication,
-                                            S::Write,       S::UQ,
-                                            S::AwaitStart};
-    static const std::vector<Step> list1 = {
-        S::UFC,   S::RateCommand,      S::Reopen, S::UFE, S::UE0111, S::UFW, S::RangeApplicationControlBlock,
-        S::Write, S::RangeApplication, S::Write,  S::UQ};
-    static const std::vector<Step> list2 = {
-        S::Reopen, S::RangeBootLoaderControlBlock,  S::Write, S::RangeBootLoader,
-        S::Write,  S::RangeApplicationControlBlock, S::Write, S::RangeApplication,
-        S::Write};
-    static const std::vector<Step> list3 = {S::LoadErase, S::UA, S::UE0111};
-    static const std::vector<Step> list4 = {S::LoadConfig, S::UA, S::RateCommand, S::Reopen};
-    static const std::vector<Step> list5 = {S::Reopen, S::LoadWrite, S::UA};
-    static const std::vector<Step> list8 = {
-        S::RateQuery, S::RateParameterBoot, S::UI0, S::UFC,       S::RateCommand, S::Reopen,
-        S::UFR,       S::ReadBack,          S::UQ,  S::AwaitStart};
-    static const std::vector<Step> list9 = {
-        S::VersionCheck,     S::UI4,        S::UE0004,   S::RangeSecondControlBlock, S::WriteWordsSlowly,
-        S::RangeSecondImage, S::WriteWords, S::UQSecond, S::RateParameterLine,       S::Reset};
-    static const std::vector<Step> list11 = {S::VersionCheck,      S::UI4,  S::ReadBackWords, S::UQ,
-                                             S::RateParameterLine, S::Reset};
-    static const std::vector<Step> none;
+    using namespace steps;
+    using namespace std::chrono_literals;
+    // The rate parameter's query and the start message go without a block
+    // check; the second processor's commands on a longer time-out, its
+    // answers with its own progress and a pause.
+    static constexpr StepRow rateQuery{.command = "PR30129001", .answer = {.expected = "PT30129"}, .bcc = 0};
+    static constexpr StepRow ui0Framed{.command = "UI0", .bcc = 2};
+    static constexpr StepRow awaitStart{.answer = {.expected = "s"}};
+    static constexpr StepRow versionCheck{.command = "V", .answer = {.expected = "DREMO200"}, .bcc = 0};
+    static constexpr StepRow ui4{.command = "UI4", .bcc = 2, .reopenTimeout = 120};
+    static constexpr Answer secondAnswer{.second = true, .settle = 15ms};
+    static constexpr StepRow ue0004{.command = "UE0004", .answer = secondAnswer, .reopenTimeout = 120};
+    static constexpr StepRow uqSecond{.command = "UQ", .answer = secondAnswer};
+    static const StepList list0 = {
+        rateQuery, own(RateParameterBoot), ui0Framed,  ufc,         rateCommand, reopen, ufe,       ue0111,
+        ufw,       applicationBlock,       writeRange, application, writeRange,  uq,     awaitStart};
+    static const StepList list8 = {
+        rateQuery, own(RateParameterBoot), ui0Framed, ufc,       rateCommand, reopen,
+        ufr,       readBackRange,          uq,        awaitStart};
+    static const StepList list9 = {versionCheck,
+                                   ui4,
+                                   ue0004,
+                                   own(RangeSecondControlBlock),
+                                   own(WriteWordsSlowly),
+                                   own(RangeSecondImage),
+                                   own(WriteWords),
+                                   uqSecond,
+                                   own(RateParameterLine),
+                                   own(Reset)};
+    static const StepList list11 = {versionCheck,           ui4,       own(ReadBackWords), uq,
+                                    own(RateParameterLine), own(Reset)};
     switch (list) {
     case 0:
         return list0;
-    case 1:
-        return list1;
-    case 2:
-        return list2;
-    case 3:
-        return list3;
-    case 4:
-        return list4;
-    case 5:
-        return list5;
     case 8:
         return list8;
     case 9:
@@ -112,29 +81,8 @@ const std::vector<Step> &stepsOf(int list)
     case 11:
         return list11;
     default:
-        return none;
-    }
-}
-
-const char *commandOf(Step step)
-{
-    switch (step) {
-    case Step::UFC:
-        return "UFC";
-    case Step::UFE:
-        return "UFE";
-    case Step::UFW:
-        return "UFW";
-    case Step::UFR:
-        return "UFR";
-    case Step::UA:
-        return "UA";
-    case Step::UE0111:
-        return "UE0111";
-    case Step::UQ:
-        return "UQ";
-    default:
-        return nullptr;
+        // The lists the main processor shares with the Quilby 2x devices.
+        return quilby2xList(list);
     }
 }
 
@@ -502,8 +450,6 @@ void DREMO_200_BOOT::boot(std::int32_t mode)
 
 void DREMO_200_BOOT::RunList(int list)
 {
-    using K = QUILBY_2X_BOOT_DATA_SET;
-    const BOOT_CALLBACK cb = m_set.callback;
     const std::uint32_t base = m_set.secondBaseAddress;
     TSERIALFRAME frame(1);
     frame.SetPortName(m_set.frame.GetPortName());
@@ -512,268 +458,111 @@ void DREMO_200_BOOT::RunList(int list)
     else if (list != 3 && list != 4)
         frame.SetBaudRate(m_set.frame.GetBaudRate());
 
-    std::uint32_t position = 1;
-    std::uint32_t end = 1;
-    switch (list) {
-    case 3:
-        position = 0;
-        end = m_set.kernelEnd[K::Erase];
-        break;
-    case 4:
-        position = 0;
-        end = m_set.kernelEnd[K::Config];
-        break;
-    case 5:
-        position = 0;
-        end = m_set.kernelEnd[K::Write];
-        break;
-    case 8:
-        position = m_set.applicationStart;
-        end = m_set.applicationEnd + 32;
-        break;
-    case 11:
-        position = m_set.secondStart - base;
-        end = m_set.secondEnd - base;
-        break;
-    default:
-        break;
+    StepSettings settings = quilby2xSteps(m_set, raiseDremo, nullptr);
+    settings.pauseAfterOpen = false;
+    settings.progress = [](std::uint64_t position, std::uint64_t end, bool second) {
+        const std::uint32_t offset = second ? kSecondProgress : 0;
+        return std::optional{std::pair{static_cast<std::uint32_t>(position) - 32u + offset,
+                                       static_cast<std::uint32_t>(end) + offset}};
+    };
+    settings.readBackAt = [](std::uint64_t position, std::uint64_t end) {
+        return std::pair{(static_cast<std::uint32_t>(position) - 32u) / 2,
+                         static_cast<std::uint32_t>(end) / 2};
+    };
+    StepRunner runner(frame, std::move(settings));
+    std::tie(runner.position, runner.end) = quilby2xListStart(m_set, list);
+    if (list == 11) {
+        runner.position = m_set.secondStart - base;
+        runner.end = m_set.secondEnd - base;
     }
 
-    CloseOnExit closer{frame};
-    frame.Open();
-    frame.Purge();
-    std::string lastReply;
-    std::string command;
-
-    // Sends (unless awaiting) until the reply begins as expected, five
-    // receptions at most; the second path reports the second processor's
-    // values and waits 15 ms after an accepted reply. A read's reply must
-    // carry its data too, or nothing would be compared.
-    auto exchange = [&](const std::string &text, const std::string &expected, bool second = false,
-                        bool await = false, bool withData = false) {
-        if (!await)
-            command = text;
-        const std::string head = expected.substr(0, 3);
-        for (int tries = 5;;) {
-            if (!await) {
-                frame.Purge();
-                frame.Send(command);
-            }
-            await = false;
-            if (second)
-                report(cb, raiseDremo, bootevent::CommandSent, lastReply, position - 32 + kSecondProgress,
-                       end + kSecondProgress);
-            else
-                report(cb, raiseDremo, bootevent::CommandSent, lastReply, position - 32, end);
-            --tries;
-            std::string reply;
-            frame.Receive(reply, 255);
-            lastReply = reply;
-            if (startsWithNoCase(reply, head) && (!withData || carriesData(reply))) {
-                if (second)
-                    pause(15ms);
-                return;
-            }
-            if (tries <= 0)
-                raiseDremo(enginecode::NoAnswer);
-        }
-    };
-    auto reopen = [&](std::uint32_t rate, std::uint16_t timeout, int bcc) {
-        frame.Close();
-        if (rate)
-            frame.SetBaudRate(rate);
-        if (timeout)
-            frame.SetTimeout(timeout);
-        if (bcc >= 0)
-            frame.SetBccMode(bcc);
-        frame.Open();
-    };
-    auto loadKernel = [&](K::Kernel kernel) {
-        const std::uint32_t start = m_set.kernelStart[kernel];
-        const std::span<const std::uint8_t> slot = std::as_const(m_set).slot(kernel);
-        while (start + position < m_set.kernelEnd[kernel]) {
-            const std::uint32_t block = position;
-            position += 32;
-            exchange("UL" + hexAddress(start + block) + "32" + hexBytes(slot, block, 32, m_set.fillByte),
-                     "US0");
-        }
-    };
     // Up to 16 words from position while position <= end.
     auto takeWords = [&](std::uint32_t &count) {
-        const std::uint32_t first = position;
+        const auto first = static_cast<std::uint32_t>(runner.position);
         count = 0;
-        while (count < 16 && position <= end) {
+        while (count < 16 && runner.position <= runner.end) {
             ++count;
-            ++position;
+            ++runner.position;
         }
         return first;
     };
     auto writeWords = [&](bool slowly) {
-        while (position <= end) {
+        while (runner.position <= runner.end) {
             if (slowly)
                 pause(500ms);
             std::uint32_t count = 0;
             const std::uint32_t first = takeWords(count);
-            exchange("UW" + hexAddress(base + first) + twoDigits(2 * count) +
-                         wordDigits(m_set.secondImage, first, count),
-                     "US0", true);
+            runner.exchange("UW" + hexAddress(base + first) + twoDigits(2 * count) +
+                                wordDigits(m_set.secondImage, first, count),
+                            {.second = true, .settle = 15ms});
         }
     };
+    auto readBackWords = [&] {
+        runner.frame.SetTimeout(10);
+        std::string expected;
+        std::uint32_t lastCount = 0;
+        // The word range is inclusive and each reply is reported when
+        // the next block is asked for: the last request asks for none.
+        while (runner.position <= runner.end + lastCount) {
+            const auto position = static_cast<std::uint32_t>(runner.position);
+            runner.reportReadBack(expected, (position - 32) / 2 + kSecondReadBack,
+                                  static_cast<std::uint32_t>(runner.end) / 2 + kSecondReadBack);
+            std::uint32_t count = 0;
+            const std::uint32_t first = takeWords(count);
+            expected = wordDigits(m_set.secondImage, first, count);
+            lastCount = count;
+            // The last request asks for no words: its reply has none.
+            runner.exchange("UR" + hexAddress(base + first) + twoDigits(2 * count), {.withData = count > 0});
+            if (count == 0)
+                break;
+        }
+    };
+    auto rateParameter = [&](std::uint32_t rate) {
+        runner.frame.SetBccMode(3);
+        runner.exchange("PT300129" + dremoRateCode(rate), {.expected = "PS0"});
+    };
 
-    std::string expected;
-    std::uint32_t lastCount = 0;
-    for (const Step step : stepsOf(list)) {
-        if (const char *text = commandOf(step)) {
-            exchange(text, "US0");
-            continue;
-        }
-        switch (step) {
-        case Step::UI0:
-            frame.SetBccMode(2);
-            exchange("UI0", "US0");
+    CloseOnExit closer{frame};
+    runner.open();
+    runner.run(stepsOf(list), [&](const StepRow &row) {
+        switch (row.which) {
+        case RateParameterBoot:
+            rateParameter(m_set.bootBaudRate);
             break;
-        case Step::RateQuery:
-            frame.SetBccMode(0);
-            exchange("PR30129001", "PT30129");
+        case RateParameterLine:
+            rateParameter(m_set.frame.GetBaudRate());
             break;
-        case Step::RateParameterBoot:
-            frame.SetBccMode(3);
-            exchange("PT300129" + dremoRateCode(m_set.bootBaudRate), "PS0");
-            break;
-        case Step::RateParameterLine:
-            frame.SetBccMode(3);
-            exchange("PT300129" + dremoRateCode(m_set.frame.GetBaudRate()), "PS0");
-            break;
-        case Step::AwaitStart:
-            exchange({}, "s", false, true);
-            break;
-        case Step::VersionCheck:
-            frame.SetBccMode(0);
-            exchange("V", "DREMO200");
-            break;
-        case Step::UI4:
-            reopen(0, 120, 2);
-            exchange("UI4", "US0");
-            break;
-        case Step::UE0004:
-            reopen(0, 120, -1);
-            exchange("UE0004", "US0", true);
-            break;
-        case Step::RateCommand: {
-            const std::string rate = rateCommandOf(m_set.bootBaudRate);
-            if (rate.empty())
-                throw TCOMM_EXPN(serialcode::BaudRate);
-            exchange(rate, "US0");
-            break;
-        }
-        case Step::Reopen:
-            reopen(m_set.bootBaudRate, 0, -1);
-            break;
-        case Step::RangeApplicationControlBlock:
-            position = m_set.applicationControlBlock;
-            end = m_set.applicationControlBlockEnd;
-            break;
-        case Step::RangeApplication:
-            position = m_set.applicationStart;
-            end = m_set.applicationEnd;
-            break;
-        case Step::RangeBootLoaderControlBlock:
-            position = m_set.bootLoaderControlBlock;
-            end = m_set.bootLoaderControlBlockEnd;
-            break;
-        case Step::RangeBootLoader:
-            position = m_set.bootLoaderStart;
-            end = m_set.bootLoaderEnd;
-            break;
-        case Step::RangeSecondControlBlock:
+        case RangeSecondControlBlock:
             pause(2000ms);
-            position = 0;
-            end = m_set.secondControlBlockEnd - base;
-            frame.SetTimeout(10);
+            runner.position = 0;
+            runner.end = m_set.secondControlBlockEnd - base;
+            runner.frame.SetTimeout(10);
             break;
-        case Step::RangeSecondImage:
-            position = m_set.secondStart - base;
-            end = m_set.secondEnd - base;
+        case RangeSecondImage:
+            runner.position = m_set.secondStart - base;
+            runner.end = m_set.secondEnd - base;
             break;
-        case Step::Write:
-            while (position < end) {
-                const std::uint32_t block = position;
-                position += 32;
-                exchange("UW" + hexAddress(block) + "32" + hexBytes(m_set.image, block, 32, m_set.fillByte),
-                         "US0");
-            }
-            break;
-        case Step::WriteWordsSlowly:
+        case WriteWordsSlowly:
             writeWords(true);
             break;
-        case Step::WriteWords:
+        case WriteWords:
             writeWords(false);
             break;
-        case Step::UQSecond:
-            exchange("UQ", "US0", true);
+        case ReadBackWords:
+            readBackWords();
             break;
-        case Step::LoadErase:
-            loadKernel(K::Erase);
-            break;
-        case Step::LoadConfig:
-            loadKernel(K::Config);
-            break;
-        case Step::LoadWrite:
-            loadKernel(K::Write);
-            break;
-        case Step::ReadBack:
-            while (position < end) {
-                if (carriesData(lastReply) && cb) {
-                    const std::uint8_t answer =
-                        callBack(cb, bootevent::BlockReadBack, lastReply + "$$" + expected,
-                                 (position - 32) / 2, end / 2);
-                    if (answer == 2)
-                        raiseDremo(enginecode::ReadBackDiffers);
-                    if (answer != 0)
-                        raiseDremo(enginecode::Canceled);
-                }
-                const std::uint32_t block = position;
-                expected = hexBytes(m_set.image, block, 32, m_set.fillByte);
-                position += 32;
-                exchange("UR" + hexAddress(block) + "32", "US0", false, false, true);
-            }
-            break;
-        case Step::ReadBackWords:
-            frame.SetTimeout(10);
-            // The word range is inclusive and each reply is reported when
-            // the next block is asked for: the last request asks for none.
-            while (static_cast<std::uint64_t>(position) <= static_cast<std::uint64_t>(end) + lastCount) {
-                if (carriesData(lastReply) && cb) {
-                    const std::uint8_t answer =
-                        callBack(cb, bootevent::BlockReadBack, lastReply + "$$" + expected,
-                                 (position - 32) / 2 + kSecondReadBack, end / 2 + kSecondReadBack);
-                    if (answer == 2)
-                        raiseDremo(enginecode::ReadBackDiffers);
-                    if (answer != 0)
-                        raiseDremo(enginecode::Canceled);
-                }
-                std::uint32_t count = 0;
-                const std::uint32_t first = takeWords(count);
-                expected = wordDigits(m_set.secondImage, first, count);
-                lastCount = count;
-                // The last request asks for no words: its reply has none.
-                exchange("UR" + hexAddress(base + first) + twoDigits(2 * count), "US0", false, false, count > 0);
-                if (count == 0)
-                    break;
-            }
-            break;
-        case Step::Reset:
-            frame.SetBccMode(0);
-            frame.Purge();
-            frame.Send("r");
-            command = "r";
-            reopen(m_set.frame.GetBaudRate(), 0, -1);
-            exchange({}, "s", false, true);
+        case Reset:
+            runner.frame.SetBccMode(0);
+            runner.frame.Purge();
+            runner.frame.Send("r");
+            runner.lastCommand = "r";
+            runner.reopen(m_set.frame.GetBaudRate());
+            runner.exchange({}, {.expected = "s"});
             break;
         default:
             break;
         }
-    }
+    });
 }
 
 bool DREMO_200_BOOT::SetFactoryDefault()

@@ -35,16 +35,6 @@ constexpr DeviceName kDevices[] = {
     {191, 10, "gimsa90ssi.mot"}, {192, 11, "gimsa90pb.mot"}, {200, 12, "tarnel30.mot"},
 };
 
-struct RateCommand {
-    std::uint32_t code;
-    const char *command;
-};
-
-constexpr RateCommand kRateCommands[] = {
-    {24, "UC20000"},  {48, "UC30000"},   {96, "UC40000"},   {192, "UC50000"},  {384, "UC60000"},
-    {576, "UC70000"}, {1152, "UC80000"}, {1280, "UC10000"}, {2560, "UC90000"},
-};
-
 std::string text(const char *chars, std::size_t size)
 {
     return std::string(chars, strnlen(chars, size));
@@ -63,80 +53,26 @@ bool hasAnyOf(const std::string &reply, const char *letters)
     return reply.find_first_of(letters) != std::string::npos;
 }
 
-// 32 bytes from pos as 64 digits; bytes past the buffer are the fill byte.
-std::string blockDigits(std::span<const std::uint8_t> bytes, std::uint64_t pos, std::uint8_t fill)
-{
-    return hexBytes(bytes, pos, 32, fill);
-}
+} // namespace
 
-enum class Step {
-    UI0,
-    UFC,
-    UFE,
-    UFW,
-    UFR,
-    UA,
-    UE0111,
-    UQ,
-    RateCommand,
-    Reopen,
-    RangeApplicationControlBlock,
-    RangeApplication,
-    RangeBootLoaderControlBlock,
-    RangeBootLoader,
-    Write,
-    LoadErase,
-    LoadConfig,
-    LoadWrite,
-    ReadBack,
-    End,
-};
-
-const char *commandOf(Step step)
+const StepList &quilby2xList(int list)
 {
-    switch (step) {
-    case Step::UI0:
-        return "UI0";
-    case Step::UFC:
-        return "UFC";
-    case Step::UFE:
-        return "UFE";
-    case Step::UFW:
-        return "UFW";
-    case Step::UFR:
-        return "UFR";
-    case Step::UA:
-        return "UA";
-    case Step::UE0111:
-        return "UE0111";
-    case Step::UQ:
-        return "UQ";
-    default:
-        return nullptr;
-    }
-}
-
-const std::vector<Step> &stepsOf(int list)
-{
-    using S = Step;
-    static const std::vector<Step> list0 = {S::UI0,         S::UFC,
-                                            S::RateCommand, S::Reopen,
-                                            S::UFE,         S::UE0111,
-                                            S::UFW,         S::RangeApplicationControlBlock,
-                                            S::Write,       S::RangeApplication,
-                                            S::Write,       S::UQ};
-    static const std::vector<Step> list1(list0.begin() + 1, list0.end());
-    static const std::vector<Step> list2 = {S::Reopen, S::RangeBootLoaderControlBlock,
-                                            S::Write,  S::RangeBootLoader,
-                                            S::Write,  S::RangeApplicationControlBlock,
-                                            S::Write,  S::RangeApplication,
-                                            S::Write,  S::End};
-    static const std::vector<Step> list3 = {S::LoadErase, S::UA, S::UE0111, S::End};
-    static const std::vector<Step> list4 = {S::LoadConfig, S::UA, S::RateCommand, S::Reopen, S::End};
-    static const std::vector<Step> list5 = {S::Reopen, S::LoadWrite, S::UA, S::End};
-    static const std::vector<Step> list8 = {S::UI0, S::UFC,      S::RateCommand, S::Reopen,
-                                            S::UFR, S::ReadBack, S::UQ};
-    static const std::vector<Step> none;
+    using K = QUILBY_2X_BOOT_DATA_SET;
+    using namespace steps;
+    static constexpr StepRow loadErase{.kind = StepKind::LoadKernel, .which = K::Erase};
+    static constexpr StepRow loadConfig{.kind = StepKind::LoadKernel, .which = K::Config};
+    static constexpr StepRow loadWrite{.kind = StepKind::LoadKernel, .which = K::Write};
+    static const StepList list0 = {ui0,        ufc,         rateCommand, reopen,
+                                   ufe,        ue0111,      ufw,         applicationBlock,
+                                   writeRange, application, writeRange,  uq};
+    static const StepList list1(list0.begin() + 1, list0.end());
+    static const StepList list2 = {reopen,           bootLoaderBlock, writeRange,  bootLoader, writeRange,
+                                   applicationBlock, writeRange,      application, writeRange};
+    static const StepList list3 = {loadErase, ua, ue0111};
+    static const StepList list4 = {loadConfig, ua, rateCommand, reopen};
+    static const StepList list5 = {reopen, loadWrite, ua};
+    static const StepList list8 = {ui0, ufc, rateCommand, reopen, ufr, readBackRange, uq};
+    static const StepList none;
     switch (list) {
     case 0:
         return list0;
@@ -157,8 +93,6 @@ const std::vector<Step> &stepsOf(int list)
     }
 }
 
-} // namespace
-
 std::string applicationNameOf(std::uint8_t deviceCode)
 {
     return applicationNameOfFamily(familyOf(deviceCode));
@@ -170,14 +104,6 @@ std::uint8_t familyOf(std::uint8_t deviceCode)
         if (device.code == deviceCode)
             return device.family;
     return 0;
-}
-
-std::string rateCommandOf(std::uint32_t bootBaudRate)
-{
-    for (const RateCommand &entry : kRateCommands)
-        if (entry.code == bootBaudRate / 100)
-            return entry.command;
-    return {};
 }
 
 QUILBY_2X_BOOT_DATA_SET::QUILBY_2X_BOOT_DATA_SET()
@@ -428,154 +354,67 @@ void runKernelsThenApplication(const QUILBY_2X_BOOT_DATA_SET &set, RaiseEngineCo
     runList(2);
 }
 
-void QUILBY_2X_BOOT::RunList(int list)
+StepSettings quilby2xSteps(const QUILBY_2X_BOOT_DATA_SET &set, RaiseEngineCode raise, BootTrace *trace)
 {
     using K = QUILBY_2X_BOOT_DATA_SET;
+    StepSettings settings;
+    settings.callback = set.callback;
+    settings.raise = raise;
+    settings.trace = trace;
+    settings.bootBaudRate = set.bootBaudRate;
+    settings.image = set.image;
+    settings.fillByte = set.fillByte;
+    settings.ranges[ApplicationControlBlockRange] = {set.applicationControlBlock,
+                                                     set.applicationControlBlockEnd};
+    settings.ranges[ApplicationRange] = {set.applicationStart, set.applicationEnd};
+    settings.ranges[BootLoaderControlBlockRange] = {set.bootLoaderControlBlock,
+                                                    set.bootLoaderControlBlockEnd};
+    settings.ranges[BootLoaderRange] = {set.bootLoaderStart, set.bootLoaderEnd};
+    settings.kernelSlot = [&set](int kernel) { return set.slot(static_cast<K::Kernel>(kernel)); };
+    settings.kernelRange = [&set](int kernel) {
+        return std::pair{set.kernelStart[static_cast<std::size_t>(kernel)],
+                         set.kernelEnd[static_cast<std::size_t>(kernel)]};
+    };
+    settings.progress = [](std::uint64_t position, std::uint64_t end, bool) {
+        return std::optional{
+            std::pair{static_cast<std::uint32_t>(position) - 32u, static_cast<std::uint32_t>(end)}};
+    };
+    settings.readBackAt = [](std::uint64_t position, std::uint64_t end) {
+        return std::pair{static_cast<std::uint32_t>(position) - 32u, static_cast<std::uint32_t>(end)};
+    };
+    return settings;
+}
+
+std::pair<std::uint32_t, std::uint32_t> quilby2xListStart(const QUILBY_2X_BOOT_DATA_SET &set, int list)
+{
+    using K = QUILBY_2X_BOOT_DATA_SET;
+    switch (list) {
+    case 3:
+        return {0, set.kernelEnd[K::Erase]};
+    case 4:
+        return {0, set.kernelEnd[K::Config]};
+    case 5:
+        return {0, set.kernelEnd[K::Write]};
+    case 8:
+        return {set.applicationStart, set.applicationEnd + 32};
+    default:
+        return {1, 1};
+    }
+}
+
+void QUILBY_2X_BOOT::RunList(int list)
+{
     BootTrace trace("boot.txt");
-    const BOOT_CALLBACK cb = m_set.callback;
     const bool kernelRate = list == 3 || list == 4;
     TSERIALFRAME frame(1);
     frame.SetPortName(m_set.frame.GetPortName());
     if (!kernelRate)
         frame.SetBaudRate(m_set.frame.GetBaudRate());
-
-    std::uint32_t position = 1;
-    std::uint32_t end = 1;
-    switch (list) {
-    case 3:
-        position = 0;
-        end = m_set.kernelEnd[K::Erase];
-        break;
-    case 4:
-        position = 0;
-        end = m_set.kernelEnd[K::Config];
-        break;
-    case 5:
-        position = 0;
-        end = m_set.kernelEnd[K::Write];
-        break;
-    case 8:
-        position = m_set.applicationStart;
-        end = m_set.applicationEnd + 32;
-        break;
-    default:
-        break;
-    }
-
+    StepRunner runner(frame, quilby2xSteps(m_set, raise2x, &trace));
+    std::tie(runner.position, runner.end) = quilby2xListStart(m_set, list);
     CloseOnExit closer{frame};
-    frame.Open();
-    pause(100ms);
-    frame.Purge();
-    int tries = 5;
-    std::string lastReply;
-
-    // Sends until the reply begins with "US0", five times at most; a read's
-    // reply must carry its data too, or nothing would be compared.
-    auto exchange = [&](const std::string &command, bool withData = false) {
-        for (;;) {
-            frame.Purge();
-            frame.Send(command);
-            trace.line(command);
-            if (cb)
-                report(cb, raise2x, bootevent::CommandSent, lastReply, position - 32, end);
-            --tries;
-            std::string reply;
-            frame.Receive(reply, 255);
-            trace.line(reply);
-            lastReply = reply;
-            if (startsWithNoCase(reply, "US0") && (!withData || carriesData(reply))) {
-                tries = 5;
-                return;
-            }
-            if (tries <= 0)
-                raise2x(enginecode::NoAnswer);
-        }
-    };
-    auto loadKernel = [&](K::Kernel kernel) {
-        const std::uint32_t start = m_set.kernelStart[kernel];
-        const std::span<const std::uint8_t> slot = std::as_const(m_set).slot(kernel);
-        while (start + position < m_set.kernelEnd[kernel]) {
-            const std::uint32_t blockPosition = position;
-            position += 32;
-            exchange("UL" + hexAddress(start + blockPosition) + "32" +
-                     blockDigits(slot, blockPosition, m_set.fillByte));
-        }
-    };
-
-    std::string expected;
-    for (const Step step : stepsOf(list)) {
-        if (const char *command = commandOf(step)) {
-            exchange(command);
-            continue;
-        }
-        switch (step) {
-        case Step::RateCommand: {
-            const std::string command = rateCommandOf(m_set.bootBaudRate);
-            if (command.empty())
-                throw TCOMM_EXPN(serialcode::BaudRate);
-            exchange(command);
-            break;
-        }
-        case Step::Reopen:
-            frame.Close();
-            frame.SetBaudRate(m_set.bootBaudRate);
-            frame.Open();
-            pause(100ms);
-            break;
-        case Step::RangeApplicationControlBlock:
-            position = m_set.applicationControlBlock;
-            end = m_set.applicationControlBlockEnd;
-            break;
-        case Step::RangeApplication:
-            position = m_set.applicationStart;
-            end = m_set.applicationEnd;
-            break;
-        case Step::RangeBootLoaderControlBlock:
-            position = m_set.bootLoaderControlBlock;
-            end = m_set.bootLoaderControlBlockEnd;
-            break;
-        case Step::RangeBootLoader:
-            position = m_set.bootLoaderStart;
-            end = m_set.bootLoaderEnd;
-            break;
-        case Step::Write:
-            while (position < end) {
-                const std::uint32_t block = position;
-                position += 32;
-                exchange("UW" + hexAddress(block) + "32" + blockDigits(m_set.image, block, m_set.fillByte));
-            }
-            break;
-        case Step::LoadErase:
-            loadKernel(K::Erase);
-            break;
-        case Step::LoadConfig:
-            loadKernel(K::Config);
-            break;
-        case Step::LoadWrite:
-            loadKernel(K::Write);
-            break;
-        case Step::ReadBack:
-            while (position < end) {
-                if (carriesData(lastReply) && cb) {
-                    const std::uint8_t answer = callBack(cb, bootevent::BlockReadBack,
-                                                         lastReply + "$$" + expected, position - 32, end);
-                    if (answer == 2)
-                        raise2x(enginecode::ReadBackDiffers);
-                    if (answer != 0)
-                        raise2x(enginecode::Canceled);
-                }
-                const std::uint32_t block = position;
-                expected = blockDigits(m_set.image, block, m_set.fillByte);
-                position += 32;
-                exchange("UR" + hexAddress(block) + "32", true);
-            }
-            break;
-        case Step::End:
-            return;
-        default:
-            break;
-        }
-    }
+    runner.open();
+    runner.run(quilby2xList(list));
 }
 
 void QUILBY_2X_BOOT::DownloadKernel()

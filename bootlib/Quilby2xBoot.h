@@ -8,6 +8,7 @@
 // resets the parameters to factory defaults.
 
 #include "Boot.h"
+#include "BootSteps.h"
 #include "SRecordReader.h"
 #include "TSerialFrame.h"
 
@@ -68,8 +69,12 @@ public:
 std::string applicationNameOf(std::uint8_t deviceCode);
 // The family number of a device code (20 -> 1 ... 200 -> 12), 0 for others.
 std::uint8_t familyOf(std::uint8_t deviceCode);
-// The boot loader's rate command for a boot rate; empty for a rate without one.
-std::string rateCommandOf(std::uint32_t bootBaudRate);
+// The step lists 0 to 5 and 8 (empty for other numbers), the runner's
+// settings for the set (its image, ranges and kernels in 32-byte blocks),
+// and the position and end a list starts with.
+const StepList &quilby2xList(int list);
+StepSettings quilby2xSteps(const QUILBY_2X_BOOT_DATA_SET &set, RaiseEngineCode raise, BootTrace *trace);
+std::pair<std::uint32_t, std::uint32_t> quilby2xListStart(const QUILBY_2X_BOOT_DATA_SET &set, int list);
 
 // The primary loader's byte protocol: the set's boot kernel over the bare
 // port at 9600 baud, each byte echoed, started by the byte after it.

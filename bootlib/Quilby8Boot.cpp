@@ -62,41 +62,18 @@ std::uint32_t be32(const std::vector<std::uint8_t> &image, std::size_t at)
            (static_cast<std::uint32_t>(image[at + 2]) << 8) | image[at + 3];
 }
 
-enum class Step {
-    UI0,
-    UFC,
-    UFE,
-    UFW,
-    UFR,
-    UQ,
-    RateCommand,
-    Reopen,
-    EraseCommand,
-    RangeApplicationControlBlock,
-    RangeApplication,
-    Write,
-    WriteToTop,
-    ReadBack,
-};
+// The engine's own steps.
+enum Own : int { EraseCommand, RateCommand, WriteToTop };
 
-const std::vector<Step> &stepsOf(int list)
+const StepList &stepsOf(int list)
 {
-    using S = Step;
-    static const std::vector<Step> download = {S::UFC,
-                                               S::RateCommand,
-                                               S::Reopen,
-                                               S::UFE,
-                                               S::EraseCommand,
-                                               S::UFW,
-                                               S::RangeApplicationControlBlock,
-                                               S::Write,
-                                               S::RangeApplication,
-                                               S::WriteToTop,
-                                               S::UQ};
-    static const std::vector<Step> verify = {S::UI0, S::UFC,      S::RateCommand, S::Reopen,
-                                             S::UFR, S::ReadBack, S::UQ};
-    static const std::vector<Step> quit = {S::UQ};
-    static const std::vector<Step> none;
+    using namespace steps;
+    static const StepList download = {ufc, own(RateCommand), reopen,     ufe,         own(EraseCommand),
+                                      ufw, applicationBlock, writeRange, application, own(WriteToTop),
+                                      uq};
+    static const StepList verify = {ui0, ufc, own(RateCommand), reopen, ufr, readBackRange, uq};
+    static const StepList quit = {uq};
+    static const StepList none;
     switch (list) {
     case 0:
     case 1:
@@ -107,26 +84,6 @@ const std::vector<Step> &stepsOf(int list)
         return quit;
     default:
         return none;
-    }
-}
-
-const char *commandOf(Step step)
-{
-    switch (step) {
-    case Step::UI0:
-        return "UI0";
-    case Step::UFC:
-        return "UFC";
-    case Step::UFE:
-        return "UFE";
-    case Step::UFW:
-        return "UFW";
-    case Step::UFR:
-        return "UFR";
-    case Step::UQ:
-        return "UQ";
-    default:
-        return nullptr;
     }
 }
 
@@ -563,7 +520,6 @@ void QUILBY_8_BOOT::RunList(int list)
 void QUILBY_8_BOOT::runList(int list)
 {
     BootTrace trace("boot.txt");
-    const BOOT_CALLBACK cb = m_set.callback;
     const std::uint32_t base = m_set.applicationControlBlock;
     TSERIALFRAME frame(1);
     frame.SetPortName(m_set.frame.GetPortName());
@@ -571,117 +527,64 @@ void QUILBY_8_BOOT::runList(int list)
     // once the cancelled list had moved it there.
     frame.SetBaudRate(list == 10 && m_bootLoaderRate ? m_bootLoaderRate : m_set.frame.GetBaudRate());
 
+    StepSettings settings;
+    settings.callback = m_set.callback;
+    settings.raise = raise8;
+    settings.trace = &trace;
+    settings.reads = 1024;
+    settings.blockSize = quilby8BlockSize;
+    settings.bootBaudRate = m_set.bootBaudRate;
+    settings.image = m_set.image;
+    settings.imageBase = base;
+    settings.fillByte = m_set.fillByte;
+    settings.ranges[ApplicationControlBlockRange] = {base, m_set.applicationControlBlockEnd};
+    settings.ranges[ApplicationRange] = {m_set.applicationStart, m_set.applicationEnd};
+    // Progress only inside the application range, as offsets from the control block.
+    settings.progress = [this, base](std::uint64_t position, std::uint64_t,
+                                     bool) -> std::optional<std::pair<std::uint32_t, std::uint32_t>> {
+        if (position < m_set.applicationStart || position > m_set.applicationEnd)
+            return std::nullopt;
+        return std::pair{static_cast<std::uint32_t>(position - base - quilby8BlockSize),
+                         m_set.applicationEnd - base};
+    };
+    settings.readBackAt = [](std::uint64_t position, std::uint64_t end) {
+        return std::pair{static_cast<std::uint32_t>(position - quilby8BlockSize),
+                         static_cast<std::uint32_t>(end)};
+    };
+    StepRunner runner(frame, std::move(settings));
     // 64 bits: a block that ends at the top of the 32-bit map must not wrap.
-    std::uint64_t position = 1;
-    std::uint64_t end = 1;
     if (list == 8) {
-        position = m_set.applicationStart;
-        end = static_cast<std::uint64_t>(m_set.applicationEnd) + quilby8BlockSize;
+        runner.position = m_set.applicationStart;
+        runner.end = static_cast<std::uint64_t>(m_set.applicationEnd) + quilby8BlockSize;
     }
 
     CloseOnExit closer{frame};
-    frame.Open();
-    pause(100ms);
-    frame.Purge();
-    std::string lastReply;
-
-    // A read's reply must carry its data too, or nothing would be compared.
-    auto exchange = [&](const std::string &command, bool withData = false) {
-        for (int tries = 5;;) {
-            frame.Purge();
-            frame.Send(command);
-            trace.line(command);
-            if (cb && m_set.applicationStart <= position && position <= m_set.applicationEnd)
-                report(cb, raise8, bootevent::CommandSent, lastReply,
-                       static_cast<std::uint32_t>(position - base - quilby8BlockSize),
-                       m_set.applicationEnd - base);
-            --tries;
-            std::string reply;
-            frame.Receive(reply, 1024);
-            trace.line(reply);
-            lastReply = reply;
-            if (startsWithNoCase(reply, "US0") && (!withData || carriesData(reply)))
-                return;
-            if (tries <= 0)
-                raise8(enginecode::NoAnswer);
-        }
-    };
-    // The block's 256 bytes; with toTop the filling ends at 0xFFFFFFFF and
-    // the rest of the block is the fill byte.
-    auto blockAt = [&](std::uint64_t block, bool toTop) {
-        std::uint64_t count = quilby8BlockSize;
-        if (toTop && block + count > 0xFFFFFFFFu)
-            count = block < 0xFFFFFFFFu ? 0xFFFFFFFFu - block : 0;
-        std::string digits = hexBytes(m_set.image, block - base, count, m_set.fillByte);
-        digits += hexBytes({}, 0, quilby8BlockSize - count, m_set.fillByte);
-        return digits;
-    };
-
-    std::string expected;
-    for (const Step step : stepsOf(list)) {
-        if (const char *command = commandOf(step)) {
-            if (step == Step::UI0)
-                frame.SetBaudRate(m_set.frame.GetBaudRate());
-            exchange(command);
-            continue;
-        }
-        switch (step) {
-        case Step::RateCommand: {
-            const std::string command = rateCommandOf(m_set.bootBaudRate);
-            if (command.empty())
-                throw TCOMM_EXPN(serialcode::BaudRate);
-            exchange(command);
+    runner.open();
+    runner.run(stepsOf(list), [&](const StepRow &row) {
+        switch (row.which) {
+        case EraseCommand:
+            runner.exchange(quilby8MapOf(base).eraseCommand);
+            break;
+        case RateCommand:
+            runner.rateCommand();
             m_bootLoaderRate = m_set.bootBaudRate;
             break;
-        }
-        case Step::Reopen:
-            frame.Close();
-            frame.SetBaudRate(m_set.bootBaudRate);
-            frame.Open();
-            pause(100ms);
-            break;
-        case Step::EraseCommand:
-            exchange(quilby8MapOf(base).eraseCommand);
-            break;
-        case Step::RangeApplicationControlBlock:
-            position = base;
-            end = m_set.applicationControlBlockEnd;
-            break;
-        case Step::RangeApplication:
-            position = m_set.applicationStart;
-            end = m_set.applicationEnd;
-            break;
-        case Step::Write:
-        case Step::WriteToTop:
-            while (position < end && !(step == Step::WriteToTop && position >= 0xFFFFFFFFu)) {
-                const std::uint64_t block = position;
-                position += quilby8BlockSize;
-                exchange("UW" + hexAddress(static_cast<std::uint32_t>(block)) + "256" +
-                         blockAt(block, step == Step::WriteToTop));
-            }
-            break;
-        case Step::ReadBack:
-            while (position < end) {
-                if (carriesData(lastReply) && cb) {
-                    const std::uint8_t answer =
-                        callBack(cb, bootevent::BlockReadBack, lastReply + "$$" + expected,
-                                 static_cast<std::uint32_t>(position - quilby8BlockSize),
-                                 static_cast<std::uint32_t>(end));
-                    if (answer == 2)
-                        raise8(enginecode::ReadBackDiffers);
-                    if (answer != 0)
-                        raise8(enginecode::Canceled);
-                }
-                const std::uint64_t block = position;
-                expected = blockAt(block, false);
-                position += quilby8BlockSize;
-                exchange("UR" + hexAddress(static_cast<std::uint32_t>(block)) + "256", true);
-            }
+        case WriteToTop:
+            // The filling ends at 0xFFFFFFFF; the rest of the last block is the fill byte.
+            runner.write(
+                [&](std::uint64_t block) {
+                    std::uint64_t count = quilby8BlockSize;
+                    if (block + count > 0xFFFFFFFFu)
+                        count = block < 0xFFFFFFFFu ? 0xFFFFFFFFu - block : 0;
+                    return runner.imageDigits(block, count) +
+                           hexBytes({}, 0, quilby8BlockSize - count, m_set.fillByte);
+                },
+                0xFFFFFFFFu);
             break;
         default:
             break;
         }
-    }
+    });
 }
 
 void QUILBY_8_BOOT::RestoreDeviceParameter()
