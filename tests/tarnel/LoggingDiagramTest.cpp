@@ -64,29 +64,6 @@ TEST(TarnelLoggingDiagram, CharacteristicByDirectionScaleLimitsOffsetAndPreset)
     cases.push_back(
         {"limits reversed", input(0, 1000, 10000, 0), {"pen 008000 1 solid", "line 10,100 110,0"}, {}, {}});
     {
-        // k = 100: the decade of 5 gives 500000 / 100 pixels.
-        LoggingDiagramInput in = input(0, 0);
-        in.offset = 5;
-        cases.push_back(
-            {"offset without a line", in, {"pen FF0000 1 solid", "line 10,-4900 110,-4900"}, {}, -4905});
-        in.offset = -5;
-        in.scalingFactor = 1000;
-        cases.push_back(
-            {"negative offset",
-             in,
-             {"pen FF0000 1 solid", "line 10,5100 110,5100", "pen 008000 1 solid", "line 10,5100 110,5000"},
-             {},
-             5095});
-        in.countDirection = 1;
-        in.offset = 11;
-        cases.push_back({"offset of the next decade, falling",
-                         in,
-                         {"pen FF0000 1 solid", "line 10,-9900 110,-9900", "pen 008000 1 solid",
-                          "line 10,-10000 110,-9900"},
-                         {},
-                         -9905});
-    }
-    {
         // The preset point in the middle of the band: the line passes it on the axis.
         LoggingDiagramInput in = input(0, 1000);
         in.presetPoint = 5000.0;
@@ -98,14 +75,14 @@ TEST(TarnelLoggingDiagram, CharacteristicByDirectionScaleLimitsOffsetAndPreset)
               "pen FFFF00 1 solid", "pen 008000 1 solid", "line 10,150 110,50"},
              {},
              {}});
-        in.preset = -50; // decade 100: -1000000 / 100
-        cases.push_back({"preset point and preset value",
-                         in,
-                         {"pen FFFF00 1 solid", "line 60,10100 60,100", "line 10,10100 60,10100",
-                          "pen FFFF00 1 dot", "line 60,10100 110,10100", "pen FFFF00 1 solid",
-                          "pen 008000 1 solid", "line 10,10150 110,10050"},
-                         10095,
-                         {}});
+        in.preset = -50; // decade 100: -1000000 / 100, held at -50
+        cases.push_back(
+            {"preset point and preset value",
+             in,
+             {"pen FFFF00 1 solid", "line 60,150 60,100", "line 10,150 60,150", "pen FFFF00 1 dot",
+              "line 60,150 110,150", "pen FFFF00 1 solid", "pen 008000 1 solid", "line 10,200 110,100"},
+             145,
+             {}});
         in.countDirection = 1;
         in.preset = 0;
         cases.push_back(
@@ -129,23 +106,6 @@ TEST(TarnelLoggingDiagram, CharacteristicByDirectionScaleLimitsOffsetAndPreset)
         // The ends of the 32-bit range: worked in 64 bits.
         LoggingDiagramInput in = input(0, 1000, INT_MIN, INT_MAX);
         cases.push_back({"whole 32-bit range", in, {"pen 008000 1 solid", "line 10,100 110,0"}, {}, {}});
-        // k = 1: steps far beyond the painter's range are held at its edge.
-        in = input(1, 1000, 0, 100);
-        in.offset = INT_MAX;
-        cases.push_back({"offset beyond 16 bits",
-                         in,
-                         {"pen FF0000 1 solid", "line 10,-32768 110,-32768", "pen 008000 1 solid",
-                          "line 10,-32768 110,-32768"},
-                         {},
-                         -32768});
-        in.steps = StepRule::ValueByScale;
-        in.offset = INT_MIN;
-        cases.push_back({"offset by value beyond 16 bits",
-                         in,
-                         {"pen FF0000 1 solid", "line 10,32767 110,32767", "pen 008000 1 solid",
-                          "line 10,32767 110,32767"},
-                         {},
-                         32767});
     }
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -157,6 +117,57 @@ TEST(TarnelLoggingDiagram, CharacteristicByDirectionScaleLimitsOffsetAndPreset)
         EXPECT_EQ(places.bandLeft, 10);
         EXPECT_EQ(places.bandTop, 95);
         EXPECT_EQ(places.symbolLeft, -7);
+    }
+}
+
+// The offset moves the line and its blue level by its step, which is held to
+// a quarter of the 200-pixel height either way: at any value, sign, scale
+// or slope the line stays in sight and starts (or, counting down, ends) on
+// the level.
+TEST(TarnelLoggingDiagram, OffsetMovesTheLineAndStaysInSight)
+{
+    struct Case {
+        const char *name;
+        StepRule rule;
+        std::int64_t pMax, offset, scalingFactor;
+        int countDirection;
+        int level;             // of the blue offset line
+        const char *greenLine; // none without a scaling factor
+    } cases[] = {
+        // k = 100: every decade step is 5000 pixels or more.
+        {"decade, 1", StepRule::DecadeTable, 10000, 1, 1000, 0, 50, "line 10,50 110,-50"},
+        {"decade, 250, falling", StepRule::DecadeTable, 10000, 250, 500, 1, 50, "line 10,0 110,50"},
+        {"decade, 5000", StepRule::DecadeTable, 10000, 5000, 1000, 0, 50, "line 10,50 110,-50"},
+        {"decade, -5000", StepRule::DecadeTable, 10000, -5000, 1000, 0, 150, "line 10,150 110,50"},
+        {"decade, 50000, gentle", StepRule::DecadeTable, 10000, 50000, 200, 0, 50, "line 10,50 110,30"},
+        {"decade, no line", StepRule::DecadeTable, 10000, 5, 0, 0, 50, nullptr},
+        // k = 100000: the steps of the whole measuring range fit.
+        {"decade, wide range, 50000", StepRule::DecadeTable, 10000000, 50000, 1000, 0, 75,
+         "line 10,75 110,-25"},
+        {"decade, wide range, -1", StepRule::DecadeTable, 10000000, -1, 1000, 0, 105, "line 10,105 110,5"},
+        {"decade, largest offset", StepRule::DecadeTable, 100, INT_MAX, 1000, 1, 50, "line 10,-50 110,50"},
+        // k = 100, the value divided by it.
+        {"value, 250", StepRule::ValueByScale, 10000, 250, 1000, 0, 98, "line 10,98 110,-2"},
+        {"value, 5000", StepRule::ValueByScale, 10000, 5000, 1000, 0, 50, "line 10,50 110,-50"},
+        {"value, 50000", StepRule::ValueByScale, 10000, 50000, 1000, 0, 50, "line 10,50 110,-50"},
+        {"value, -50000, steep, falling", StepRule::ValueByScale, 10000, -50000, 2000, 1, 150,
+         "line 10,-50 110,150"},
+        {"value, smallest offset", StepRule::ValueByScale, 100, INT_MIN, 1000, 1, 150, "line 10,50 110,150"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LoggingDiagramInput in = input(c.countDirection, c.scalingFactor, 0, c.pMax);
+        in.steps = c.rule;
+        in.offset = c.offset;
+        Commands tail = {"pen FF0000 1 solid",
+                         "line 10," + std::to_string(c.level) + " 110," + std::to_string(c.level)};
+        if (c.greenLine)
+            tail.insert(tail.end(), {"pen 008000 1 solid", c.greenLine});
+        RecordingCanvas canvas;
+        const LoggingDiagramPlaces places = tarnel::paintLoggingDiagram(canvas, in);
+        EXPECT_EQ(canvas.commands(), after(tail));
+        EXPECT_EQ(places.offsetSymbolTop, c.level - 5);
+        EXPECT_FALSE(places.presetSymbolTop);
     }
 }
 

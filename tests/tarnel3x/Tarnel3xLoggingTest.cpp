@@ -107,18 +107,23 @@ private slots:
         p.set(logging + "integration_depth", "7");
         QCOMPARE(form->LoggingIntegrationDepthUnit->text(), QStringLiteral("  ( = 21 ms)"));
         QCOMPARE(form->LoggingImage->pos(), code == 881 ? QPoint(371, 115) : QPoint(421, 110));
-        // k = 100: the offset moves the level by the value divided by k.
+        // k = 100: the offset moves the level and the rising line by the
+        // value divided by k, held to 50 pixels so that both stay in sight.
         p.set(logging + "min_measure_length", "0");
         p.set(logging + "max_measure_length", "10000");
         p.set(logging + "count_direction", "0");
+        p.set(logging + "scaling_factor", "1000");
         const struct {
             const char *offset;
-            int top;
-        } steps[] = {{"250", 100 - 2 - 5}, {"-250", 100 + 2 - 5}, {"99", 100 - 5}};
+            int level;
+        } steps[] = {{"250", 98}, {"-250", 102}, {"99", 100}, {"5000", 50}, {"50000", 50}, {"-50000", 150}};
         for (const auto &step : steps) {
             p.set(logging + "start_position", step.offset);
             QVERIFY2(!form->LoggingStartValueSymbol->isHidden(), step.offset);
-            QCOMPARE(form->LoggingStartValueSymbol->y(), form->LoggingImage->y() + step.top);
+            QCOMPARE(form->LoggingStartValueSymbol->y(), form->LoggingImage->y() + step.level - 5);
+            const QImage &image = form->LoggingImage->canvasImage();
+            QCOMPARE(image.pixelColor(30, step.level - 20), QColor(0, 128, 0));
+            QCOMPARE(image.pixelColor(80, step.level), QColor(0, 0, 255));
         }
         // k = 0: no marker.
         p.set(logging + "max_measure_length", "99");

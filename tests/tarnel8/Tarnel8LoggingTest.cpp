@@ -163,11 +163,12 @@ private slots:
         p.set(logging + "scaling_factor", "500");
         QCOMPARE(pixel(form->LoggingImage, 60, 75), green);
         QVERIFY(pixel(form->LoggingImage, 60, 50) != green);
-        // An offset: the blue level and "Of" at its height (k = 100, 5 gives 5000 pixels).
+        // An offset: the blue level and "Of" at its height (k = 100: the
+        // step of -5, -5000 pixels, held at -50).
         p.set(logging + "count_direction", "0");
         p.set(logging + "start_position", "-5");
         QVERIFY(form->LoggingStartValueSymbol->isHidden() == false);
-        QCOMPARE(form->LoggingStartValueSymbol->pos(), image + QPoint(-7, 5100 - 5));
+        QCOMPARE(form->LoggingStartValueSymbol->pos(), image + QPoint(-7, 150 - 5));
         // A preset point with the preset mode off stays an offset.
         p.set(logging + "ti_preset_offset", "500000");
         QVERIFY(form->LoggingStartValueSymbol->isHidden() == false);
@@ -180,7 +181,7 @@ private slots:
         QCOMPARE(pixel(form->LoggingImage, 60, 100), green);
         p.set(logging + "preset.preset_value", "5");
         QVERIFY(form->LoggingPresetValueSymbol->isHidden() == false);
-        QCOMPARE(form->LoggingPresetValueSymbol->pos(), image + QPoint(-7, 100 - 5000 - 5));
+        QCOMPARE(form->LoggingPresetValueSymbol->pos(), image + QPoint(-7, 100 - 50 - 5));
         // Equal limits: the axes only, both symbols hidden.
         p.set(logging + "max_measure_length", "0");
         QVERIFY(form->LoggingPresetValueSymbol->isHidden());
@@ -188,6 +189,66 @@ private slots:
         QCOMPARE(pixel(form->LoggingImage, 110, 150), QColor(Qt::black)); // the dashed band end
         // The per-mille sign: its stroke through (6, 6).
         QCOMPARE(pixel(form->LoggingScallingFactorUnitImage, 6, 6), QColor(Qt::black));
+    }
+
+    // Any offset moves the green line and the blue level with "Of" in sight:
+    // by the decade step over k, held to 50 pixels either way.
+    void anOffsetKeepsTheLineInSight_data()
+    {
+        QTest::addColumn<QString>("maxLength");
+        QTest::addColumn<QString>("offset");
+        QTest::addColumn<QString>("scalingFactor");
+        QTest::addColumn<QString>("countDirection");
+        QTest::addColumn<int>("level"); // -1: no offset level
+        QTest::addColumn<QPoint>("onLine");
+        QTest::addColumn<QPoint>("onLevel");
+        QTest::newRow("0") << "10000"
+                           << "0"
+                           << "1000"
+                           << "0" << -1 << QPoint(30, 80) << QPoint();
+        for (const char *offset : {"1", "250", "5000", "50000"})
+            QTest::addRow("%s", offset) << "10000" << offset << "1000"
+                                        << "0" << 50 << QPoint(30, 30) << QPoint(80, 50);
+        QTest::newRow("-5000") << "10000"
+                               << "-5000"
+                               << "1000"
+                               << "0" << 150 << QPoint(30, 130) << QPoint(80, 150);
+        QTest::newRow("250, falling at 500") << "10000"
+                                             << "250"
+                                             << "500"
+                                             << "1" << 50 << QPoint(30, 10) << QPoint(30, 50);
+        QTest::newRow("-1, falling at 2000") << "10000"
+                                             << "-1"
+                                             << "2000"
+                                             << "1" << 150 << QPoint(60, 50) << QPoint(30, 150);
+        // k = 100000: the decade of 50000 gives 25 pixels.
+        QTest::newRow("50000, whole range") << "10000000"
+                                            << "50000"
+                                            << "1000"
+                                            << "0" << 75 << QPoint(30, 55) << QPoint(80, 75);
+    }
+    void anOffsetKeepsTheLineInSight()
+    {
+        QFETCH(QString, maxLength);
+        QFETCH(QString, offset);
+        QFETCH(QString, scalingFactor);
+        QFETCH(QString, countDirection);
+        QFETCH(int, level);
+        QFETCH(QPoint, onLine);
+        QFETCH(QPoint, onLevel);
+        Package p;
+        TGraphicConfigTarnel8Form *form = p.form();
+        validLogging(p);
+        p.set(logging + "max_measure_length", maxLength.toStdString());
+        p.set(logging + "scaling_factor", scalingFactor.toStdString());
+        p.set(logging + "count_direction", countDirection.toStdString());
+        p.set(logging + "start_position", offset.toStdString());
+        QCOMPARE(pixel(form->LoggingImage, onLine.x(), onLine.y()), QColor(0, 128, 0));
+        QCOMPARE(form->LoggingStartValueSymbol->isHidden(), level < 0);
+        if (level < 0)
+            return;
+        QCOMPARE(pixel(form->LoggingImage, onLevel.x(), onLevel.y()), QColor(0, 0, 255));
+        QCOMPARE(form->LoggingStartValueSymbol->y(), form->LoggingImage->y() + level - 5);
     }
 
     void extremeLimitsDrawADiagram()

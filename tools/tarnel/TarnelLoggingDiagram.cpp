@@ -36,6 +36,15 @@ void line(Canvas &canvas, std::int64_t x1, std::int64_t y1, std::int64_t x2, std
     canvas.line({clamp16(x1), clamp16(y1)}, {clamp16(x2), clamp16(y2)});
 }
 
+// An offset or preset moves the line by its step, held to a quarter of the
+// image height either way: the steps grow with the value and shrink with the
+// scale, and a wider step would push the line and its marker off the image.
+std::int64_t heldStep(std::int64_t step, std::int64_t height)
+{
+    const std::int64_t most = std::max<std::int64_t>(height / 4, 0);
+    return std::clamp(step, -most, most);
+}
+
 std::int64_t decadeStep(std::int64_t magnitude)
 {
     std::int64_t limit = 10;
@@ -87,8 +96,8 @@ LoggingDiagramPlaces paintLoggingDiagram(Canvas &canvas, const LoggingDiagramInp
     const std::int64_t k = span / band;
     if (k == 0)
         return places;
-    const std::int64_t offsetStep = loggingStep(in.steps, in.offset, k);
-    const std::int64_t presetStep = loggingStep(in.steps, in.preset, k);
+    const std::int64_t offsetStep = heldStep(loggingStep(in.steps, in.offset, k), h);
+    const std::int64_t presetStep = heldStep(loggingStep(in.steps, in.preset, k), h);
     const double presetPoint = in.presetPoint.value_or(0.0);
 
     const bool down = in.countDirection == 1;

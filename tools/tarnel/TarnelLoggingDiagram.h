@@ -44,8 +44,10 @@ struct LoggingDiagramPlaces {
 // The output position over the band position: axes with arrow heads, "0",
 // the dashed band end, and, when the limits span at least the 100 pixels of
 // the band, the offset or preset marker and the characteristic line by
-// counting direction and scaling factor. Wide or extreme values are worked
-// in 64 bits and the coordinates held in the 16-bit range of the painter.
+// counting direction and scaling factor. The offset or preset step moves the
+// line and its marker at most a quarter of the height, so both stay in
+// sight at any value. Wide or extreme values are worked in 64 bits and the
+// coordinates held in the 16-bit range of the painter.
 LoggingDiagramPlaces paintLoggingDiagram(Canvas &canvas, const LoggingDiagramInput &input);
 
 // The per-mille sign drawn behind the scaling-factor editor (16 x 15).
