@@ -77,6 +77,44 @@ QList<int> inputLines(const tarnel::RecordingCanvas &canvas, int start, int gate
     return ys;
 }
 
+// Which way the arrow in a limit event's picture points, read from its
+// pixels: the rightmost glyph is the arrow, and its widest row, the head,
+// lies above (1, up) or below (-1, down) its middle.
+int arrowOf(const QToolButton *button)
+{
+    const QImage image = button->icon().pixmap(24).toImage();
+    const auto ink = [&image](int x, int y) {
+        const QColor c = image.pixelColor(x, y);
+        return c.alpha() > 128 && c.red() > 200 && c.green() > 200 && c.blue() > 200;
+    };
+    std::vector<int> columns(std::size_t(image.width()));
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            columns[std::size_t(x)] += ink(x, y);
+    int right = image.width() - 1;
+    while (right > 0 && columns[std::size_t(right)] == 0)
+        --right;
+    int left = right;
+    while (left > 0 && columns[std::size_t(left - 1)] != 0)
+        --left;
+    int top = -1, bottom = -1, widest = 0, head = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        int width = 0;
+        for (int x = left; x <= right; ++x)
+            width += ink(x, y);
+        if (width == 0)
+            continue;
+        if (top < 0)
+            top = y;
+        bottom = y;
+        if (width > widest) {
+            widest = width;
+            head = y;
+        }
+    }
+    return head < 0 ? 0 : 2 * head < top + bottom ? 1 : -1;
+}
+
 std::map<std::string, std::string> switchValues(Package &p, int code)
 {
     std::map<std::string, std::string> values;
@@ -294,6 +332,44 @@ private slots:
         QVERIFY(form->Switch1DeactivationInputButton->isEnabled());
         form->Switch1ActivationToolButton[3]->click();
         QCOMPARE(form->Switch1ActivationToolBarTag, 0x80u);
+    }
+
+    // The arrows of "limit reached" and "limit left" by each limit's switch
+    // mode: switching above, the value rises to reach the limit and falls
+    // to leave it; switching below, the other way round. Both limits alike,
+    // whatever the other's mode.
+    void limitPicturesPointTheWayTheirModesSwitch_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("mode1");
+        QTest::addColumn<QString>("mode2");
+        QTest::addColumn<QList<int>>("arrows"); // reached 1, left 1, reached 2, left 2
+        // Switch mode 0 is "above", 1 "below".
+        for (const int code : {881, 833}) {
+            QTest::addRow("%d above, above", code) << code << "0"
+                                                   << "0" << QList<int>{1, -1, 1, -1};
+            QTest::addRow("%d above, below", code) << code << "0"
+                                                   << "1" << QList<int>{1, -1, -1, 1};
+            QTest::addRow("%d below, above", code) << code << "1"
+                                                   << "0" << QList<int>{-1, 1, 1, -1};
+            QTest::addRow("%d below, below", code) << code << "1"
+                                                   << "1" << QList<int>{-1, 1, -1, 1};
+        }
+    }
+    void limitPicturesPointTheWayTheirModesSwitch()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, mode1);
+        QFETCH(QString, mode2);
+        QFETCH(QList<int>, arrows);
+        Package p(code, newest(code));
+        Tarnel3xForm *form = p.form();
+        p.set("tarnel_measurement.value_monitoring.limit_1.switch_mode", mode1.toStdString());
+        p.set("tarnel_measurement.value_monitoring.limit_2.switch_mode", mode2.toStdString());
+        QList<int> shown;
+        for (std::size_t k = 0; k < 4; ++k)
+            shown << arrowOf(form->Switch1FunctionToolButton[k]);
+        QCOMPARE(shown, arrows);
     }
 
     void aSwitchModeChosenOnTheMonitoringPageRedrawsThePictures()

@@ -50,10 +50,11 @@ QIcon sensorFunctionImage(int index)
 
 QIcon switchFunctionImage(int index)
 {
-    // 0 to 7: the limit events by switch mode (limit 1: 0 to 3, limit 2: 4 to 7); 12, 13: the fieldbus
-    // edges; 14 to 17: the velocity events.
+    // 0 to 7: the limit events by switch mode, reached and left: limit 1 switching below 0 and 1, above
+    // 2 and 3; limit 2 above 4 and 5, below 6 and 7. The arrow is the way the value crosses the limit.
+    // 12, 13: the fieldbus edges; 14 to 17: the velocity events.
     static const Picture pictures[] = {
-        {0, "1\u2191", limit}, {1, "1\u2193", limit},  {2, "1\u2193", limit}, {3, "1\u2191", limit},
+        {0, "1\u2193", limit}, {1, "1\u2191", limit},  {2, "1\u2191", limit}, {3, "1\u2193", limit},
         {4, "2\u2191", limit}, {5, "2\u2193", limit},  {6, "2\u2193", limit}, {7, "2\u2191", limit},
         {8, "R!", error},      {9, "R", fine},         {10, "E!", error},     {11, "E", fine},
         {12, "F\u2191", bus},  {13, "F\u2193", bus},   {14, "V!", error},     {15, "V", fine},
