@@ -142,9 +142,9 @@ TEST(TarnelSwitchPage, InputLinesByEventSet)
     } cases[] = {
         {"none", 0, 0},
         {"three", 4 | 0x40 | 0x80, 3},
-        {"the tape event alone", 0x4000, 0},
+        {"the tape event alone", 0x4000, 1},
         {"four and the tape event", 4 | 8 | 0x40 | 0x80 | 0x4000, 4},
-        {"the tape event among two", 8 | 0x4000 | 0x80, 2},
+        {"the tape event among two", 8 | 0x4000 | 0x80, 3},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -255,7 +255,6 @@ TEST(TarnelSwitchPage, Tarnel3xEventsMasksAndGates)
                                      0x800, 0x1000, 0x2000, 0x4000, 0x8000, 1,    2};
     for (std::size_t k = 0; k < 12; ++k) {
         EXPECT_EQ(t37[k].mask, masks37[k]) << k;
-        EXPECT_TRUE(t37[k].inputLine);
         EXPECT_EQ(tarnel::switchEventOffered(t37[k], 107), k < 8);
         EXPECT_TRUE(tarnel::switchEventOffered(t37[k], 108));
     }

@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include <climits>
+#include <cstdio>
 
 namespace {
 
@@ -475,6 +476,59 @@ private slots:
         QCOMPARE(std::count(again.commands().begin(), again.commands().end(), "line 30,119 85,119"), 1);
         QVERIFY(std::find(again.commands().begin(), again.commands().end(), "line 493,157 513,157") !=
                 again.commands().end());
+    }
+
+    // Each set event of a panel draws an input line into its gate, the tape
+    // switch event too, four at most: alone, beside another event and all
+    // five together, on either side.
+    void everyEventDrawsItsInputLine_data()
+    {
+        QTest::addColumn<QStringList>("events");
+        QTest::addColumn<int>("lines");
+        for (const tarnel::SwitchEvent &e : tarnel::tarnel8SwitchEvents())
+            QTest::addRow("%s alone", e.leaf) << QStringList{e.leaf} << 1;
+        QTest::newRow("the tape event beside another")
+            << QStringList{"mvs_tape_switch_event", "meas_area_err_false"} << 2;
+        QTest::newRow("the tape event among three")
+            << QStringList{"meas_val_err_true", "mvs_tape_switch_event", "meas_area_err_true"} << 3;
+        QStringList all;
+        for (const tarnel::SwitchEvent &e : tarnel::tarnel8SwitchEvents())
+            all << e.leaf;
+        QTest::newRow("all five") << all << 4;
+    }
+    void everyEventDrawsItsInputLine()
+    {
+        QFETCH(QStringList, events);
+        QFETCH(int, lines);
+        for (const bool activation : {true, false}) {
+            Package p("TARNEL8V0202");
+            TGraphicConfigTarnel8Form *form = p.form();
+            const std::string side = activation ? "activation." : "deactivation.";
+            for (const tarnel::SwitchEvent &e : tarnel::tarnel8SwitchEvents()) {
+                p.set("switch.switch0.activation." + std::string(e.leaf), "0");
+                p.set("switch.switch0.deactivation." + std::string(e.leaf), "0");
+            }
+            for (const QString &leaf : events)
+                p.set("switch.switch0." + side + leaf.toStdString(), "1");
+            QVERIFY(!form->Switch1FunctionToolButton[4]->isHidden()); // the tape event offered
+            tarnel::RecordingCanvas canvas;
+            form->PaintSwitchLogicExecute(&canvas);
+            // Input lines run from the panel's left plus 10 to the gate, level,
+            // within the gate's height: 70 to 205 and 241 to 376.
+            int shown = 0, other = 0;
+            for (const std::string &c : canvas.commands()) {
+                int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+                if (std::sscanf(c.c_str(), "line %d,%d %d,%d", &x1, &y1, &x2, &y2) != 4 || x1 != 30 ||
+                    y1 != y2)
+                    continue;
+                const bool inActivationGate = y1 > 70 && y1 < 205;
+                const bool inDeactivationGate = y1 > 241 && y1 < 376;
+                QVERIFY2(inActivationGate || inDeactivationGate, c.c_str());
+                ++(inActivationGate == activation ? shown : other);
+            }
+            QCOMPARE(shown, lines);
+            QCOMPARE(other, 0);
+        }
     }
 
     void draggingThePulseArrowSetsThePulseWidth()

@@ -14,7 +14,7 @@ constexpr SwitchEvent tarnel8Events[] = {
     {"meas_val_err_false", 0x8, 11, "no error"},
     {"meas_area_err_true", 0x40, 8, "position value out of range"},
     {"meas_area_err_false", 0x80, 9, "position value in range"},
-    {"mvs_tape_switch_event", 0x4000, 18, "mvs_tape_switch_event", 103, false},
+    {"mvs_tape_switch_event", 0x4000, 18, "mvs_tape_switch_event", 103},
 };
 
 // The events the Tarnel 37 and Tarnel 34 share, then each device's own.
@@ -70,7 +70,7 @@ int inputLines(std::span<const SwitchEvent> events, std::uint32_t set)
 {
     int n = 0;
     for (const SwitchEvent &event : events)
-        if (event.inputLine && (set & event.mask) != 0)
+        if ((set & event.mask) != 0)
             ++n;
     return n;
 }

@@ -15,24 +15,23 @@ namespace tarnel {
 // One switch event of the switching output: its parameter leaf below
 // "switch.switch0.activation." and ".deactivation.", the mask the form keeps
 // for it (never written), the image of its buttons, the caption its label
-// has in the design, the first version offering it, and whether a set event
-// draws an input line into its gate.
+// has in the design and the first version offering it. Every set event
+// draws an input line into its gate, four at most.
 struct SwitchEvent {
     const char *leaf = nullptr;
     std::uint32_t mask = 0;
     int image = -1;
     const char *designCaption = nullptr;
     int fromVersion = INT_MIN;
-    bool inputLine = true;
 };
 
 // The five events of the Tarnel 8 in their order; the tape switch event
-// from version 103, drawing no input line.
+// from version 103.
 std::span<const SwitchEvent> tarnel8SwitchEvents();
 // The twelve events of the Tarnel 37 (9 to 12 from version 108) and the
 // fourteen of the Tarnel 34 (9 to 14, the fieldbus edges among them, from
-// 200); every set event draws an input line. Events 1 to 4 are the limit
-// events, whose pictures follow the limits' switch modes.
+// 200). Events 1 to 4 are the limit events, whose pictures follow the
+// limits' switch modes.
 std::span<const SwitchEvent> tarnel37SwitchEvents();
 std::span<const SwitchEvent> tarnel34SwitchEvents();
 
@@ -113,9 +112,9 @@ int placePulseArrow(const SensorTime &pulse, int origin, int range);
 // ignored) for a maximum of 0 or less.
 std::optional<SensorDrag> dragPulseArrow(int newLeft, int origin, std::int32_t maximum, int range);
 
-// Paints the whole picture (the gates' input lines by the events drawing
-// one, set/reset block, and with the list closed the driver, pulse block,
-// pulse axes, arrow glyph, leader and trace). A complete paint sets the
+// Paints the whole picture (each gate's input lines, one for each set event
+// of the form, four at most; the set/reset block; with the list closed the
+// driver, pulse block, pulse axes, arrow glyph, leader and trace). A complete paint sets the
 // origin of the pulse arrow (the pulse block's left plus 10).
 SwitchPlaces paintSwitchLogic(Canvas &image, Canvas *arrow, const SwitchDiagram &diagram,
                               std::span<const SwitchEvent> events, int &origin);
