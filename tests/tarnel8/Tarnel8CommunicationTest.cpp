@@ -3,6 +3,7 @@
 // layout lacking a member) and the real language files.
 #include "Tarnel8FormPackage.h"
 
+#include "LabelDrawing.h"
 #include "TGraphicConfigQuilby8CommunicationPropertiesForm.h"
 #include "TVUND_CfgChar.h"
 #include "TVUND_CfgCombo.h"
@@ -75,6 +76,20 @@ int panelColour(TGraphicConfigTarnel8Form *form)
     if (c == QColor(255, 0, 0))
         return 2;
     return c == QColor(0xF1, 0xF2, 0xB3) ? 1 : -1;
+}
+
+const char *const characterPositions[] = {"prefix1",  "prefix2",  "prefix3",
+                                          "postfix1", "postfix2", "postfix3"};
+
+// The shown labels of both rows that do not draw their characters.
+QStringList undrawn(const tarnel::MonitorLabels &monitor)
+{
+    QStringList labels;
+    for (const auto *row : {&monitor.rx, &monitor.tx})
+        for (QLabel *label : *row)
+            if (!label->isHidden() && !drawsItsCharacters(label))
+                labels << label->text();
+    return labels;
 }
 
 } // namespace
@@ -204,6 +219,44 @@ private slots:
         QCOMPARE(address0.color(QPalette::WindowText), QColor(0, 0, 255));
         QCOMPARE(form->communicationMonitor.tx[tarnel::PartPostfix]->palette().color(QPalette::WindowText),
                  QColor(128, 0, 128));
+    }
+
+    // Every character code in every position of both rows shows as the
+    // characters of its text, those that read like markup ("<B>", "<SUB>",
+    // "<U>") too: on the page and in the framing dialog.
+    void everyCharacterShowsInTheMonitors()
+    {
+        Standard p;
+        TGraphicConfigTarnel8Form *form = p.form();
+        p.set(framing + "rx.prefix1", "66");
+        p.set(framing + "rx.prefix2", "0");
+        p.set(framing + "rx.prefix3", "0");
+        p.set(framing + "rx.postfix1", "26");
+        p.set(framing + "rx.postfix2", "27");
+        p.set(framing + "rx.postfix3", "28");
+        QCOMPARE(shownRow(form->communicationMonitor.rx), (QStringList{"<B>", "<Data>", "<SUB><ESC><FS>"}));
+        QCOMPARE(undrawn(form->communicationMonitor), QStringList());
+        for (int code = 1; code < 128; ++code) {
+            for (const char *row : {"rx.", "tx."})
+                for (const char *position : characterPositions)
+                    p.set(framing + row + position, std::to_string(code));
+            QVERIFY2(!form->communicationMonitor.tx[tarnel::PartPostfix]->isHidden(),
+                     qPrintable(QString::number(code)));
+            QCOMPARE(undrawn(form->communicationMonitor), QStringList());
+        }
+        whileDialogShows(
+            [&](Dialog &d) {
+                for (int code = 1; code < 128; ++code) {
+                    for (const auto *editors : {&d.SerialDeviceRXPrefix, &d.SerialDeviceRXPostfix,
+                                                &d.SerialDeviceTXPrefix, &d.SerialDeviceTXPostfix})
+                        for (TVUND_CfgChar *editor : *editors)
+                            editor->SetCmpValueActual(code);
+                    QVERIFY2(!d.monitor.rx[tarnel::PartPrefix]->isHidden(),
+                             qPrintable(QString::number(code)));
+                    QCOMPARE(undrawn(d.monitor), QStringList());
+                }
+            },
+            [&] { form->DisplayCommunicationPropertyPanelExecute(); });
     }
 
     void withoutALanguageOnlyTheDataShows()

@@ -52,7 +52,10 @@ std::array<QLabel *, 5> makeMonitorLabels(QGroupBox *monitor, const QString &pag
     std::array<QLabel *, 5> labels{};
     for (std::size_t i = 0; i < labels.size(); ++i) {
         const auto &[name, caption, colour] = design[i];
-        QLabel *l = makeLabel(monitor, page + QLatin1String(name), QString::fromLatin1(caption), 5, 16);
+        QLabel *l = makeLabel(monitor, page + QLatin1String(name), QString(), 5, 16);
+        // Device characters such as "<B>" or "<SUB>" are no markup.
+        l->setTextFormat(Qt::PlainText);
+        l->setText(QString::fromLatin1(caption));
         QFont bold = l->font();
         bold.setBold(true);
         l->setFont(bold);

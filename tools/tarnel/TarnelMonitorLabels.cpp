@@ -16,7 +16,10 @@ const std::array<const char *, MonitorPartCount> partNames = {"Prefix", "Address
 
 QLabel *monitorLabel(QWidget *group, const QString &name, const QString &text, Colour colour, int x, int top)
 {
-    auto *label = new QLabel(text, group);
+    auto *label = new QLabel(group);
+    // Device characters such as "<B>" or "<SUB>" are no markup.
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
     label->setObjectName(name);
     QFont bold = label->font();
     bold.setBold(true);
