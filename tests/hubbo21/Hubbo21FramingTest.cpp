@@ -4,6 +4,7 @@
 // and with the host port's block-check texts, the marks per port and
 // protocol, the dialog per Tag (address rows, cleared records, the OK
 // rule), and what OK and Cancel write.
+#include "LabelDrawing.h"
 #include "ModuleFixture.h"
 #include "ModuleSerialPage.h"
 #include "ModuleTexts.h"
@@ -145,6 +146,40 @@ private slots:
         }
         // The same block check reads the same on the host port.
         QCOMPARE(form->page(0).monitor[3]->text(), labels[3]->text());
+    }
+
+    // Both ports' monitors show every character code in every position as
+    // the characters of its text, "<B>" and "<SUB>" too, and a code above
+    // 127 as its three hex digits.
+    void everyCharacterShowsInBothMonitors()
+    {
+        ModuleFixture f(2560);
+        auto form = openForm(f);
+        const char *const positions[] = {"prefix1", "prefix2", "prefix3", "postfix1", "postfix2", "postfix3"};
+        const auto undrawn = [&form] {
+            QStringList texts;
+            for (int page : {0, 1})
+                for (QLabel *label : form->page(page).monitor)
+                    if (label && !label->isHidden() && !drawsItsCharacters(label))
+                        texts << label->text();
+            return texts;
+        };
+        const auto show = [&](const std::string &value) {
+            for (const std::string &port : {serial0, serial1})
+                for (const char *position : positions)
+                    f.store(port + "framing." + position, value);
+            form->DisplayCommunicationMonitorExecute();
+            form->DisplayDeviceCommunicationMonitorExecute();
+        };
+        for (int code = 1; code < 128; ++code) {
+            show(std::to_string(code));
+            QVERIFY2(!form->page(1).monitor[0]->isHidden(), qPrintable(QString::number(code)));
+            QCOMPARE(form->page(1).monitor[0]->text(), form->page(0).monitor[4]->text());
+            QCOMPARE(undrawn(), QStringList());
+        }
+        show("200");
+        QCOMPARE(form->page(1).monitor[4]->text(), QStringLiteral("<0C8><0C8><0C8>"));
+        QCOMPARE(form->page(0).monitor[0]->text(), QStringLiteral("<0C8><0C8><0C8>"));
     }
 
     // The device port's mark is its own: its tab, its panel.

@@ -5,6 +5,7 @@
 // hand-over and write-back (Cancel, closing, OK), the dialog's OK rule,
 // clamping, edits and groups, and the page's operate mode, edits, check
 // boxes and character lists through the real controls.
+#include "LabelDrawing.h"
 #include "ModuleEdit.h"
 #include "ModuleFixture.h"
 #include "ModuleTexts.h"
@@ -89,6 +90,19 @@ void whileDialogShows(const std::function<void(Dialog &)> &act, const std::funct
     QVERIFY(!GraphicConfigHubbo30CommunicationPropertiesForm);
 }
 
+const char *const characterPositions[] = {"prefix1",  "prefix2",  "prefix3",
+                                          "postfix1", "postfix2", "postfix3"};
+
+// The texts of the shown monitor labels that do not draw their characters.
+QStringList undrawn(const std::array<QLabel *, 5> &labels)
+{
+    QStringList texts;
+    for (QLabel *label : labels)
+        if (label && !label->isHidden() && !drawsItsCharacters(label))
+            texts << label->text();
+    return texts;
+}
+
 void typeInto(QLineEdit *edit, const QString &text)
 {
     edit->setFocus();
@@ -150,6 +164,54 @@ private slots:
             QCOMPARE(labels[i]->x(), x);
             QVERIFY(labels[i]->font().bold());
             x += labels[i]->width() + 5;
+        }
+    }
+
+    // Every character code in every position shows as the characters of
+    // its text, those that read like markup ("<B>", "<SUB>") too; a code
+    // above 127, which has no text, shows its three hex digits.
+    void everyCharacterShowsInTheMonitor()
+    {
+        ModuleFixture f;
+        auto form = openForm(f);
+        const std::array<QLabel *, 5> labels = {
+            form->CommunicationMonitorPrefixLabel, form->CommunicationMonitorAddressLabel,
+            form->CommunicationMonitorDataLabel, form->CommunicationMonitorBCCLabel,
+            form->CommunicationMonitorPostfixLabel};
+        for (int code = 1; code < 128; ++code) {
+            for (const char *position : characterPositions)
+                f.store(framing + position, std::to_string(code));
+            form->DisplayCommunicationMonitorExecute();
+            QVERIFY2(!labels[0]->isHidden() && !labels[4]->isHidden(), qPrintable(QString::number(code)));
+            QCOMPARE(labels[0]->text(), labels[4]->text());
+            QCOMPARE(undrawn(labels), QStringList());
+        }
+        for (const char *position : characterPositions)
+            f.store(framing + position, "0");
+        f.store(framing + "prefix1", "197");
+        f.store(framing + "postfix2", "255");
+        form->DisplayCommunicationMonitorExecute();
+        QCOMPARE(labels[0]->text(), QStringLiteral("<0C5>"));
+        QCOMPARE(labels[4]->text(), QStringLiteral("<0FF>"));
+
+        // The dialog's monitor, from its lists.
+        Dialog d;
+        d.protocolValue = 4;
+        d.SetStateImageList(&f.states);
+        for (int r = modulecfg::Prefix1; r <= modulecfg::Postfix3; ++r)
+            d.records[r] = {0, 0, 0, 127};
+        d.show();
+        const std::array<QLabel *, 5> dialogLabels = {
+            d.CommunicationMonitorPrefixLabel, d.CommunicationMonitorAddressLabel,
+            d.CommunicationMonitorDataLabel, d.CommunicationMonitorBCCLabel,
+            d.CommunicationMonitorPostfixLabel};
+        for (int code = 1; code < 128; ++code) {
+            for (int r = modulecfg::Prefix1; r <= modulecfg::Postfix3; ++r)
+                d.records[r].actual = code;
+            d.DisplayValuesExecute();
+            QVERIFY2(!dialogLabels[0]->isHidden(), qPrintable(QString::number(code)));
+            QCOMPARE(dialogLabels[0]->text(), dialogLabels[4]->text());
+            QCOMPARE(undrawn(dialogLabels), QStringList());
         }
     }
 

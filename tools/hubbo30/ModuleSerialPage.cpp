@@ -343,9 +343,8 @@ void ModuleSerialPage::placeMonitor(const std::optional<PortFraming> &values)
             return getLangText("CONFIGURATION",
                                "communication.serial_0.framing.bcc_mode.mode" + std::to_string(mode));
         };
-        const auto character = [](int code) {
-            return komm::characterCodeText(getLangText("ASCII", komm::characterKey(code)));
-        };
+        // A code without a language text (above 127) shows its three hex digits, never its key.
+        const auto character = [](int code) { return komm::characterName(code); };
         if (const std::optional<FrameTexts> texts = frameTexts(members, blockCheck, character))
             placeMonitorLabels(monitor, *texts);
     });
