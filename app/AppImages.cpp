@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <iterator>
+
 namespace AppImages {
 
 namespace {
@@ -176,12 +178,16 @@ gui::ImageList projectTreeImages()
 {
     // 0 project, 2 Loomnet group, 3 daisy chain; 4 to 28 the device families
     // of the tree's picture table, each a tile with a short mark of its own.
+    // A picture the table gives to several types names what they share: 5
+    // the positioning systems of the 3x line (Quilby 3x and 4x, Tarnel 34 and
+    // 37), 10 the Hubbo modules but the Hubbo 30, which has 11.
     gui::ImageList list = listOf({{"P", blue}, {"device", blue}, {"network", blue}, {"chain", blue}}, 16);
-    static const char *const marks[] = {"Q2",  "Q3",  "Q8",  "Z1", "Z8",  "Zt",  "T8",  "Q9", "Q9x", "DV",
-                                        "H2",  "H3",  "D",   "T",  "Q90", "Q9C", "T8",  "Zn", "D2",  "Z12",
-                                        "Z32", "Z62", "Z82", "Zr", "Zs",  "Z61", "Z81", "G",  "F"};
+    static const char *const marks[] = {"Q2",  "3x",  "Q8",  "Z1",  "Z8",  "Q1",  "H",   "H30", "D",
+                                        "T",   "Q90", "Q9C", "T8",  "Zn",  "D2",  "Z12", "Z32", "Z62",
+                                        "Z82", "Zr",  "Zs",  "Z61", "Z81", "G",   "F"};
+    static_assert(std::size(marks) == 25);
     for (int index = 4; index <= 28; ++index)
-        list.set(index, gui::paintedIcon(QString::fromLatin1(marks[index]), index % 2 ? green : orange, 16));
+        list.set(index, gui::paintedIcon(QString::fromLatin1(marks[index - 4]), index % 2 ? green : orange, 16));
     return list;
 }
 

@@ -93,10 +93,15 @@ void showErrorWarning(const std::string &message)
         // The texts are copied, so no reader user lives on while a box is open.
         KelSingleInstance<LangReader>::User reader;
         for (const Box &row : {Box{"message", "", 64}, Box{"warning", "", 48}, Box{"error", "", 16}})
-            if (text.find(row.text) != std::string::npos)
-                boxes.push_back(
-                    {reader->getText("EXCEPTIONS", text) + (detail.empty() ? "" : "\n\n" + detail),
-                     reader->getText("EXCEPTIONS", row.text), row.flags});
+            if (text.find(row.text) != std::string::npos) {
+                // A bare "error" would read as the box's title twice: its
+                // description says it in a sentence.
+                std::string first = reader->getText("EXCEPTIONS", text);
+                if (text == row.text && !reader->getDescription("EXCEPTIONS", text).empty())
+                    first = reader->getDescription("EXCEPTIONS", text);
+                boxes.push_back({first + (detail.empty() ? "" : "\n\n" + detail),
+                                 reader->getText("EXCEPTIONS", row.text), row.flags});
+            }
     }
     for (const Box &box : boxes)
         gui::messageBox(TQuilbyMainForm::instance(), box.text, box.caption, box.flags);

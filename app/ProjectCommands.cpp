@@ -1,5 +1,6 @@
 #include "ProjectCommands.h"
 
+#include "CauseText.h"
 #include "GuiBoundary.h"
 #include "KelMessageBox.h"
 #include "KelSingleInstance.h"
@@ -71,7 +72,8 @@ void ProjectCommands::notifyError(const char *key, const std::string &detail)
         if (!KelSingleInstance<NotificationBase>::instanceExists())
             return;
         KelSingleInstance<NotificationBase>::User registry;
-        const std::string text = detail.empty() ? std::string(key) : key + ("\n" + detail);
+        // The reasons the file layer gives are its own words: in the window's language.
+        const std::string text = detail.empty() ? std::string(key) : key + ("\n" + gui::causeText(detail));
         registry.get()->notify(std::make_unique<NotificationMsgQuilby>(true, 128, 0, text));
     } catch (...) {
     }

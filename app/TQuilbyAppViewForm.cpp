@@ -5,11 +5,13 @@
 #include "LangReader.h"
 #include "ProjectTexts.h"
 
+#include <QDate>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -26,6 +28,20 @@ template <class W> W *named(W *widget, const char *name)
 QString lang(const char *panel, const char *id)
 {
     return QString::fromStdString(getLangText(panel, id));
+}
+
+// The stored date ("28.Dec.2026": the file keeps the month in English) in the
+// form of the window's language; a text of another form as it stands.
+QString dateText(const std::string &stored)
+{
+    const QString text = projecttexts::toQString(stored);
+    const QDate date = QLocale::c().toDate(text.trimmed(), QStringLiteral("d.MMM.yyyy"));
+    if (!date.isValid())
+        return text;
+    QString format = lang("APPLICATION_PROPORTIES", "date_format");
+    if (!format.contains(QLatin1String("yyyy")))
+        format = QStringLiteral("dd.MM.yyyy");
+    return date.toString(format);
 }
 
 } // namespace
@@ -105,7 +121,7 @@ void TQuilbyAppViewForm::showFields(const std::string &user, const std::string &
                                     const std::string &description)
 {
     ApplicationHistoryGroupBoxUser->setText(projecttexts::toQString(user));
-    ApplicationHistoryGroupBoxDate->setText(projecttexts::toQString(date));
+    ApplicationHistoryGroupBoxDate->setText(dateText(date));
     ApplicationHistoryGroupBoxTime->setText(projecttexts::toQString(time));
     ApplicationHistoryGroupBoxDescription->setPlainText(projecttexts::toQString(description));
 }

@@ -80,7 +80,6 @@ void TVUND_CfgNumeric::createComponent()
     auto makeButton = [this](const char *name, const QImage &glyph, void (TVUND_CfgNumeric::*handler)(QObject *)) {
         auto *button = new QToolButton(component_container_);
         button->setObjectName(QString::fromLatin1(name));
-        button->setAccessibleName(QString::fromLatin1(name));
         button->setFocusPolicy(Qt::NoFocus);
         if (!glyph.isNull()) {
             button->setIcon(QIcon(QPixmap::fromImage(glyph)));
@@ -94,6 +93,14 @@ void TVUND_CfgNumeric::createComponent()
     };
     button_up_ = makeButton("button_up_", arrow_image_up_, &TVUND_CfgNumeric::buttonUpClick);
     button_down_ = makeButton("button_down_", arrow_image_down_, &TVUND_CfgNumeric::buttonDownClick);
+    nameArrowButtons();
+}
+
+void TVUND_CfgNumeric::nameArrowButtons()
+{
+    // The buttons show a picture only: a screen reader says these names.
+    button_up_->setAccessibleName(panelText("arrow_up", "up"));
+    button_down_->setAccessibleName(panelText("arrow_down", "down"));
 }
 
 void TVUND_CfgNumeric::createRadixPopupMenu()
@@ -320,6 +327,7 @@ void TVUND_CfgNumeric::reInitComponentFromCfgManager()
     try {
         const SkarnCfgConfigLayout::Parameter &parameter = boundParameter();
         SetCmpLabelCaption(vund_cfg_manager_->getParameterText("CONFIGURATION", &parameter));
+        nameArrowButtons();
         if (parameter.GetColor() != 0) {
             QPalette palette = edit_->palette();
             palette.setColor(QPalette::Base, toQColor(parameter.GetColor()));

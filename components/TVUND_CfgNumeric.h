@@ -69,6 +69,7 @@ private:
     void clear();
     void initButtonGraphiks();
     void createComponent();
+    void nameArrowButtons();
     void createRadixPopupMenu();
     void createPropertyPopupMenu();
     void resizeComponent();

@@ -1,5 +1,6 @@
 #include "KommPortScan.h"
 
+#include "CauseText.h"
 #include "Descriptor.h"
 #include "KommControls.h"
 #include "SerialPort.h"
@@ -30,8 +31,9 @@ KommPortScan::Result KommPortScan::scan()
 {
     Result result;
     const platform::ComPortList ports = platform::listComPorts();
+    // The port layer's words, in the window's language.
     if (!ports.notice.empty())
-        result.existing.push_back({ports.notice, {}});
+        result.existing.push_back({gui::causeText(ports.notice), {}});
     for (const platform::ComPortEntry &entry : ports.entries) {
         const std::string name = entry.number != 0 ? "COM" + std::to_string(entry.number) : std::string();
         std::string text = name;
@@ -41,9 +43,9 @@ KommPortScan::Result KommPortScan::scan()
         if (!entry.adapter.empty())
             text += " (" + entry.adapter + ")";
         if (!entry.problem.empty())
-            text += ": " + entry.problem;
+            text += ": " + gui::causeText(entry.problem);
         if (entry.unsaved)
-            text += entry.problem.empty() ? ": number for this run only" : ", number for this run only";
+            text += (entry.problem.empty() ? ": " : ", ") + gui::causeText("number for this run only");
         result.existing.push_back({text, name});
         if (!name.empty() && entry.problem.empty())
             result.freePorts.push_back(name);

@@ -22,7 +22,8 @@ bool TCmdCfgToolTerminalMessageWarning::Execute()
     try {
         if (!KelSingleInstance<LangReader>::instanceExists())
             return true;
-        constexpr int yesNoWarning = 0x30 | 4;
+        // Yes resets the device: Enter alone must not.
+        constexpr int yesNoWarning = 0x30 | 4 | gui::messageBoxSecondDefault;
         return gui::messageBox(QApplication::activeWindow(), getLangText("EXCEPTIONS", m_textKey),
                                getLangText("EXCEPTIONS", "warning"), yesNoWarning) == gui::IdYes;
     } catch (...) {

@@ -1,5 +1,6 @@
 #include "TDeviceToolManagerBase.h"
 
+#include "CauseText.h"
 #include "CfgFamilyConfigData.h"
 #include "CfgLayoutFileChoice.h"
 #include "CfgProtocolChannel.h"
@@ -52,7 +53,7 @@ void postUserMessage(const char *key, const std::string &detail = {})
 }
 
 // An error text for the user: without the class name the core's exceptions
-// put first ("<EX_...> ").
+// put first ("<EX_...> "), in the window's language.
 std::string forUser(std::string text)
 {
     if (!text.empty() && text.front() == '<') {
@@ -60,7 +61,7 @@ std::string forUser(std::string text)
         if (end != std::string::npos)
             text.erase(0, end + 2);
     }
-    return text;
+    return gui::causeText(text);
 }
 
 // Why the transfer failed (inside a catch block).
@@ -76,7 +77,7 @@ std::string transferFailure()
     }
     // A port that did not open says why; the exchange's own error says less.
     if (!KelSingleInstance<PtkInterface>::instanceExists() && !komm::openFailure().empty())
-        return komm::openFailure();
+        return gui::causeText(komm::openFailure());
     return forUser(gui::currentExceptionText());
 }
 
@@ -85,7 +86,7 @@ void onProtocolError(const KelBase::Error &error)
     // The main program's callback takes no reason: with one, the box of the
     // same key goes through the notifications and says why.
     if (!error.text.empty() && KelSingleInstance<NotificationBase>::instanceExists()) {
-        postUserMessage("error", forUser(error.text));
+        postUserMessage("error.channel_failure", forUser(error.text));
         return;
     }
     if (const TDeviceToolErrorCallback report = g_mainErrorCallback.load())

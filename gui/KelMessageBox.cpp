@@ -10,25 +10,26 @@ struct ButtonSet {
     QMessageBox::StandardButtons buttons;
     QMessageBox::StandardButton escape;
     QMessageBox::StandardButton first; // the default, as on the original platform
+    QMessageBox::StandardButton second;
 };
 
 ButtonSet buttonsOf(int flags)
 {
     switch (flags & 0x0F) {
     case 1:
-        return {QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel, QMessageBox::Ok};
+        return {QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel, QMessageBox::Ok, QMessageBox::Cancel};
     case 2:
         return {QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore, QMessageBox::Abort,
-                QMessageBox::Abort};
+                QMessageBox::Abort, QMessageBox::Retry};
     case 3:
         return {QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel,
-                QMessageBox::Yes};
+                QMessageBox::Yes, QMessageBox::No};
     case 4:
-        return {QMessageBox::Yes | QMessageBox::No, QMessageBox::No, QMessageBox::Yes};
+        return {QMessageBox::Yes | QMessageBox::No, QMessageBox::No, QMessageBox::Yes, QMessageBox::No};
     case 5:
-        return {QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::Cancel, QMessageBox::Retry};
+        return {QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::Cancel, QMessageBox::Retry, QMessageBox::Cancel};
     default:
-        return {QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok};
+        return {QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok};
     }
 }
 
@@ -78,7 +79,7 @@ int messageBox(QWidget *parent, const QString &text, const QString &caption, int
     QMessageBox box(iconOf(flags), caption, text, set.buttons, parent);
     box.setObjectName(QString::fromLatin1(messageBoxObjectName));
     box.setAccessibleName(caption);
-    box.setDefaultButton(set.first);
+    box.setDefaultButton((flags & messageBoxSecondDefault) != 0 ? set.second : set.first);
     box.setEscapeButton(set.escape);
     const int answer = box.exec();
     return resultOf(static_cast<QMessageBox::StandardButton>(answer));

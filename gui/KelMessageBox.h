@@ -14,8 +14,10 @@ class QWidget;
 //
 // So 0 is a plain OK box, 16 an error, 35 Yes/No/Cancel with a question,
 // 36 Yes/No with a question, 48 a warning, 51 and 52 Yes/No(/Cancel) with a
-// warning, 64 an information. Escape answers Cancel where there is one, else
-// No, else OK. Window thread only; the box is modal.
+// warning, 64 an information. The first button is the default (Enter and the
+// focus); 256 makes it the second, for a question whose first answer cannot be
+// taken back. Escape answers Cancel where there is one, else No, else OK.
+// Window thread only; the box is modal.
 namespace gui {
 
 enum MessageBoxResult : int {
@@ -30,6 +32,7 @@ enum MessageBoxResult : int {
 
 // The object name of every box, so tests and screen readers find it.
 inline constexpr const char *messageBoxObjectName = "KelMessageBox";
+inline constexpr int messageBoxSecondDefault = 0x100;
 
 int messageBox(QWidget *parent, const QString &text, const QString &caption, int flags);
 int messageBox(QWidget *parent, const std::string &text, const std::string &caption, int flags);

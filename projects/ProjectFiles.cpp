@@ -3,6 +3,7 @@
 #include "KelSaveBasicIFStream.h"
 #include "KelSaveBasicOFStream.h"
 #include "ReplaceFile.h"
+#include "SystemError.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -85,7 +86,7 @@ std::string openFailureText(const std::string &path, const std::string &exceptio
     if (std::FILE *file = std::fopen(path.c_str(), "rb")) {
         std::fclose(file);
     } else {
-        return std::strerror(errno);
+        return platform::errorText(errno);
     }
     static const std::pair<const char *, const char *> meanings[] = {
         {"invalid checksum in stream", "bad checksum: the file is damaged or is no project file"},
@@ -104,12 +105,12 @@ std::string createFailureText(const std::string &folder)
 {
     struct stat info {};
     if (::stat(folder.c_str(), &info) != 0)
-        return errno == ENOENT ? "no such folder: " + folder : folder + ": " + std::strerror(errno);
+        return errno == ENOENT ? "no such folder: " + folder : folder + ": " + platform::errorText(errno);
     if (!S_ISDIR(info.st_mode))
         return folder + " is no folder";
     // The new file goes through a temporary file beside it: the folder must take one.
     if (::access(folder.c_str(), W_OK | X_OK) != 0)
-        return folder + ": " + std::strerror(errno);
+        return folder + ": " + platform::errorText(errno);
     return {};
 }
 

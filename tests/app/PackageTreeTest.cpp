@@ -240,7 +240,7 @@ private slots:
             return texts.join(QLatin1Char('|'));
         };
         for (const auto &[language, text] : {std::pair{"LanguageEnglish", "Framing without acknowledge"},
-                                             {"LanguageGerman", "Framing ohne Quittung"},
+                                             {"LanguageGerman", "Rahmen ohne Quittung"},
                                              {"LanguageEnglish", "Framing without acknowledge"}}) {
             bench.window->action(language)->trigger();
             QVERIFY2(framing().contains(QLatin1String(text)), qPrintable(framing()));

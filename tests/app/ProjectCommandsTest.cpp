@@ -30,6 +30,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace {
@@ -220,14 +221,14 @@ private slots:
         const std::string picture = files.path("picture.TCT");
         std::ofstream(picture, std::ios::binary) << "\x89PNG\r\n\x1a\n\0\0\0\rIHDR";
         std::vector<std::pair<std::string, QString>> broken = {
-            {files.path("missing.TCT"), "No such file or directory"},
+            {files.path("missing.TCT"), "no such file or folder"},
             {picture, "bad checksum"},
             {files.pack("plain.TCT", "not a container"), "cut off or damaged"},
             {files.write("quilby.QCT", 1), "no project file of this program"}};
         if (geteuid() != 0) {
             const std::string locked = files.write("locked.TCT");
             ::chmod(locked.c_str(), 0);
-            broken.push_back({locked, "Permission denied"});
+            broken.push_back({locked, "permission denied"});
         }
         for (const auto &entry :
              std::filesystem::directory_iterator(std::string(KEL_FIXTURE_DIR) + "/projects/broken"))
@@ -315,6 +316,38 @@ private slots:
         });
         window->action("ProjectView")->trigger();
         QVERIFY(shown);
+    }
+
+    // The file keeps the month in English; the window shows the date in its language's form.
+    void theRevisionDateIsInTheWindowsLanguage()
+    {
+        AppTestEnvironment env;
+        ProjectTestFiles files;
+        const std::string file = files.write("dated.TCT", 2, [](AppEditionProject &p) {
+            p.addModification({"u", "28.Dec.2026", "10:15:42", "01.01", "d"});
+            p.addModification({"u", " 8.Mar.2027", "10:15:42", "01.02", "d"});
+            p.addModification({"u", "someday", "10:15:42", "01.03", "d"});
+        });
+        auto window = env.startWindow();
+        window->loadProjectFile(file);
+        for (const auto &[language, december, march] :
+             {std::tuple{"LanguageGerman", "28.12.2026", "08.03.2027"},
+              {"LanguageFrance", "28/12/2026", "08/03/2027"},
+              {"LanguageEnglish", "28/12/2026", "08/03/2027"}}) {
+            window->action(language)->trigger();
+            QStringList dates;
+            whenModalShown<TQuilbyAppViewForm>([&](TQuilbyAppViewForm *view) {
+                Closer closer{view};
+                QTreeWidgetItem *root = view->SftTree->topLevelItem(0);
+                for (int revision = 1; revision <= 3; ++revision) {
+                    view->SftTree->setCurrentItem(root->child(revision));
+                    dates << view->ApplicationHistoryGroupBoxDate->text();
+                }
+                QTest::mouseClick(view->ButtonOK, Qt::LeftButton);
+            });
+            window->action("ProjectView")->trigger();
+            QCOMPARE(dates, (QStringList{december, march, "someday"}));
+        }
     }
 
     void failedSavesLeaveTheFile()

@@ -12,6 +12,7 @@
 
 #include <QComboBox>
 #include <QSet>
+#include <QToolButton>
 #include <QtTest>
 
 #include <memory>
@@ -112,6 +113,12 @@ private slots:
         for (const char *key : panelKeys)
             QVERIFY2(!fileText("COMPONENT", QString::fromLatin1(key)).isEmpty(),
                      qPrintable(language + ": no text for " + key));
+        // The arrow buttons show a picture only: a screen reader says the language's names.
+        for (const auto &[button, key] : {std::pair{"button_up_", "arrow_up"}, {"button_down_", "arrow_down"}}) {
+            const QString expected = fileText("COMPONENT", QString::fromLatin1(key));
+            QVERIFY2(!expected.isEmpty(), qPrintable(language + ": no text for " + key));
+            QCOMPARE(child<QToolButton>(&numeric, button)->accessibleName(), expected);
+        }
 
         // A name for every code, and no two alike: the list turns a chosen
         // name back into its code, so twins would choose the wrong one.
@@ -152,7 +159,7 @@ private slots:
         character.SetCmpCfgManName("CHAR_A");
         QCOMPARE(list(&character)->count(), 128);
         QCOMPARE(list(&character)->currentText(), QStringLiteral("B"));
-        QCOMPARE(list(&character)->itemText(0), QStringLiteral("NUL"));
+        QCOMPARE(list(&character)->itemText(0), QStringLiteral("NULL"));
         QCOMPARE(list(&character)->itemText(0x20), QStringLiteral("Leerzeichen"));
         QCOMPARE(list(&character)->itemText(0x22), QStringLiteral("Anführungszeichen"));
         QCOMPARE(list(&character)->itemText(0x5C), QStringLiteral("\\"));

@@ -230,6 +230,9 @@ private slots:
             QCOMPARE(box.text, QStringLiteral("Reset the device to its factory settings?"));
             QCOMPARE(box.icon, QMessageBox::Warning);
             QCOMPARE(box.buttons, QMessageBox::Yes | QMessageBox::No);
+            // Enter or a stray key press must not reset the device.
+            QCOMPARE(box.defaultButton, QMessageBox::No);
+            QCOMPARE(box.focusButton, QMessageBox::No);
         }
         QCOMPARE(refused.executions, 1);
         QVERIFY(staysQuiet(channel.device()));

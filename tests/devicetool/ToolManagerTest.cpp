@@ -411,10 +411,8 @@ private slots:
         const std::vector<Seen> messages = seenOfKind(NotificationMsgBase::KindUserMessage);
         QCOMPARE(messages.size(), std::size_t(1));
         QCOMPARE(messages[0].kind, std::uint32_t(NotificationMsgBase::KindUserMessage));
-        // The key, then why.
-        QCOMPARE(messages[0].text,
-                 std::string(
-                     "error.cannot_load_parameter\nerror while storing the config-data: received no result"));
+        // The key, then why: not the exception's words for a store, since it was a load.
+        QCOMPARE(messages[0].text, std::string("error.cannot_load_parameter\nreceived no result"));
         QVERIFY(m_pages.isEnabled());
         QVERIFY(!animationWindow());
         QVERIFY(package.remove());
@@ -648,7 +646,7 @@ private slots:
         QTest::qWait(50);
         const std::vector<Seen> messages = seenOfKind(NotificationMsgBase::KindUserMessage);
         QCOMPARE(messages.size(), std::size_t(1));
-        QVERIFY2(messages[0].text.rfind("error\n", 0) == 0 &&
+        QVERIFY2(messages[0].text.rfind("error.channel_failure\n", 0) == 0 &&
                      messages[0].text.find("gone") != std::string::npos,
                  messages[0].text.c_str());
         QCOMPARE(errorCalls, 0);

@@ -55,7 +55,38 @@ std::set<std::pair<std::string, std::string>> keysAskedFor()
             }
         }
     }
+    // Keys a file holds in a table of its own, all of one section.
+    static const struct {
+        const char *file;
+        const char *section;
+        std::regex key;
+    } tables[] = {
+        {"gui/CauseText.cpp", "EXCEPTIONS", std::regex(R"re("(cause\.[a-z_]+)")re")},
+        {"tools/tarnel/TTarnelValueViewerForm.cpp", "VIEWER", std::regex(R"re(\{\w+, "(measurement_[a-z_]+)"\})re")},
+        {"tools/tarnel/TTarnelViewerOptionsForm.cpp", "VIEWER", std::regex(R"re(\blang\("([a-z_]+)",)re")},
+    };
+    for (const auto &table : tables) {
+        std::ifstream in(fs::path(KEL_SOURCE_DIR) / table.file);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (std::sregex_iterator it(text.begin(), text.end(), table.key), end; it != end; ++it)
+            keys.emplace(table.section, (*it)[1].str());
+    }
     return keys;
+}
+
+// The sources of the layers below the windows, where the causes a window
+// shows are worded.
+std::string coreSources()
+{
+    std::string all;
+    for (const char *folder : {"platform", "comm", "devicedata", "parameters", "projects", "devicetool"})
+        for (const auto &entry : fs::recursive_directory_iterator(fs::path(KEL_SOURCE_DIR) / folder)) {
+            if (entry.path().extension() != ".cpp")
+                continue;
+            std::ifstream in(entry.path());
+            all.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+    return all;
 }
 
 } // namespace
@@ -66,6 +97,9 @@ TEST(LanguageKeyWalk, EveryKeyTheCodeAsksForIsInEachLanguageFile)
     // The walk reads calls of both forms.
     ASSERT_TRUE(keys.count({"EXCEPTIONS", "error.cannot_send_command"}));
     ASSERT_TRUE(keys.count({"CONFIG_TREE_FORM", "main_menu_tree"}));
+    ASSERT_TRUE(keys.count({"EXCEPTIONS", "cause.device_gone"}));
+    ASSERT_TRUE(keys.count({"VIEWER", "measurement_zoom_in"}));
+    ASSERT_TRUE(keys.count({"VIEWER", "options_whole_number"}));
     for (const char *language : {"de", "eng", "fr"}) {
         const fs::path file =
             fs::path(KEL_STAGE_DATA) / "language" / (std::string("qct_language_") + language + ".cfg");
@@ -76,4 +110,18 @@ TEST(LanguageKeyWalk, EveryKeyTheCodeAsksForIsInEachLanguageFile)
                 missing << " " << section << "/" << key;
         EXPECT_TRUE(missing.str().empty()) << file << " lacks" << missing.str();
     }
+}
+
+// A cause is translated by its words: a lower layer that words it anew would
+// show English again, so every phrase of the table is still worded there.
+TEST(LanguageKeyWalk, EveryCausePhraseIsStillWordedBelowTheWindows)
+{
+    std::ifstream in(fs::path(KEL_SOURCE_DIR) / "gui" / "CauseText.cpp");
+    const std::string table((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    static const std::regex row(R"re(\{"((?:[^"\\]|\\.)+)",\s*"(cause\.[a-z_]+)?"\})re");
+    const std::string sources = coreSources();
+    int rows = 0;
+    for (std::sregex_iterator it(table.begin(), table.end(), row), end; it != end; ++it, ++rows)
+        EXPECT_NE(sources.find((*it)[1].str()), std::string::npos) << "no longer worded: " << (*it)[1];
+    EXPECT_GT(rows, 0);
 }

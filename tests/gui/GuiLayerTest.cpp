@@ -1,10 +1,12 @@
 // The window layer under the program and the packages: the panel status bar,
 // image lists, the message box flags, the settings facade, the handler
-// boundary and the pending-event helper.
+// boundary, the pending-event helper and the causes in the window's language.
+#include "CauseText.h"
 #include "GuiBoundary.h"
 #include "ImageList.h"
 #include "KelMessageBox.h"
 #include "KelRegistry.h"
+#include "LangReader.h"
 #include "MessageBoxAnswerer.h"
 #include "SerialPort.h"
 #include "StatusPanelBar.h"
@@ -113,6 +115,47 @@ private slots:
         QCOMPARE(answerer.seen()[0].text, QStringLiteral("text"));
         QCOMPARE(int(answerer.seen()[0].icon), icon);
         QCOMPARE(int(answerer.seen()[0].buttons), buttons);
+    }
+
+    // A question whose Yes cannot be taken back has Enter and the focus on No.
+    void messageBoxDefaultButton()
+    {
+        for (const auto &[flags, expected] : {std::pair{52, QMessageBox::Yes},
+                                              {52 | gui::messageBoxSecondDefault, QMessageBox::No},
+                                              {49 | gui::messageBoxSecondDefault, QMessageBox::Cancel}}) {
+            MessageBoxAnswerer answerer({QMessageBox::Cancel});
+            gui::messageBox(nullptr, QStringLiteral("text"), QStringLiteral("caption"), flags);
+            QCOMPARE(answerer.seen().size(), 1);
+            QCOMPARE(answerer.seen()[0].defaultButton, expected);
+            QCOMPARE(answerer.seen()[0].focusButton, expected);
+        }
+    }
+
+    void causesInTheWindowsLanguage_data()
+    {
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<QString>("german");
+        QTest::newRow("port gone") << "COM1 (/dev/pts/2): device gone" << "COM1 (/dev/pts/2): Gerät getrennt";
+        // The step the exception names goes: the box's first line names the one that failed.
+        QTest::newRow("load without answer") << "error while storing the config-data: received no result"
+                                             << "keine Antwort vom Gerät erhalten";
+        QTest::newRow("longest phrase first")
+            << "/dev/ttyS0: permission denied (is the user in group dialout?)"
+            << "/dev/ttyS0: Zugriff verweigert (ist der Benutzer in der Gruppe dialout?)";
+        QTest::newRow("phrases around a name")
+            << "COM9   /dev/ttyUSB0: the same device as COM3: the line is not used"
+            << "COM9   /dev/ttyUSB0: dasselbe Gerät wie COM3: die Zeile wird nicht verwendet";
+        QTest::newRow("whole words only") << "joined in user group" << "joined in user group";
+        QTest::newRow("unknown words stay") << "/dev/x: input/output error" << "/dev/x: input/output error";
+    }
+    void causesInTheWindowsLanguage()
+    {
+        QFETCH(QString, cause);
+        QFETCH(QString, german);
+        // Without a reader the words stay as reported.
+        QCOMPARE(QString::fromStdString(gui::causeText(cause.toStdString())), cause);
+        const LangReader reader(std::string(KEL_STAGE_DATA) + "/language/qct_language_de.cfg", 1);
+        QCOMPARE(QString::fromStdString(gui::causeText(cause.toStdString())), german);
     }
 
     void registryWritesDefaultsAndKnowsTypes()

@@ -31,7 +31,9 @@ void MessageBoxAnswerer::poll()
     // A box that was answered hides at once, before its loop returns.
     if (!box || !box->isVisible())
         return;
-    m_seen.append({box->windowTitle(), box->text(), box->icon(), box->standardButtons()});
+    m_seen.append({box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
+                   box->standardButton(box->defaultButton()),
+                   box->standardButton(qobject_cast<QAbstractButton *>(box->focusWidget()))});
     const QMessageBox::StandardButton answer = m_answers.isEmpty() ? QMessageBox::Ok
                                                : m_answers.size() >= m_seen.size()
                                                    ? m_answers[m_seen.size() - 1]

@@ -27,6 +27,9 @@ public:
         QString text;
         QMessageBox::Icon icon;
         QMessageBox::StandardButtons buttons;
+        // The button that Enter presses and the one that has the focus.
+        QMessageBox::StandardButton defaultButton;
+        QMessageBox::StandardButton focusButton;
     };
 
     explicit MessageBoxAnswerer(QList<QMessageBox::StandardButton> answers = {QMessageBox::Ok});

@@ -13,6 +13,7 @@
 #include "PackageHost.h"
 #include "SerialPort.h"
 #include "SimulatedFamilyDevice.h"
+#include "StatusPanelBar.h"
 #include "TQuilbyMainForm.h"
 
 #include <QAction>
@@ -190,6 +191,36 @@ private slots:
         QCOMPARE(pages->count(), 0);
         QVERIFY(!window->packageHost().isLoaded());
         QVERIFY(!graphicForm(*window));
+    }
+
+    // The channel's texts in the status bar change with the rest of the
+    // window, without the device being chosen again.
+    void theStatusBarFollowsTheLanguage()
+    {
+        SimulatedFamilyDevice hubbo(hubbo30Mode());
+        AppTestEnvironment env;
+        env.usePackageDevice(hubbo.portPath());
+        CfgQuilbyDevice device(2816, "Hall 3", "HUBBO30V0113", 1, 1);
+        device.setChannelText("{ 5, e100, 0, 1, 8, 1, 1 }");
+        std::unique_ptr<TQuilbyMainForm> window = env.startWindow();
+        window->packageHost().setRedrawWait(std::chrono::milliseconds(0));
+        window->packageHost().setPackageFolder(KEL_STAGE_PKG);
+        window->packageHost().createDeviceTools(&device);
+        QVERIFY(window->packageHost().isLoaded());
+        const gui::StatusPanelBar *bar = window->statusPanelBar();
+        const auto panels = [bar] {
+            QStringList texts;
+            for (int i = 0; i < bar->panelCount(); ++i)
+                texts << bar->panelText(i);
+            return texts.join(QLatin1Char('|'));
+        };
+        for (const auto &[language, text] : {std::pair{"LanguageGerman", "Rahmen ohne Quittung"},
+                                             {"LanguageFrance", "Trame sans acquittement"},
+                                             {"LanguageEnglish", "Framing without acknowledge"}}) {
+            window->action(language)->trigger();
+            QVERIFY2(panels().contains(QLatin1String(text)), qPrintable(language + (": " + panels())));
+        }
+        window->packageHost().deleteDeviceTools();
     }
 
     // A module that falls silent, or goes away, during a load or a save:

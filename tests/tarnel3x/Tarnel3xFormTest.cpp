@@ -295,8 +295,9 @@ private slots:
             QVERIFY2(!keys.contains(key), qPrintable(key));
         // The switch labels, one per event of the device.
         QCOMPARE(keys.filter(QStringLiteral("switch.switch0.activation.")).size(), t37 ? 12 : 14);
-        // The Tarnel 37 keeps the design text of the error tolerance label.
-        QCOMPARE(form->LoggingErrorToleranceLabel->text() == QStringLiteral("ErrorTolerance"), t37);
+        // Both devices head the error tolerance with the language's word.
+        QVERIFY(keys.contains(QStringLiteral("tarnel_measurement.value_logging.error_tolerance")));
+        QVERIFY(form->LoggingErrorToleranceLabel->text() != QStringLiteral("ErrorTolerance"));
         QCOMPARE(form->LoggingPresetLabel->text(), QStringLiteral("Preset"));
         QCOMPARE(form->windowTitle(), t37 ? QStringLiteral("Tarnel 37 graphical configuration")
                                           : QStringLiteral("Tarnel 34 graphical configuration"));

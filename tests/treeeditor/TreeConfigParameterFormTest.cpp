@@ -618,7 +618,7 @@ private slots:
             QCOMPARE(d.ParameterActValueMaskEdit->maxLength(), 6);
             QCOMPARE(d.ParameterExtraCharComboBox->count(), 128);
             QCOMPARE(d.ParameterExtraCharComboBox->currentIndex(), 0);
-            QCOMPARE(d.ParameterExtraCharComboBox->itemText(0), QStringLiteral("NUL"));
+            QCOMPARE(d.ParameterExtraCharComboBox->itemText(0), QStringLiteral("NULL"));
             QVERIFY(d.ButtonOK->isEnabled());
             // Entry 0 adds nothing; a character goes to the end, not the caret.
             d.ParameterExtarCharInsertBtn->click();

@@ -159,7 +159,7 @@ void TDeviceToolManagerModule::SetEnabledFlag(bool enabled)
 void TDeviceToolManagerModule::ReinitLanguage(LangReader *reader, std::string languageFile)
 {
     shielded([&] {
-        replaceLanguageReader(reader, languageFile);
+        renewLanguage(reader, languageFile);
         if (m_terminal)
             m_terminal->ReinitLanguage();
         if (m_tree)

@@ -409,6 +409,8 @@ void TTarnelValueViewerForm::InitExecute()
         } texts[] = {{MeasurementStart, "measurement_start"},
                      {MeasurementStop, "measurement_stop"},
                      {MeasurementZoomAll, "measurement_zoom_all"},
+                     {MeasurementZoomIn, "measurement_zoom_in"},
+                     {MeasurementZoomOut, "measurement_zoom_out"},
                      {MeasurementZoomArea, "measurement_zoom_area"},
                      {Options, "measurement_options"},
                      {Exit, "measurement_exit"}};

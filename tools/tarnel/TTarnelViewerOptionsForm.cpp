@@ -2,6 +2,7 @@
 
 #include "CfgQuilbyDevice.h"
 #include "KelMessageBox.h"
+#include "LangReader.h"
 #include "ToolDock.h"
 #include "ViewerLines.h"
 #include "ViewerSettings.h"
@@ -307,11 +308,13 @@ bool TTarnelViewerOptionsForm::checkFields()
             name = GraphikViewerLeftYAxisLabel->text() + QStringLiteral(": ") + name;
         else if (f.edit == GraphikViewerRightYAxisStart || f.edit == GraphikViewerRightYAxisStop)
             name = GraphikViewerRightYAxisLabel->text() + QStringLiteral(": ") + name;
-        const QString text = f.interval ? QStringLiteral("%1: a whole number from %2 to %3 is needed.")
-                                              .arg(name)
-                                              .arg(tarnel::viewer::minInterval)
-                                              .arg(tarnel::viewer::maxInterval)
-                                        : QStringLiteral("%1: a whole number is needed.").arg(name);
+        const std::string pattern =
+            f.interval ? lang("options_whole_number_range", QStringLiteral("%s: a whole number from %s to %s is needed."))
+                             .toStdString()
+                       : lang("options_whole_number", QStringLiteral("%s: a whole number is needed.")).toStdString();
+        const QString text = QString::fromStdString(
+            fillPlaceholders(pattern, {name.toStdString(), std::to_string(tarnel::viewer::minInterval),
+                                       std::to_string(tarnel::viewer::maxInterval)}));
         gui::messageBox(this, text, windowTitle(), 48);
         f.edit->setFocus();
         f.edit->selectAll();

@@ -51,9 +51,8 @@ std::vector<CaptionRow> captions(const Differences &d)
         velocityControl(Gate::Always);
     add(Kind::Tab, "Logging", config, "tarnel_measurement.value_logging");
     add(Kind::Text, "LoggingIntegrationDepthUnit", window, "tarnel_3x_measurement_logging_measurements");
-    if (!d.t37)
-        add(Kind::Text, "LoggingErrorToleranceLabel", config,
-            "tarnel_measurement.value_logging.error_tolerance");
+    // Both devices: a design text would show as an English word in every language.
+    add(Kind::Text, "LoggingErrorToleranceLabel", config, "tarnel_measurement.value_logging.error_tolerance");
     add(Kind::Tab, "Monitoring", config, "tarnel_measurement.value_monitoring");
     add(Kind::Title, "MonitoringMinMaxFunctionGroupBox", config,
         "tarnel_measurement.value_monitoring.min_max_function");
