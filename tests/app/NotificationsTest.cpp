@@ -36,7 +36,8 @@ private slots:
         QTest::newRow("warning") << "warning.file_not_saved" << QStringList{"Warning"}
                                  << QStringList{"The project has been changed.\nSave the changes?"}
                                  << QList<int>{QMessageBox::Warning};
-        QTest::newRow("error alone") << "error" << QStringList{"Error"} << QStringList{"Error"}
+        // The title says "Error": the first line says it in a sentence, not a second time.
+        QTest::newRow("error alone") << "error" << QStringList{"Error"} << QStringList{"An error occurred."}
                                      << QList<int>{QMessageBox::Critical};
         QTest::newRow("message") << "message.param_download" << QStringList{"Message"}
                                  << QStringList{"Write the parameters to the device?"}
@@ -105,7 +106,7 @@ private slots:
         reportDeviceToolError();
         QCOMPARE(answerer.seen().size(), 1);
         QCOMPARE(answerer.seen()[0].caption, QStringLiteral("Error"));
-        QCOMPARE(answerer.seen()[0].text, QStringLiteral("Error"));
+        QCOMPARE(answerer.seen()[0].text, QStringLiteral("An error occurred."));
     }
 
     void aCallbackFromAReadThreadShowsItsBoxOnTheWindowThread()
@@ -131,7 +132,7 @@ private slots:
         // The second box opens inside the first one's loop, so it is answered first.
         QStringList texts = answerer.texts();
         texts.sort();
-        QCOMPARE(texts, QStringList({"Error", "The parameters cannot be read from the device."}));
+        QCOMPARE(texts, QStringList({"An error occurred.", "The parameters cannot be read from the device."}));
         QVERIFY(boxOnWindowThread);
     }
 

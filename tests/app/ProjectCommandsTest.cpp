@@ -217,18 +217,18 @@ private slots:
         QCOMPARE(window->projectFilePath(), good);
         QCOMPARE(window->projectTree().itemCount(), 2);
 
-        // Each file with the reason its box gives after the file's path.
+        // Each file with the reason its box gives after the file's path, in the window's language.
         const std::string picture = files.path("picture.TCT");
         std::ofstream(picture, std::ios::binary) << "\x89PNG\r\n\x1a\n\0\0\0\rIHDR";
         std::vector<std::pair<std::string, QString>> broken = {
-            {files.path("missing.TCT"), "no such file or folder"},
-            {picture, "bad checksum"},
-            {files.pack("plain.TCT", "not a container"), "cut off or damaged"},
-            {files.write("quilby.QCT", 1), "no project file of this program"}};
+            {files.path("missing.TCT"), lang("EXCEPTIONS", "cause.no_such_file")},
+            {picture, lang("EXCEPTIONS", "cause.bad_checksum")},
+            {files.pack("plain.TCT", "not a container"), lang("EXCEPTIONS", "cause.project_text_damaged")},
+            {files.write("quilby.QCT", 1), lang("EXCEPTIONS", "cause.no_project_file")}};
         if (geteuid() != 0) {
             const std::string locked = files.write("locked.TCT");
             ::chmod(locked.c_str(), 0);
-            broken.push_back({locked, "permission denied"});
+            broken.push_back({locked, lang("EXCEPTIONS", "cause.permission_denied")});
         }
         for (const auto &entry :
              std::filesystem::directory_iterator(std::string(KEL_FIXTURE_DIR) + "/projects/broken"))

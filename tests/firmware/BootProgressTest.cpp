@@ -543,7 +543,9 @@ TEST(BootProgress, FactoryDefaultQuestionAndBoxes)
         fire(p, host, 104);
         EXPECT_EQ(p.state.stateLine, "");
         ASSERT_EQ(host.boxes.size(), 2u);
-        EXPECT_EQ(host.boxes[0], "Message|Factory default settings set.\n\nPS0|64");
+        // The language file says what the device's "PS0" means; the built-in text is the bare code.
+        EXPECT_EQ(host.boxes[0], std::string("Message|Factory default settings set.\n\n") +
+                                     (withReader ? "The device confirmed them (PS0)." : "PS0") + "|64");
         EXPECT_EQ(host.boxes[1], std::string(withReader ? "Error" : "Message") +
                                      "|Setting factory default settings failed.\n\nPS1|16");
         EXPECT_EQ(host.cursor, std::vector<bool>{false});
