@@ -291,7 +291,13 @@ TEST(OwnLayouts, StagedLayoutsHoldTheParametersTheFormsUse)
         {text, "switch.switch0.pulse_duration", Layout::WORD, 1, 0xFFFF, {}},
         {text, "system.digital_io_mode", Layout::BYTE_SELECTION, 0, 4, {0, 1, 2, 3, 4}},
         {hubbo, "communication.serial_0.baudrate", Layout::BYTE_SELECTION, 0, 7, {0, 1, 2, 3, 4, 5, 6, 7}},
-        {hubbo, "communication.serial_0.datamode", Layout::BYTE, 1, 13, {}},
+        // The data modes are named, so the tree shows the setting, not its number.
+        {hubbo,
+         "communication.serial_0.datamode",
+         Layout::BYTE_SELECTION,
+         1,
+         13,
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}},
         {hubbo, "communication.serial_0.handshake", Layout::BYTE_SELECTION, 0, 2, {0, 1, 2}},
         // The framing protocols first: the page enables its properties
         // button by position after a redraw and by value after a choice.
