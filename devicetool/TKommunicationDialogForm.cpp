@@ -699,10 +699,10 @@ void TKommunicationDialogForm::choosePortOf(QListWidgetItem *item)
     const unsigned number = platform::comNumberOf(item->data(Qt::UserRole).toString().toStdString());
     if (number == 0)
         return;
-    gui::guarded("SerialDeviceSelectedChange", [this, number] {
-        onControls([number](KommControls &c) { c.selectPort(number); });
-        SerialDeviceSelectedChange();
-    });
+    // Only the port: the line's rate is whatever the last program left, and
+    // the device keeps answering at its own.
+    gui::guarded("SerialDeviceSelectedChange",
+                 [this, number] { onControls([number](KommControls &c) { c.selectPort(number); }); });
 }
 
 void TKommunicationDialogForm::DisplayActualSerialDeviceOptionsExecute()

@@ -121,7 +121,8 @@ private:
     void buildForm();
     void setLanguageTexts();
     void FormShow();
-    // An entry of the existing ports chosen: its COM number becomes the port.
+    // An entry of the existing ports chosen: its COM number becomes the port;
+    // the rate and the other settings stay as they are.
     void choosePortOf(QListWidgetItem *item);
     KommRegistryKeys keys() const;
     // Runs the operation on the controls and shows the result; when it

@@ -178,8 +178,6 @@ private slots:
         SimulatedDevice third;
         SimulatedDevice held;
         m_setup->mapPorts({{1, first.portPath()}, {3, third.portPath()}, {6, held.portPath()}});
-        // COM3 was left at 19200 baud.
-        QVERIFY(leaveAt(third.portPath(), B19200, false));
         platform::SerialPort holder;
         QVERIFY(holder.open("COM6", {}));
         TKommunicationDialogForm dialog;
@@ -190,11 +188,51 @@ private slots:
         clickExisting(dialog, 1);
         QCOMPARE(ports->currentText(), QStringLiteral("COM3"));
         QCOMPARE(ports->currentIndex(), 1);
-        QCOMPARE(list(dialog, "SerialDeviceBaudrate")->currentText(), QStringLiteral("19200"));
         // A port in use is chosen all the same: its line says why it may fail.
         clickExisting(dialog, 2);
         QCOMPARE(ports->currentText(), QStringLiteral("COM6"));
         QCOMPARE(ports->currentIndex(), -1);
+    }
+
+    // The line of a port no program has set stands at 38400; a device at
+    // 9600 keeps its rate when that port is chosen from the list, and
+    // answers there.
+    void aPortFromTheListKeepsTheDevicesRate()
+    {
+        SimulatedDevice first;
+        SimulatedDevice simulated;
+        m_setup->mapPorts({{1, first.portPath()}, {3, simulated.portPath()}});
+        QVERIFY(leaveAt(simulated.portPath(), B38400, true));
+        simulated.setResponder([&simulated](const std::string &frame) {
+            const termios line = simulated.portSettings();
+            const bool at9600 = ::cfgetospeed(&line) == B9600 && (line.c_cflag & CSTOPB) == 0;
+            return at9600 && frame == "V" ? SimulatedDevice::frame("V0113") : std::string();
+        });
+        CfgQuilbyDevice device(2816, "Hubbo 30", "V0113", 1, 1);
+        device.setChannelText("{ 1, 2580, 0, 1, 8, 1, 1 }");
+        device.setFramingText(framingText("\x02", "\r\n", 0, 0, 0, 0));
+        TKommunicationDialogForm dialog;
+        KommTestSetup::link(dialog);
+        dialog.device = &device;
+        dialog.setTag(1);
+        QString rateShown;
+        whenModalShown<TKommunicationDialogForm>([&](TKommunicationDialogForm *shown) {
+            clickExisting(*shown, 1);
+            rateShown = list(*shown, "SerialDeviceBaudrate")->currentText();
+            QTest::mouseClick(control<QPushButton>(*shown, "ButtonOK"), Qt::LeftButton);
+        });
+        dialog.DisplayCommunicationDialogExecute();
+        QCOMPARE(rateShown, QStringLiteral("9600"));
+        QCOMPARE(QString::fromStdString(device.getChannelText()), QStringLiteral("{ 3, 2580, 0, 1, 8, 1, 1 }"));
+        QVERIFY(stackExists());
+        KelSingleInstance<PtkInterface>::User itf;
+        itf->setQueueMode();
+        itf->setWaitTime(2000);
+        QCOMPARE(itf->send(PtkMsgQuilbyFrame("V")), 0);
+        const std::unique_ptr<PtkMessage> answer = itf->getMessage();
+        QVERIFY(answer != nullptr);
+        QCOMPARE(dynamic_cast<PtkMsgQuilbyFrame &>(*answer).getText(), std::string("V0113"));
+        itf->setCallbackMode();
     }
 
     void eachDisplayLooksAtThePortsAgain()

@@ -107,8 +107,8 @@ SimulatedBootLoader::SimulatedBootLoader(Family family, std::uint32_t normalRate
     ::tcgetattr(m_slave, &tio);
     ::cfmakeraw(&tio);
     // The line starts at the device's own rate, as a real port left by the
-    // last program that spoke to the device: a port chosen from the list of
-    // existing ports then shows the rate the device answers at.
+    // last program that spoke to the device: choosing it in the dialog's
+    // drop-down port list then shows the rate the device answers at.
     for (const auto &[rate, speed] : {std::pair{9600u, B9600}, {19200u, B19200}, {38400u, B38400},
                                       {57600u, B57600}, {115200u, B115200}})
         if (rate == normalRate)
