@@ -448,7 +448,9 @@ private slots:
         };
         TempFolder scratch;
         const std::string missing = scratch.file("ttyMissing");
-        const std::string locked = scratch.file("ttyLocked");
+        // A real line the user may not open: a terminal without any access.
+        SimulatedDevice lockedLine;
+        const std::string locked = lockedLine.portPath();
         std::vector<Row> rows = {
             {"no such port",
              [&](KelRegistry &reg) { reg.writeString("COM7", missing); },
@@ -463,10 +465,9 @@ private slots:
              true,
              "error.cannot_save_parameter\n"},
         };
-        if (geteuid() != 0) {
-            // Root opens any file: only a normal user sees the refusal.
-            writeFileBytes(locked, "");
-            ::chmod(locked.c_str(), 0);
+        const bool asRoot = geteuid() == 0;
+        if (!asRoot) {
+            QCOMPARE(::chmod(locked.c_str(), 0), 0);
             rows.push_back({"permission denied", [&](KelRegistry &reg) { reg.writeString("COM7", locked); },
                             [] {}, false,
                             "error.cannot_load_parameter\nCOM7 (" + locked +
@@ -492,6 +493,9 @@ private slots:
             QVERIFY2(messages[0].text.rfind(row.expected, 0) == 0, messages[0].text.c_str());
             QVERIFY(package.remove());
         }
+        if (asRoot)
+            QSKIP("the other rows passed; \"permission denied\" needs a normal user, as root opens any "
+                  "port (./test.sh runs it as one)");
     }
 
     // A save that stops part way says after the reason whether the device may
