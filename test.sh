@@ -36,20 +36,32 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktra
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 # Window tests need no display.
 export QT_QPA_PLATFORM=offscreen
+started=$SECONDS
 ctest --test-dir "$build" -j"$(nproc)" --output-on-failure --no-tests=error "$@"
+echo "tests passed as $(id -un) in $((SECONDS - started)) s"
 
-# Root passes exclusive use and file permissions, so as root the serial and
-# channel tests run once more as an unprivileged user, when there is one.
+# Root passes exclusive use and file permissions, so as root every test runs
+# once more as an unprivileged user, when there is one: the build tree only
+# readable to it, its home, temporary and settings folders its own. ctest
+# writes its logs beside its test files, so it reads a copy of them.
 if [[ $(id -u) -eq 0 && $# -eq 0 ]] && command -v setpriv >/dev/null && id nobody >/dev/null 2>&1; then
     scratch=$(mktemp -d)
     trap 'rm -rf "$scratch"' EXIT
-    chown nobody "$scratch"
-    tests=$PWD/$build/tests
-    for run in "test_platform SerialPort*" "test_comm ChannelTest.*"; do
-        read -r program filter <<<"$run"
-        (cd "$scratch" && setpriv --reuid=nobody --regid=nogroup --clear-groups \
-            env HOME="$scratch" TMPDIR="$scratch" "$tests/$program" --gtest_filter="$filter" \
-            --gtest_brief=1) || { echo "unprivileged run of $program failed" >&2; exit 1; }
-    done
-    echo "serial and channel tests passed as user nobody"
+    mkdir -p "$scratch"/{home,tmp,config,state,cache,data,runtime,ctest}
+    (cd "$build" && find . -name CTestTestfile.cmake -exec cp --parents {} "$scratch/ctest/" \;)
+    chmod 700 "$scratch/runtime"
+    chown -R nobody:nogroup "$scratch"
+    as_nobody=(setpriv --reuid=nobody --regid=nogroup --clear-groups
+        env HOME="$scratch/home" TMPDIR="$scratch/tmp" XDG_CONFIG_HOME="$scratch/config"
+        XDG_STATE_HOME="$scratch/state" XDG_CACHE_HOME="$scratch/cache" XDG_DATA_HOME="$scratch/data"
+        XDG_RUNTIME_DIR="$scratch/runtime")
+    if ! "${as_nobody[@]}" test -r "$PWD/$build/CTestTestfile.cmake" -a -x "$PWD/$build/tests"; then
+        echo "User nobody cannot read $PWD/$build: make the folders above it readable" \
+            "(chmod o+rx) or run ./test.sh as a normal user." >&2
+        exit 1
+    fi
+    started=$SECONDS
+    (cd "$scratch/tmp" && "${as_nobody[@]}" ctest --test-dir "$scratch/ctest" -j"$(nproc)" \
+        --output-on-failure --no-tests=error) || { echo "the tests failed as user nobody" >&2; exit 1; }
+    echo "tests passed as user nobody in $((SECONDS - started)) s"
 fi
