@@ -1,9 +1,19 @@
 # The layer check run on a copy of the source tree with one include planted
 # per case: an include upward must fail, naming the file and the header; one
 # downward must pass.
-#   cmake -DROOT=<source folder> -DWORK=<scratch folder> -P PlantedIncludeTest.cmake
+#   cmake -DROOT=<source folder> [-DWORK=<scratch folder>] -P PlantedIncludeTest.cmake
+# Without WORK the copy goes to a new folder in the temporary folder: the
+# build tree need not be writable to whoever runs the tests.
 cmake_minimum_required(VERSION 3.25)
 
+if(NOT WORK)
+  set(_temp "$ENV{TMPDIR}")
+  if(NOT _temp)
+    set(_temp "/tmp")
+  endif()
+  string(RANDOM LENGTH 12 _name)
+  set(WORK "${_temp}/layers-planted-${_name}")
+endif()
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 file(GLOB _children LIST_DIRECTORIES true RELATIVE "${ROOT}" "${ROOT}/*")
