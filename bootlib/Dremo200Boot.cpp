@@ -262,8 +262,9 @@ void readPart(const std::string &path, std::uint8_t kind, const char *ownName, c
         case 3:
             if (inPart) {
                 dataSeen = true;
-                lastStored = record.address;
-                store(record);
+                // A dropped record reports where the image stands.
+                if (store(record))
+                    lastStored = record.address;
             }
             report(cb, raiseDremo, bootevent::DataLineRead, {}, lastStored, progressTotal);
             break;
@@ -290,12 +291,16 @@ void DREMO_200_BOOT::readMainPart()
     readPart(
         m_set.applicationFile, m_set.kind, kMainName, kSecondName, imageSize, m_set.callback,
         [&](const SRecord &record) {
+            bool stored = false;
             std::uint64_t address = record.address;
             for (const std::uint8_t byte : record.data) {
-                if (address < imageSize)
+                if (address < imageSize) {
                     m_set.image[address] = byte;
+                    stored = true;
+                }
                 ++address;
             }
+            return stored;
         },
         [&] { std::fill(m_set.image.begin(), m_set.image.end(), m_set.fillByte); });
 }
@@ -312,6 +317,7 @@ void DREMO_200_BOOT::readSecondPart()
                 m_set.secondImage[index - m_set.secondBaseAddress] =
                     static_cast<std::uint16_t>(record.data[2 * k] * 256 + record.data[2 * k + 1]);
             }
+            return true;
         },
         [&] { std::fill(m_set.secondImage.begin(), m_set.secondImage.end(), m_set.fillWord); });
 }

@@ -192,21 +192,28 @@ void SRecordReader::readLines(std::istream &file, FileKind kind, const std::stri
         case 3:
             if (headerAccepted) {
                 dataSeen = true;
-                lastStored = record.address;
+                bool stored = false;
                 std::uint32_t address = record.address;
                 for (const std::uint8_t byte : record.data) {
                     if (application) {
-                        if (address < imageSize)
+                        if (address < imageSize) {
                             target[address] = byte;
+                            stored = true;
+                        }
                     } else if (address > imageSize) {
                         // A kernel byte outside its slot would land in another kernel.
                         if (address < kernelStart || address - kernelStart >= target.size())
                             m_raise(info.wrongFileCode);
                         target[address - kernelStart] = byte;
                         *kernelEnd = address + 1;
+                        stored = true;
                     }
                     ++address;
                 }
+                // A dropped record reports where the image stands, not an
+                // address beyond it.
+                if (stored)
+                    lastStored = record.address;
             }
             report(m_callback, m_raise, bootevent::DataLineRead, {}, lastStored, imageSize);
             break;

@@ -318,6 +318,22 @@ TEST_F(Dremo200Boot, TheFileHoldsBothPartsInEitherOrder)
     }
 }
 
+TEST_F(Dremo200Boot, ADroppedMainRecordReportsTheLastStoredAddress)
+{
+    auto main = srec::withoutEnd(srec::applicationLines("tarnel30.mot", application));
+    main.push_back(srec::record(3, 0x40000, {0x12}));
+    srec::writeLines(files.file("dremo.mot"), srec::joined(main, srec::dremoSecondLines(second)));
+    BootLibrary library;
+    ASSERT_EQ(library.InitBootBuffer(200, commFor("/dev/null"), dremoFor()), 0);
+    std::vector<std::uint32_t> mainPart;
+    for (const auto &event : events.events)
+        if (event.code == 7 && event.b == 0x40000)
+            mainPart.push_back(event.a);
+    ASSERT_GE(mainPart.size(), 2u);
+    EXPECT_EQ(mainPart.back(), mainPart[mainPart.size() - 2]);
+    EXPECT_LT(mainPart.back(), 0x40000u);
+}
+
 TEST_F(Dremo200Boot, BootModeOneReadsTheSecondPartToo)
 {
     BootLibrary library;

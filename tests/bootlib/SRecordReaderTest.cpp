@@ -138,6 +138,26 @@ TEST_F(SRecordReading, KernelBytesGoToTheirSlotAndSetItsEnd)
     EXPECT_EQ(slot[4095], 1);
 }
 
+TEST_F(SRecordReading, ARecordDroppedReportsTheLastStoredAddress)
+{
+    // The dialog's progress is a over b: a dropped record must not push it past the image.
+    srec::writeLines(files.file("a.mot"),
+                     {srec::header("quilby20.mot"), srec::record(3, 0x40000, bytes({1})),
+                      srec::record(3, 0x100, bytes({2})), srec::record(3, 0x40000, bytes({3})),
+                      srec::record(3, 0x3FFFF, bytes({4, 5})), srec::record(3, 0x7FFFFFF0, bytes({6})),
+                      srec::record(7, 0, {})});
+    std::vector<std::uint8_t> image(imageSize, 0);
+    events.answer = {};
+    SRecordReader reader(BootEvents::callback, raiseCode, 0xEE);
+    reader.readApplication(files.file("a.mot"), "quilby20.mot", image);
+    std::vector<std::uint32_t> reported;
+    for (const BootEvents::Event &event : events.events)
+        if (event.code == 7)
+            reported.push_back(event.a);
+    EXPECT_EQ(reported, (std::vector<std::uint32_t>{0, 0x100, 0x100, 0x3FFFF, 0x3FFFF}));
+    EXPECT_EQ(image[0x3FFFF], 4);
+}
+
 TEST_F(SRecordReading, ACancelAtAFileEventStopsTheReading)
 {
     srec::writeLines(files.file("k.mot"), {srec::header("b_kernel.mot"),
