@@ -58,6 +58,14 @@ std::string field(const char *block, std::size_t from, std::size_t to)
     return text;
 }
 
+std::string trimmed(const std::string &text)
+{
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
 int hexDigit(char c)
 {
     if (c >= '0' && c <= '9')
@@ -235,7 +243,9 @@ void BootProgress::controlBlock(std::uint8_t code, const char *block)
     grid.at(column, 2) = version;
     const bool quilby8Family =
         options.deviceItem == deviceItemQuilby8 || options.deviceItem == deviceItemTarnel8;
-    grid.at(column, 3) = code == 71 && quilby8Family ? field(block, 21, 30) : field(block, 20, 31);
+    // These files keep the date anywhere in its field, padded with blanks: a
+    // fixed cut would lose the first digit of a date that starts the field.
+    grid.at(column, 3) = code == 71 && quilby8Family ? trimmed(field(block, 20, 31)) : field(block, 20, 31);
     const auto byte = [block](std::size_t i) {
         return static_cast<std::uint32_t>(static_cast<unsigned char>(block[i]));
     };

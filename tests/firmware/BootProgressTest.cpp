@@ -198,24 +198,37 @@ TEST(BootProgress, VersionRepliesByDeviceItem)
 
 TEST(BootProgress, ControlBlocksIntoTheirColumns)
 {
-    const auto block = controlBlockOf("TARNEL34.MOT", "V01.02", "x2024-01-02y", 0x1234ABCD);
     struct Case {
         int item;
         std::uint8_t event;
         int column;
-        std::array<std::string, 4> cells;
+        const char *version;
     };
+    // Tarnel 34, Tarnel 8, Quilby 8, the Dremo's two processors.
     const Case cases[] = {
-        {6, 71, 1, {"TARNEL34.MOT", "V01.02", "x2024-01-02y", "1234ABCD"}},
-        {11, 71, 1, {"TARNEL34.MOT", "V01.02", "2024-01-02", "1234ABCD"}},
-        {0, 71, 1, {"TARNEL34.MOT", "V01.02", "2024-01-02", "1234ABCD"}},
-        {10, 91, 2, {"TARNEL34.MOT", "V 01.02", "x2024-01-02y", "1234ABCD"}},
+        {6, 71, 1, "V01.02"}, {11, 71, 1, "V01.02"}, {0, 71, 1, "V01.02"},
+        {10, 71, 1, "V01.02"}, {10, 91, 2, "V 01.02"},
     };
+    // Two- and one-digit days, at the start of the field or after a blank.
+    const char *dates[] = {"27.12.2026  ", "7.12.2026   ", " 27.12.2026 ", " 7.12.2026", "27.12.2026"};
     for (const Case &c : cases) {
-        BootProgress p = device(833, c.item);
-        Answers host;
-        fire(p, host, c.event, block.data());
-        EXPECT_EQ(column(p, c.column), c.cells) << int(c.event) << " item " << c.item;
+        for (const char *date : dates) {
+            const auto block = controlBlockOf("TARNEL34.MOT", "V01.02", date, 0x1234ABCD);
+            BootProgress p = device(833, c.item);
+            Answers host;
+            fire(p, host, c.event, block.data());
+            const std::array<std::string, 4> cells = column(p, c.column);
+            EXPECT_EQ(cells[0], "TARNEL34.MOT");
+            EXPECT_EQ(cells[1], c.version);
+            std::string whole = date;
+            whole.erase(0, whole.find_first_not_of(' '));
+            whole.erase(whole.find_last_not_of(' ') + 1);
+            const bool quilby8Family = c.item == 0 || c.item == 11;
+            // The whole date; the Quilby 8 family's without its padding.
+            EXPECT_EQ(cells[2], quilby8Family ? whole : std::string(date))
+                << int(c.event) << " item " << c.item << " date '" << date << "'";
+            EXPECT_EQ(cells[3], "1234ABCD");
+        }
     }
 }
 
