@@ -45,6 +45,19 @@ constexpr const char *valueDisplayTime = "DisplayTime";
 constexpr const char *valueBackgroundColor = "BackgroungColor";
 
 constexpr int maxInfoLength = 25;
+// The marks the program gives received lines, one per device family. The
+// receive key is one for the terminals of every device, so a stored mark
+// that is one of these is the default another device's terminal wrote, not
+// a choice of the user's: each terminal shows its own device's mark there.
+constexpr const char *deviceMarks[] = {"Tarnel ->", "Hubbo ->", "Dremo ->"};
+
+bool isDeviceMark(const std::string &text)
+{
+    for (const char *mark : deviceMarks)
+        if (text == mark)
+            return true;
+    return false;
+}
 constexpr const char *defaultFontName = "Terminal";
 constexpr int defaultFontSize = 18;
 constexpr const char *section = "TERMINAL_OPTIONS";
@@ -236,7 +249,10 @@ void TTerminalOptionsForm::readSide(KelRegistry &registry, const Side &side, Fon
     if (!registry.valueExists(valueVisible))
         registry.writeBool(valueVisible, true);
     const std::string caption = receive ? ReceiveArrowCaption : TransmitArrowCaption;
-    side.info->setText(QString::fromLatin1(registry.stringOr(valueInfo, caption)));
+    std::string info = registry.stringOr(valueInfo, caption);
+    if (receive && !caption.empty() && isDeviceMark(info))
+        info = caption;
+    side.info->setText(QString::fromLatin1(info));
     const std::int32_t format = integerValue(registry, valueDataFormat, 0);
     side.dataFormatItems->button(format >= 0 && format <= 2 ? format : 0)->setChecked(true);
     font.name = QString::fromLatin1(registry.stringOr(valueFontName, defaultFontName));

@@ -93,6 +93,34 @@ private slots:
         QVERIFY(!options.monitorWordWrap());
     }
 
+    void theReceivedLineMarkOfAnotherDeviceIsThisDevicesOwn_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("none yet") << QString() << "Dremo ->";
+        QTest::newRow("a Tarnel's") << "Tarnel ->" << "Dremo ->";
+        QTest::newRow("a Hubbo's") << "Hubbo ->" << "Dremo ->";
+        QTest::newRow("its own") << "Dremo ->" << "Dremo ->";
+        QTest::newRow("the user's") << "Tarnel >" << "Tarnel >";
+        QTest::newRow("the user's, empty") << "" << "";
+    }
+    void theReceivedLineMarkOfAnotherDeviceIsThisDevicesOwn()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, shown);
+        TerminalHost host;
+        if (!before.isNull())
+            store(TerminalHost::receiveKey(), "Info", before.toStdString());
+        TTerminalOptionsForm options;
+        configure(options);
+        options.ReceiveArrowCaption = "Dremo ->";
+        options.InitExecute();
+        QCOMPARE(QString::fromStdString(options.receiveInfo()), shown);
+        // The key keeps what it held until the user saves the dialog.
+        QCOMPARE(QString::fromStdString(stored(TerminalHost::receiveKey(), "Info")),
+                 before.isNull() ? QStringLiteral("Dremo ->") : before);
+    }
+
     void storedValuesAndTheirFailures()
     {
         TerminalHost host;
