@@ -4,6 +4,8 @@
 // device's protocol gone while the dialog is open); a dialog that fails as
 // it is made still leaves the device's protocol rebuilt, the status bar
 // refreshed and the cursor as it was; a language change relabels the tab.
+// A Dremo 200 without start options shows its terminal, which marks the
+// device's lines as the Dremo's.
 #include "BootRoad.h"
 #include "BootTestSupport.h"
 #include "KelSaveBasicOFStream.h"
@@ -14,6 +16,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QtTest>
@@ -49,6 +53,25 @@ private slots:
             QVERIFY(dialog->isVisible());
         }));
         QCOMPARE(opened, 1);
+    }
+
+    void aDremo200FirstShowsItsTerminalWithItsOwnMark()
+    {
+        // A Tarnel's terminal wrote its mark into the receive options all devices share.
+        BootRoad road([](AppTestEnvironment &env) { env.setSetting("Terminal/Options/Receive", "Info", "Tarnel ->"); },
+                      boottarget::dremo200);
+        // No start option: the current tab is the terminal's, with the terminal on it.
+        QCOMPARE(road.pages()->currentWidget()->objectName(), QStringLiteral("DeviceToolTerminal"));
+        auto *line = road.window->findChild<QLineEdit *>("TerminalCommandLine");
+        QVERIFY(line);
+        QTRY_VERIFY(line->isVisible());
+        QVERIFY(road.terminalReachesDevice());
+        auto *monitor = road.window->findChild<QPlainTextEdit *>("TerminalRichEdit");
+        QTRY_VERIFY(monitor->toPlainText().contains("DREMO200"));
+        const QStringList lines = monitor->toPlainText().split('\n');
+        for (const QString &shown : lines)
+            if (shown.contains("DREMO200"))
+                QVERIFY2(shown.startsWith("Dremo ->"), qPrintable(shown));
     }
 
     void aKeyboardSwitchDoesNotOpenTheDialogAClickDoes()

@@ -8,6 +8,8 @@
 #include "TerminalPresets.h"
 #include "ToolTabClickMark.h"
 
+#include <QTabWidget>
+
 namespace {
 
 constexpr const char *startKey = "DeviceTools\\Dremo200";
@@ -80,13 +82,18 @@ void TDeviceToolManagerDremo200::StartToolsFromRegistry()
     try {
         const auto flags = DeviceToolStartOptions::startFlags(m_block.GetRegistryKey1() + startKey,
                                                               {{"Terminal", false}, {"Boot", false}});
-        if (!flags)
-            return;
-        if ((*flags)[0])
+        const bool terminal = flags && (*flags)[0];
+        if (terminal)
             m_terminal->ActivateTabSheet();
         // Made current only: the dialog opens on the user's click.
-        if ((*flags)[1])
+        if (flags && (*flags)[1])
             m_boot->ActivateTabSheet();
+        // The terminal's tab, the first, is current from its creation on
+        // without having been entered: entered now, it shows the terminal
+        // rather than an empty page.
+        QTabWidget *pages = m_block.GetPageControl();
+        if (!terminal && pages && m_terminal->tabSheet() && pages->currentWidget() == m_terminal->tabSheet())
+            m_terminal->ActivateTabSheet();
     } catch (...) {
     }
 }
