@@ -1,5 +1,8 @@
 #include "FileDialog.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
+
 namespace gui {
 
 QFileDialog *fileDialog(QWidget *parent, const char *name, QFileDialog::AcceptMode mode)
@@ -14,7 +17,17 @@ QFileDialog *fileDialog(QWidget *parent, const char *name, QFileDialog::AcceptMo
 
 std::optional<QString> chosenFile(QFileDialog &dialog)
 {
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const int result = dialog.exec();
+    // The name field's completion list is a window of its own: it stays
+    // where it was when the dialog closes, and a folder that finishes
+    // loading afterwards opens it again for the name last typed. Closed,
+    // and its prefix forgotten, it stays closed.
+    for (QCompleter *completer : dialog.findChildren<QCompleter *>()) {
+        completer->setCompletionPrefix(QString());
+        if (QAbstractItemView *popup = completer->popup())
+            popup->hide();
+    }
+    if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().front();
 }

@@ -9,8 +9,12 @@
 #include "MessageBoxAnswerer.h"
 #include "TBootForm.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
+#include <QFileSystemModel>
 #include <QFileDialog>
 #include <QFrame>
 #include <QLabel>
@@ -285,6 +289,46 @@ private slots:
                                  : which == "project" ? projectFolder.path()
                                                       : before;
         QCOMPARE(seen, QDir(expected).absolutePath());
+    }
+
+    void theFileDialogsCompletionListClosesWithIt()
+    {
+        FreshSettings settings;
+        const auto reader = englishReader();
+        CfgQuilbyDevice device(833, "Halle 2", "", 1, 1);
+        QTemporaryDir files;
+        const Firmware firmware = tarnel34Firmware(files.path().toStdString() + "/tarnel34.mot", 0x100);
+        MessageBoxAnswerer answerer;
+        const auto form = openDialog(&device);
+        const auto openPopups = [] {
+            QStringList shown;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->isVisible() && w->windowType() == Qt::Popup)
+                    shown << w->metaObject()->className();
+            return shown;
+        };
+        QCompleter *completer = nullptr;
+        whenModalShown<QFileDialog>([&](QFileDialog *shown) {
+            auto *edit = shown->findChild<QLineEdit *>("fileNameEdit");
+            completer = edit->completer();
+            // The user types the start of the name: the list of matches opens.
+            edit->setFocus();
+            QTest::keyClicks(edit, files.path() + "/tarn");
+            if (!QTest::qWaitFor([&] { return completer->popup()->isVisible(); }, 5000))
+                qWarning("the completion list did not open");
+            QVERIFY(completer->popup()->isVisible());
+            guitest::chooseInFileDialog(shown, QString::fromStdString(firmware.file.string()));
+        });
+        QTest::mouseClick(form->CommunicationOptionsAppFileButto, Qt::LeftButton);
+        QTRY_VERIFY(form->BootPerformBoot->isEnabled());
+        QVERIFY(completer);
+        QCOMPARE(openPopups(), QStringList{});
+        // The folder's listing coming in late does not bring the list back.
+        auto *model = qobject_cast<QFileSystemModel *>(completer->model());
+        if (model)
+            emit model->directoryLoaded(files.path());
+        QTest::qWait(20);
+        QCOMPARE(openPopups(), QStringList{});
     }
 
     void aTypedFileThatDoesNotExist()
