@@ -78,6 +78,13 @@ std::string bootPortPath(const std::string &portText)
     return error ? path : resolved.string();
 }
 
+std::string portPathOf(const CommRecord &comm)
+{
+    const auto *first = comm.data() + commfield::port;
+    const auto *end = std::find(first, first + commfield::portSize, std::uint8_t{0});
+    return std::string(first, end);
+}
+
 Preparation prepare(const BootDialogValues &values, const KommControls &comm, const std::string &portPath,
                     int argument)
 {

@@ -92,6 +92,9 @@ Preparation prepare(const BootDialogValues &values, const KommControls &comm, co
 // /dev/serial/by-id/ name fits the record as /dev/ttyUSB0.
 std::string bootPortPath(const std::string &portText);
 
+// The device path a prepared communication record names.
+std::string portPathOf(const CommRecord &comm);
+
 // An address or fill text as a number: up to eight hexadecimal digits; empty
 // (or not a hexadecimal number) is 0, which for the two control blocks is the
 // library's default.

@@ -440,10 +440,14 @@ BootProgress::Reaction BootProgress::handle(const BootEvent &event, std::uint8_t
                                      static_cast<int>(event.position / divisor + 22u), 151,
                                      static_cast<int>(event.total / divisor + 22u)});
         state.drawing = options.flashBox;
+        state.deviceChanged = true;
         setStateLine(state.stateLine, line);
         reaction.repaint = Repaint::Form;
     };
 
+    // A primary boot's erase kernel clears the flash before anything is written.
+    if (event.code == 22)
+        state.deviceChanged = true;
     if (const std::optional<StateText> plain = stateText(event.code)) {
         setStateLine(state.stateLine, *plain);
         reaction.repaint =
@@ -507,6 +511,7 @@ BootProgress::Reaction BootProgress::handle(const BootEvent &event, std::uint8_t
             reaction.repaint = Repaint::Form;
             break;
         case 80:
+            state.verifying = true;
             setStateLine(state.stateLine,
                          StateText{"b_state_verify_flash_with_data", "Verify flash data with file data."});
             state.flashHeads = {boot::text({"b_flash_data_address", "Address"}),

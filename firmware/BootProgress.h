@@ -96,6 +96,11 @@ public:
         int progress = 0;
         bool drawing = false; // red block lines only while set
         bool cancel = false;  // Cancel was clicked
+        // The run went past the point where the device's flash changes (a
+        // primary boot's erase kernel, or writing let go ahead); a verification
+        // began. Both cleared at the start of a run.
+        bool deviceChanged = false;
+        bool verifying = false;
         int callbackCount = 0;
         std::array<std::string, 3> flashHeads{};
         std::vector<FlashRow> flashRows = std::vector<FlashRow>(2);

@@ -28,7 +28,7 @@ BootRunSequence::BootRunSequence(BootRunHost &host, BootProgress &progress)
 {
 }
 
-void BootRunSequence::initBuffer(int argument)
+bool BootRunSequence::initBuffer(int argument)
 {
     m_host.saveOptions();
     const BootDialogValues values = m_host.dialogValues();
@@ -62,6 +62,20 @@ void BootRunSequence::initBuffer(int argument)
         ready = false;
     }
     m_host.endInit(result == 0);
+    return result == 0;
+}
+
+bool BootRunSequence::followMovedPort(int selectionItem)
+{
+    // The records carry the device path of their preparation; a device
+    // that came back on another line while the dialog was open is found
+    // there only when the mapping is read again now.
+    if (preparations == 0)
+        return true;
+    const std::string now = bootPortPath(m_host.communicationControls().portText);
+    if (now == portPathOf(lastPreparation.comm))
+        return true;
+    return initBuffer(selectionArgument(selectionItem));
 }
 
 void BootRunSequence::beginRun()
@@ -70,6 +84,8 @@ void BootRunSequence::beginRun()
     state.stateLine.clear();
     state.progress = 0;
     state.cancel = false;
+    state.deviceChanged = false;
+    state.verifying = false;
     state.grid.clearColumns(3, 3);
     m_host.beginRun();
     m_host.refresh();
@@ -85,6 +101,8 @@ void BootRunSequence::run()
 void BootRunSequence::performBoot()
 {
     const BootDialogValues values = m_host.dialogValues();
+    if (!followMovedPort(values.selectionItem))
+        return;
     const bool twoRunDevice = values.typeCode == typecode::tarnel8 || values.typeCode == typecode::quilby8;
     if (!twoRunDevice || (values.selectionItem != 1 && values.selectionItem != 2)) {
         run();
@@ -114,7 +132,11 @@ void BootRunSequence::endRun(std::uint8_t result)
         values.deviceItem == deviceItemQuilby8 || values.deviceItem == deviceItemTarnel8;
     bool verify = false;
     if (result != 0) {
-        m_host.showResult(result);
+        constexpr std::uint8_t cancelled = 60;
+        const DeviceLeft left = !m_progress.state.deviceChanged ? DeviceLeft::Unchanged
+                                : quilby8Family && result == cancelled ? DeviceLeft::PartlyWrittenLoaderLeft
+                                                                       : DeviceLeft::PartlyWritten;
+        m_host.showRunResult(result, deviceStateText(left));
         ready = false;
     } else if (const std::optional<std::string> title = languageText("b_message_message")) {
         const std::string message =
@@ -130,15 +152,21 @@ void BootRunSequence::endRun(std::uint8_t result)
         }
     }
 
-    m_host.reopenOptions();
-    if (m_progress.state.deviceState == 1)
+    // The options stay locked through the verification and the factory
+    // default: a file or rate changed under them would be prepared while
+    // the library still works on the device.
+    if (m_progress.state.deviceState == 1) {
         initBuffer(selectionArgument(values.selectionItem));
+        m_host.lockRun();
+    }
 
     std::uint8_t last = result;
     if (verify && m_host.verificationChecked()) {
         last = m_host.verifyApplicationCode();
         if (last != 0) {
-            m_host.showResult(last);
+            // The read-back puts the device into its boot loader first.
+            m_host.showRunResult(last, m_progress.state.verifying ? deviceStateText(DeviceLeft::InBootLoader)
+                                                                  : std::string());
             ready = false;
         } else if (const std::optional<std::string> title = languageText("b_message_message")) {
             const std::string message = *languageText("b_message_data_identical");
@@ -151,6 +179,7 @@ void BootRunSequence::endRun(std::uint8_t result)
 
     if (last == 0 && !fileNameHasBoot(m_progress.state.grid))
         m_host.setFactoryDefault();
+    m_host.reopenOptions();
 
     BootProgress::State &state = m_progress.state;
     state.progress = 0;

@@ -40,8 +40,12 @@ public:
     virtual void endInit(bool prepared) = 0;
     // Locks it for a run and blanks the flash monitor.
     virtual void beginRun() = 0;
-    // After a run: file button, extended-options item, options group and
-    // flash box enabled again.
+    // Locks it again, as for a run, for the calls that follow a run (a
+    // preparation in between unlocked it); the flash monitor stays.
+    virtual void lockRun() = 0;
+    // After a run and what follows it: file button, extended-options item,
+    // options group and flash box enabled again (the options group not
+    // while the flash-data panel is shown).
     virtual void reopenOptions() = 0;
     // The flash-data panel with the rows read back.
     virtual void showFlashData() = 0;
@@ -54,6 +58,9 @@ public:
     virtual bool question(const std::string &title, const std::string &text, int flags) = 0;
     virtual void box(const std::string &title, const std::string &text, int flags) = 0;
     virtual void showResult(std::uint8_t code) = 0;
+    // The error box of a run's or verification's result, with what the
+    // device was left in after the result's own text.
+    virtual void showRunResult(std::uint8_t code, const std::string &deviceState) = 0;
 };
 
 class BootRunSequence {
@@ -67,8 +74,8 @@ public:
     int preparations = 0;
 
     // Prepares the library for the next run: argument 1 the boot loader,
-    // else the application.
-    void initBuffer(int argument);
+    // else the application. True when the library took the files and port.
+    bool initBuffer(int argument);
     // The Boot button.
     void performBoot();
 
@@ -77,6 +84,9 @@ private:
     void endRun(std::uint8_t result);
     // A run of _StartApplicationBoot, its counter reset first.
     void run();
+    // Prepares again when the port's line has moved since the last
+    // preparation; false when that preparation failed.
+    bool followMovedPort(int selectionItem);
 
     BootRunHost &m_host;
     BootProgress &m_progress;

@@ -106,6 +106,15 @@ ResultBox resultBox(std::uint8_t code)
     return {};
 }
 
+std::string deviceStateText(DeviceLeft left)
+{
+    const char *key = left == DeviceLeft::Unchanged                 ? "b_device_unchanged"
+                      : left == DeviceLeft::PartlyWritten           ? "b_device_partly_written"
+                      : left == DeviceLeft::PartlyWrittenLoaderLeft ? "b_device_partly_written_loader_left"
+                                                                    : "b_device_in_boot_loader";
+    return languageText(key).value_or(std::string());
+}
+
 std::string text(const Text &entry, const char *inSection)
 {
     if (KelSingleInstance<LangReader>::instanceExists())

@@ -33,6 +33,15 @@ struct ResultBox {
 };
 ResultBox resultBox(std::uint8_t code);
 
+// What a failed run or verification left the device in, said after the
+// result's own text: nothing written; in its boot loader with part of the
+// firmware written; out of its boot loader (a cancel of the Quilby 8
+// family's engine quits it) with part written; in its boot loader after a
+// read-back.
+enum class DeviceLeft { Unchanged, PartlyWritten, PartlyWrittenLoaderLeft, InBootLoader };
+// Its text (empty without a language reader, as the result boxes are).
+std::string deviceStateText(DeviceLeft left);
+
 // A text of section "BOOT" (or another section), or its English words
 // without a language reader.
 std::string text(const Text &entry, const char *inSection = section);

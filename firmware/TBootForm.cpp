@@ -1149,6 +1149,15 @@ void TBootForm::BootShowResult(std::uint8_t code)
         gui::messageBox(this, result.message, result.title, 16);
 }
 
+void TBootForm::showRunResult(std::uint8_t code, const std::string &deviceState)
+{
+    const boot::ResultBox result = boot::resultBox(code);
+    if (result.title.empty() || result.message.empty())
+        return;
+    gui::messageBox(this, deviceState.empty() ? result.message : result.message + "\n\n" + deviceState,
+                    result.title, 16);
+}
+
 boot::BootDialogValues TBootForm::dialogValues() const
 {
     boot::BootDialogValues values;
@@ -1327,6 +1336,11 @@ void TBootForm::endInit(bool prepared)
 void TBootForm::beginRun()
 {
     draw(boot::blankMonitor());
+    lockRun();
+}
+
+void TBootForm::lockRun()
+{
     for (QWidget *w : std::initializer_list<QWidget *>{
              BootDisplayFlashBox, BootPerformBoot, BootDisplayFormExit, BootDisplayFormAccess,
              BootDisplayFormHelp, CommunicationOptionsAppFileButto, BootCancel, CommunicationOptions})
@@ -1342,8 +1356,11 @@ void TBootForm::reopenOptions()
 {
     CommunicationOptionsAppFileButto->setEnabled(true);
     BootAdwancedOption->setEnabled(true);
-    CommunicationOptions->setEnabled(true);
-    BootDisplayFlashBox->setEnabled(true);
+    // The flash-data panel's OK and Cancel open the options again.
+    if (!FlashData->isVisible()) {
+        CommunicationOptions->setEnabled(true);
+        BootDisplayFlashBox->setEnabled(true);
+    }
 }
 
 void TBootForm::showFlashData()

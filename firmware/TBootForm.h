@@ -289,6 +289,7 @@ private:
     void beginInit() override;
     void endInit(bool prepared) override;
     void beginRun() override;
+    void lockRun() override;
     void reopenOptions() override;
     void showFlashData() override;
     void endRun() override;
@@ -296,6 +297,7 @@ private:
     bool question(const std::string &title, const std::string &text, int flags) override;
     void box(const std::string &title, const std::string &text, int flags) override;
     void showResult(std::uint8_t code) override { BootShowResult(code); }
+    void showRunResult(std::uint8_t code, const std::string &deviceState) override;
     // boot::BootProgressHost
     void busyCursor(bool busy) override;
 

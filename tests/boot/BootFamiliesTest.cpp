@@ -109,7 +109,8 @@ private slots:
             boxes = answerer.texts();
             QVERIFY(child<QPushButton>(dialog, "BootPerformBoot")->isEnabled());
         }));
-        QCOMPARE(boxes, QStringList{"The download was cancelled."});
+        // Its engine quits the boot loader at a cancel.
+        QCOMPARE(boxes, QStringList{"The download was cancelled." + partlyWrittenLoaderLeft});
         QVERIFY(!holds(*road.device, file));
         QCOMPARE(road.device->state(), SimulatedBootLoader::State::Application);
         QVERIFY(road.terminalReachesDevice());

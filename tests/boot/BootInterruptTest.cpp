@@ -49,14 +49,15 @@ private slots:
         QTest::addColumn<QString>("box");
         for (const auto &[name, block] :
              {std::pair{"first", 0}, {"middle", blocks / 2}, {"last", blocks - 1}}) {
+            // Each box says what the device was left in after its failure.
             QTest::addRow("Cancel at the %s block", name)
-                << "cancel" << block << "The download was cancelled.";
+                << "cancel" << block << "The download was cancelled." + partlyWritten;
             QTest::addRow("silent at the %s block", name)
-                << "silent" << block << "The device does not answer.";
+                << "silent" << block << "The device does not answer." + partlyWritten;
             // The reply to the last block the device answered is read; the
             // next wait finds the line gone.
             QTest::addRow("gone at the %s block", name)
-                << "gone" << block << "Receiving from the device failed.";
+                << "gone" << block << "Receiving from the device failed." + partlyWritten;
         }
     }
     void interruptedDownloads()
@@ -95,7 +96,7 @@ private slots:
             // One box with the result; no verification, no factory default.
             // A device gone between answer and next block fails the next
             // send or the wait for its reply, whichever comes first.
-            if (how == "gone" && answerer.texts() == QStringList{"Transmitting to the device failed."})
+            if (how == "gone" && answerer.texts() == QStringList{"Transmitting to the device failed." + partlyWritten})
                 box = answerer.texts().front();
             QCOMPARE(answerer.texts().join(" | "), box); // joined, so that a failure shows every box
             QVERIFY(unlocked(dialog));
@@ -123,6 +124,26 @@ private slots:
             QVERIFY(flashHolds(*road.device, firmware));
             QVERIFY(answerer.texts().contains("Factory default settings set.\n\nPS0"));
         }));
+    }
+
+    void aDeviceThatNeverAnswersIsLeftAsItWas()
+    {
+        BootRoad road;
+        QTemporaryDir files;
+        const Firmware firmware = tarnel34Firmware(files.path().toStdString() + "/tarnel34.mot", imageBytes);
+        MessageBoxAnswerer answerer({QMessageBox::Yes});
+        QVERIFY(road.inDialog([&](QDialog *dialog) {
+            chooseFile(dialog, firmware.file);
+            QTRY_VERIFY(child<QPushButton>(dialog, "BootPerformBoot")->isEnabled());
+            SimulatedBootLoader::Faults faults;
+            faults.silent = true;
+            road.device->setFaults(faults);
+            child<QPushButton>(dialog, "BootPerformBoot")->click();
+            QCOMPARE(answerer.texts().size(), 1);
+            QVERIFY2(answerer.texts().front().endsWith(nothingWritten), qPrintable(answerer.texts().front()));
+            QVERIFY(unlocked(dialog));
+        }));
+        QCOMPARE(blocksWritten(*road.device), 0);
     }
 };
 

@@ -170,7 +170,8 @@ private slots:
         QTest::addColumn<bool>("changed");
         QTest::addColumn<QString>("box");
         QTest::newRow("identical") << false << "Flash data and file data are identical.";
-        QTest::newRow("one bit changed") << true << "The flash data differ from the file.";
+        // The read-back left the device in its boot loader.
+        QTest::newRow("one bit changed") << true << "The flash data differ from the file." + inBootLoader;
     }
     void aBlockCheckOfADollarIsVerifiedLikeAnyOther()
     {
@@ -200,6 +201,79 @@ private slots:
         for (const std::string &command : road.device->commands())
             reads += command.rfind("UR", 0) == 0 ? 1 : 0;
         QVERIFY(reads >= 12);
+    }
+
+    void theOptionsStayLockedUntilTheRunEnds_data()
+    {
+        QTest::addColumn<bool>("inBootLoader");
+        QTest::newRow("device in its application") << false;
+        // The boot loader answers: the buffer is prepared again before the verification.
+        QTest::newRow("device in its boot loader") << true;
+    }
+    void theOptionsStayLockedUntilTheRunEnds()
+    {
+        QFETCH(bool, inBootLoader);
+        BootRoad road;
+        if (inBootLoader)
+            road.device->setState(SimulatedBootLoader::State::BootLoader);
+        QTemporaryDir files;
+        const Firmware firmware = tarnel34Firmware(files.path().toStdString() + "/tarnel34.mot", smallImage);
+        MessageBoxAnswerer answerer({QMessageBox::Yes, QMessageBox::Yes, QMessageBox::No});
+        QVERIFY(road.inDialog([&](QDialog *dialog) {
+            chooseFile(dialog, firmware.file);
+            QTRY_VERIFY(child<QPushButton>(dialog, "BootPerformBoot")->isEnabled());
+            const QList<QWidget *> options{child<QWidget>(dialog, "CommunicationOptionsAppFile"),
+                                           child<QWidget>(dialog, "CommunicationOptionsAppFileButto"),
+                                           child<QWidget>(dialog, "CommunicationOptionsBaudComboBox"),
+                                           child<QWidget>(dialog, "BootPerformBoot"),
+                                           child<QWidget>(dialog, "BootDisplayFormExit")};
+            // Sampled while blocks are read back.
+            int samples = 0;
+            QStringList enabled;
+            QTimer timer;
+            QObject::connect(&timer, &QTimer::timeout, [&] {
+                const std::vector<std::string> commands = road.device->commands();
+                if (commands.empty() || commands.back().rfind("UR", 0) != 0)
+                    return;
+                ++samples;
+                for (QWidget *w : options)
+                    if (w->isEnabled() && !enabled.contains(w->objectName()))
+                        enabled << w->objectName();
+            });
+            timer.start(1);
+            road.device->setPaced(true);
+            child<QPushButton>(dialog, "BootPerformBoot")->click();
+            timer.stop();
+            QVERIFY(answerer.texts().contains("Flash data and file data are identical."));
+            QVERIFY(samples > 0);
+            QCOMPARE(enabled, QStringList{});
+            // Open again once the run has ended.
+            for (QWidget *w : options)
+                QVERIFY2(w->isEnabled(), qPrintable(w->objectName()));
+        }));
+    }
+
+    void aLineThatMovedIsFoundAtTheNextBoot()
+    {
+        BootRoad road;
+        QTemporaryDir files;
+        const Firmware firmware = tarnel34Firmware(files.path().toStdString() + "/tarnel34.mot", smallImage);
+        MessageBoxAnswerer answerer({QMessageBox::No, QMessageBox::No, QMessageBox::No, QMessageBox::No});
+        QVERIFY(road.inDialog([&](QDialog *dialog) {
+            chooseFile(dialog, firmware.file);
+            QTRY_VERIFY(child<QPushButton>(dialog, "BootPerformBoot")->isEnabled());
+            child<QPushButton>(dialog, "BootPerformBoot")->click();
+            QVERIFY(blocksWritten(*road.device) > 0);
+            // The device comes back on another pseudo-terminal, its line
+            // mapped anew, while the dialog stays open.
+            road.replaceDevice();
+            answerer.clear();
+            child<QPushButton>(dialog, "BootPerformBoot")->click();
+            QVERIFY2(!answerer.texts().join(" ").contains("failed"), qPrintable(answerer.texts().join(" | ")));
+            const std::vector<std::uint8_t> flash = road.device->flash();
+            QVERIFY(std::equal(firmware.image.begin() + 0x8000, firmware.image.begin() + 0x8000 + smallImage,
+                               flash.begin() + 0x8000));
+        }));
     }
 
     void brokenFilesAreRefusedAtOnce_data()
@@ -256,7 +330,7 @@ private slots:
             });
             closer.start(1);
             child<QPushButton>(dialog, "BootPerformBoot")->click();
-            QCOMPARE(answerer.texts(), QStringList{"The download was cancelled."});
+            QCOMPARE(answerer.texts(), QStringList{"The download was cancelled." + partlyWritten});
             QTRY_VERIFY(!dialog->isVisible());
         }));
         QVERIFY(closedAfterTheCall);

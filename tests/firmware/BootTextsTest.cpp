@@ -53,7 +53,15 @@ TEST(BootTexts, ResultBoxesByCodeWithAndWithoutAReader)
             EXPECT_NE(box.message, keys.message) << language << " " << code;
             EXPECT_FALSE(box.message.empty());
         }
+        // What a failed download leaves the device in, said after the box's text.
+        for (const DeviceLeft left : {DeviceLeft::Unchanged, DeviceLeft::PartlyWritten,
+                                      DeviceLeft::PartlyWrittenLoaderLeft, DeviceLeft::InBootLoader}) {
+            const std::string said = deviceStateText(left);
+            EXPECT_FALSE(said.empty()) << language;
+            EXPECT_NE(said.rfind("b_device_", 0), 0u) << language << " " << said;
+        }
     }
+    EXPECT_EQ(deviceStateText(DeviceLeft::PartlyWritten), "");
 }
 
 TEST(BootAccessWord, DigestMatchesOnlyItsWord)

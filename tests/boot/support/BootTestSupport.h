@@ -21,6 +21,23 @@ namespace boottest {
 inline const std::string rootKey = "\\Software\\Varnholt\\TarnelConfigurationTool\\";
 inline const std::string dialogKey = rootKey + "\\Boot";
 
+// What the box of a failed run adds, after its result's text, about the
+// device: part of the firmware written, in or out of the boot loader.
+inline const QString partlyWritten =
+    QStringLiteral("\n\nThe device stays in its boot loader with only part of the firmware written, and it "
+                   "cannot start like this. Click Boot again: a new download writes the whole firmware and "
+                   "completes the update.");
+inline const QString partlyWrittenLoaderLeft =
+    QStringLiteral("\n\nThe device has left its boot loader, but only part of the firmware is written, so it "
+                   "does not start properly. Click Boot again: a new download writes the whole firmware and "
+                   "completes the update.");
+inline const QString inBootLoader = QStringLiteral(
+    "\n\nThe device stays in its boot loader. Click Boot again: a new download writes the whole firmware "
+    "anew and starts it.");
+inline const QString nothingWritten = QStringLiteral(
+    "\n\nNothing was written to the device: it is as it was before the download. Click Boot to start the "
+    "download again.");
+
 // XDG_CONFIG_HOME on a folder of its own while it lives.
 class FreshSettings {
 public:
