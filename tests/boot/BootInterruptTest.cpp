@@ -109,7 +109,7 @@ private slots:
             road.device->setPaced(false);
             child<QPushButton>(dialog, "BootPerformBoot")->click();
             QVERIFY(flashHolds(*road.device, firmware));
-            QVERIFY(answerer.texts().contains("Factory default settings set.\n\nPS0"));
+            QVERIFY(answerer.texts().contains("Factory default settings set.\n\nThe device confirmed them (PS0)."));
         }));
         if (how != "gone")
             return;
@@ -122,7 +122,7 @@ private slots:
             QTRY_VERIFY(child<QPushButton>(dialog, "BootPerformBoot")->isEnabled());
             child<QPushButton>(dialog, "BootPerformBoot")->click();
             QVERIFY(flashHolds(*road.device, firmware));
-            QVERIFY(answerer.texts().contains("Factory default settings set.\n\nPS0"));
+            QVERIFY(answerer.texts().contains("Factory default settings set.\n\nThe device confirmed them (PS0)."));
         }));
     }
 

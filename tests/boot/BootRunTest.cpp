@@ -121,7 +121,7 @@ private slots:
             QVERIFY(texts[0].contains("Verify the flash data"));
             QCOMPARE(texts[1], QStringLiteral("Flash data and file data are identical."));
             QVERIFY(texts[2].startsWith("Reset to factory default settings (PC20)?"));
-            QCOMPARE(texts[3], QStringLiteral("Factory default settings set.\n\nPS0"));
+            QCOMPARE(texts[3], QStringLiteral("Factory default settings set.\n\nThe device confirmed them (PS0)."));
             // The bytes read back, shown in the flash-data panel.
             QVERIFY(child<QFrame>(dialog, "FlashData")->isVisible());
             auto *hex = child<QTableWidget>(dialog, "FlashDataHexEdit");
