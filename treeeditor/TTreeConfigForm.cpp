@@ -170,8 +170,8 @@ public:
             return m_row;
         if (role == Qt::TextAlignmentRole && column > 0)
             return int(Qt::AlignCenter);
-        if (role == Qt::BackgroundRole && owned(column) && m_backgrounds[std::size_t(column)])
-            return *m_backgrounds[std::size_t(column)];
+        if (role == Qt::BackgroundRole && owned(column) && hasBackground(column))
+            return m_backgrounds[std::size_t(column)];
         if (column == 0 && role == Qt::DecorationRole && !m_type.isNull())
             return m_type;
         if (column == 0 && role == statusRole)
@@ -181,8 +181,10 @@ public:
     // Whoever sets these roles the usual way replaces the row's own value.
     void setData(int column, int role, const QVariant &value) override
     {
-        if (role == Qt::BackgroundRole && owned(column))
-            m_backgrounds[std::size_t(column)] = nullptr;
+        if (role == Qt::BackgroundRole && owned(column)) {
+            m_backgrounds[std::size_t(column)] = QBrush();
+            m_backgroundSet &= static_cast<std::uint8_t>(~(1U << column));
+        }
         else if (column == 0 && role == Qt::DecorationRole)
             m_type = QIcon();
         else if (column == 0 && role == statusRole) {
@@ -193,12 +195,15 @@ public:
         QTreeWidgetItem::setData(column, role, value);
     }
 
-    // brush: one of the form's shared brushes, which outlive the rows.
+    // A copy of one of the form's shared brushes shares its data: the row
+    // keeps it alive, since the tree may still lay its rows out while the
+    // form's members are gone.
     void setBackground(int column, const QBrush &brush)
     {
-        if (owned(column))
-            m_backgrounds[std::size_t(column)] = &brush;
-        else
+        if (owned(column)) {
+            m_backgrounds[std::size_t(column)] = brush;
+            m_backgroundSet |= static_cast<std::uint8_t>(1U << column);
+        } else
             QTreeWidgetItem::setBackground(column, brush);
     }
     void setTypePicture(const QIcon &icon) { m_type = icon; }
@@ -209,9 +214,12 @@ public:
 
 private:
     static bool owned(int column) { return column >= 0 && column < ownColumns; }
+    bool hasBackground(int column) const { return (m_backgroundSet >> column) & 1U; }
 
     int m_row;
-    std::array<const QBrush *, ownColumns> m_backgrounds{};
+    std::array<QBrush, ownColumns> m_backgrounds;
+    std::uint8_t m_backgroundSet = 0; // a bit per column whose brush was set here
+    static_assert(ownColumns <= 8);
     QIcon m_type;
     QIcon m_status;
 };

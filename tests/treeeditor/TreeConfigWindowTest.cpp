@@ -264,6 +264,25 @@ private slots:
         QCOMPARE(form.findRow(fixture.manager->getLayout().findParameter("FLAGS.INNER.DEEP")), window.row("FLAGS.INNER.DEEP"));
     }
 
+    // The window goes while still shown: hiding it lays the coloured rows out
+    // once more after the form's own members are gone.
+    void aShownFilledWindowIsDestroyedCleanly()
+    {
+        TreeFixture fixture;
+        Window window(fixture);
+        TTreeConfigForm &form = *window.form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.ExpandTreeExecute();
+        const int high = window.row("HIGH");
+        QCOMPARE(form.cellColor(high, 2), TTreeConfigForm::toColor(TTreeConfigForm::ErrorColor));
+        QCOMPARE(form.cellColor(high, 3), form.buttonFace());
+        form.ParameterTree->header()->resizeSection(0, 300);
+        QVERIFY(form.isVisible());
+        delete window.form.data();
+        QVERIFY(window.form.isNull());
+    }
+
     void noDeviceOrNoManagerGivesColumnsOnly()
     {
         {
