@@ -71,6 +71,10 @@ done
 for f in "$root"/tests/fixtures/commandfiles/*.* "$root"/tests/fixtures/lang/*; do
     seed terminalplaintext "$(basename "$f")" '' "$f"
 done
+# Small shared libraries of the machine itself: real needed lists to mutate.
+for f in /usr/lib/x86_64-linux-gnu/lib{dl,rt,util,pthread,anl}.so.[0-9]; do
+    [[ -f "$f" ]] && seed elfneeded "$(basename "$f")" '' "$f"
+done
 seed terminalplaintext crlf 'V\r\nOK\r\n\r\r\n\n'
 seed appoptions help 'tarnelconfigurationtool\0--help'
 seed appoptions folder 'tarnelconfigurationtool\0--data-folder\0/tmp\0-platform\0offscreen'

@@ -3,6 +3,7 @@
 #include "DeviceToolExports.h"
 #include "DeviceToolPackageTable.h"
 #include "ElfNeeded.h"
+#include "LangReader.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -59,7 +60,16 @@ DeviceToolPackage::LoadResult DeviceToolPackage::load(const std::string &package
     // sanitizer, the program without) would end the whole process in dlopen.
     std::vector<std::string> needed;
     std::string unreadable;
-    if (elfNeededLibraries(m_path, needed, unreadable)) {
+    const ElfNeededResult read = elfNeededLibraries(m_path, needed, unreadable);
+    if (read == ElfNeededResult::Refused) {
+        // dlopen would read the same list, with no end in sight.
+        m_error = fillPlaceholders(getLangText("EXCEPTIONS", "error.package_needed_too_large"),
+                                   {std::to_string(maxNeededLibraries), std::to_string(maxNeededNameLength),
+                                    std::to_string(maxNeededTotalLength)});
+        m_state = State::Unloaded;
+        return LoadResult::NotLoadable;
+    }
+    if (read == ElfNeededResult::Read) {
         const std::string runtime = missingFirstRuntime(needed);
         if (!runtime.empty()) {
             m_error = m_path.string() + ": needs " + runtime +

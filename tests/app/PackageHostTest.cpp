@@ -8,6 +8,7 @@
 #include "DeviceToolPackage.h"
 #include "MainNotifications.h"
 #include "MessageBoxAnswerer.h"
+#include "NeededElf.h"
 #include "PackageHost.h"
 #include "ProjectCommands.h"
 #include "ProjectTestFiles.h"
@@ -19,6 +20,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QtTest>
@@ -144,6 +146,7 @@ private:
     std::unique_ptr<AppTestEnvironment> m_env;
     std::unique_ptr<TQuilbyMainForm> m_window;
     std::vector<std::unique_ptr<CfgQuilbyDevice>> m_devices;
+    QTemporaryDir m_hostile; // a package whose needed list never ends
 };
 
 void PackageHostTest::init()
@@ -322,6 +325,11 @@ void PackageHostTest::packagesThatDoNotLoadOrCreate_data()
     QTest::newRow("no create export") << "nocreate" << QStringList{"nocreate/hubbo30.so", "no export _CreateHubbo30Tools"}
                                       << false;
     QTest::newRow("create throws") << "throwing" << QStringList{"throwing/hubbo30.so", "no tools today"} << true;
+    // 2,000 entries naming one 32,000-byte string: refused before dlopen reads it.
+    writeNeededElf(m_hostile.filePath("hubbo30.so").toStdString(), std::string(32000, 'x') + '\0',
+                   std::vector<std::uint64_t>(2000, 0), 64 * 1024);
+    QTest::newRow("needed list beyond a package's")
+        << m_hostile.path() << QStringList{"/hubbo30.so", "at most 256 names of at most 1024 characters"} << false;
 }
 
 void PackageHostTest::packagesThatDoNotLoadOrCreate()

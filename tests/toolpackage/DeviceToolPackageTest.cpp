@@ -4,9 +4,11 @@
 #include "DeviceToolPackage.h"
 #include "DeviceToolPackageTable.h"
 #include "ElfNeeded.h"
+#include "NeededElf.h"
 #include "TDeviceToolInitParameter.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPointer>
 #include <QTabWidget>
@@ -335,14 +337,15 @@ void DeviceToolPackageTest::failuresOfLoadingAndCreating()
 
 void DeviceToolPackageTest::neededLibrariesAreReadWithoutLoading()
 {
+    using R = ElfNeededResult;
     std::vector<std::string> needed;
     std::string error;
     const fs::path missingLib = packages / "missinglib" / "hubbo30.so";
-    QVERIFY2(elfNeededLibraries(missingLib, needed, error), error.c_str());
+    QVERIFY2(elfNeededLibraries(missingLib, needed, error) == R::Read, error.c_str());
     QVERIFY(std::find(needed.begin(), needed.end(), "libkel_test_vanished.so") != needed.end());
     QVERIFY(!DeviceToolPackage::isMapped(missingLib));
     QCOMPARE(missingFirstRuntime(needed), std::string());
-    QVERIFY(elfNeededLibraries(packages / "mismatch" / "hubbo30.so", needed, error));
+    QVERIFY(elfNeededLibraries(packages / "mismatch" / "hubbo30.so", needed, error) == R::Read);
     QVERIFY(!missingFirstRuntime(needed).empty());
 
     // Broken files: an error, nothing half read.
@@ -353,19 +356,51 @@ void DeviceToolPackageTest::neededLibrariesAreReadWithoutLoading()
         fs::resize_file(dir / name, size);
         return dir / name;
     };
-    const std::pair<fs::path, std::string> broken[] = {
-        {packages / "notelf" / "hubbo30.so", "no 64-bit shared library"},
-        {cut("header.so", 20), "no 64-bit shared library"},
-        {cut("headers.so", 100), "cut off"}, // inside the segment table
-        {dir / "none.so", "cannot read"},
+    const auto made = [&](const char *name, const std::vector<std::string> &names) {
+        writeNeededElf(dir / name, names);
+        return dir / name;
     };
-    for (const auto &[file, words] : broken) {
+    // The hostile one: 2,000 entries naming one 32,000-byte string, 64 KiB.
+    const fs::path hostile = dir / "hostile.so";
+    writeNeededElf(hostile, std::string(32000, 'x') + '\0', std::vector<std::uint64_t>(2000, 0), 64 * 1024);
+    QCOMPARE(fs::file_size(hostile), std::uintmax_t(64 * 1024));
+    const struct {
+        fs::path file;
+        R result;
+        std::string words;
+    } broken[] = {
+        {packages / "notelf" / "hubbo30.so", R::Unreadable, "no 64-bit shared library"},
+        {cut("header.so", 20), R::Unreadable, "no 64-bit shared library"},
+        {cut("headers.so", 100), R::Unreadable, "cut off"}, // inside the segment table
+        {dir / "none.so", R::Unreadable, "cannot read"},
+        {hostile, R::Refused, "more than 256 needed libraries"},
+        {made("many.so", std::vector<std::string>(257, "libc.so.6")), R::Refused, "more than 256"},
+        {made("long.so", {"libc.so.6", std::string(1025, 'y')}), R::Refused, "longer than 1024 characters"},
+        {made("total.so", std::vector<std::string>(9, std::string(1000, 'z'))), R::Refused,
+         "more than 8192 characters in all"},
+    };
+    for (const auto &c : broken) {
         needed = {"left over"};
         error.clear();
-        QVERIFY2(!elfNeededLibraries(file, needed, error), file.c_str());
-        QVERIFY2(error.find(words) != std::string::npos, error.c_str());
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY2(elfNeededLibraries(c.file, needed, error) == c.result, c.file.c_str());
+        QVERIFY2(clock.elapsed() < 2000, c.file.c_str()); // a guard: the reading took minutes before
+        QVERIFY2(error.find(c.words) != std::string::npos, error.c_str());
         QVERIFY(needed.empty());
     }
+    // At the limits the names are read as they stand.
+    const std::vector<std::string> atLimits{std::string(1024, 'a'), "libm.so.6", std::string(1000, 'b')};
+    QVERIFY2(elfNeededLibraries(made("limits.so", atLimits), needed, error) == R::Read, error.c_str());
+    QCOMPARE(needed, atLimits);
+
+    // The loader refuses the package with the reason and never opens it.
+    fs::copy_file(hostile, dir / "hubbo30.so");
+    DeviceToolPackage package(dir);
+    QCOMPARE(package.load("hubbo30.bpl"), DeviceToolPackage::LoadResult::NotLoadable);
+    QVERIFY(!package.isLoaded());
+    QCOMPARE(package.state(), DeviceToolPackage::State::Unloaded);
+    QCOMPARE(package.errorText(), std::string("error.package_needed_too_large")); // no language reader here
 }
 
 void DeviceToolPackageTest::exportsAreCalledByNameUnderCatchAll()
