@@ -1,8 +1,11 @@
+#include "FramedSerialChannel.h"
 #include "KelRegistry.h"
 #include "MessageBoxAnswerer.h"
 #include "NotificationBase.h"
 #include "NotificationMsgBase.h"
 #include "NotificationQuilby.h"
+#include "PtkQuilbyFrame.h"
+#include "SimulatedDevice.h"
 #include "TTarnelValueViewerForm.h"
 #include "TTarnelViewerOptionsForm.h"
 #include "TViewerManager.h"
@@ -14,6 +17,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
@@ -25,6 +29,9 @@
 #include <QValueAxis>
 
 #include <atomic>
+#include <cstdio>
+#include <numeric>
+#include <sstream>
 #include <thread>
 
 namespace {
@@ -243,6 +250,122 @@ private slots:
         QCoreApplication::processEvents(); // replies queued before the close find no viewer
         QCOMPARE(state->counter(), atClose);
         QVERIFY(registry.getItemNames().empty());
+    }
+
+    // Three minutes of what 115200 baud carries (576 lines a second, about
+    // 29 a tick), then a flood the window never keeps up with: the series hold
+    // what the x axis shows and a window more, the pending lines stay bounded
+    // and a tick at the end costs what one at the start did.
+    void aLongRunAndAFloodKeepTheChartBounded()
+    {
+        constexpr int polygon = 100;
+        store("GraphikPoligonSize", polygon);
+        NotificationQuilby registry;
+        RecordedViewer v(881);
+        v.form.show();
+        QLineSeries *series = v.form.position_measurement_;
+        const auto line = [](int i) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%10d %10d", i % 7000, -(i % 300));
+            return std::string(text);
+        };
+        constexpr int ticks = 3 * 60 * 20;
+        constexpr int perTick = 29;
+        int posted = 0;
+        int largest = 0;
+        std::vector<qint64> tickNs;
+        QElapsedTimer clock;
+        for (int tick = 0; tick < ticks; ++tick) {
+            for (int i = 0; i < perTick; ++i)
+                post(line(posted++));
+            clock.start();
+            v.form.timer_Timer();
+            tickNs.push_back(clock.nsecsElapsed());
+            largest = std::max({largest, series->count(), v.form.velocity_measurement_->count()});
+        }
+        QCOMPARE(v.form.channelState()->counter(), std::uint32_t(posted));
+        // The axis jumps by a tenth of the window: it shows at most that much more.
+        constexpr int bound = 2 * polygon + polygon / 10 + 1;
+        QVERIFY2(largest <= bound, qPrintable(QString::number(largest)));
+        // Every sample the x axis shows is there, the newest last.
+        QVERIFY(series->at(0).x() <= v.form.bottomAxis->min());
+        QCOMPARE(series->at(series->count() - 1), QPointF(posted - 1, (posted - 1) % 7000));
+        QCOMPARE(v.form.velocity_measurement_->at(v.form.velocity_measurement_->count() - 1).y(),
+                 double(-((posted - 1) % 300)));
+        const auto mean = [&](std::size_t from) {
+            return std::accumulate(tickNs.begin() + from, tickNs.begin() + from + 1000, qint64(0)) / 1000;
+        };
+        // A generous guard only: the points counted above are the measure.
+        QVERIFY2(mean(tickNs.size() - 1000) <= 3 * mean(100) + 5'000'000,
+                 qPrintable(QString("%1 ns at the start, %2 ns at the end").arg(mean(100)).arg(mean(tickNs.size() - 1000))));
+
+        // A peer that sends without pause while the window is busy elsewhere.
+        for (int i = 0; i < 50000; ++i)
+            post(line(posted++));
+        QVERIFY(v.form.channelState()->pendingCount() <= 2 * (2 * polygon + 1));
+        v.form.timer_Timer();
+        QVERIFY(series->count() <= bound);
+        QCOMPARE(series->at(series->count() - 1).x(), double(posted - 1));
+        QVERIFY(series->at(0).x() <= v.form.bottomAxis->min());
+        QCOMPARE(v.form.positionWindow().size(), std::size_t(polygon));
+        v.form.close();
+        v.form.UnRegisterNotificationExecute();
+    }
+
+    // Frames through the real channel from a simulated device: those with a
+    // wrong block check or for another station are refused by the channel
+    // and never drawn.
+    void onlyFramesTheChannelAcceptedAreDrawn_data()
+    {
+        QTest::addColumn<int>("bccMode");
+        QTest::addColumn<int>("address"); // one-character address (mode 1, format 2); 0: none
+        QTest::addColumn<QString>("refusedAddress");
+        QTest::newRow("wrong block check") << 1 << 0 << QString();
+        // This station's address is a blank, the other's a plus sign, so the
+        // other's frames would read as values too.
+        QTest::newRow("another station") << 0 << int(' ') << QStringLiteral("+");
+    }
+    void onlyFramesTheChannelAcceptedAreDrawn()
+    {
+        QFETCH(int, bccMode);
+        QFETCH(int, address);
+        QFETCH(QString, refusedAddress);
+        char text[128];
+        std::snprintf(text, sizeof text, "{ 01 02 02 0d 0a %08x 00000000 %08x 00000002 %08x }", bccMode,
+                      address ? 1 : 0, address);
+        std::istringstream in(text);
+        PtkQuilbyFrame::FramingParameter framing;
+        QVERIFY(framing.readFrom(in));
+        NotificationQuilby registry;
+        FramedSerialChannel channel(framing);
+        RecordedViewer v(881);
+        v.form.show();
+        QVERIFY(v.form.measuring());
+        const auto value = [](int n) {
+            char field[16];
+            std::snprintf(field, sizeof field, "%-10d", n);
+            return std::string(field);
+        };
+        const std::string own = address ? std::string(1, char(address)) : std::string();
+        // Refused and accepted frames in turns: accepted 0 to 19, refused 5000 on.
+        for (int i = 0; i < 20; ++i) {
+            std::string refused = refusedAddress.toStdString() + value(5000 + i);
+            if (bccMode) {
+                refused = SimulatedDevice::withBcc(refused, bccMode);
+                refused.back() = refused.back() == 'A' ? 'B' : 'A';
+            }
+            channel.device().send(SimulatedDevice::frame(refused));
+            const std::string good = own + value(i);
+            channel.device().send(SimulatedDevice::frame(bccMode ? SimulatedDevice::withBcc(good, bccMode) : good));
+        }
+        QLineSeries *series = v.form.position_measurement_;
+        // The last accepted frame comes after every refused one.
+        QTRY_VERIFY(series->count() > 0 && series->at(series->count() - 1).y() == 19);
+        QCOMPARE(series->count(), 20);
+        for (int i = 0; i < 20; ++i)
+            QCOMPARE(series->at(i), QPointF(i, i));
+        v.form.close();
+        v.form.UnRegisterNotificationExecute();
     }
 
     void tarnel8HidesTheVelocity()

@@ -29,6 +29,7 @@
 #include <QToolButton>
 #include <QValueAxis>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace tarnel::viewer;
@@ -586,31 +587,51 @@ void TTarnelValueViewerForm::timer_Timer()
         m_velWindow.clear();
         clearSeries();
     }
-    // A batch goes in with one replace: appending point by point makes the
-    // chart recompute the whole series once per point.
-    auto draw = [](const std::vector<ViewerPoint> &points, QLineSeries *series, QList<QPointF> &all,
-                   QLineEdit *field, ValueWindow &window, const ValueFormat &format) {
+    const auto show = [](const std::vector<ViewerPoint> &points, QLineEdit *field, ValueWindow &window,
+                         const ValueFormat &format) {
         if (points.empty())
             return;
-        for (const ViewerPoint &p : points) {
-            all.append(QPointF(p.x, p.y));
+        for (const ViewerPoint &p : points)
             window.push(p.y);
-        }
-        if (points.size() == 1)
-            series->append(all.back());
-        else
-            series->replace(all);
         field->setText(QString::fromStdString(formatValue(points.back().y, format)));
     };
-    draw(m_batch.position, position_measurement_, m_posPoints, DistanceValue, m_posWindow, m_batch.format);
-    draw(m_batch.velocity, velocity_measurement_, m_velPoints, VelocityValue, m_velWindow, m_batch.format);
+    show(m_batch.position, DistanceValue, m_posWindow, m_batch.format);
+    show(m_batch.velocity, VelocityValue, m_velWindow, m_batch.format);
     setAxisRange(bottomAxis, scrollX({bottomAxis->min(), bottomAxis->max()}, m_batch.counter,
                                      m_settings.polygonSize, m_settings.xStart));
+    const double from = keptFrom({bottomAxis->min(), bottomAxis->max()}, m_batch.counter, m_settings.polygonSize);
+    updateSeries(position_measurement_, m_posPoints, m_batch.position, from);
+    updateSeries(velocity_measurement_, m_velPoints, m_batch.velocity, from);
     m_posWindow.trim(m_settings.polygonSize);
     m_velWindow.trim(m_settings.polygonSize);
     if (MeasurementZoomAll->isChecked()) {
         setAxisRange(leftAxis, fitY({leftAxis->min(), leftAxis->max()}, m_posWindow));
         setAxisRange(rightAxis, fitY({rightAxis->min(), rightAxis->max()}, m_velWindow));
+    }
+}
+
+void TTarnelValueViewerForm::updateSeries(QLineSeries *series, QList<QPointF> &kept,
+                                          const std::vector<ViewerPoint> &added, double from)
+{
+    qsizetype expired = 0;
+    while (expired < kept.size() && kept[expired].x() < from)
+        ++expired;
+    kept.remove(0, expired);
+    const auto firstKept = std::find_if(added.begin(), added.end(), [from](const ViewerPoint &p) { return p.x >= from; });
+    const qsizetype fresh = added.end() - firstKept;
+    for (auto p = firstKept; p != added.end(); ++p)
+        kept.append(QPointF(p->x, p->y));
+    if (expired == 0 && fresh == 0)
+        return;
+    // The chart redraws the whole line for every point added, removed or
+    // replaced at once: a few points go in one by one, more in one replace.
+    if (fresh <= smallBatch) {
+        if (expired > 0)
+            series->removePoints(0, static_cast<int>(expired));
+        for (qsizetype i = kept.size() - fresh; i < kept.size(); ++i)
+            series->append(kept[i]);
+    } else {
+        series->replace(kept);
     }
 }
 
@@ -693,6 +714,7 @@ void TTarnelValueViewerForm::GetRegistryOptionsExecute()
 {
     const std::string xLabel = m_settings.xLabel;
     m_settings = readSettings(RegistryKey, Reader::FirstRead, xLabel);
+    m_state->setPendingLimit(pendingLimit(m_settings.polygonSize));
     untickMinMax();
     applyFonts();
     applyCaptions();
@@ -710,6 +732,7 @@ void TTarnelValueViewerForm::clearSeries()
 void TTarnelValueViewerForm::GetRegistryRefreshOptionsExecute()
 {
     m_settings = readSettings(RegistryKey, Reader::Refresh, "Measurements");
+    m_state->setPendingLimit(pendingLimit(m_settings.polygonSize));
     untickMinMax();
     applyFonts();
     applyAxesFromSettings();

@@ -128,6 +128,11 @@ private:
     void applyAxesFromSettings();
     void untickMinMax();
     void clearSeries();
+    // The series and their copy keep the points from x = from: the expired
+    // go from the front, the added come at the end.
+    static constexpr qsizetype smallBatch = 4;
+    void updateSeries(QLineSeries *series, QList<QPointF> &kept,
+                      const std::vector<tarnel::viewer::ViewerPoint> &added, double from);
     void minMaxClicked(QCheckBox *box, QLineEdit *edit, QValueAxis *axis, bool maximum);
     void minMaxAxis(QValueAxis *axis, QCheckBox *maxBox, QLineEdit *maxEdit, QCheckBox *minBox,
                     QLineEdit *minEdit, const tarnel::viewer::ValueWindow &window, bool &autoscale,
@@ -139,7 +144,7 @@ private:
     tarnel::viewer::ViewerSettings m_settings;
     tarnel::viewer::ValueWindow m_posWindow, m_velWindow;
     tarnel::viewer::ViewerChannelState::Batch m_batch;
-    QList<QPointF> m_posPoints, m_velPoints; // what the series hold
+    QList<QPointF> m_posPoints, m_velPoints; // what the series hold, oldest first
     QString m_positionTitle, m_velocityTitle;
     bool m_shown = false;
     bool m_closed = false;

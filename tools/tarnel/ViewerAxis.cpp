@@ -53,6 +53,18 @@ AxisRange resetX(std::int32_t polygonSize, std::int32_t xStart)
     return {static_cast<double>(xStart), static_cast<double>(xStart) + polygonSize};
 }
 
+double keptFrom(const AxisRange &shown, std::uint32_t counter, std::int32_t polygonSize)
+{
+    const double size = std::max(polygonSize, 1);
+    const double count = counter;
+    return std::max(std::min(shown.min, count - size) - size, count - 10 * size);
+}
+
+std::size_t pendingLimit(std::int32_t polygonSize)
+{
+    return 2 * static_cast<std::size_t>(std::max(polygonSize, 1)) + 1;
+}
+
 void ValueWindow::push(float value)
 {
     const std::int32_t v = truncated(value);

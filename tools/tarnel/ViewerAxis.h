@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 
@@ -30,6 +31,15 @@ AxisRange scrollX(const AxisRange &current, std::uint32_t counter, std::int32_t 
 AxisRange zoomAllX(std::uint32_t counter, std::int32_t polygonSize, std::int32_t xStart);
 // The x axis after a reset.
 AxisRange resetX(std::int32_t polygonSize, std::int32_t xStart);
+
+// What a chart series keeps: the samples from the first one the x axis
+// shows, and a polygon size before it for a zoom out, but never more than
+// ten polygon sizes back from the counter. Older samples can no longer be
+// reached and go.
+double keptFrom(const AxisRange &shown, std::uint32_t counter, std::int32_t polygonSize);
+// The samples worth holding pending for one tick: the tick shows the newest
+// polygon size of them and keeps one more polygon size.
+std::size_t pendingLimit(std::int32_t polygonSize);
 
 // The values of the last polygon-size samples, truncated toward zero, and
 // their extremes, kept up incrementally.

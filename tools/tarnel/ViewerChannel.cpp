@@ -3,15 +3,16 @@
 #include "KelSingleInstance.h"
 #include "NotificationBase.h"
 #include "NotificationMsgBase.h"
+#include "NotificationMsgQuilby.h"
 
 namespace tarnel::viewer {
 
 ViewerChannelState::ViewerChannelState() = default;
 
-void ViewerChannelState::receive(std::uint32_t kind, const std::string &text)
+void ViewerChannelState::receive(std::uint32_t kind, const std::string &text, bool accepted)
 {
     const std::uint32_t received = NotificationMsgBase::KindTraffic | NotificationMsgBase::KindReceived;
-    if ((kind & received) != received)
+    if ((kind & received) != received || !accepted)
         return;
     if (text.find("PT") == std::string::npos) {
         // A value line: parsed and appended under one hold of the lock, with
@@ -97,9 +98,28 @@ void ViewerChannelState::addSample(float position, float velocity)
     appendLocked(position, velocity);
 }
 
+void ViewerChannelState::setPendingLimit(std::size_t limit)
+{
+    KelLockGuard guard(m_graphLock);
+    m_pendingLimit = limit;
+}
+
+std::size_t ViewerChannelState::pendingCount() const
+{
+    KelLockGuard guard(m_graphLock);
+    return m_position.size();
+}
+
 void ViewerChannelState::appendLocked(float position, float velocity)
 {
     const float x = static_cast<float>(m_counter);
+    // The oldest go in one piece once twice the limit is pending, so a
+    // sample costs the same however long the window does not take them.
+    if (m_pendingLimit > 0 && m_position.size() >= 2 * m_pendingLimit) {
+        const auto drop = static_cast<std::ptrdiff_t>(m_position.size() - m_pendingLimit + 1);
+        m_position.erase(m_position.begin(), m_position.begin() + drop);
+        m_velocity.erase(m_velocity.begin(), m_velocity.begin() + drop);
+    }
     m_position.push_back({x, position});
     m_velocity.push_back({x, velocity});
     m_newData = true;
@@ -153,8 +173,10 @@ void viewerNotificationCallback(NotificationMsgBase *message)
     if (!message)
         return;
     std::lock_guard guard(attachedMutex);
+    // Only the library's messages carry the channel's verdict on a frame.
+    const auto *quilby = dynamic_cast<const NotificationMsgQuilby *>(message);
     if (attached)
-        attached->receive(message->getKind(), message->getMessageText());
+        attached->receive(message->getKind(), message->getMessageText(), quilby && quilby->isOk());
 }
 
 } // namespace

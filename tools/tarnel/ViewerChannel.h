@@ -47,8 +47,9 @@ public:
 
     // The work of the notification callback (reading thread): value lines
     // become samples while measuring; the replies of the requests sent are
-    // taken while the viewer is open, once per request.
-    void receive(std::uint32_t kind, const std::string &text);
+    // taken while the viewer is open, once per request. A frame the channel
+    // refused (wrong block check, another station's address) is neither.
+    void receive(std::uint32_t kind, const std::string &text, bool accepted = true);
 
     // Called on the reading thread with a parsed format or unit; the window
     // hands it over to its own thread. Set before the channel is attached.
@@ -64,6 +65,10 @@ public:
 
     // The reading side's sample append, under "graph-lock".
     void addSample(float position, float velocity);
+    // The most samples kept pending (0: no limit). A window that draws
+    // fewer than come gets the newest; the sample numbers count on.
+    void setPendingLimit(std::size_t limit);
+    std::size_t pendingCount() const;
 
     ValueFormat format() const;
     std::uint32_t counter() const;
@@ -80,6 +85,7 @@ private:
     std::vector<ViewerPoint> m_position;
     std::vector<ViewerPoint> m_velocity;
     std::uint32_t m_counter = 0;
+    std::size_t m_pendingLimit = 0;
     bool m_newData = false;
     bool m_reset = false;
     ValueFormat m_format;
