@@ -2,17 +2,12 @@
 // window: their tools dock as tab pages, their start flags are their own,
 // the terminal presets reach the simulated device on a pseudo-terminal
 // mapped as COM5, and the positioning forms load from and save to it.
-#include "AppTestEnvironment.h"
 #include "CfgLayoutFileChoice.h"
 #include "CfgQuilbyConfigManager.h"
-#include "CfgQuilbyDevice.h"
-#include "ComWinNTDirectSerialItf.h"
 #include "DataFolder.h"
 #include "MessageBoxAnswerer.h"
-#include "PackageHost.h"
-#include "SerialPort.h"
+#include "PackageRoad.h"
 #include "SimulatedTarnel3x.h"
-#include "TQuilbyMainForm.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -50,15 +45,6 @@ const Device *deviceOf(const QString &package)
     return nullptr;
 }
 
-std::vector<std::uint8_t> bytesOf(SkarnCfgConfigData &data)
-{
-    SkarnCfgConfigData::Iterator bytes(data);
-    std::vector<std::uint8_t> result(data.getSize());
-    for (std::uint32_t i = 0; i < result.size(); ++i)
-        result[i] = bytes.read(i);
-    return result;
-}
-
 // The address of a parameter in the shipped layout of the device's version.
 std::uint32_t addressOf(const Device &d, const char *path)
 {
@@ -71,64 +57,9 @@ std::uint32_t addressOf(const Device &d, const char *path)
     return parameter ? parameter->GetAddress() : 0xFFFFFFFF;
 }
 
-// Ticks the start-options window's lines as asked, then presses the button.
-void answerStartOptions(const QString &button, QStringList *shown, std::vector<bool> ticks = {})
-{
-    whenModalShownImpl([button, shown, ticks](QWidget *modal) {
-        auto *list = modal->findChild<QListWidget *>(QStringLiteral("DeviceToolsCheckListBox"));
-        if (!list)
-            return false;
-        for (int i = 0; i < list->count(); ++i) {
-            *shown << list->item(i)->text() + (list->item(i)->checkState() == Qt::Checked ? "=1" : "=0");
-            if (i < int(ticks.size()))
-                list->item(i)->setCheckState(ticks[i] ? Qt::Checked : Qt::Unchecked);
-        }
-        modal->findChild<QPushButton *>(button)->click();
-        return true;
-    });
-}
-
 // The main window with the real package folder, the device on COM5.
-struct Road {
-    explicit Road(const Device &d) : kind(d), simulated(d.reply), device(d.code, "Halle 3", d.version, 1, 1)
-    {
-        ComWinNTDirectSerialItf::setSettleTime(std::chrono::milliseconds(0));
-        platform::setComPortPath(1, "/nonexistent/tty-of-the-tarnel3x-test");
-        env.usePackageDevice(simulated.portPath());
-        device.setChannelText("{ 5, 1c200, 0, 1, 8, 1, 1 }");
-    }
-    ~Road()
-    {
-        if (window)
-            window->packageHost().deleteDeviceTools();
-    }
-    void start()
-    {
-        window = env.startWindow();
-        window->packageHost().setRedrawWait(std::chrono::milliseconds(0));
-        window->packageHost().setPackageFolder(KEL_STAGE_PKG);
-        window->packageHost().deleteDeviceTools();
-        window->SetButtonsDeviceSelectExecute();
-        window->packageHost().createDeviceTools(&device);
-    }
-    QWidget *form() const { return window->findChild<QWidget *>(QStringLiteral("DeviceGraphicalConfig")); }
-    template <class W> W *in(const char *name) const
-    {
-        QWidget *f = form();
-        return f ? f->findChild<W *>(QString::fromLatin1(name)) : nullptr;
-    }
-    QString currentTab() const
-    {
-        QWidget *page = window->pageControlTools()->currentWidget();
-        return page ? page->objectName() : QString();
-    }
-    QStringList tabs() const
-    {
-        QStringList names;
-        for (int i = 0; i < window->pageControlTools()->count(); ++i)
-            names << window->pageControlTools()->widget(i)->objectName();
-        return names;
-    }
+struct Road : PackageRoad<SimulatedTarnel3x> {
+    explicit Road(const Device &d) : PackageRoad(d.code, "Halle 3", d.version, d.reply), kind(d) {}
     void *symbol(const char *name) const
     {
         const std::string path = std::string(KEL_STAGE_PKG) + "/" + kind.package + ".so";
@@ -139,28 +70,9 @@ struct Road {
         dlclose(module);
         return found;
     }
-    int sent(const std::string &telegram) const
-    {
-        const auto telegrams = simulated.telegrams();
-        return static_cast<int>(std::count(telegrams.begin(), telegrams.end(), telegram));
-    }
 
     const Device &kind;
-    SimulatedTarnel3x simulated;
-    AppTestEnvironment env;
-    CfgQuilbyDevice device;
-    std::unique_ptr<TQuilbyMainForm> window;
 };
-
-QList<QToolButton *> presetButtons(QWidget *terminal)
-{
-    QList<QToolButton *> buttons;
-    for (QToolButton *button : terminal->findChildren<QToolButton *>())
-        if (button->objectName().startsWith(QStringLiteral("SpeedButton")))
-            buttons << button;
-    std::sort(buttons.begin(), buttons.end(), [](QToolButton *a, QToolButton *b) { return a->y() < b->y(); });
-    return buttons;
-}
 
 // A double word of the simulated memory, which keeps the highest byte first.
 void putDword(std::vector<std::uint8_t> &memory, std::uint32_t address, std::uint32_t value)

@@ -2,17 +2,12 @@
 // as tab pages, its graphic configuration reads and writes the simulated
 // Tarnel 8 on a pseudo-terminal mapped as COM5, and its start flags decide
 // which tools open.
-#include "AppTestEnvironment.h"
-#include "CfgQuilbyDevice.h"
-#include "ComWinNTDirectSerialItf.h"
 #include "KelSaveBasicIFStream.h"
 #include "LangReader.h"
 #include "MessageBoxAnswerer.h"
-#include "PackageHost.h"
-#include "SerialPort.h"
+#include "PackageRoad.h"
 #include "SimulatedTarnel8.h"
 #include "StatusPanelBar.h"
-#include "TQuilbyMainForm.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -38,15 +33,6 @@
 
 namespace {
 
-std::vector<std::uint8_t> bytesOf(SkarnCfgConfigData &data)
-{
-    SkarnCfgConfigData::Iterator bytes(data);
-    std::vector<std::uint8_t> result(data.getSize());
-    for (std::uint32_t i = 0; i < result.size(); ++i)
-        result[i] = bytes.read(i);
-    return result;
-}
-
 // The shipped standard set's bytes.
 std::vector<std::uint8_t> standardBytes()
 {
@@ -60,26 +46,6 @@ std::vector<std::uint8_t> standardBytes()
     return bytes;
 }
 
-// Ticks the start-options window's lines as asked, then presses the button,
-// as soon as the window is shown.
-void answerStartOptions(const QString &button, QStringList *shown, std::vector<bool> ticks = {})
-{
-    QTimer::singleShot(10, [button, shown, ticks] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal) {
-            answerStartOptions(button, shown, ticks);
-            return;
-        }
-        auto *list = modal->findChild<QListWidget *>(QStringLiteral("DeviceToolsCheckListBox"));
-        for (int i = 0; list && i < list->count(); ++i) {
-            *shown << list->item(i)->text() + (list->item(i)->checkState() == Qt::Checked ? "=1" : "=0");
-            if (i < int(ticks.size()))
-                list->item(i)->setCheckState(ticks[i] ? Qt::Checked : Qt::Unchecked);
-        }
-        modal->findChild<QPushButton *>(button)->click();
-    });
-}
-
 constexpr std::uint32_t startModeAt = 0x70;
 constexpr std::uint32_t stopModeAt = 0x71;
 constexpr std::uint32_t sensorModeAt = 0x31;
@@ -87,52 +53,8 @@ constexpr std::uint32_t delayOnAt = 0x34; // a word, high byte first
 constexpr std::uint32_t activationEventAt = 0x40;
 
 // The main window with the real package folder, a Tarnel 8 on COM5.
-struct Road {
-    Road()
-    {
-        ComWinNTDirectSerialItf::setSettleTime(std::chrono::milliseconds(0));
-        platform::setComPortPath(1, "/nonexistent/tty-of-the-tarnel8-test");
-        env.usePackageDevice(tarnel.portPath());
-        device.setChannelText("{ 5, 1c200, 0, 1, 8, 1, 1 }");
-    }
-    ~Road()
-    {
-        // Also after a failed check: the tools go before the window.
-        if (window)
-            window->packageHost().deleteDeviceTools();
-    }
-    void start()
-    {
-        window = env.startWindow();
-        window->packageHost().setRedrawWait(std::chrono::milliseconds(0));
-        window->packageHost().setPackageFolder(KEL_STAGE_PKG);
-        window->packageHost().deleteDeviceTools();
-        window->SetButtonsDeviceSelectExecute();
-        window->packageHost().createDeviceTools(&device);
-    }
-    QWidget *form() const { return window->findChild<QWidget *>(QStringLiteral("DeviceGraphicalConfig")); }
-    template <class W> W *in(const char *name) const
-    {
-        QWidget *f = form();
-        return f ? f->findChild<W *>(QString::fromLatin1(name)) : nullptr;
-    }
-    QString currentTab() const
-    {
-        QWidget *page = window->pageControlTools()->currentWidget();
-        return page ? page->objectName() : QString();
-    }
-    QStringList tabs() const
-    {
-        QStringList names;
-        for (int i = 0; i < window->pageControlTools()->count(); ++i)
-            names << window->pageControlTools()->widget(i)->objectName();
-        return names;
-    }
-
-    SimulatedTarnel8 tarnel;
-    AppTestEnvironment env;
-    CfgQuilbyDevice device{129, "Halle 2", "TARNEL8V0100", 1, 1};
-    std::unique_ptr<TQuilbyMainForm> window;
+struct Road : PackageRoad<SimulatedTarnel8> {
+    Road() : PackageRoad(129, "Halle 2", "TARNEL8V0100") {}
 };
 
 } // namespace
@@ -147,7 +69,7 @@ private slots:
         QCOMPARE(memory.size(), SimulatedTarnel8::memorySize);
         memory[startModeAt] = 0; // off
         memory[stopModeAt] = 2;  // time-out
-        road.tarnel.setMemory(memory);
+        road.simulated.setMemory(memory);
         road.start();
         QVERIFY(road.window->packageHost().isLoaded());
         QCOMPARE(road.tabs(), (QStringList{"DeviceToolTerminal", "DeviceToolTreeConfig", "DeviceToolGrConfig",
@@ -180,7 +102,7 @@ private slots:
         QVERIFY(stop->isEnabled());
         memory[startModeAt] = 1;
         road.window->findChild<QAction *>("SaveToDevice")->trigger();
-        QCOMPARE(road.tarnel.memory(), memory);
+        QCOMPARE(road.simulated.memory(), memory);
 
         road.window->packageHost().deleteDeviceTools();
         QVERIFY(!road.window->packageHost().isLoaded());
@@ -193,7 +115,7 @@ private slots:
     void theLampShowsThePortAfterEachTransfer()
     {
         Road road;
-        road.tarnel.setMemory(standardBytes());
+        road.simulated.setMemory(standardBytes());
         road.start();
         const gui::StatusPanelBar *bar = road.window->statusPanelBar();
         const QColor green(0, 217, 0), red(254, 78, 73);
@@ -204,7 +126,7 @@ private slots:
             QVERIFY2(bar->lampColor() == green, transfer);
         }
         QCOMPARE(answerer.seen().size(), 2);
-        road.tarnel.closeMaster();
+        road.simulated.closeMaster();
         QTRY_COMPARE(bar->lampColor(), red);
     }
 
@@ -213,7 +135,7 @@ private slots:
         Road road;
         std::vector<std::uint8_t> memory = standardBytes();
         memory[sensorModeAt] = 1; // the input on
-        road.tarnel.setMemory(memory);
+        road.simulated.setMemory(memory);
         road.start();
         MessageBoxAnswerer answerer({QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Yes});
         road.window->findChild<QAction *>("LoadFromDevice")->trigger();
@@ -244,7 +166,7 @@ private slots:
         memory[delayOnAt + 1] = std::uint8_t(shown & 0xFF);
         memory[activationEventAt] = 1;
         road.window->findChild<QAction *>("SaveToDevice")->trigger();
-        QCOMPARE(road.tarnel.memory(), memory);
+        QCOMPARE(road.simulated.memory(), memory);
 
         // The program's copy forgotten, a new start reads them back from the device.
         road.window->packageHost().deleteDeviceTools();
@@ -270,7 +192,7 @@ private slots:
         memory[0x13] = 17; // the page's address
         memory[0x81] = 7;  // integration depth
         memory[0x82] = 2;  // scans: (2 + 1) x 7 x 3.3 ms
-        road.tarnel.setMemory(memory);
+        road.simulated.setMemory(memory);
         // German: the package's copy of the language writes a decimal comma.
         road.env.setSetting("Language", "Language", ".\\language\\qct_language_de.cfg");
         road.start();
@@ -302,7 +224,7 @@ private slots:
         QCOMPARE(road.in<QLabel>("CommunicationMonitorRXPrefixLabel")->text(), QStringLiteral("<STX><SOH>"));
         memory[0x18] = 1;
         road.window->findChild<QAction *>("SaveToDevice")->trigger();
-        QCOMPARE(road.tarnel.memory(), memory);
+        QCOMPARE(road.simulated.memory(), memory);
     }
 
     void startFlagsDecideWhichToolsOpen_data()
@@ -357,12 +279,7 @@ private slots:
         road.start();
         QWidget *terminal = road.window->findChild<QWidget *>(QStringLiteral("DeviceTerminal"));
         QVERIFY(terminal);
-        QList<QToolButton *> buttons;
-        for (QToolButton *button : terminal->findChildren<QToolButton *>())
-            if (button->objectName().startsWith(QStringLiteral("SpeedButton")))
-                buttons << button;
-        std::sort(buttons.begin(), buttons.end(),
-                  [](QToolButton *a, QToolButton *b) { return a->y() < b->y(); });
+        const QList<QToolButton *> buttons = presetButtons(terminal);
         struct Preset {
             const char *caption;
             int gapBelow;
@@ -382,25 +299,21 @@ private slots:
                 QCOMPARE(buttons[i + 1]->y() - buttons[i]->y() - buttons[i]->height(), presets[i].gapBelow);
         }
 
-        const auto sent = [&road](const char *telegram) {
-            const auto telegrams = road.tarnel.telegrams();
-            return std::count(telegrams.begin(), telegrams.end(), std::string(telegram));
-        };
         {
             // Factory default asks first: No sends nothing.
             MessageBoxAnswerer answerer({QMessageBox::No});
             QTest::mouseClick(buttons[0], Qt::LeftButton);
             QCOMPARE(answerer.seen().size(), 1);
         }
-        QCOMPARE(sent("PC20"), 0);
+        QCOMPARE(road.sent("PC20"), 0);
         {
             MessageBoxAnswerer answerer({QMessageBox::Yes});
             QTest::mouseClick(buttons[0], Qt::LeftButton);
         }
-        QTRY_COMPARE(sent("PC20"), 1);
+        QTRY_COMPARE(road.sent("PC20"), 1);
         for (int i = 1; i < 7; ++i) {
             QTest::mouseClick(buttons[i], Qt::LeftButton);
-            QTRY_COMPARE(sent(presets[i].telegram), 1);
+            QTRY_COMPARE(road.sent(presets[i].telegram), 1);
         }
         road.window->packageHost().deleteDeviceTools();
     }
