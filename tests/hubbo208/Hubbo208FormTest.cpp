@@ -5,6 +5,7 @@
 // through the graphic tool's notification), the colours every component
 // gets, a missing key, and no language reader.
 #include "ModuleFixture.h"
+#include "ModuleForms.h"
 #include "ModuleTexts.h"
 #include "TDeviceToolManagerHubbo208.h"
 #include "TGraphicConfigHubbo208Form.h"
@@ -37,14 +38,7 @@ struct Link {
     ~Link() { devicetool::deleteVUNDCfgManager(); }
 };
 
-std::unique_ptr<Form> openForm(ModuleFixture &f)
-{
-    auto form = std::make_unique<Form>();
-    form->setAttribute(Qt::WA_DeleteOnClose, false);
-    form->SetStateImageList(&f.states);
-    form->InitExecute();
-    return form;
-}
+const auto openForm = &openModuleForm<Form>;
 
 // Which groups of fields are enabled: host IP and port, device port, the
 // twelve addresses, baud rate with data mode and "Baud".

@@ -5,6 +5,7 @@
 // the second page, the properties button, the redraws a changed path
 // causes, a display step that fails alone and the refused write.
 #include "ModuleFixture.h"
+#include "ModuleForms.h"
 #include "ModuleRadioGroup.h"
 #include "ModuleSerialPage.h"
 #include "TGraphicConfigHubbo21Form.h"
@@ -28,14 +29,7 @@ using Layout = SkarnCfgConfigLayout;
 const std::string serial0 = "communication.serial_0.";
 const std::string serial1 = "communication.serial_1.";
 
-std::unique_ptr<Form> openForm(ModuleFixture &f)
-{
-    auto form = std::make_unique<Form>();
-    form->setAttribute(Qt::WA_DeleteOnClose, false);
-    form->SetStateImageList(&f.states);
-    form->InitExecute();
-    return form;
-}
+const auto openForm = &openModuleForm<Form>;
 
 // A user's choice of the list's entry.
 void choose(QComboBox *list, int index)

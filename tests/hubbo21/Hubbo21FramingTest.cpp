@@ -6,6 +6,7 @@
 // rule), and what OK and Cancel write.
 #include "LabelDrawing.h"
 #include "ModuleFixture.h"
+#include "ModuleForms.h"
 #include "ModuleSerialPage.h"
 #include "ModuleTexts.h"
 #include "NotificationItem.h"
@@ -34,34 +35,12 @@ using namespace modulecfg;
 const std::string serial0 = "communication.serial_0.";
 const std::string serial1 = "communication.serial_1.";
 
-std::vector<std::string> changedKeys;
-void collect(NotificationMsgBase *message)
-{
-    if (message->getKind() == NotificationMsgBase::KindParameterChanged)
-        changedKeys.push_back(message->getMessageText());
-}
-
-std::unique_ptr<Form> openForm(ModuleFixture &f)
-{
-    auto form = std::make_unique<Form>();
-    form->setAttribute(Qt::WA_DeleteOnClose, false);
-    form->SetStateImageList(&f.states);
-    form->InitExecute();
-    return form;
-}
+const auto openForm = &openModuleForm<Form>;
 
 // Runs the step while the dialog it opens is shown; act gets the dialog.
 void whileDialogShows(const std::function<void(Dialog &)> &act, const std::function<void()> &open)
 {
-    bool seen = false;
-    QTimer::singleShot(0, [&] {
-        seen = GraphicConfigHubbo21CommunicationPropertiesForm != nullptr;
-        if (seen)
-            act(*GraphicConfigHubbo21CommunicationPropertiesForm);
-    });
-    open();
-    QVERIFY(seen);
-    QVERIFY(!GraphicConfigHubbo21CommunicationPropertiesForm);
+    whileShown(GraphicConfigHubbo21CommunicationPropertiesForm, act, open);
 }
 
 // 0 none, 1 invalid, 2 differs.

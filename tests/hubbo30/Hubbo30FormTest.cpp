@@ -5,6 +5,7 @@
 // changed parameter causes (also when it is posted from another thread),
 // the size rules and the refused write.
 #include "ModuleFixture.h"
+#include "ModuleForms.h"
 #include "ModuleRadioGroup.h"
 #include "NotificationBase.h"
 #include "NotificationMsgBase.h"
@@ -35,14 +36,7 @@ const std::string mode = "communication.serial_0.datamode";
 const std::string handshake = "communication.serial_0.handshake";
 const std::string protocol = "communication.serial_0.protocol";
 
-std::unique_ptr<Form> openForm(ModuleFixture &f)
-{
-    auto form = std::make_unique<Form>();
-    form->setAttribute(Qt::WA_DeleteOnClose, false);
-    form->SetStateImageList(&f.states);
-    form->InitExecute();
-    return form;
-}
+const auto openForm = &openModuleForm<Form>;
 
 struct Mark {
     QColor colour;

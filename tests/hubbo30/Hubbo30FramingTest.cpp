@@ -8,6 +8,7 @@
 #include "LabelDrawing.h"
 #include "ModuleEdit.h"
 #include "ModuleFixture.h"
+#include "ModuleForms.h"
 #include "ModuleTexts.h"
 #include "NotificationItem.h"
 #include "NotificationMsgBase.h"
@@ -47,21 +48,7 @@ const std::string timeoutAck = "communication.serial_0.acknowledge.timeout_ack";
 const std::string delayAfterNak = "communication.serial_0.acknowledge.delay_after_nak";
 const std::string operateMode = "system.vexo3_operate_mode";
 
-std::vector<std::string> changedKeys;
-void collect(NotificationMsgBase *message)
-{
-    if (message->getKind() == NotificationMsgBase::KindParameterChanged)
-        changedKeys.push_back(message->getMessageText());
-}
-
-std::unique_ptr<Form> openForm(ModuleFixture &f)
-{
-    auto form = std::make_unique<Form>();
-    form->setAttribute(Qt::WA_DeleteOnClose, false);
-    form->SetStateImageList(&f.states);
-    form->InitExecute();
-    return form;
-}
+const auto openForm = &openModuleForm<Form>;
 
 void choose(QComboBox *list, int index)
 {
@@ -79,15 +66,7 @@ bool marked(const QFrame *panel)
 // dialog, then the dialog is left as act leaves it.
 void whileDialogShows(const std::function<void(Dialog &)> &act, const std::function<void()> &open)
 {
-    bool seen = false;
-    QTimer::singleShot(0, [&] {
-        seen = GraphicConfigHubbo30CommunicationPropertiesForm != nullptr;
-        if (seen)
-            act(*GraphicConfigHubbo30CommunicationPropertiesForm);
-    });
-    open();
-    QVERIFY(seen);
-    QVERIFY(!GraphicConfigHubbo30CommunicationPropertiesForm);
+    whileShown(GraphicConfigHubbo30CommunicationPropertiesForm, act, open);
 }
 
 const char *const characterPositions[] = {"prefix1",  "prefix2",  "prefix3",
