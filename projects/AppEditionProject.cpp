@@ -49,7 +49,7 @@ void AppEditionProject::readProjects(std::istream &stream)
     for (std::uint32_t i = 0; i < count; ++i) {
         std::string name = ProjectText::readQuoted(stream);
         auto node = std::make_unique<DeviceConfigProject>(stream);
-        m_projects.insertNewest({"project_" + std::to_string(m_projects.size()), std::move(name)},
+        m_projects.appendRead({"project_" + std::to_string(m_projects.size()), std::move(name)},
                                 std::move(node));
     }
     ProjectText::skipTo(stream, '}');

@@ -144,7 +144,7 @@ void DeviceConfigProject::readDevices(std::istream &stream, TDeviceMap &devices,
             throw AppProjectBase::EX_InvalidProjectStream();
         auto device = std::make_unique<CfgQuilbyDevice>(static_cast<std::int16_t>(type & 0xFFFF), stream);
         const std::string name = device->getName();
-        devices.insertNewest({deviceKey + std::to_string(i), name}, std::move(device));
+        devices.appendRead({deviceKey + std::to_string(i), name}, std::move(device));
     }
     ProjectText::skipTo(stream, '}');
 }
@@ -160,7 +160,7 @@ void DeviceConfigProject::readGroups(std::istream &stream, const char *tag, cons
     for (std::uint32_t j = 0; j < count; ++j) {
         stream >> std::hex;
         std::string name = ProjectText::readQuoted(stream);
-        TDeviceMap &group = groups.insertNewest({keyPrefix + std::to_string(j), std::move(name)},
+        TDeviceMap &group = groups.appendRead({keyPrefix + std::to_string(j), std::move(name)},
                                                 std::make_unique<TDeviceMap>());
         const std::uint32_t devices = ProjectText::readNumber(stream);
         ProjectText::skipTo(stream, '{');
@@ -193,7 +193,7 @@ void DeviceConfigProject::readNode(std::istream &stream)
         // The key counts the sub-projects held so far, as the file lists them.
         std::string key = projectKey + std::to_string(m_subProjects.size());
         auto sub = std::unique_ptr<DeviceConfigProject>(new DeviceConfigProject(stream, m_level + 1));
-        m_subProjects.insertNewest({std::move(key), std::move(name)}, std::move(sub));
+        m_subProjects.appendRead({std::move(key), std::move(name)}, std::move(sub));
     }
     ProjectText::skipTo(stream, '}');
     check(stream);

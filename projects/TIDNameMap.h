@@ -15,9 +15,10 @@ struct TIDNameMap {
 };
 
 // The entries of one kind of a project node, or the top-level projects of an
-// edition. The entries are kept as a sequence, newest first: that is the order
-// in which they are written, shown and searched, and nothing looks an entry up
-// by its key. Owns what it holds.
+// edition. The entries are kept as a sequence: that is the order in which they
+// are written, shown and searched, and nothing looks an entry up by its key.
+// A new entry goes first; a file's entries are read in the file's order, so
+// opening and saving a project never turns its order round. Owns what it holds.
 template <class T> class TIDNameList {
 public:
     struct Entry {
@@ -38,8 +39,14 @@ public:
         m_entries.insert(m_entries.begin(), Entry{std::move(id), std::move(value)});
         return *m_entries.front().value;
     }
+    // The entry read from a file goes behind those read before it.
+    T &appendRead(TIDNameMap id, std::unique_ptr<T> value)
+    {
+        m_entries.push_back(Entry{std::move(id), std::move(value)});
+        return *m_entries.back().value;
+    }
     iterator erase(iterator it) { return m_entries.erase(it); }
-    // Destroys the entries newest first, as they are walked.
+    // Destroys the entries in the order they are walked.
     void clear()
     {
         for (Entry &entry : m_entries)

@@ -5,6 +5,7 @@
 #include "AppTestEnvironment.h"
 #include "LangReader.h"
 #include "MainTrace.h"
+#include "KelSaveBasicIFStream.h"
 #include "MessageBoxAnswerer.h"
 #include "ProjectCommands.h"
 #include "ProjectTestFiles.h"
@@ -61,6 +62,16 @@ QStringList shown(const ProjectTree &tree)
     return out;
 }
 
+// The nodes of a project file as it lies on disk: its payload from the
+// device list on (the revision entries change with every save).
+std::string nodesInFile(const std::string &file)
+{
+    KelSaveIFStream in(file, std::ios::in, true, true);
+    const std::string payload(std::istreambuf_iterator<char>(in), {});
+    const std::string::size_type at = payload.find("[MAIN_PROJECT]");
+    return at == std::string::npos ? std::string() : payload.substr(at);
+}
+
 } // namespace
 
 class ProjectTreeTest : public QObject {
@@ -73,18 +84,18 @@ private slots:
         auto window = env.startWindow();
         window->loadProjectFile(files.write("plant.TCT", 2, plant));
         const ProjectTree &tree = window->projectTree();
-        // Read back from the file, each section shows in the reverse order it was built in.
+        // Read back from the file, each section shows as it did when built: newest first.
         QCOMPARE(shown(tree), (QStringList{
                                   "0 Plant A [] pic",
-                                  "1 d1 [Tarnel 8#Tarnel8-V0105] pic",
                                   "1 d2 [Tarnel 8#Tarnel8-V0105] pic",
+                                  "1 d1 [Tarnel 8#Tarnel8-V0105] pic",
                                   "1 Net [] pic collapsed",
-                                  "2 n1 [ Hubbo 30#] pic",
-                                  "2 n2 [ Hubbo 30#] pic",
                                   "2 n3 [ Hubbo 30#] pic",
+                                  "2 n2 [ Hubbo 30#] pic",
+                                  "2 n1 [ Hubbo 30#] pic",
                                   "1 Chain [] pic collapsed",
-                                  "2 c1 [ Fennik 754#V2] pic",
                                   "2 c2 [ Fennik 754#V2] pic",
+                                  "2 c1 [ Fennik 754#V2] pic",
                                   "1 Hall [] pic",
                                   "2 deep [Tarnel 8#V9] pic",
                               }));
@@ -93,9 +104,11 @@ private slots:
         QCOMPARE(tree.model().item(1).picture, 16);
         QCOMPARE(tree.item(1)->data(0, Qt::UserRole).toUInt(), 1u);
         QCOMPARE(tree.item(3)->data(0, Qt::UserRole).toUInt(), 2u);
-        QCOMPARE(tree.getTreeItemKeyPath(4), std::string("project_0loomnet_0single_device_2"));
+        // The keys count in the file's order.
+        QCOMPARE(tree.getTreeItemKeyPath(4), std::string("project_0loomnet_0single_device_0"));
+        QCOMPARE(tree.getTreeItemKeyPath(6), std::string("project_0loomnet_0single_device_2"));
         QCOMPARE(tree.getTreeItemKeyPath(4, false), std::string("project_0loomnet_0"));
-        QCOMPARE(tree.getTreeItemTextPath(4), std::string("Plant ANetn1"));
+        QCOMPARE(tree.getTreeItemTextPath(4), std::string("Plant ANetn3"));
         QCOMPARE(tree.getTreeItemKeyPath(11), std::string("project_0project_0single_device_0"));
         QCOMPARE(window->projectCommands().project()->findDevice(tree.getTreeItemKeyPath(11))->getName(),
                  std::string("deep"));
@@ -112,6 +125,52 @@ private slots:
         QCOMPARE(shown(tree)[4], QStringLiteral("2 member [ Hubbo 30#V3] pic"));
         QCOMPARE(shown(tree)[1], QStringLiteral("1 single [Tarnel 8#V6] pic"));
         QCOMPARE(shown(tree)[3], QStringLiteral("1 Net [] pic collapsed"));
+    }
+
+    // Saved and opened again, a project shows what it showed, and its file
+    // keeps the order it had: three rounds of Save and Open.
+    void theOrderStaysOverSavesAndReopens()
+    {
+        AppTestEnvironment env;
+        ProjectTestFiles files;
+        const std::string file = files.write("plant.TCT", 2, [](AppEditionProject &p) {
+            for (const char *name : {"A", "B", "C"})
+                p.addSingleDevice(Kind::ProjectItem, "project_0", class1, 129, name, "Tarnel8-V0105");
+            p.addProject(Kind::LoomnetItem, "project_0", "Net");
+            for (const char *name : {"n1", "n2"})
+                p.addSingleDevice(Kind::LoomnetItem, "project_0loomnet_0", class1, 2816, name, "");
+            p.addProject(Kind::DaisyChainItem, "project_0", "Chain");
+            for (const char *name : {"c1", "c2"})
+                p.addSingleDevice(Kind::DaisyChainItem, "project_0daisy_chain_0", class1, 129, name, "");
+            p.addProject(Kind::ProjectItem, "project_0", "Hall");
+            for (const char *name : {"h1", "h2"})
+                p.addSingleDevice(Kind::ProjectItem, "project_0project_0", class1, 129, name, "V9");
+        });
+        auto window = env.startWindow();
+        window->loadProjectFile(file);
+        const ProjectTree &tree = window->projectTree();
+        // Newest first, as each entry was added.
+        const QStringList names = {"Plant A", "C", "B", "A", "Net", "n2", "n1", "Chain", "c2", "c1", "Hall",
+                                   "h2", "h1"};
+        const auto namesShown = [&tree] {
+            QStringList out;
+            for (int i = 0; i < tree.itemCount(); ++i)
+                out << tree.item(i)->text(0);
+            return out;
+        };
+        QCOMPARE(namesShown(), names);
+        const QStringList shape = shown(tree);
+        const std::string nodes = nodesInFile(file);
+        QVERIFY(!nodes.empty());
+        for (int round = 1; round <= 3; ++round) {
+            window->SetButtonsProjectChangedExecute();
+            window->action("ProjectSave")->trigger();
+            QVERIFY(!window->projectChanged());
+            QCOMPARE(nodesInFile(file), nodes);
+            window->loadProjectFile(file);
+            QCOMPARE(shown(tree), shape);
+        }
+        QCOMPARE(namesShown(), names);
     }
 
     void theExpandClickAndTips()
@@ -135,7 +194,7 @@ private slots:
         QVERIFY(!group->isExpanded());
 
         QCOMPARE(tree.toolTip(1),
-                 QStringLiteral("%1: d1  %2: Tarnel 8  %3: Tarnel8-V0105")
+                 QStringLiteral("%1: d2  %2: Tarnel 8  %3: Tarnel8-V0105")
                      .arg(QString::fromStdString(getLangText("DEVICE_PROPORTIES", "label_device_name")),
                           QString::fromStdString(getLangText("DEVICE_PROPORTIES", "label_device_type")),
                           QString::fromStdString(getLangText("DEVICE_PROPORTIES", "label_device_vaersion"))));
@@ -236,7 +295,7 @@ private slots:
         }
         QCOMPARE(caret, device);
         QVERIFY(view->isEnabled());
-        QCOMPARE(window->selectedItemTextPath(), std::string("Plant Ad1"));
+        QCOMPARE(window->selectedItemTextPath(), std::string("Plant Ad2"));
 
         // The same item again does nothing; item 0 always runs in full.
         lines.clear();

@@ -131,7 +131,7 @@ TEST_F(ProjectFile, ADayBelowTenHasALeadingBlankInMemoryAndNoneReadBack)
     EXPECT_EQ(read<AppQuilbyConfigTool>(text)->getDate(), "7.Dec.2026");
 }
 
-TEST_F(ProjectFile, EntriesReverseTheirOrderOnEveryReadAndWrite)
+TEST_F(ProjectFile, ReadingKeepsTheFilesOrderAndWritingTheModels)
 {
     DeviceConfigProject node;
     for (const char *name : {"A", "B", "C"})
@@ -142,12 +142,24 @@ TEST_F(ProjectFile, EntriesReverseTheirOrderOnEveryReadAndWrite)
             s += d.id.key + "=" + d.id.name + " ";
         return s;
     };
+    const auto textOf = [](DeviceConfigProject &n) {
+        std::ostringstream out;
+        n.writeToStream(out);
+        return out.str();
+    };
+    // A new entry goes first; read back, the keys count in the file's order.
     EXPECT_EQ(names(node), "single_device_2=C single_device_1=B single_device_0=A ");
-    std::ostringstream out;
-    node.writeToStream(out);
-    std::istringstream in(out.str());
-    DeviceConfigProject back(in);
-    EXPECT_EQ(names(back), "single_device_2=A single_device_1=B single_device_0=C ");
+    std::string text = textOf(node);
+    for (int round = 0; round < 3; ++round) {
+        std::istringstream in(text);
+        DeviceConfigProject back(in);
+        EXPECT_EQ(names(back), "single_device_0=C single_device_1=B single_device_2=A ");
+        EXPECT_EQ(textOf(back), text);
+        text = textOf(back);
+        // One added after the read comes first again, under a key no other has.
+        back.addSingleDevice(class1, tarnel8, "D", "");
+        EXPECT_EQ(names(back), "single_device_3=D single_device_0=C single_device_1=B single_device_2=A ");
+    }
 }
 
 // A project that holds every kind of entry, nested ten levels deep, with a
@@ -189,14 +201,17 @@ template <class Edition> void roundTrip()
     once.writeToStream(again);
     std::istringstream in2(again.str());
     Edition twice(in2);
-    // Each read reverses the order of the entries: two reads restore it.
+    // Reading keeps the file's order, writing the model's: nothing turns round.
+    EXPECT_EQ(describe(once), describe(*project));
     EXPECT_EQ(describe(twice), describe(*project));
+    EXPECT_EQ(again.str(), text);
     EXPECT_EQ(twice.getDescription(), "Hall '3' \xe9");
     EXPECT_EQ(twice.getModification(1).getDescription(), "second 'save'");
     std::string path;
     for (int level = 0; level < 10; ++level)
         path += "project_0";
-    EXPECT_EQ(twice.findDevice(path + "loomnet_0single_device_1")->getName(), "Hubbo 208i");
+    // Read back, the keys count in the file's order: the newest entry is number 0.
+    EXPECT_EQ(twice.findDevice(path + "loomnet_0single_device_0")->getName(), "Hubbo 208i");
 }
 
 TEST_F(ProjectFile, AProjectOfEveryKindNestedTenLevelsRoundTripsInEachEdition)
