@@ -94,6 +94,18 @@ bool ProjectCommands::saveQuestion()
     return true;
 }
 
+std::string ProjectCommands::startFolder() const
+{
+    const auto folderOf = [](const std::string &path) {
+        const QFileInfo file(pathText(path));
+        return !path.empty() && file.absoluteDir().exists() ? pathOf(file.absolutePath()) : std::string();
+    };
+    std::string folder = folderOf(m_window.projectFilePath_);
+    if (folder.empty() && m_history && m_history->count() > 0)
+        folder = folderOf(m_history->entries().back().path);
+    return folder;
+}
+
 void ProjectCommands::addRecentEntry(const std::string &path)
 {
     if (!m_history)
@@ -153,6 +165,7 @@ void ProjectCommands::projectNew()
     TQuilbyAppNewForm dialog(&m_window);
     dialog.setProjectExtension(m_window.projectExtension_);
     dialog.setProjectFilter(m_window.projectFilter_);
+    dialog.setStartFolder(pathText(startFolder()));
     if (dialog.exec() != QDialog::Accepted) {
         setToolbarEnabled(true);
         return;
@@ -250,6 +263,7 @@ void ProjectCommands::projectSaveAs()
     TQuilbyAppNewForm form(&m_window);
     form.setProjectExtension(m_window.projectExtension_);
     form.setProjectFilter(m_window.projectFilter_);
+    form.setStartFolder(pathText(startFolder()));
     QFileDialog &dialog = form.saveDialog();
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;

@@ -57,6 +57,9 @@ public:
 private:
     // The save question when the project is changed; false when cancelled.
     bool saveQuestion();
+    // Where New and Save as start: the open project's folder, else the
+    // folder of the last project; empty when neither is there.
+    std::string startFolder() const;
     void addRecentEntry(const std::string &path);
     void setToolbarEnabled(bool enabled);
 

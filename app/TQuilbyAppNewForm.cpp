@@ -130,9 +130,10 @@ void TQuilbyAppNewForm::FormShow()
     } catch (...) {
     }
     AppFileName->setText(QStringLiteral("Noname.") + projecttexts::toQString(projectExtension));
-    AppNewSaveDialog->setDirectory(QDir::currentPath());
+    const QString folder = startFolder();
+    AppNewSaveDialog->setDirectory(folder);
     AppProjectNameButton->setEnabled(true);
-    AppProjectPath->setText(QDir::currentPath());
+    AppProjectPath->setText(folder);
     AppProjectName->clear();
     AppProjectName->setEnabled(true);
     AppProjectDescription->clear();
@@ -159,9 +160,19 @@ void TQuilbyAppNewForm::prepareSaveDialog()
     AppNewSaveDialog->setDefaultSuffix(QString::fromStdString(projectExtension));
 }
 
+QString TQuilbyAppNewForm::startFolder() const
+{
+    if (!m_startFolder.isEmpty() && QFileInfo(m_startFolder).isDir())
+        return QDir(m_startFolder).absolutePath();
+    return QDir::currentPath();
+}
+
 QFileDialog &TQuilbyAppNewForm::saveDialog()
 {
     prepareSaveDialog();
+    // Save as uses the dialog without showing the form.
+    if (!m_startFolder.isEmpty())
+        AppNewSaveDialog->setDirectory(startFolder());
     return *AppNewSaveDialog;
 }
 

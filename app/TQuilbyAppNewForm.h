@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
 
 #include <string>
 
@@ -22,6 +23,10 @@ public:
     void setProjectExtension(const std::string &extension) { projectExtension = extension; }
     // The edition's filter in the "Title|*.EXT" form.
     void setProjectFilter(const std::string &filter) { projectFilter = filter; }
+
+    // The folder the dialog and its save dialog start in; none, or one that
+    // is gone, starts them in the working folder.
+    void setStartFolder(const QString &folder) { m_startFolder = folder; }
 
     // The save dialog as the form sets it up, with the form's filter and
     // extension; shown by "..." and by Save as.
@@ -59,7 +64,9 @@ protected:
 
 private:
     void prepareSaveDialog();
+    QString startFolder() const;
 
     std::string projectExtension;
     std::string projectFilter;
+    QString m_startFolder;
 };

@@ -514,6 +514,56 @@ private slots:
         }
     }
 
+    // New and Save as start in the open project's folder; without one in
+    // the folder of the last project; when that is gone in the working folder.
+    void newAndSaveAsStartInTheProjectsFolder()
+    {
+        AppTestEnvironment env;
+        ProjectTestFiles files;
+        TempFolder last;
+        const QString lastFolder = QString::fromStdString(last.path().string());
+        writeHistory(env, "Tarnel Configuration Tool", {lastFolder + "/last.TCT"});
+        auto window = env.startWindow();
+        QVERIFY(!window->projectCommands().project());
+        const auto newStartsIn = [&window] {
+            QString shown;
+            QString browsed;
+            whenModalShown<TQuilbyAppNewForm>([&](TQuilbyAppNewForm *dialog) {
+                shown = dialog->AppProjectPath->text();
+                browsed = dialog->AppNewSaveDialog->directory().absolutePath();
+                dialog->reject();
+            });
+            window->action("ProjectNew")->trigger();
+            return shown == browsed ? shown : shown + " | " + browsed;
+        };
+        QCOMPARE(newStartsIn(), lastFolder);
+
+        std::filesystem::create_directory(files.path("hall"));
+        const std::string file = files.write("hall/plant.TCT");
+        window->loadProjectFile(file);
+        const QString projectFolder = QString::fromStdString(files.path("hall"));
+        QCOMPARE(newStartsIn(), projectFolder);
+        QString saveAsIn;
+        whenModalShown<QFileDialog>([&saveAsIn](QFileDialog *dialog) {
+            saveAsIn = dialog->directory().absolutePath();
+            dialog->reject();
+        });
+        window->action("ProjectSaveAs")->trigger();
+        QCOMPARE(saveAsIn, projectFolder);
+
+        // A failed open leaves no project: the last project's folder again
+        // (the failed file is no recent entry), and without it the working folder.
+        {
+            MessageBoxAnswerer answerer;
+            window->loadProjectFile(files.path("missing.TCT"));
+            QCOMPARE(answerer.seen().size(), 1);
+        }
+        QVERIFY(!window->projectCommands().project());
+        QCOMPARE(newStartsIn(), projectFolder);
+        std::filesystem::remove_all(files.path("hall"));
+        QCOMPARE(newStartsIn(), QDir::currentPath());
+    }
+
     void aNewProjectIsThereAfterARestart()
     {
         AppTestEnvironment env;
