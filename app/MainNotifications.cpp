@@ -116,8 +116,13 @@ void handleDeviceToolNotification(std::uint32_t kind, const std::string &text)
         window->SetButtonsProjectChangedExecute(nullptr);
         window->DeviceConfigurationChangedEnabledExecute(nullptr);
     }
-    if (kind & NotificationMsgBase::KindStored)
+    if (kind & NotificationMsgBase::KindStored) {
+        // A store of edits puts them into the project's device: the project
+        // has to be saved again to keep them.
+        if (window->deviceConfigurationChanged())
+            window->SetButtonsProjectChangedExecute(nullptr);
         window->DeviceConfigurationChangedDisabledExecute(nullptr);
+    }
     if (kind & NotificationMsgBase::KindLoaded) {
         window->SetButtonsProjectChangedExecute(nullptr);
         window->DeviceConfigurationChangedDisabledExecute(nullptr);

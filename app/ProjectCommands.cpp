@@ -203,6 +203,8 @@ void ProjectCommands::projectNew()
 void ProjectCommands::projectOpen()
 {
     setToolbarEnabled(false);
+    // The open unloads the device's tools: an edit not sent goes with them.
+    askTransmitChangedConfiguration();
     if (!saveQuestion())
         return;
     QFileDialog dialog(&m_window);

@@ -147,8 +147,10 @@ void ProjectTreeEditing::deleteNode()
     // 3.
     const std::string keyPath = tree.getTreeItemKeyPath(current, true);
     const std::uint32_t kind = tree.model().item(current).kind;
-    // 4. The tools of the node go before its objects do.
+    // 4. The tools of the node go before its objects do; an edit of a
+    // deleted device has nothing left to be sent to.
     m_window.DeleteDeviceToolsExecute();
+    m_window.DeviceConfigurationChangedDisabledExecute();
     project->removeNode(kind, keyPath);
     // 5.
     if (m_window.copiedDeviceKeyPath_ == keyPath)
@@ -220,6 +222,8 @@ void ProjectTreeEditing::pasteDevice()
             if (!source) {
                 m_window.copiedDeviceKeyPath_.clear();
             } else {
+                // The tools of the selected device go: an edit not sent is offered first.
+                m_window.projectCommands().askTransmitChangedConfiguration();
                 m_window.DeleteDeviceToolsExecute();
                 const std::string name = source->getName();
                 const std::string version = source->getVersionText();

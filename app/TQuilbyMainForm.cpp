@@ -882,6 +882,8 @@ void TQuilbyMainForm::ExitExecute(QObject *)
     trace(" -> ExitExecute()");
     ClosePleaseWaitExecute();
     treeRebuildAllowed_ = false;
+    // An edit not yet sent lives only in the device's tools, which go next.
+    m_projectCommands->askTransmitChangedConfiguration();
     DeleteDeviceToolsExecute();
     if (projectChanged()) {
         const int answer = gui::messageBox(this, getLangText("EXCEPTIONS", "warning.file_not_saved"),

@@ -84,6 +84,15 @@ private slots:
         post(NotificationMsgBase::KindStored, "");
         QVERIFY(m_window->projectChanged());
         QVERIFY(!m_window->deviceConfigurationChanged());
+        // Edits stored after a project save reach the project's device: it is
+        // changed again. A store of nothing new leaves it saved.
+        m_window->SetButtonsProjectSavedExecute();
+        m_window->DeviceConfigurationChangedEnabledExecute();
+        post(NotificationMsgBase::KindStored, "");
+        QVERIFY(m_window->projectChanged());
+        m_window->SetButtonsProjectSavedExecute();
+        post(NotificationMsgBase::KindStored, "");
+        QVERIFY(!m_window->projectChanged());
         m_window->SetButtonsProjectSavedExecute();
         m_window->DeviceConfigurationChangedEnabledExecute();
         post(NotificationMsgBase::KindLoaded, "");

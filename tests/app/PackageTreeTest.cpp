@@ -10,6 +10,7 @@
 #include "ImageList.h"
 #include "MessageBoxAnswerer.h"
 #include "PackageHost.h"
+#include "ParameterTreeSupport.h"
 #include "SerialPort.h"
 #include "SimulatedTarnel8.h"
 #include "StatusPanelBar.h"
@@ -31,6 +32,8 @@
 #include <memory>
 #include <vector>
 
+using namespace parametertree;
+
 namespace {
 
 // Address of the Tarnel 8 layout's communication.serial_0.ini_soft_address,
@@ -44,52 +47,6 @@ std::vector<std::uint8_t> bytesOf(SkarnCfgConfigData &data)
     for (std::uint32_t i = 0; i < result.size(); ++i)
         result[i] = bytes.read(i);
     return result;
-}
-
-// The first row, depth first, whose cell of the column holds the text.
-QTreeWidgetItem *rowWith(QTreeWidgetItem *parent, int column, const QString &text)
-{
-    for (int i = 0; i < parent->childCount(); ++i) {
-        QTreeWidgetItem *child = parent->child(i);
-        if (child->text(column) == text)
-            return child;
-        if (QTreeWidgetItem *found = rowWith(child, column, text))
-            return found;
-    }
-    return nullptr;
-}
-
-int columnOf(QTreeWidget *tree, const QString &header)
-{
-    for (int column = 0; column < tree->columnCount(); ++column)
-        if (tree->headerItem()->text(column) == header)
-            return column;
-    return -1;
-}
-
-// Opens the edit dialog by a double click on the row's actual value and
-// types the value there; true once OK was pressed.
-bool editInDialog(QTreeWidget *tree, QTreeWidgetItem *row, int actual, const QString &value)
-{
-    tree->scrollToItem(row);
-    const QRect line = tree->visualItemRect(row);
-    const QPoint cell(tree->header()->sectionViewportPosition(actual) + tree->columnWidth(actual) / 2,
-                      line.center().y());
-    bool edited = false;
-    whenModalShown<QDialog>([&edited, value](QDialog *dialog) {
-        auto *edit = dialog->findChild<QLineEdit *>("ParameterActValueMaskEdit");
-        auto *ok = dialog->findChild<QPushButton *>("ButtonOK");
-        if (!edit || !ok)
-            return;
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Backspace);
-        QTest::keyClicks(edit, value);
-        edited = true;
-        ok->click();
-    });
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, cell);
-    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, cell);
-    return QTest::qWaitFor([&edited] { return edited; });
 }
 
 // The main window with the test package's tools for a Tarnel 8 whose
