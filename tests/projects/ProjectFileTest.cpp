@@ -207,11 +207,15 @@ template <class Edition> void roundTrip()
     EXPECT_EQ(again.str(), text);
     EXPECT_EQ(twice.getDescription(), "Hall '3' \xe9");
     EXPECT_EQ(twice.getModification(1).getDescription(), "second 'save'");
-    std::string path;
-    for (int level = 0; level < 10; ++level)
+    // Read back, the keys count in the file's order, where the newest entry
+    // comes first: "Plant \xc4" is now number 1 and the newest device of
+    // the deepest group number 0.
+    std::string path = "project_1";
+    for (int level = 1; level < 10; ++level)
         path += "project_0";
-    // Read back, the keys count in the file's order: the newest entry is number 0.
-    EXPECT_EQ(twice.findDevice(path + "loomnet_0single_device_0")->getName(), "Hubbo 208i");
+    const CfgBaseDevice *deepest = twice.findDevice(path + "loomnet_0single_device_0");
+    ASSERT_NE(deepest, nullptr);
+    EXPECT_EQ(deepest->getName(), "Hubbo 208i");
 }
 
 TEST_F(ProjectFile, AProjectOfEveryKindNestedTenLevelsRoundTripsInEachEdition)
