@@ -339,7 +339,8 @@ private slots:
             return QStringLiteral("Die Datei %1 wurde nicht gefunden.").arg(folder.filePath(path));
         };
         window->action("HelpContents")->trigger();
-        selectItem(*window, 1);
+        // Newest first: t37, then t8.
+        selectItem(*window, 2);
         window->action("MainMenuHelpModbusRTUDescription")->trigger();
         window->LanguageEnglishExecute();
         window->action("HelpContents")->trigger();
@@ -347,7 +348,7 @@ private slots:
         window->LanguageFranceExecute();
         window->action("MainMenuHelpModbusRTUDescription")->trigger();
         // Not a Tarnel 8: nothing.
-        selectItem(*window, 2);
+        selectItem(*window, 1);
         window->action("MainMenuHelpModbusRTUDescription")->trigger();
         QCOMPARE(answerer.texts().size(), 5);
         QCOMPARE(answerer.texts()[0], missing("HelpFiles/readme_quilby_de.pdf"));

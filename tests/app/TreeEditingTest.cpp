@@ -154,9 +154,9 @@ private slots:
         window->action("ProjectPopupMenuActionListDeleteDevice")->trigger();
         QVERIFY(!window->packageHost().isLoaded());
         QCOMPARE(tree.itemCount(), count - 1);
-        QCOMPARE(tree.getTreeItemKeyPath(indexOfText(tree, "n2")),
-                 std::string("project_0loomnet_0single_device_0"));
         QCOMPARE(tree.getTreeItemKeyPath(indexOfText(tree, "n3")),
+                 std::string("project_0loomnet_0single_device_0"));
+        QCOMPARE(tree.getTreeItemKeyPath(indexOfText(tree, "n2")),
                  std::string("project_0loomnet_0single_device_1"));
         QCOMPARE(tree.currentIndex(), 0);
         QVERIFY(saveEnabled(*window));
@@ -168,7 +168,7 @@ private slots:
             QCOMPARE(indexOfText(tree, name), -1);
         }
         QCOMPARE(treeLines(tree),
-                 (QStringList{"Plant A | ", "  d1 | Tarnel 8#TARNEL8V0100", "  d2 | Tarnel 8#TARNEL8V0100"}));
+                 (QStringList{"Plant A | ", "  d2 | Tarnel 8#TARNEL8V0100", "  d1 | Tarnel 8#TARNEL8V0100"}));
         // The top-level project: an empty tree and nothing selected.
         selectItem(*window, 0);
         window->action("ProjectPopupMenuActionListDeleteDevice")->trigger();
