@@ -277,7 +277,9 @@ private slots:
         const int high = window.row("HIGH");
         QCOMPARE(form.cellColor(high, 2), TTreeConfigForm::toColor(TTreeConfigForm::ErrorColor));
         QCOMPARE(form.cellColor(high, 3), form.buttonFace());
-        form.ParameterTree->header()->resizeSection(0, 300);
+        // A rebuild and a fit to the width leave the tree's layout pending.
+        form.DisplayFormExecute();
+        form.FormResize();
         QVERIFY(form.isVisible());
         delete window.form.data();
         QVERIFY(window.form.isNull());
