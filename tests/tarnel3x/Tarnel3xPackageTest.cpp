@@ -124,9 +124,10 @@ private slots:
             QCOMPARE(road.env.setting(road.kind.group, entry.section('=', 0, 0)), entry.section('=', 1));
         if (!current.isEmpty())
             QCOMPARE(road.currentTab(), current);
-        // No tool opened by the Dremo 200's start: no terminal window, no dialog.
+        // The Dremo 200's start opens no tool of its own, but its current
+        // terminal tab shows the terminal rather than an empty page; no dialog.
         if (package == QLatin1String("dremo200"))
-            QVERIFY(!road.window->findChild<QWidget *>(QStringLiteral("DeviceTerminal")));
+            QVERIFY(road.window->findChild<QWidget *>(QStringLiteral("DeviceTerminal")));
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
         if (road.form()) {
             const QString title = road.form()->windowTitle();

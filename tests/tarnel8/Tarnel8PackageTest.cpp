@@ -200,7 +200,7 @@ private slots:
         road.window->findChild<QAction *>("LoadFromDevice")->trigger();
         QCOMPARE(road.in<QLabel>("LoggingIntegrationDepthUnit")->text(), QStringLiteral("  ( = 69,3 ms)"));
         QCOMPARE(road.in<QWidget>("CommunicationBaudrate")->findChild<QComboBox *>()->currentText(),
-                 QStringLiteral("19200 Baud"));
+                 QStringLiteral("19200"));
         QCOMPARE(road.in<QWidget>("SerialDeviceAddress")->findChild<QLineEdit *>()->text(),
                  QStringLiteral("17"));
         QCOMPARE(road.in<QLabel>("CommunicationMonitorRXPrefixLabel")->text(), QStringLiteral("<STX>"));
