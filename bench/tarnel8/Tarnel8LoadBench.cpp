@@ -12,6 +12,7 @@
 #include "BenchRatio.h"
 #include "CfgQuilbyDevice.h"
 #include "ComWinNTDirectSerialItf.h"
+#include "ImageBytes.h"
 #include "PackageHost.h"
 #include "SerialPort.h"
 #include "SimulatedTarnel8.h"
@@ -44,15 +45,6 @@ QApplication &application()
         qputenv("QT_QPA_PLATFORM", "offscreen");
     static QApplication *app = new QApplication(argc, argv);
     return *app;
-}
-
-std::vector<std::uint8_t> bytesOf(SkarnCfgConfigData &data)
-{
-    SkarnCfgConfigData::Iterator bytes(data);
-    std::vector<std::uint8_t> result(data.getSize());
-    for (std::uint32_t i = 0; i < result.size(); ++i)
-        result[i] = bytes.read(i);
-    return result;
 }
 
 // Says Yes to every question box as soon as the event loop is idle, and

@@ -5,6 +5,7 @@
 #include "AppTestEnvironment.h"
 #include "CfgQuilbyDevice.h"
 #include "ComWinNTDirectSerialItf.h"
+#include "ImageBytes.h"
 #include "MessageBoxAnswerer.h"
 #include "PackageHost.h"
 #include "SerialPort.h"
@@ -19,15 +20,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<std::uint8_t> bytesOf(SkarnCfgConfigData &data)
-{
-    SkarnCfgConfigData::Iterator bytes(data);
-    std::vector<std::uint8_t> result(data.getSize());
-    for (std::uint32_t i = 0; i < result.size(); ++i)
-        result[i] = bytes.read(i);
-    return result;
-}
 
 } // namespace
 

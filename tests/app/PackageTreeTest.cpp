@@ -7,6 +7,7 @@
 #include "AppTestEnvironment.h"
 #include "CfgQuilbyDevice.h"
 #include "ComWinNTDirectSerialItf.h"
+#include "ImageBytes.h"
 #include "ImageList.h"
 #include "MessageBoxAnswerer.h"
 #include "PackageHost.h"
@@ -39,15 +40,6 @@ namespace {
 // Address of the Tarnel 8 layout's communication.serial_0.ini_soft_address,
 // a BYTE of 0 to 99.
 constexpr std::size_t softAddress = 0x13;
-
-std::vector<std::uint8_t> bytesOf(SkarnCfgConfigData &data)
-{
-    SkarnCfgConfigData::Iterator bytes(data);
-    std::vector<std::uint8_t> result(data.getSize());
-    for (std::uint32_t i = 0; i < result.size(); ++i)
-        result[i] = bytes.read(i);
-    return result;
-}
 
 // The main window with the test package's tools for a Tarnel 8 whose
 // simulated device starts as the standard set.

@@ -7,6 +7,7 @@
 // question, into the project file, No leaves both as they were.
 #include "AppTestEnvironment.h"
 #include "ComWinNTDirectSerialItf.h"
+#include "ImageBytes.h"
 #include "LangReader.h"
 #include "MessageBoxAnswerer.h"
 #include "PackageHost.h"
@@ -41,15 +42,6 @@ namespace {
 // a BYTE of 0 to 99.
 constexpr std::size_t softAddress = 0x13;
 constexpr std::uint32_t class1 = 0x01000000;
-
-std::vector<std::uint8_t> bytesOf(SkarnCfgConfigData &data)
-{
-    SkarnCfgConfigData::Iterator bytes(data);
-    std::vector<std::uint8_t> result(data.getSize());
-    for (std::uint32_t i = 0; i < result.size(); ++i)
-        result[i] = bytes.read(i);
-    return result;
-}
 
 // The window with a project of the devices "T1" and "T2" on the simulated
 // Tarnel 8 (COM5), whose memory starts as the standard set; T1's tools are

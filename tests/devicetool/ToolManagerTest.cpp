@@ -5,6 +5,7 @@
 #include "CfgQuilbyDevice.h"
 #include "ComWinNTDirectSerialItf.h"
 #include "DeviceToolExports.h"
+#include "ImageBytes.h"
 #include "KelRegistry.h"
 #include "LangReader.h"
 #include "MainNotifications.h"
@@ -111,15 +112,6 @@ int errorCalls = 0;
 void onError()
 {
     ++errorCalls;
-}
-
-std::vector<std::uint8_t> bytesOf(SkarnCfgConfigData &data)
-{
-    SkarnCfgConfigData::Iterator bytes(data);
-    std::vector<std::uint8_t> result(data.getSize());
-    for (std::uint32_t i = 0; i < result.size(); ++i)
-        result[i] = bytes.read(i);
-    return result;
 }
 
 std::vector<std::uint8_t> pattern(unsigned seed)

@@ -8,6 +8,7 @@
 #include "AppTestEnvironment.h"
 #include "CfgQuilbyDevice.h"
 #include "ComWinNTDirectSerialItf.h"
+#include "ImageBytes.h"
 #include "KelRegistry.h"
 #include "MessageBoxAnswerer.h"
 #include "PackageHost.h"
@@ -40,15 +41,6 @@
 namespace {
 
 constexpr std::uint32_t baudrate = 446, datamode = 447, protocol = 449;
-
-std::vector<std::uint8_t> bytesOf(SkarnCfgConfigData &data)
-{
-    SkarnCfgConfigData::Iterator bytes(data);
-    std::vector<std::uint8_t> result(data.getSize());
-    for (std::uint32_t i = 0; i < result.size(); ++i)
-        result[i] = bytes.read(i);
-    return result;
-}
 
 SimulatedFamilyDevice::Mode hubbo30Mode()
 {

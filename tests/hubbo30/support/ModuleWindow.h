@@ -6,6 +6,7 @@
 // buttons of a group, the terminal's preset buttons and the bytes of a
 // data set.
 #include "CfgQuilbyDevice.h"
+#include "ImageBytes.h"
 #include "PackageHost.h"
 #include "SkarnCfgConfigData.h"
 #include "TQuilbyMainForm.h"
@@ -26,14 +27,7 @@
 
 namespace modulewindow {
 
-inline std::vector<std::uint8_t> bytesOf(SkarnCfgConfigData &data)
-{
-    SkarnCfgConfigData::Iterator bytes(data);
-    std::vector<std::uint8_t> result(data.getSize());
-    for (std::uint32_t i = 0; i < result.size(); ++i)
-        result[i] = bytes.read(i);
-    return result;
-}
+using ::bytesOf;
 
 // The device selected in the window: the package of the folder loads and
 // its tools start.

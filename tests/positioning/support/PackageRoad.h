@@ -6,6 +6,7 @@
 #include "AppTestEnvironment.h"
 #include "CfgQuilbyDevice.h"
 #include "ComWinNTDirectSerialItf.h"
+#include "ImageBytes.h"
 #include "MessageBoxAnswerer.h"
 #include "PackageHost.h"
 #include "SerialPort.h"
@@ -23,15 +24,6 @@
 #include <memory>
 #include <utility>
 #include <vector>
-
-inline std::vector<std::uint8_t> bytesOf(SkarnCfgConfigData &data)
-{
-    SkarnCfgConfigData::Iterator bytes(data);
-    std::vector<std::uint8_t> result(data.getSize());
-    for (std::uint32_t i = 0; i < result.size(); ++i)
-        result[i] = bytes.read(i);
-    return result;
-}
 
 // Ticks the start-options window's lines as asked, then presses the button.
 inline void answerStartOptions(const QString &button, QStringList *shown, std::vector<bool> ticks = {})
