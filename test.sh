@@ -3,6 +3,7 @@
 # undefined-behaviour sanitizers and runs every test.
 #   ./test.sh                 all tests
 #   ./test.sh -R KelRing      only the tests whose names match
+#   KEL_JOBS=4 ./test.sh      fewer parallel compiles and tests (default: every core)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -24,20 +25,21 @@ if ((${#missing[@]})); then
 fi
 
 build=build/test
+jobs=${KEL_JOBS:-$(nproc)}
 # Compressed debug sections keep each test build several gigabytes smaller; the
 # sanitizers' stack traces read them as they are.
 link="-Wl,--compress-debug-sections=zlib"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKEL_SANITIZE=ON \
     -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DCMAKE_EXE_LINKER_FLAGS="$link" \
     -DCMAKE_SHARED_LINKER_FLAGS="$link" -DCMAKE_MODULE_LINKER_FLAGS="$link" >/dev/null
-cmake --build "$build" -j"$(nproc)"
+cmake --build "$build" -j"$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1
 # Leaks inside the system's font and GL libraries are theirs, not ours.
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 # Window tests need no display.
 export QT_QPA_PLATFORM=offscreen
 started=$SECONDS
-ctest --test-dir "$build" -j"$(nproc)" --output-on-failure --no-tests=error "$@"
+ctest --test-dir "$build" -j"$jobs" --output-on-failure --no-tests=error "$@"
 echo "tests passed as $(id -un) in $((SECONDS - started)) s"
 
 # Root passes exclusive use and file permissions, so as root every test runs
@@ -61,7 +63,7 @@ if [[ $(id -u) -eq 0 && $# -eq 0 ]] && command -v setpriv >/dev/null && id nobod
         exit 1
     fi
     started=$SECONDS
-    (cd "$scratch/tmp" && "${as_nobody[@]}" ctest --test-dir "$scratch/ctest" -j"$(nproc)" \
+    (cd "$scratch/tmp" && "${as_nobody[@]}" ctest --test-dir "$scratch/ctest" -j"$jobs" \
         --output-on-failure --no-tests=error) || { echo "the tests failed as user nobody" >&2; exit 1; }
     echo "tests passed as user nobody in $((SECONDS - started)) s"
 fi
