@@ -41,5 +41,5 @@ if [[ ! -f $build/build.ninja ]] || ! grep -q '^KEL_BUILD_SIMULATOR:BOOL=ON$' "$
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKEL_BUILD_TESTS=OFF -DKEL_BUILD_BENCH=OFF \
         -DKEL_BUILD_SIMULATOR=ON >/dev/null
 fi
-cmake --build "$build" -j"$(nproc)"
+cmake --build "$build" -j"${KEL_JOBS:-$(nproc)}"
 exec "$build/stage/bin/tarnelconfigurationtool" "$@"

@@ -3,7 +3,8 @@
 # undefined-behaviour sanitizers and runs every test.
 #   ./test.sh                 all tests
 #   ./test.sh -R KelRing      only the tests whose names match
-#   KEL_JOBS=4 ./test.sh      fewer parallel compiles and tests (default: every core)
+#   KEL_JOBS=4 ./test.sh      fewer parallel compiles and tests (default: every core;
+#                             ./run.sh reads it too)
 set -euo pipefail
 cd "$(dirname "$0")"
 
