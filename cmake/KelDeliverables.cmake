@@ -181,14 +181,25 @@ function(kel_add_qt_library name)
 endfunction()
 
 # A window test: a Qt Test program run on the offscreen platform, one CTest
-# entry per program.
-#   kel_add_qt_test(<name> SOURCES ... [LIBS ...])
+# entry per program, or one per data row of a slow function, so that CTest
+# runs the rows side by side.
+#   kel_add_qt_test(<name> SOURCES ... [LIBS ...] [FUNCTION <slot> ROWS <row>...])
 function(kel_add_qt_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "FUNCTION" "SOURCES;LIBS;ROWS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   target_link_libraries(${name} PRIVATE kel_options ${ARG_LIBS} Qt6::Test Qt6::Widgets)
-  add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES TIMEOUT 120
+  set(_tests)
+  if(ARG_ROWS)
+    foreach(_row ${ARG_ROWS})
+      string(MAKE_C_IDENTIFIER "${_row}" _id)
+      add_test(NAME ${name}.${_id} COMMAND ${name} "${ARG_FUNCTION}:${_row}")
+      list(APPEND _tests ${name}.${_id})
+    endforeach()
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+    set(_tests ${name})
+  endif()
+  set_tests_properties(${_tests} PROPERTIES TIMEOUT 120
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QPA_FONTDIR=/usr/share/fonts/truetype/dejavu")
 endfunction()

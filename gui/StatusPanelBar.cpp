@@ -4,7 +4,14 @@
 #include <QPainter>
 #include <QStyleOption>
 
+#include <algorithm>
+
 namespace gui {
+
+namespace {
+// A panel's text starts 4 pixels in and ends 2 before its edge.
+constexpr int textLeft = 4, textMargins = 6;
+} // namespace
 
 StatusPanelBar::StatusPanelBar(std::vector<int> widths, QWidget *parent) : QStatusBar(parent)
 {
@@ -14,9 +21,16 @@ StatusPanelBar::StatusPanelBar(std::vector<int> widths, QWidget *parent) : QStat
     setCursor(Qt::PointingHandCursor);
 }
 
+// A text longer than its panel's width widens the panel: a language's words
+// stay whole; the lamp keeps its size.
 int StatusPanelBar::panelWidth(int index) const
 {
-    return index >= 0 && index < panelCount() ? m_panels[static_cast<std::size_t>(index)].width : 0;
+    if (index < 0 || index >= panelCount())
+        return 0;
+    const Panel &panel = m_panels[static_cast<std::size_t>(index)];
+    if (index == m_lampPanel || panel.text.isEmpty())
+        return panel.width;
+    return std::max(panel.width, fontMetrics().horizontalAdvance(panel.text) + textMargins);
 }
 
 void StatusPanelBar::setPanelWidth(int index, int width)
@@ -37,14 +51,15 @@ void StatusPanelBar::setPanelText(int index, const QString &text)
     if (index < 0 || index >= panelCount())
         return;
     m_panels[static_cast<std::size_t>(index)].text = text;
-    update(panelRect(index));
+    // A wider panel moves the ones after it.
+    update();
 }
 
 QRect StatusPanelBar::panelRect(int index) const
 {
     int left = 0;
     for (int i = 0; i < index && i < panelCount(); ++i)
-        left += m_panels[static_cast<std::size_t>(i)].width;
+        left += panelWidth(i);
     return QRect(left, 0, panelWidth(index), height());
 }
 
@@ -52,7 +67,7 @@ int StatusPanelBar::panelAt(int x) const
 {
     int left = 0;
     for (int i = 0; i < panelCount(); ++i) {
-        const int width = m_panels[static_cast<std::size_t>(i)].width;
+        const int width = panelWidth(i);
         if (x >= left && x < left + width)
             return i;
         left += width;
@@ -113,7 +128,7 @@ void StatusPanelBar::paintEvent(QPaintEvent *)
                              Qt::AlignLeft | Qt::AlignVCenter, text);
         } else {
             painter.setPen(palette().windowText().color());
-            painter.drawText(panel.adjusted(4, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter,
+            painter.drawText(panel.adjusted(textLeft, 0, textLeft - textMargins, 0), Qt::AlignLeft | Qt::AlignVCenter,
                              m_panels[static_cast<std::size_t>(i)].text);
         }
         painter.setPen(palette().mid().color());

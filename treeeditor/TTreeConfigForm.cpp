@@ -21,6 +21,7 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <algorithm>
 #include <climits>
@@ -493,6 +494,27 @@ void TTreeConfigForm::DisplayFormExecute(QObject *)
         throw;
     }
     ParameterTree->addTopLevelItems(topLevel);
+    fitNameColumn();
+}
+
+void TTreeConfigForm::fitNameColumn()
+{
+    const QFontMetrics metrics = ParameterTree->fontMetrics();
+    const int pictures = ParameterTree->iconSize().isValid() ? ParameterTree->iconSize().width() + 4 : 20;
+    int names = 0;
+    for (QTreeWidgetItemIterator it(ParameterTree); *it; ++it) {
+        int depth = ParameterTree->rootIsDecorated() ? 1 : 0;
+        for (const QTreeWidgetItem *p = (*it)->parent(); p; p = p->parent())
+            ++depth;
+        const int picture = (*it)->icon(0).isNull() ? 0 : pictures;
+        names = std::max(names, depth * ParameterTree->indentation() + picture +
+                                    metrics.horizontalAdvance((*it)->text(0)) + 8);
+    }
+    if (names <= ParameterTree->columnWidth(0))
+        return;
+    ParameterTree->setColumnWidth(0, names);
+    // As the build shares them: a resize brings the values' least width.
+    setColumnWidths(std::numeric_limits<int>::min());
 }
 
 int TTreeConfigForm::addRow(const Parameter *parameter, QTreeWidgetItem *parent)

@@ -182,6 +182,9 @@ private:
     void setRowFormat(int format);
     // The value columns' widths, at least minimum; the width before that limit.
     int setColumnWidths(int minimum);
+    // The name column as wide as its longest name (collapsed rows too),
+    // never narrower than it is; the value columns share the rest.
+    void fitNameColumn();
     void clearRows();
     int addRow(const Parameter *parameter, QTreeWidgetItem *parent);
     void setStatusPicture(int row, int index);

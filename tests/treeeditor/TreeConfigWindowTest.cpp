@@ -345,9 +345,10 @@ private slots:
             int built; // width of the value columns at the build
             int resized;
         } cases[] = {
-            {false, true, true, false, false, {"Parameter", "Address", "Actual value", "Standard value"}, 217, 217},
-            {false, false, false, false, false, {"Parameter", "Actual value"}, 484, 484},
-            {false, true, false, false, false, {"Parameter", "Address", "Actual value"}, 434, 434},
+            // The name column takes the longest name (203 pixels), the values the rest.
+            {false, true, true, false, false, {"Parameter", "Address", "Actual value", "Standard value"}, 215, 215},
+            {false, false, false, false, false, {"Parameter", "Actual value"}, 481, 481},
+            {false, true, false, false, false, {"Parameter", "Address", "Actual value"}, 431, 431},
             {true, true, true, true, true,
              {"Parameter", "Format", "Address", "Actual value", "Standard value", "Minimum", "Maximum"}, 86, 100},
         };
