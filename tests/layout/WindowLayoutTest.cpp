@@ -15,6 +15,7 @@
 #include "TQuilbyMainForm.h"
 
 #include <QAction>
+#include <QRegularExpression>
 #include <QDialog>
 #include <QPushButton>
 #include <QTabBar>
@@ -75,6 +76,11 @@ public:
     {
         QCoreApplication::processEvents();
         const QString where = language + QStringLiteral(" | ") + window + QStringLiteral(" | ");
+        if (const QByteArray shots = qgetenv("KEL_LAYOUT_SHOTS"); !shots.isEmpty()) {
+            QString name = QString::fromLatin1(QTest::currentDataTag()) + QLatin1Char('-') + language + QLatin1Char('-') + window;
+            name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9-]+")), QStringLiteral("_"));
+            root->grab().save(QString::fromLocal8Bit(shots) + QLatin1Char('/') + name + QStringLiteral(".png"));
+        }
         for (const QString &f : layoutcheck::cutCaptions(root) +
                                     layoutcheck::overlappingControls(root, placedOverOneAnother))
             (mendPending(f) ? m_pending : m_lines) << where + f;
