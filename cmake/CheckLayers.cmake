@@ -16,7 +16,7 @@ set(_layers
   tools/savestream
   projects gui toolpackage app
   components devicetool treeeditor terminal
-  tools/hubbo30 tools/hubbo21 tools/hubbo208
+  tools/hubbo tools/hubbo30 tools/hubbo21 tools/hubbo208
   bootlib firmware
   tools/tarnel tools/tarnel8 tools/tarnel37 tools/tarnel34 tools/dremo200)
 # Folders of the tree that are no layer: they may include any header.
