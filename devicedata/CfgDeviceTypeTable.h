@@ -82,6 +82,8 @@ struct CfgDeviceType {
         // The device-tool package that serves the type, by name ("tarnel8");
         // null: the project package.
         const char *package = nullptr;
+        // The device picture of the transfer animation (-1: none).
+        int transferPicture = -1;
     };
     Shown shown;
 };

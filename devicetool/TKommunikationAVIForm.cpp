@@ -1,5 +1,6 @@
 #include "TKommunikationAVIForm.h"
 
+#include "CfgDeviceTypeTable.h"
 #include "CfgQuilbyDevice.h"
 #include "GuiBoundary.h"
 #include "KelSingleInstance.h"
@@ -42,23 +43,8 @@ constexpr std::array<const char *, TKommunikationAVIForm::frameCount> frames = {
     "                                      100111011101101",
 };
 
-struct PictureRow {
-    std::uint16_t code;
-    int index;
-};
-
-// clang-format off
-constexpr PictureRow pictureRows[] = {
-    {528, 0}, {544, 0},
-    {784, 1}, {800, 1}, {832, 1}, {833, 1}, {881, 1}, {1024, 1}, {1040, 1}, {1104, 1},
-    {2048, 2}, {4224, 3}, {4992, 4}, {5248, 5}, {5249, 5}, {2816, 6},
-    {2560, 7}, {2561, 7}, {3072, 7},
-    {2304, 8}, {2305, 9}, {128, 10}, {129, 10}, {6401, 11}, {6402, 11}, {8304, 16}, {3336, 19},
-};
-// clang-format on
-
-// Our own device pictures, one per index of the table (indices without a
-// device of their own get a plain box).
+// Our own device pictures, one per transfer-picture index of the device rows
+// (indices without a device of their own get a plain box).
 struct DevicePicture {
     const char *symbol;
     QColor color;
@@ -217,11 +203,8 @@ int TKommunikationAVIForm::devicePictureIndex(std::uint32_t deviceType)
     const std::uint32_t deviceClass = deviceType >> 24;
     if (deviceClass != 1 && deviceClass != 2)
         return noPicture;
-    const auto code = static_cast<std::uint16_t>(deviceType & 0xFFFF);
-    for (const PictureRow &row : pictureRows)
-        if (row.code == code)
-            return row.index;
-    return noPicture;
+    const CfgDeviceType *type = CfgDeviceTypeTable::find(static_cast<std::int16_t>(deviceType & 0xFFFF));
+    return type && type->shown.transferPicture >= 0 ? type->shown.transferPicture : noPicture;
 }
 
 int TKommunikationAVIForm::tag() const

@@ -1,11 +1,13 @@
 // Every 16-bit device-type code through each layer's lookup of the device
 // row: the project tree's picture and text, the device document, the device
-// properties entry, the package that serves it, and every entry of the
+// properties entry, the package that serves it, the transfer animation's
+// device picture, and every entry of the
 // new-device dialogs of the three editions. The expected values are the
 // tables the layers were written from, kept here on their own.
 #include "DeviceCatalog.h"
 #include "DeviceToolPackageTable.h"
 #include "ProjectTreeModel.h"
+#include "TKommunikationAVIForm.h"
 
 #include <QtTest>
 
@@ -71,6 +73,17 @@ const std::map<int, TypeFacts> expected = {
 // clang-format on
 
 const TypeFacts unknown{-1, " ???? ", nullptr, "||", -1, "", "project.bpl"};
+
+// The transfer animation's device picture by code; every other code has none.
+// clang-format off
+const std::map<int, int> transferPictures = {
+    {0x0210, 0}, {0x0220, 0},
+    {0x0310, 1}, {0x0320, 1}, {0x0340, 1}, {0x0341, 1}, {0x0371, 1}, {0x0400, 1}, {0x0410, 1}, {0x0450, 1},
+    {0x0800, 2}, {0x1080, 3}, {0x1380, 4}, {0x1480, 5}, {0x1481, 5}, {0x0B00, 6},
+    {0x0A00, 7}, {0x0A01, 7}, {0x0C00, 7},
+    {0x0900, 8}, {0x0901, 9}, {0x0080, 10}, {0x0081, 10}, {0x1901, 11}, {0x1902, 11}, {0x2070, 16}, {0x0D08, 19},
+};
+// clang-format on
 
 // The new-device dialogs: per edition its family lists, each with the codes
 // of its type list and the device class.
@@ -163,6 +176,17 @@ private slots:
 
             QVERIFY2(std::string(deviceToolPackageFor(0x01000000u | low).packageFileName) == facts.package,
                      where);
+
+            // The transfer picture only for device classes 1 and 2.
+            const auto transfer = transferPictures.find(low);
+            const int picture = transfer == transferPictures.end() ? TKommunikationAVIForm::noPicture
+                                                                   : transfer->second;
+            for (std::uint32_t deviceClass : {0x01000000u, 0x02000000u})
+                QVERIFY2(TKommunikationAVIForm::devicePictureIndex(deviceClass | low) == picture, where);
+            for (std::uint32_t deviceClass : {0u, 0x03000000u, 0x04000000u})
+                QVERIFY2(TKommunikationAVIForm::devicePictureIndex(deviceClass | low) ==
+                             TKommunikationAVIForm::noPicture,
+                         where);
         }
     }
 
