@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QPointer>
+#include <QTabWidget>
 #include <QWidget>
 
 #include <cstdint>
@@ -14,7 +15,6 @@
 class QAction;
 class QFrame;
 class QLabel;
-class QTabWidget;
 class SkarnCfgConfigManager;
 namespace gui {
 class ImageList;
