@@ -89,6 +89,19 @@ TEST(ViewerAxis, TrimValueWindow)
     }
 }
 
+TEST(ViewerAxis, AWindowWidenedAtTheStartFollowsARampTickByTick)
+{
+    // One sample a tick: the first ticks widen the span to 995..1005, which
+    // no later value reaches; the extremes still follow the window.
+    ValueWindow window;
+    for (int i = 0; i < 10; ++i) {
+        window.push(static_cast<float>(1000 + 5 * i));
+        window.trim(3);
+    }
+    EXPECT_EQ(window.minimum(), 1035);
+    EXPECT_EQ(window.maximum(), 1045);
+}
+
 TEST(ViewerAxis, ClearedWindowTakesItsExtremesFromTheNextValue)
 {
     ValueWindow window = windowOf({1000, 2000});

@@ -69,12 +69,14 @@ void ValueWindow::push(float value)
 {
     const std::int32_t v = truncated(value);
     if (m_fresh) {
-        m_max = m_min = v;
+        m_max = m_min = m_high = m_low = v;
         m_fresh = false;
     }
     m_values.push_back(v);
     m_max = std::max(m_max, v);
     m_min = std::min(m_min, v);
+    m_high = std::max(m_high, v);
+    m_low = std::min(m_low, v);
 }
 
 void ValueWindow::trim(std::int32_t polygonSize)
@@ -83,14 +85,16 @@ void ValueWindow::trim(std::int32_t polygonSize)
     bool extremeLeft = false;
     while (m_values.size() > size) {
         const std::int32_t oldest = m_values.front();
-        if (oldest >= m_max || oldest <= m_min)
+        // Against the values' own extremes: a widened span lies outside
+        // every value, so no value leaving would ever reach it.
+        if (oldest >= m_high || oldest <= m_low)
             extremeLeft = true;
         m_values.pop_front();
     }
     if (extremeLeft && !m_values.empty()) {
         const auto [low, high] = std::minmax_element(m_values.begin(), m_values.end());
-        m_min = *low;
-        m_max = *high;
+        m_min = m_low = *low;
+        m_max = m_high = *high;
     }
     if (static_cast<std::int64_t>(m_max) - m_min <= 10) {
         const std::int64_t mid = (static_cast<std::int64_t>(m_min) + m_max) / 2;

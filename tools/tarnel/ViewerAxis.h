@@ -65,6 +65,9 @@ private:
     std::deque<std::int32_t> m_values;
     std::int32_t m_max = 0;
     std::int32_t m_min = 0;
+    // The largest and smallest value held, before any widening.
+    std::int32_t m_high = 0;
+    std::int32_t m_low = 0;
     bool m_fresh = true; // the next value sets both extremes
 };
 
