@@ -6,19 +6,11 @@
 // components without the enabling.
 //   QT_QPA_PLATFORM=offscreen build/rel/bench/kel_hubbo208_bench
 #include "BenchRatio.h"
-#include "CfgLayoutFileChoice.h"
 #include "CfgQuilbyConfigManager.h"
-#include "CfgQuilbyDevice.h"
-#include "ComWinNTDirectSerialItf.h"
-#include "DataFolder.h"
-#include "ImageList.h"
-#include "LangReader.h"
-#include "NotificationQuilby.h"
-#include "SerialPort.h"
+#include "ModuleBenchSetUp.h"
 #include "TDeviceToolManagerHubbo208.h"
 #include "TGraphicConfigHubbo208Form.h"
 #include "TVUND_CfgCombo.h"
-#include "VUNDCfgManagerSetup.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,63 +23,8 @@
 
 namespace {
 
-QApplication &application()
-{
-    static int argc = 1;
-    static char name[] = "kel_hubbo208_bench";
-    static char *argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication *app = new QApplication(argc, argv);
-    return *app;
-}
-
-struct FormSetUp {
-    FormSetUp()
-    {
-        ComWinNTDirectSerialItf::setSettleTime(std::chrono::milliseconds(0));
-        platform::setComPortPath(1, "/nonexistent/tty-of-the-hubbo208-bench");
-        platform::setDataFolder(KEL_STAGE_DATA);
-        reader =
-            std::make_unique<LangReader>(std::string(KEL_STAGE_DATA) + "/language/qct_language_eng.cfg", 1);
-        device = std::make_unique<CfgQuilbyDevice>(3336, "Hall 3", "HUBBO208V0100", 1, 1);
-        device->setChannelText("");
-        const std::string layout = CfgLayoutFileChoice::chooseLayoutFile(3336, "HUBBO208V0100");
-        manager = std::make_unique<CfgQuilbyConfigManager>(layout, nullptr, 0);
-        try {
-            manager->initialize(layout, device.get(), &CfgQuilbyDevice::onProtocolError);
-        } catch (...) {
-        }
-        devicetool::createVUNDCfgManager();
-        states.add(gui::paintedIcon(QStringLiteral("!"), Qt::red, 16));
-        states.add(gui::paintedIcon(QStringLiteral("*"), Qt::yellow, 16));
-        pages.resize(900, 700);
-        pages.show();
-        tool = std::make_unique<TGrConfigManagerHubbo208>();
-        tool->SetMainFormEnvironment(device.get(), qApp, nullptr, &pages, 600, 800, 0, 0, 0, false, false,
-                                     false, "", "", nullptr, 0, &states, 2, -1);
-        tool->ActivateTabSheet();
-        form = static_cast<TGraphicConfigHubbo208Form *>(tool->GetOpenForm());
-        QApplication::processEvents();
-    }
-    ~FormSetUp()
-    {
-        tool.reset();
-        devicetool::deleteVUNDCfgManager();
-        manager.reset();
-        device.reset();
-        reader.reset();
-    }
-
-    QApplication &app = application();
-    NotificationQuilby notifications;
-    std::unique_ptr<LangReader> reader;
-    std::unique_ptr<CfgQuilbyDevice> device;
-    std::unique_ptr<CfgQuilbyConfigManager> manager;
-    gui::ImageList states{16};
-    QTabWidget pages;
-    std::unique_ptr<TGrConfigManagerHubbo208> tool;
-    TGraphicConfigHubbo208Form *form = nullptr;
+struct FormSetUp : ModuleBenchSetUp<TGrConfigManagerHubbo208, TGraphicConfigHubbo208Form> {
+    FormSetUp() : ModuleBenchSetUp(3336, "HUBBO208V0100", true) {}
 };
 
 void BM_ComponentChoice(benchmark::State &state)

@@ -7,17 +7,10 @@
 // without marking, as often.
 //   QT_QPA_PLATFORM=offscreen build/rel/bench/kel_hubbo21_bench
 #include "BenchRatio.h"
-#include "CfgLayoutFileChoice.h"
 #include "CfgQuilbyConfigManager.h"
-#include "CfgQuilbyDevice.h"
-#include "ComWinNTDirectSerialItf.h"
-#include "DataFolder.h"
-#include "ImageList.h"
-#include "LangReader.h"
+#include "ModuleBenchSetUp.h"
 #include "ModuleRadioGroup.h"
 #include "ModuleSerialPage.h"
-#include "NotificationQuilby.h"
-#include "SerialPort.h"
 #include "TDeviceToolManagerHubbo21.h"
 #include "TGraphicConfigHubbo21Form.h"
 
@@ -34,61 +27,8 @@ namespace {
 
 using Layout = SkarnCfgConfigLayout;
 
-QApplication &application()
-{
-    static int argc = 1;
-    static char name[] = "kel_hubbo21_bench";
-    static char *argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication *app = new QApplication(argc, argv);
-    return *app;
-}
-
-struct FormSetUp {
-    FormSetUp()
-    {
-        ComWinNTDirectSerialItf::setSettleTime(std::chrono::milliseconds(0));
-        platform::setComPortPath(1, "/nonexistent/tty-of-the-hubbo21-bench");
-        platform::setDataFolder(KEL_STAGE_DATA);
-        reader =
-            std::make_unique<LangReader>(std::string(KEL_STAGE_DATA) + "/language/qct_language_eng.cfg", 1);
-        device = std::make_unique<CfgQuilbyDevice>(2560, "Hall 3", "HUBBO21V0114", 1, 1);
-        device->setChannelText("");
-        const std::string layout = CfgLayoutFileChoice::chooseLayoutFile(2560, "HUBBO21V0114");
-        manager = std::make_unique<CfgQuilbyConfigManager>(layout, nullptr, 0);
-        try {
-            manager->initialize(layout, device.get(), &CfgQuilbyDevice::onProtocolError);
-        } catch (...) {
-        }
-        states.add(gui::paintedIcon(QStringLiteral("!"), Qt::red, 16));
-        states.add(gui::paintedIcon(QStringLiteral("*"), Qt::yellow, 16));
-        pages.resize(900, 700);
-        pages.show();
-        tool = std::make_unique<TGrConfigManagerHubbo21>();
-        tool->SetMainFormEnvironment(device.get(), qApp, nullptr, &pages, 600, 800, 0, 0, 0, false, false,
-                                     false, "", "", nullptr, 0, &states, 2, -1);
-        tool->ActivateTabSheet();
-        form = static_cast<TGraphicConfigHubbo21Form *>(tool->GetOpenForm());
-        QApplication::processEvents();
-    }
-    ~FormSetUp()
-    {
-        tool.reset();
-        manager.reset();
-        device.reset();
-        reader.reset();
-    }
-
-    QApplication &app = application();
-    NotificationQuilby notifications;
-    std::unique_ptr<LangReader> reader;
-    std::unique_ptr<CfgQuilbyDevice> device;
-    std::unique_ptr<CfgQuilbyConfigManager> manager;
-    gui::ImageList states{16};
-    QTabWidget pages;
-    std::unique_ptr<TGrConfigManagerHubbo21> tool;
-    TGraphicConfigHubbo21Form *form = nullptr;
+struct FormSetUp : ModuleBenchSetUp<TGrConfigManagerHubbo21, TGraphicConfigHubbo21Form> {
+    FormSetUp() : ModuleBenchSetUp(2560, "HUBBO21V0114") {}
 };
 
 // The floor of one redraw of both pages: the same reads by key, the same

@@ -11,17 +11,10 @@
 // same controls unmarked.
 //   QT_QPA_PLATFORM=offscreen build/rel/bench/kel_hubbo30_bench
 #include "BenchRatio.h"
-#include "CfgLayoutFileChoice.h"
 #include "CfgQuilbyConfigManager.h"
-#include "CfgQuilbyDevice.h"
-#include "ComWinNTDirectSerialItf.h"
-#include "DataFolder.h"
-#include "ImageList.h"
-#include "LangReader.h"
+#include "ModuleBenchSetUp.h"
 #include "ModuleRadioGroup.h"
 #include "NotificationBase.h"
-#include "NotificationQuilby.h"
-#include "SerialPort.h"
 #include "TDeviceToolManagerHubbo30.h"
 #include "TGraphicConfigHubbo30Form.h"
 
@@ -42,65 +35,12 @@ namespace {
 
 using Layout = SkarnCfgConfigLayout;
 
-QApplication &application()
-{
-    static int argc = 1;
-    static char name[] = "kel_hubbo30_bench";
-    static char *argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication *app = new QApplication(argc, argv);
-    return *app;
-}
-
 const char *const keys[] = {"communication.serial_0.baudrate", "communication.serial_0.datamode",
                             "communication.serial_0.handshake", "communication.serial_0.protocol"};
 
 // The package's services in this process and the graphic tool with its form.
-struct FormSetUp {
-    FormSetUp()
-    {
-        ComWinNTDirectSerialItf::setSettleTime(std::chrono::milliseconds(0));
-        platform::setComPortPath(1, "/nonexistent/tty-of-the-hubbo30-bench");
-        platform::setDataFolder(KEL_STAGE_DATA);
-        reader = std::make_unique<LangReader>(std::string(KEL_STAGE_DATA) + "/language/qct_language_eng.cfg", 1);
-        device = std::make_unique<CfgQuilbyDevice>(2816, "Hall 3", "HUBBO30V0113", 1, 1);
-        device->setChannelText("");
-        const std::string layout = CfgLayoutFileChoice::chooseLayoutFile(2816, "HUBBO30V0113");
-        manager = std::make_unique<CfgQuilbyConfigManager>(layout, nullptr, 0);
-        try {
-            manager->initialize(layout, device.get(), &CfgQuilbyDevice::onProtocolError);
-        } catch (...) {
-        }
-        states.add(gui::paintedIcon(QStringLiteral("!"), Qt::red, 16));
-        states.add(gui::paintedIcon(QStringLiteral("*"), Qt::yellow, 16));
-        pages.resize(900, 700);
-        pages.show();
-        tool = std::make_unique<TGrConfigManagerHubbo30>();
-        tool->SetMainFormEnvironment(device.get(), qApp, nullptr, &pages, 600, 800, 0, 0, 0, false, false, false, "",
-                                     "", nullptr, 0, &states, 2, -1);
-        tool->ActivateTabSheet();
-        form = static_cast<TGraphicConfigHubbo30Form *>(tool->GetOpenForm());
-        QApplication::processEvents();
-    }
-    ~FormSetUp()
-    {
-        tool.reset();
-        manager.reset();
-        device.reset();
-        reader.reset();
-    }
-
-    // The application before any widget.
-    QApplication &app = application();
-    NotificationQuilby notifications;
-    std::unique_ptr<LangReader> reader;
-    std::unique_ptr<CfgQuilbyDevice> device;
-    std::unique_ptr<CfgQuilbyConfigManager> manager;
-    gui::ImageList states{16};
-    QTabWidget pages;
-    std::unique_ptr<TGrConfigManagerHubbo30> tool;
-    TGraphicConfigHubbo30Form *form = nullptr;
+struct FormSetUp : ModuleBenchSetUp<TGrConfigManagerHubbo30, TGraphicConfigHubbo30Form> {
+    FormSetUp() : ModuleBenchSetUp(2816, "HUBBO30V0113") {}
 };
 
 // The floor of one page fill: the same reads by key, the same controls set,
