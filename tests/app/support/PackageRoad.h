@@ -1,8 +1,8 @@
 #pragma once
 
-// The real main window with the real package folder and a positioning
-// device on COM5, the simulated device on the other side of the port; the
-// package tests of the Tarnel 8, 37 and 34 and the Dremo 200 drive it.
+// The real main window with a package folder and a device on COM5, the
+// simulated device on the other side of the port; the package tests of the
+// positioning devices and of the connection modules drive it.
 #include "AppTestEnvironment.h"
 #include "CfgQuilbyDevice.h"
 #include "ComWinNTDirectSerialItf.h"
@@ -71,11 +71,13 @@ template <class Simulated> struct PackageRoad {
         if (window)
             window->packageHost().deleteDeviceTools();
     }
-    void start()
+    // The window, and the device selected: its package loads from the
+    // folder and its tools start.
+    void start(const char *packageFolder = KEL_STAGE_PKG)
     {
         window = env.startWindow();
         window->packageHost().setRedrawWait(std::chrono::milliseconds(0));
-        window->packageHost().setPackageFolder(KEL_STAGE_PKG);
+        window->packageHost().setPackageFolder(packageFolder);
         window->packageHost().deleteDeviceTools();
         window->SetButtonsDeviceSelectExecute();
         window->packageHost().createDeviceTools(&device);
