@@ -10,66 +10,23 @@
 // silent in give one message each, the form keeps what it showed and a new
 // try works; a language file that cannot be read keeps the components'
 // link.
-#include "AppTestEnvironment.h"
 #include "ComWinNTDirectSerialItf.h"
 #include "MessageBoxAnswerer.h"
 #include "ModuleWindow.h"
 #include "SerialPort.h"
-#include "SimulatedFamilyDevice.h"
 
 #include <QAbstractItemView>
-#include <QApplication>
 #include <QComboBox>
-#include <QListWidget>
-#include <QPushButton>
 #include <QTabWidget>
-#include <QTimer>
-
-#include <dlfcn.h>
-#include <memory>
 
 using namespace modulewindow;
 
 namespace {
 
-SimulatedFamilyDevice::Mode hubbo208Mode()
-{
-    SimulatedFamilyDevice::Mode mode;
-    mode.memorySize = 64;
-    mode.versionReplies = {"Hubbo 208 V0100"};
-    mode.restartReply = "";
-    mode.addressDigits = 4;
-    mode.acknowledgement = "PS00";
-    mode.readTelegramBcc = true;
-    return mode;
-}
-
-QList<bool> startOptionTicks(TQuilbyMainForm &window)
-{
-    QList<bool> ticks;
-    QTimer::singleShot(50, [&] {
-        if (QWidget *modal = QApplication::activeModalWidget()) {
-            auto *list = modal->findChild<QListWidget *>(QStringLiteral("DeviceToolsCheckListBox"));
-            for (int i = 0; i < list->count(); ++i)
-                ticks << (list->item(i)->checkState() == Qt::Checked);
-            modal->findChild<QPushButton *>(QStringLiteral("ButtonCancel"))->click();
-        }
-    });
-    window.packageHost().setDeviceToolStartOptions();
-    return ticks;
-}
-
 // The test build's hooks: waits of 300 ms, no pause after a store.
 void shortWaits()
 {
-    void *package = dlopen(KEL_TEST_HUBBO30_DIR "/hubbo208.so", RTLD_NOW | RTLD_NOLOAD);
-    QVERIFY(package);
-    auto setUp = reinterpret_cast<void (*)(int)>(dlsym(package, "testPackageSetUp"));
-    auto pause = reinterpret_cast<void (*)(int)>(dlsym(package, "testPackagePause"));
-    QVERIFY(setUp && pause);
-    setUp(300);
-    pause(0);
-    dlclose(package);
+    setTestWaits(KEL_TEST_HUBBO30_DIR "/hubbo208.so", 300, 0);
 }
 
 // A user's choice of the entry in a component's list.
@@ -100,15 +57,10 @@ private slots:
 
     void aFirstStartOpensTreeAndGraphicAndThePresetsGoOut()
     {
-        SimulatedFamilyDevice hubbo(hubbo208Mode());
-        AppTestEnvironment env;
-        env.usePackageDevice(hubbo.portPath());
-        CfgQuilbyDevice device(3336, "Hall 3", "HUBBO208V0100", 1, 1);
-        device.setChannelText("{ 5, e100, 0, 1, 8, 1, 1 }");
+        ModuleRoad road(hubbo208Mode(), 3336, "HUBBO208V0100");
+        auto &[hubbo, env, device, window] = road;
         QVERIFY(device.getInitialised());
-        std::unique_ptr<TQuilbyMainForm> window = env.startWindow();
-        hubbo.setMemory(bytesOf(*device.getStandardData()));
-        selectDevice(*window, device, KEL_STAGE_PKG);
+        road.start();
         QVERIFY(window->packageHost().isLoaded());
 
         QTabWidget *pages = window->pageControlTools();
@@ -144,17 +96,13 @@ private slots:
     void loadChangeAndSave()
     {
         constexpr std::uint32_t operationMode = 0, dhcpMode = 1, hostByte3 = 19;
-        SimulatedFamilyDevice hubbo(hubbo208Mode());
-        AppTestEnvironment env;
-        env.usePackageDevice(hubbo.portPath());
-        CfgQuilbyDevice device(3336, "Hall 3", "HUBBO208V0100", 1, 1);
-        device.setChannelText("{ 5, e100, 0, 1, 8, 1, 1 }");
-        std::unique_ptr<TQuilbyMainForm> window = env.startWindow();
+        ModuleRoad road(hubbo208Mode(), 3336, "HUBBO208V0100");
+        auto &[hubbo, env, device, window] = road;
         std::vector<std::uint8_t> memory = bytesOf(*device.getStandardData());
         memory[operationMode] = 1; // server: the host fields unused
         memory[hostByte3] = 77;
         hubbo.setMemory(memory);
-        selectDevice(*window, device, KEL_TEST_HUBBO30_DIR);
+        road.start(KEL_TEST_HUBBO30_DIR);
         shortWaits();
         QWidget *form = graphicForm(*window);
         QVERIFY(form);
@@ -201,15 +149,9 @@ private slots:
     void aRefusedStoreOrASilentLoadSaysSoOnce()
     {
         QFETCH(QString, action);
-        SimulatedFamilyDevice hubbo(hubbo208Mode());
-        AppTestEnvironment env;
-        env.usePackageDevice(hubbo.portPath());
-        CfgQuilbyDevice device(3336, "Hall 3", "HUBBO208V0100", 1, 1);
-        device.setChannelText("{ 5, e100, 0, 1, 8, 1, 1 }");
-        std::unique_ptr<TQuilbyMainForm> window = env.startWindow();
-        std::vector<std::uint8_t> memory = bytesOf(*device.getStandardData());
-        hubbo.setMemory(memory);
-        selectDevice(*window, device, KEL_TEST_HUBBO30_DIR);
+        ModuleRoad road(hubbo208Mode(), 3336, "HUBBO208V0100");
+        auto &[hubbo, env, device, window] = road;
+        road.start(KEL_TEST_HUBBO30_DIR);
         shortWaits();
         QWidget *form = graphicForm(*window);
         chooseEntry(form, "RS232RotarySwichSelection", 0); // the switch decides

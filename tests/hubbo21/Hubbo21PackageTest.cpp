@@ -3,53 +3,16 @@
 // tools a first start opens, the start-options dialog, the terminal's
 // presets on the wire and the window title of each edition, also after a
 // language switch.
-#include "AppTestEnvironment.h"
 #include "ComWinNTDirectSerialItf.h"
 #include "MessageBoxAnswerer.h"
 #include "ModuleWindow.h"
 #include "SerialPort.h"
-#include "SimulatedFamilyDevice.h"
 #include "StatusPanelBar.h"
 
-#include <QApplication>
 #include <QComboBox>
-#include <QListWidget>
-#include <QPushButton>
 #include <QTabWidget>
-#include <QTimer>
-
-#include <memory>
 
 using namespace modulewindow;
-
-namespace {
-
-SimulatedFamilyDevice::Mode hubbo21Mode()
-{
-    SimulatedFamilyDevice::Mode mode;
-    mode.memorySize = 511;
-    mode.versionReplies = {"Hubbo 21 V0114"};
-    mode.restartReply = "s";
-    return mode;
-}
-
-// The ticks of the start-options dialog as it opens; it is cancelled.
-QList<bool> startOptionTicks(TQuilbyMainForm &window)
-{
-    QList<bool> ticks;
-    QTimer::singleShot(50, [&] {
-        if (QWidget *modal = QApplication::activeModalWidget()) {
-            auto *list = modal->findChild<QListWidget *>(QStringLiteral("DeviceToolsCheckListBox"));
-            for (int i = 0; i < list->count(); ++i)
-                ticks << (list->item(i)->checkState() == Qt::Checked);
-            modal->findChild<QPushButton *>(QStringLiteral("ButtonCancel"))->click();
-        }
-    });
-    window.packageHost().setDeviceToolStartOptions();
-    return ticks;
-}
-
-} // namespace
 
 class Hubbo21PackageTest : public QObject {
     Q_OBJECT
@@ -62,15 +25,10 @@ private slots:
 
     void aFirstStartOpensTheGraphicToolAndThePresetsGoOut()
     {
-        SimulatedFamilyDevice hubbo(hubbo21Mode());
-        AppTestEnvironment env;
-        env.usePackageDevice(hubbo.portPath());
-        CfgQuilbyDevice device(2560, "Hall 3", "HUBBO21V0114", 1, 1);
-        device.setChannelText("{ 5, e100, 0, 1, 8, 1, 1 }");
+        ModuleRoad road(hubbo21Mode(), 2560, "HUBBO21V0114");
+        auto &[hubbo, env, device, window] = road;
         QVERIFY(device.getInitialised());
-        std::unique_ptr<TQuilbyMainForm> window = env.startWindow();
-        hubbo.setMemory(bytesOf(*device.getStandardData()));
-        selectDevice(*window, device, KEL_STAGE_PKG);
+        road.start();
         QVERIFY(window->packageHost().isLoaded());
 
         QTabWidget *pages = window->pageControlTools();
@@ -120,16 +78,12 @@ private slots:
     void bothPortsAreLoadedChangedAndSaved()
     {
         constexpr std::uint32_t hostBaud = 0x1BE, deviceBaud = 0x1D6, deviceMode = 0x1D7;
-        SimulatedFamilyDevice hubbo(hubbo21Mode());
-        AppTestEnvironment env;
-        env.usePackageDevice(hubbo.portPath());
-        CfgQuilbyDevice device(2560, "Hall 3", "HUBBO21V0114", 1, 1);
-        device.setChannelText("{ 5, e100, 0, 1, 8, 1, 1 }");
-        std::unique_ptr<TQuilbyMainForm> window = env.startWindow();
+        ModuleRoad road(hubbo21Mode(), 2560, "HUBBO21V0114");
+        auto &[hubbo, env, device, window] = road;
         std::vector<std::uint8_t> memory = bytesOf(*device.getStandardData());
         memory[deviceBaud] = 5; // 38400 instead of 9600
         hubbo.setMemory(memory);
-        selectDevice(*window, device, KEL_STAGE_PKG);
+        road.start();
         QWidget *form = graphicForm(*window);
         QVERIFY(form);
         auto *hostList = form->findChild<QComboBox *>(QStringLiteral("CommunicationBaudrate"));
@@ -170,14 +124,9 @@ private slots:
     // poll), red once the module went away.
     void theLampShowsThePortAfterEachTransfer()
     {
-        SimulatedFamilyDevice hubbo(hubbo21Mode());
-        AppTestEnvironment env;
-        env.usePackageDevice(hubbo.portPath());
-        CfgQuilbyDevice device(2560, "Hall 3", "HUBBO21V0114", 1, 1);
-        device.setChannelText("{ 5, e100, 0, 1, 8, 1, 1 }");
-        std::unique_ptr<TQuilbyMainForm> window = env.startWindow();
-        hubbo.setMemory(bytesOf(*device.getStandardData()));
-        selectDevice(*window, device, KEL_STAGE_PKG);
+        ModuleRoad road(hubbo21Mode(), 2560, "HUBBO21V0114");
+        auto &[hubbo, env, device, window] = road;
+        road.start();
         const gui::StatusPanelBar *bar = window->statusPanelBar();
         const QColor green(0, 217, 0), red(254, 78, 73);
 
@@ -210,13 +159,10 @@ private slots:
         QFETCH(int, code);
         QFETCH(QString, english);
         QFETCH(QString, german);
-        SimulatedFamilyDevice hubbo(hubbo21Mode());
-        AppTestEnvironment env;
-        env.usePackageDevice(hubbo.portPath());
-        CfgQuilbyDevice device(static_cast<std::uint16_t>(code), "Hall 4", "HUBBO21V0114", 1, 1);
+        ModuleRoad road(hubbo21Mode(), code, "HUBBO21V0114", "Hall 4");
+        auto &[hubbo, env, device, window] = road;
         QVERIFY(device.getInitialised());
-        std::unique_ptr<TQuilbyMainForm> window = env.startWindow();
-        selectDevice(*window, device, KEL_STAGE_PKG);
+        road.start();
         QWidget *form = graphicForm(*window);
         QVERIFY(form);
         QCOMPARE(form->windowTitle(), english);

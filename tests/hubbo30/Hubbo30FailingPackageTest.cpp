@@ -3,13 +3,12 @@
 // is made, and a form that fails as it builds its pages, relabels, redraws
 // or refills. The main window stays up and usable, what was done is
 // reported as done, and the device can be left and chosen again.
-#include "AppTestEnvironment.h"
 #include "CfgQuilbyDevice.h"
 #include "ComWinNTDirectSerialItf.h"
 #include "MessageBoxAnswerer.h"
+#include "ModuleWindow.h"
 #include "PackageHost.h"
 #include "SerialPort.h"
-#include "SimulatedFamilyDevice.h"
 #include "TQuilbyMainForm.h"
 
 #include <QAction>
@@ -21,19 +20,11 @@
 
 #include <memory>
 
+using namespace modulewindow;
+
 namespace {
 
 constexpr const char *package = KEL_FAILING_HUBBO30_DIR "/hubbo30.so";
-
-SimulatedFamilyDevice::Mode hubbo30Mode()
-{
-    SimulatedFamilyDevice::Mode mode;
-    mode.memorySize = 511;
-    mode.versionReplies = {"Hubbo 30 V0113"};
-    mode.restartReply = "M";
-    mode.address = "00";
-    return mode;
-}
 
 // The package held open by the test, so that its switches can be set before
 // the main window loads it (the window then gets the same module).
@@ -57,35 +48,19 @@ struct FailingPackage {
     int (*failures)() = nullptr;
 };
 
-// The main window with the Hubbo 30 chosen and the failing package as its package.
-struct Road {
-    Road() : window(startWindow())
+// The main window with the Hubbo 30 chosen and the failing package as its
+// package; the test makes the tools.
+struct Road : ModuleRoad {
+    Road() : ModuleRoad(hubbo30Mode(), 2816, "HUBBO30V0113")
     {
-        device.setChannelText("{ 5, e100, 0, 1, 8, 1, 1 }");
+        window = env.startWindow();
         window->packageHost().setRedrawWait(std::chrono::milliseconds(0));
         window->packageHost().setPackageFolder(KEL_FAILING_HUBBO30_DIR);
         window->packageHost().deleteDeviceTools();
         window->SetButtonsDeviceSelectExecute();
     }
-    std::unique_ptr<TQuilbyMainForm> startWindow()
-    {
-        env.usePackageDevice(hubbo.portPath());
-        return env.startWindow();
-    }
     QTabWidget *pages() const { return window->pageControlTools(); }
-    bool hasGraphicTab() const
-    {
-        for (int i = 0; i < pages()->count(); ++i)
-            if (pages()->widget(i)->objectName() == QLatin1String("DeviceToolGrConfig"))
-                return true;
-        return false;
-    }
-    QWidget *form() const { return window->findChild<QWidget *>(QStringLiteral("DeviceGraphicalConfig")); }
-
-    SimulatedFamilyDevice hubbo{hubbo30Mode()};
-    AppTestEnvironment env;
-    CfgQuilbyDevice device{2816, "Hall 3", "HUBBO30V0113", 1, 1};
-    std::unique_ptr<TQuilbyMainForm> window;
+    bool hasGraphicTab() const { return tabs().contains(QStringLiteral("DeviceToolGrConfig")); }
 };
 
 } // namespace
@@ -149,7 +124,7 @@ private slots:
 
         std::vector<std::uint8_t> memory(511, 0);
         memory[446] = 5;
-        road.hubbo.setMemory(memory);
+        road.simulated.setMemory(memory);
         failed = failing.failures();
         {
             MessageBoxAnswerer answerer({QMessageBox::Yes, QMessageBox::Yes});

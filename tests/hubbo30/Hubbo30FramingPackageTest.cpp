@@ -4,13 +4,10 @@
 // the protocol's framing and acknowledge, the page the collect mode and its
 // settings; "Save to device" leaves them in the module's bytes, and a new
 // load shows them with their marks and the collect-mode group.
-#include "AppTestEnvironment.h"
 #include "CfgQuilbyDevice.h"
-#include "ComWinNTDirectSerialItf.h"
 #include "MessageBoxAnswerer.h"
+#include "ModuleWindow.h"
 #include "PackageHost.h"
-#include "SerialPort.h"
-#include "SimulatedFamilyDevice.h"
 #include "TQuilbyMainForm.h"
 
 #include <QAbstractItemView>
@@ -30,17 +27,9 @@
 #include <memory>
 #include <vector>
 
-namespace {
+using namespace modulewindow;
 
-std::vector<std::uint8_t> standardBytes(CfgQuilbyDevice &device)
-{
-    SkarnCfgConfigData &data = *device.getStandardData();
-    SkarnCfgConfigData::Iterator bytes(data);
-    std::vector<std::uint8_t> result(data.getSize());
-    for (std::uint32_t i = 0; i < result.size(); ++i)
-        result[i] = bytes.read(i);
-    return result;
-}
+namespace {
 
 void choose(QComboBox *list, int index)
 {
@@ -71,26 +60,10 @@ class Hubbo30FramingPackageTest : public QObject {
 private slots:
     void framingAndCollectModeReachTheModule()
     {
-        ComWinNTDirectSerialItf::setSettleTime(std::chrono::milliseconds(0));
-        platform::setComPortPath(1, "/nonexistent/tty-of-the-hubbo30-framing-test");
-        SimulatedFamilyDevice::Mode mode;
-        mode.memorySize = 511;
-        mode.versionReplies = {"Hubbo 30 V0113"};
-        mode.restartReply = "M";
-        mode.address = "00";
-        SimulatedFamilyDevice hubbo(mode);
-        AppTestEnvironment env;
-        env.usePackageDevice(hubbo.portPath());
-        CfgQuilbyDevice device(2816, "Hall 3", "HUBBO30V0113", 1, 1);
-        device.setChannelText("{ 5, e100, 0, 1, 8, 1, 1 }");
-        std::unique_ptr<TQuilbyMainForm> window = env.startWindow();
-        window->packageHost().setRedrawWait(std::chrono::milliseconds(0));
-        hubbo.setMemory(standardBytes(device));
-        window->packageHost().setPackageFolder(KEL_STAGE_PKG);
-        window->packageHost().deleteDeviceTools();
-        window->SetButtonsDeviceSelectExecute();
-        window->packageHost().createDeviceTools(&device);
-        QWidget *form = window->findChild<QWidget *>(QStringLiteral("DeviceGraphicalConfig"));
+        ModuleRoad road(hubbo30Mode(), 2816, "HUBBO30V0113");
+        auto &[hubbo, env, device, window] = road;
+        road.start();
+        QWidget *form = road.form();
         QVERIFY(form);
 
         // The protocol with acknowledge, then its properties.

@@ -11,9 +11,9 @@
 #include "ImageBytes.h"
 #include "KelRegistry.h"
 #include "MessageBoxAnswerer.h"
+#include "ModuleWindow.h"
 #include "PackageHost.h"
 #include "SerialPort.h"
-#include "SimulatedFamilyDevice.h"
 #include "StatusPanelBar.h"
 #include "TQuilbyMainForm.h"
 
@@ -34,64 +34,20 @@
 #include <QtTest>
 
 #include <algorithm>
-#include <dlfcn.h>
 #include <memory>
 #include <vector>
+
+using namespace modulewindow;
 
 namespace {
 
 constexpr std::uint32_t baudrate = 446, datamode = 447, protocol = 449;
 
-SimulatedFamilyDevice::Mode hubbo30Mode()
+// Marked, and its image shown on the screen.
+bool markShown(QWidget *form, const char *control)
 {
-    SimulatedFamilyDevice::Mode mode;
-    mode.memorySize = 511;
-    mode.versionReplies = {"Hubbo 30 V0113"};
-    mode.restartReply = "M";
-    mode.address = "00";
-    return mode;
-}
-
-QWidget *graphicForm(TQuilbyMainForm &window)
-{
-    return window.findChild<QWidget *>(QStringLiteral("DeviceGraphicalConfig"));
-}
-
-// A user's choice in a drop-down list: its popup, a key, Enter.
-void choose(QComboBox *list, Qt::Key key)
-{
-    list->showPopup();
-    QTest::keyClick(list->view(), key);
-    QTest::keyClick(list->view(), Qt::Key_Return);
-}
-
-QColor panelColour(QWidget *form, const char *control)
-{
-    auto *panel = form->findChild<QFrame *>(QString::fromLatin1(control) + QStringLiteral("ErrorPanel"));
-    return panel->palette().color(QPalette::Window);
-}
-
-// The radio buttons of a group (the package's own classes do not cast
-// across the module boundary: Qt's own do).
-QList<QRadioButton *> radios(QWidget *form, const char *group)
-{
-    return form->findChild<QGroupBox *>(QString::fromLatin1(group))->findChildren<QRadioButton *>();
-}
-
-int checkedIndex(QWidget *form, const char *group)
-{
-    const QList<QRadioButton *> buttons = radios(form, group);
-    for (int i = 0; i < buttons.size(); ++i)
-        if (buttons[i]->isChecked())
-            return i;
-    return -1;
-}
-
-bool panelMarked(QWidget *form, const char *control)
-{
-    auto *panel = form->findChild<QFrame *>(QString::fromLatin1(control) + QStringLiteral("ErrorPanel"));
     auto *image = form->findChild<QLabel *>(QString::fromLatin1(control) + QStringLiteral("ErrorImage"));
-    return !panel->property("ParentBackground").toBool() && image->isVisible();
+    return panelMarked(form, QString::fromLatin1(control)) && image->isVisible();
 }
 
 } // namespace
@@ -107,22 +63,14 @@ private slots:
 
     void theGraphicTabFollowsTheDevice()
     {
-        SimulatedFamilyDevice hubbo(hubbo30Mode());
-        AppTestEnvironment env;
-        env.usePackageDevice(hubbo.portPath());
-        CfgQuilbyDevice device(2816, "Hall 3", "HUBBO30V0113", 1, 1);
-        device.setChannelText("{ 5, e100, 0, 1, 8, 1, 1 }");
+        ModuleRoad road(hubbo30Mode(), 2816, "HUBBO30V0113");
+        auto &[hubbo, env, device, window] = road;
         QVERIFY(device.getInitialised());
-        std::unique_ptr<TQuilbyMainForm> window = env.startWindow();
-        window->packageHost().setRedrawWait(std::chrono::milliseconds(0));
         std::vector<std::uint8_t> memory = bytesOf(*device.getStandardData());
         memory[baudrate] = 5; // 38400 instead of 9600
         hubbo.setMemory(memory);
 
-        window->packageHost().setPackageFolder(KEL_STAGE_PKG);
-        window->packageHost().deleteDeviceTools();
-        window->SetButtonsDeviceSelectExecute();
-        window->packageHost().createDeviceTools(&device);
+        road.start();
         QVERIFY(window->packageHost().isLoaded());
 
         // First start: only the graphic tab is entered, and it is in front.
@@ -139,7 +87,7 @@ private slots:
         auto *baud = form->findChild<QComboBox *>(QStringLiteral("CommunicationBaudrate"));
         QCOMPARE(baud->count(), 8);
         QCOMPARE(baud->currentText(), QStringLiteral("9600"));
-        QVERIFY(!panelMarked(form, "CommunicationBaudrate"));
+        QVERIFY(!markShown(form, "CommunicationBaudrate"));
 
         // "Load from device": the module's value, on the light-yellow panel.
         MessageBoxAnswerer answerer({QMessageBox::Yes, QMessageBox::Yes});
@@ -147,7 +95,7 @@ private slots:
         QCOMPARE(bytesOf(*device.getActualData())[baudrate], 5);
         QCOMPARE(graphicForm(*window), form);
         QCOMPARE(baud->currentText(), QStringLiteral("38400"));
-        QVERIFY(panelMarked(form, "CommunicationBaudrate"));
+        QVERIFY(markShown(form, "CommunicationBaudrate"));
         QCOMPARE(panelColour(form, "CommunicationBaudrate"), QColor(0xFF, 0xFF, 0x80));
 
         // The user's choices reach the actual data set.
@@ -158,8 +106,8 @@ private slots:
         QCOMPARE(checkedIndex(form, "CommunicationDatabit"), 1);
         QCOMPARE(checkedIndex(form, "CommunicationParity"), 1);
         QCOMPARE(checkedIndex(form, "CommunicationStartStop"), 1);
-        QVERIFY(panelMarked(form, "CommunicationParity") && panelMarked(form, "CommunicationStartStop"));
-        QVERIFY(!panelMarked(form, "CommunicationDatabit"));
+        QVERIFY(markShown(form, "CommunicationParity") && markShown(form, "CommunicationStartStop"));
+        QVERIFY(!markShown(form, "CommunicationDatabit"));
         auto *protocolList = form->findChild<QComboBox *>(QStringLiteral("CommunicationProtocol"));
         auto *properties = form->findChild<QPushButton *>(QStringLiteral("CommunicationProperty"));
         choose(protocolList, Qt::Key_End);
@@ -189,15 +137,9 @@ private slots:
     // window, without the device being chosen again.
     void theStatusBarFollowsTheLanguage()
     {
-        SimulatedFamilyDevice hubbo(hubbo30Mode());
-        AppTestEnvironment env;
-        env.usePackageDevice(hubbo.portPath());
-        CfgQuilbyDevice device(2816, "Hall 3", "HUBBO30V0113", 1, 1);
-        device.setChannelText("{ 5, e100, 0, 1, 8, 1, 1 }");
-        std::unique_ptr<TQuilbyMainForm> window = env.startWindow();
-        window->packageHost().setRedrawWait(std::chrono::milliseconds(0));
-        window->packageHost().setPackageFolder(KEL_STAGE_PKG);
-        window->packageHost().createDeviceTools(&device);
+        ModuleRoad road(hubbo30Mode(), 2816, "HUBBO30V0113");
+        auto &[hubbo, env, device, window] = road;
+        road.start();
         QVERIFY(window->packageHost().isLoaded());
         const gui::StatusPanelBar *bar = window->statusPanelBar();
         const auto panels = [bar] {
@@ -232,27 +174,14 @@ private slots:
     {
         QFETCH(QString, action);
         QFETCH(bool, gone);
-        auto hubbo = std::make_unique<SimulatedFamilyDevice>(hubbo30Mode());
-        AppTestEnvironment env;
-        env.usePackageDevice(hubbo->portPath());
-        CfgQuilbyDevice device(2816, "Hall 3", "HUBBO30V0113", 1, 1);
-        device.setChannelText("{ 5, e100, 0, 1, 8, 1, 1 }");
-        std::unique_ptr<TQuilbyMainForm> window = env.startWindow();
-        window->packageHost().setRedrawWait(std::chrono::milliseconds(0));
+        ModuleRoad road(hubbo30Mode(), 2816, "HUBBO30V0113");
+        auto &[hubbo, env, device, window] = road;
         std::vector<std::uint8_t> memory = bytesOf(*device.getStandardData());
         memory[baudrate] = 5;
-        hubbo->setMemory(memory);
-        window->packageHost().setPackageFolder(KEL_TEST_HUBBO30_DIR);
-        window->packageHost().deleteDeviceTools();
-        window->SetButtonsDeviceSelectExecute();
-        window->packageHost().createDeviceTools(&device);
+        hubbo.setMemory(memory);
+        road.start(KEL_TEST_HUBBO30_DIR);
         QVERIFY(window->packageHost().isLoaded());
-        void *package = dlopen(KEL_TEST_HUBBO30_DIR "/hubbo30.so", RTLD_NOW | RTLD_NOLOAD);
-        QVERIFY(package);
-        auto setUp = reinterpret_cast<void (*)(int)>(dlsym(package, "testPackageSetUp"));
-        QVERIFY(setUp);
-        setUp(300);
-        dlclose(package);
+        setTestWaits(KEL_TEST_HUBBO30_DIR "/hubbo30.so", 300);
 
         QWidget *form = graphicForm(*window);
         auto *baud = form->findChild<QComboBox *>(QStringLiteral("CommunicationBaudrate"));
@@ -267,12 +196,12 @@ private slots:
         MessageBoxAnswerer answerer({QMessageBox::Yes});
         if (gone) {
             // The port's own notice comes when the line goes, before any action.
-            hubbo.reset();
+            hubbo.closeMaster();
             QTRY_COMPARE(answerer.seen().size(), 1);
             QVERIFY(answerer.seen()[0].text.endsWith(QStringLiteral("device gone")));
             answerer.clear();
         } else {
-            hubbo->setFaults({.silent = true});
+            hubbo.setFaults({.silent = true});
         }
         window->findChild<QAction *>(action.toLatin1().constData())->trigger();
         QCOMPARE(answerer.seen().size(), 2); // the question, then the one error
@@ -282,7 +211,7 @@ private slots:
                                                        : QStringLiteral("The parameters cannot be written")));
         QCOMPARE(graphicForm(*window), form);
         QCOMPARE(baud->currentText(), QStringLiteral("19200"));
-        QVERIFY(panelMarked(form, "CommunicationBaudrate"));
+        QVERIFY(markShown(form, "CommunicationBaudrate"));
         if (action == QStringLiteral("LoadFromDevice"))
             QVERIFY(bytesOf(*device.getActualData()) == loaded);
     }
@@ -292,21 +221,12 @@ private slots:
     // switch, through the main window.
     void presetsOptionsClickMarkAndLanguage()
     {
-        SimulatedFamilyDevice hubbo(hubbo30Mode());
-        AppTestEnvironment env;
-        env.usePackageDevice(hubbo.portPath());
+        ModuleRoad road(hubbo30Mode(), 2816, "HUBBO30V0113");
+        auto &[hubbo, env, device, window] = road;
         // The dialog's spelling of the key; the start reads "DeviceTools\Hubbo30".
         env.setSetting("DeviceTools/HUBBO30", "Terminal", "1");
         env.setSetting("DeviceTools/HUBBO30", "TreeConfig", "1");
-        CfgQuilbyDevice device(2816, "Hall 3", "HUBBO30V0113", 1, 1);
-        device.setChannelText("{ 5, e100, 0, 1, 8, 1, 1 }");
-        std::unique_ptr<TQuilbyMainForm> window = env.startWindow();
-        window->packageHost().setRedrawWait(std::chrono::milliseconds(0));
-        hubbo.setMemory(bytesOf(*device.getStandardData()));
-        window->packageHost().setPackageFolder(KEL_STAGE_PKG);
-        window->packageHost().deleteDeviceTools();
-        window->SetButtonsDeviceSelectExecute();
-        window->packageHost().createDeviceTools(&device);
+        road.start();
         QTabWidget *pages = window->pageControlTools();
         QCOMPARE(pages->count(), 3);
         QCOMPARE(pages->currentIndex(), 2); // activated last, in front
@@ -315,17 +235,9 @@ private slots:
 
         // The presets: order, pictures' spacing, and what goes out.
         pages->setCurrentIndex(0);
-        QList<QToolButton *> presets;
         const QStringList captions = {"Factory default", "Reset", "Version", "Activation", "Deactivation"};
-        QTRY_VERIFY([&] {
-            presets.clear();
-            for (QToolButton *b : window->findChildren<QToolButton *>())
-                if (b->defaultAction() && captions.contains(b->defaultAction()->text()) &&
-                    b->objectName().startsWith(QStringLiteral("SpeedButton")))
-                    presets << b;
-            return presets.size() == 5;
-        }());
-        std::sort(presets.begin(), presets.end(), [](QToolButton *a, QToolButton *b) { return a->y() < b->y(); });
+        const QList<QToolButton *> presets = presetButtons(*window, captions);
+        QCOMPARE(presets.size(), 5);
         QStringList order;
         for (QToolButton *b : presets)
             order << b->defaultAction()->text();
@@ -410,16 +322,10 @@ private slots:
 
     void aHubbo31ShowsItsTitle()
     {
-        SimulatedFamilyDevice hubbo(hubbo30Mode());
-        AppTestEnvironment env;
-        env.usePackageDevice(hubbo.portPath());
-        CfgQuilbyDevice device(3072, "Hall 4", "HUBBO31V0113", 1, 1);
+        ModuleRoad road(hubbo30Mode(), 3072, "HUBBO31V0113", "Hall 4");
+        auto &[hubbo, env, device, window] = road;
         QVERIFY(device.getInitialised());
-        std::unique_ptr<TQuilbyMainForm> window = env.startWindow();
-        window->packageHost().setPackageFolder(KEL_STAGE_PKG);
-        window->packageHost().deleteDeviceTools();
-        window->SetButtonsDeviceSelectExecute();
-        window->packageHost().createDeviceTools(&device);
+        road.start();
         QWidget *form = graphicForm(*window);
         QVERIFY(form);
         QCOMPARE(form->windowTitle(), QStringLiteral("Hubbo 31 - Graphic configuration"));

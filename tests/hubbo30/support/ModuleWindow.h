@@ -1,33 +1,88 @@
 #pragma once
 
 // What the connection-module package tests do with the real main window: a
-// device's tools started from a package folder, the docked form, a user's
-// choice in a drop-down list, the marks of a control's group, the radio
-// buttons of a group, the terminal's preset buttons and the bytes of a
-// data set.
+// simulated module on COM5 and the window that selects it, a device's tools
+// started from a package folder, the docked form, a user's choice in a
+// drop-down list, the marks of a control's group, the radio buttons of a
+// group, the terminal's preset buttons, the start options' ticks, the test
+// package's waits and the bytes of a data set.
 #include "CfgQuilbyDevice.h"
 #include "ImageBytes.h"
 #include "PackageHost.h"
+#include "PackageRoad.h"
+#include "SimulatedFamilyDevice.h"
 #include "SkarnCfgConfigData.h"
 #include "TQuilbyMainForm.h"
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <vector>
 
 namespace modulewindow {
 
 using ::bytesOf;
+
+// The simulated modules as their packages speak to them.
+inline SimulatedFamilyDevice::Mode hubbo30Mode()
+{
+    SimulatedFamilyDevice::Mode mode;
+    mode.memorySize = 511;
+    mode.versionReplies = {"Hubbo 30 V0113"};
+    mode.restartReply = "M";
+    mode.address = "00";
+    return mode;
+}
+
+inline SimulatedFamilyDevice::Mode hubbo21Mode()
+{
+    SimulatedFamilyDevice::Mode mode;
+    mode.memorySize = 511;
+    mode.versionReplies = {"Hubbo 21 V0114"};
+    mode.restartReply = "s";
+    return mode;
+}
+
+inline SimulatedFamilyDevice::Mode hubbo208Mode()
+{
+    SimulatedFamilyDevice::Mode mode;
+    mode.memorySize = 64;
+    mode.versionReplies = {"Hubbo 208 V0100"};
+    mode.restartReply = "";
+    mode.addressDigits = 4;
+    mode.acknowledgement = "PS00";
+    mode.readTelegramBcc = true;
+    return mode;
+}
+
+// The main window and a module on COM5 at the modules' 57600 baud, the
+// simulated module holding the standard set; start() selects it. A test
+// takes the parts by name: auto &[hubbo, env, device, window] = road.
+struct ModuleRoad : PackageRoad<SimulatedFamilyDevice> {
+    ModuleRoad(const SimulatedFamilyDevice::Mode &mode, int code, const char *version,
+               const char *name = "Hall 3")
+        : PackageRoad(code, name, version, mode)
+    {
+        device.setChannelText("{ 5, e100, 0, 1, 8, 1, 1 }");
+        simulated.setMemory(bytesOf(*device.getStandardData()));
+    }
+};
 
 // The device selected in the window: the package of the folder loads and
 // its tools start.
@@ -103,6 +158,38 @@ inline QList<QToolButton *> presetButtons(TQuilbyMainForm &window, const QString
         return {};
     std::sort(presets.begin(), presets.end(), [](QToolButton *a, QToolButton *b) { return a->y() < b->y(); });
     return presets;
+}
+
+// The ticks of the start-options dialog as it opens; it is cancelled.
+inline QList<bool> startOptionTicks(TQuilbyMainForm &window)
+{
+    QList<bool> ticks;
+    QTimer::singleShot(50, [&] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            auto *list = modal->findChild<QListWidget *>(QStringLiteral("DeviceToolsCheckListBox"));
+            for (int i = 0; i < list->count(); ++i)
+                ticks << (list->item(i)->checkState() == Qt::Checked);
+            modal->findChild<QPushButton *>(QStringLiteral("ButtonCancel"))->click();
+        }
+    });
+    window.packageHost().setDeviceToolStartOptions();
+    return ticks;
+}
+
+// The hooks of the loaded test build of a package (its file in the test
+// package folder): waitMs for each message, and pauseMs after a store
+// unless it is negative (then the package's own pause).
+inline void setTestWaits(const char *packageFile, int waitMs, int pauseMs = -1)
+{
+    void *package = dlopen(packageFile, RTLD_NOW | RTLD_NOLOAD);
+    QVERIFY(package);
+    auto setUp = reinterpret_cast<void (*)(int)>(dlsym(package, "testPackageSetUp"));
+    auto pause = reinterpret_cast<void (*)(int)>(dlsym(package, "testPackagePause"));
+    QVERIFY(setUp && pause);
+    setUp(waitMs);
+    if (pauseMs >= 0)
+        pause(pauseMs);
+    dlclose(package);
 }
 
 } // namespace modulewindow
