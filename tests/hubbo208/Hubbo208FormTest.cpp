@@ -240,23 +240,16 @@ private slots:
         QCOMPARE(form->SeparatorCharacterLabel->text(), QStringLiteral("Separator Character"));
     }
 
-    void everyLanguageGivesTexts_data()
-    {
-        QTest::addColumn<QString>("file");
-        for (const char *file : {"language_de.txt", "language_eng.txt", "language_fr.txt"})
-            QTest::newRow(file) << QString::fromLatin1(file);
-    }
+    void everyLanguageGivesTexts_data() { addLanguageFileRows(); }
 
     void everyLanguageGivesTexts()
     {
         QFETCH(QString, file);
         ModuleFixture f(3336, false);
-        auto reader = std::make_unique<LangReader>(
-            std::string(KEL_FIXTURE_DIR) + "/../../app/language/" + file.toStdString(), 0);
+        auto reader = std::make_unique<LangReader>(languageFilePath(file), 0);
         Link link;
         auto form = openForm(f);
-        const QStringList keys = keyLikeTexts(form.get());
-        QVERIFY2(keys.isEmpty(), qPrintable(keys.join(", ")));
+        verifyNoKeyLikeTexts(form.get());
         form.reset();
     }
 };

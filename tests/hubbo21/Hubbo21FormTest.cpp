@@ -31,14 +31,6 @@ const std::string serial1 = "communication.serial_1.";
 
 const auto openForm = &openModuleForm<Form>;
 
-// A user's choice of the list's entry.
-void choose(QComboBox *list, int index)
-{
-    list->showPopup();
-    list->view()->setCurrentIndex(list->model()->index(index, 0));
-    QTest::keyClick(list->view(), Qt::Key_Return);
-}
-
 // 'I' invalid, 'D' differs, '-' none.
 char markOf(const Form &form, const ModuleSerialPage::MarkedGroup &group)
 {

@@ -9,7 +9,6 @@
 #include "ModuleForms.h"
 #include "ModuleSerialPage.h"
 #include "ModuleTexts.h"
-#include "NotificationItem.h"
 #include "NotificationMsgBase.h"
 #include "TGraphicConfigHubbo21CommunicationPropertiesForm.h"
 #include "TGraphicConfigHubbo21Form.h"
@@ -85,8 +84,6 @@ Layout addressedDevicePort()
 class Hubbo21FramingTest : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { changedKeys.clear(); }
-
     void theDevicePortsMonitor_data()
     {
         QTest::addColumn<QStringList>("values"); // key=value under SERIAL_1/FRAMING
@@ -104,25 +101,13 @@ private slots:
         QFETCH(QStringList, values);
         QFETCH(QStringList, texts);
         ModuleFixture f(2560);
-        for (const QString &v : values) {
-            const QStringList kv = v.split('=');
-            f.store(serial1 + "framing." + kv[0].toStdString(), kv[1].toStdString());
-            f.store(serial0 + "framing." + kv[0].toStdString(), kv[1].toStdString());
-        }
+        storeEach(f, serial1 + "framing.", values);
+        storeEach(f, serial0 + "framing.", values);
         auto form = openForm(f);
         const std::array<QLabel *, 5> &labels = form->page(1).monitor;
         QVERIFY(!labels[1]);
         const QStringList expected = {texts[0], QString(), QStringLiteral("<Data>"), texts[1], texts[2]};
-        int x = 5;
-        for (std::size_t i : {0, 2, 3, 4}) {
-            const bool shown = !expected[int(i)].isEmpty();
-            QCOMPARE(!labels[i]->isHidden(), shown);
-            if (!shown)
-                continue;
-            QCOMPARE(labels[i]->text(), expected[int(i)]);
-            QCOMPARE(labels[i]->x(), x);
-            x += labels[i]->width() + 5;
-        }
+        verifyMonitor(labels, expected);
         // The same block check reads the same on the host port.
         QCOMPARE(form->page(0).monitor[3]->text(), labels[3]->text());
     }
@@ -222,7 +207,7 @@ private slots:
             f.store(port + "acknowledge.timeout_ack", "500");
             f.store(port + "acknowledge.timeout_ack", "500", 2);
         }
-        f.notifications->registerItem(NotificationItem("Hubbo21FramingTest", &collect));
+        CollectedChanges changes(f);
         auto form = openForm(f);
         QCOMPARE(markOf(*form, form->page(0).propertyGroup), 1);
         QCOMPARE(markOf(*form, form->page(1).propertyGroup), 0);
@@ -247,7 +232,6 @@ private slots:
         QCOMPARE(f.value(serial1 + "framing.prefix1"), "2");
         for (const std::string &k : changedKeys)
             QVERIFY2(k.find("ADDRESS") == std::string::npos, k.c_str());
-        f.notifications->unregisterItem(NotificationItem("Hubbo21FramingTest", &collect));
     }
 
     // OK writes every value the port has, in the records' order, the last
@@ -267,7 +251,7 @@ private slots:
         ModuleFixture f(2560);
         const std::string prefix = port == 0 ? serial0 : serial1;
         f.store(prefix + "protocol", "5");
-        f.notifications->registerItem(NotificationItem("Hubbo21FramingTest", &collect));
+        CollectedChanges changes(f);
         auto form = openForm(f);
         changedKeys.clear();
         whileDialogShows(
@@ -296,14 +280,13 @@ private slots:
         QCOMPARE(f.value(prefix + "framing.postfix3"), "6");
         // The redraw after the last write shows the new frame.
         QCOMPARE(form->page(port).monitor[0]->text(), QStringLiteral("<SOH><STX><ETX>"));
-        f.notifications->unregisterItem(NotificationItem("Hubbo21FramingTest", &collect));
     }
 
     void cancelWritesNothing()
     {
         ModuleFixture f(2560);
         f.store(serial1 + "protocol", "4");
-        f.notifications->registerItem(NotificationItem("Hubbo21FramingTest", &collect));
+        CollectedChanges changes(f);
         auto form = openForm(f);
         changedKeys.clear();
         whileDialogShows(
@@ -315,7 +298,6 @@ private slots:
             [&] { form->page(1).property->click(); });
         QVERIFY(changedKeys.empty());
         QCOMPARE(f.value(serial1 + "framing.bcc_mode"), "0");
-        f.notifications->unregisterItem(NotificationItem("Hubbo21FramingTest", &collect));
     }
 
     // A Tag of neither port shows the address rows as designed and keeps
@@ -338,12 +320,7 @@ private slots:
         QCOMPARE(dialog.records[IniSoftAddress].actual, 7);
     }
 
-    void everyLanguageGivesTexts_data()
-    {
-        QTest::addColumn<QString>("file");
-        for (const char *file : {"language_de.txt", "language_eng.txt", "language_fr.txt"})
-            QTest::newRow(file) << QString::fromLatin1(file);
-    }
+    void everyLanguageGivesTexts_data() { addLanguageFileRows(); }
 
     // No key stands where a text belongs, on either page or in either
     // port's dialog.
@@ -351,15 +328,15 @@ private slots:
     {
         QFETCH(QString, file);
         ModuleFixture f(2561, false);
-        LangReader reader(std::string(KEL_FIXTURE_DIR) + "/../../app/language/" + file.toStdString(), 0);
+        LangReader reader(languageFilePath(file), 0);
         f.store(serial0 + "protocol", "5");
         f.store(serial1 + "protocol", "5");
         auto form = openForm(f);
-        QVERIFY2(keyLikeTexts(form.get()).isEmpty(), qPrintable(keyLikeTexts(form.get()).join(", ")));
+        verifyNoKeyLikeTexts(form.get());
         for (int port : {0, 1})
             whileDialogShows(
                 [&](Dialog &d) {
-                    QVERIFY2(keyLikeTexts(&d).isEmpty(), qPrintable(keyLikeTexts(&d).join(", ")));
+                    verifyNoKeyLikeTexts(&d);
                     d.reject();
                 },
                 [&] { form->page(port).property->click(); });

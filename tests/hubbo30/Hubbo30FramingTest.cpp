@@ -10,7 +10,6 @@
 #include "ModuleFixture.h"
 #include "ModuleForms.h"
 #include "ModuleTexts.h"
-#include "NotificationItem.h"
 #include "NotificationMsgBase.h"
 #include "TGraphicConfigHubbo30CommunicationPropertiesForm.h"
 #include "TGraphicConfigHubbo30Form.h"
@@ -49,13 +48,6 @@ const std::string delayAfterNak = "communication.serial_0.acknowledge.delay_afte
 const std::string operateMode = "system.vexo3_operate_mode";
 
 const auto openForm = &openModuleForm<Form>;
-
-void choose(QComboBox *list, int index)
-{
-    list->showPopup();
-    list->view()->setCurrentIndex(list->model()->index(index, 0));
-    QTest::keyClick(list->view(), Qt::Key_Return);
-}
 
 bool marked(const QFrame *panel)
 {
@@ -123,27 +115,16 @@ private slots:
         QFETCH(QStringList, values);
         QFETCH(QStringList, texts);
         ModuleFixture f;
-        for (const QString &v : values) {
-            const QStringList kv = v.split('=');
-            f.store(framing + kv[0].toStdString(), kv[1].toStdString());
-        }
+        storeEach(f, framing, values);
         auto form = openForm(f);
         const std::array<QLabel *, 5> labels = {
             form->CommunicationMonitorPrefixLabel, form->CommunicationMonitorAddressLabel,
             form->CommunicationMonitorDataLabel, form->CommunicationMonitorBCCLabel,
             form->CommunicationMonitorPostfixLabel};
         const QStringList expected = {texts[0], texts[1], QStringLiteral("<Data>"), texts[2], texts[3]};
-        int x = 5;
-        for (std::size_t i = 0; i < labels.size(); ++i) {
-            const bool shown = !expected[i].isEmpty();
-            QCOMPARE(!labels[i]->isHidden(), shown);
-            if (!shown)
-                continue;
-            QCOMPARE(labels[i]->text(), expected[i]);
-            QCOMPARE(labels[i]->x(), x);
-            QVERIFY(labels[i]->font().bold());
-            x += labels[i]->width() + 5;
-        }
+        verifyMonitor(labels, expected);
+        for (QLabel *label : labels)
+            QVERIFY(label->isHidden() || label->font().bold());
     }
 
     // Every character code in every position shows as the characters of
@@ -274,7 +255,7 @@ private slots:
     void cancelAndClosingWriteNothing()
     {
         ModuleFixture f;
-        f.notifications->registerItem(NotificationItem("FramingTest", &collect));
+        CollectedChanges changes(f);
         auto form = openForm(f);
         changedKeys.clear();
         whileDialogShows([](Dialog &d) { QTest::mouseClick(d.ButtonCancel, Qt::LeftButton); },
@@ -289,13 +270,12 @@ private slots:
             [&] { form->DisplayCommunicationPropertyPanelExecute(); });
         QVERIFY(changedKeys.empty());
         QCOMPARE(f.value(framing + "bcc_mode"), std::string("0"));
-        f.notifications->unregisterItem(NotificationItem("FramingTest", &collect));
     }
 
     void okWritesElevenValuesInOrder()
     {
         ModuleFixture f;
-        f.notifications->registerItem(NotificationItem("FramingTest", &collect));
+        CollectedChanges changes(f);
         f.store(protocol, "5");
         auto form = openForm(f);
         changedKeys.clear();
@@ -332,7 +312,6 @@ private slots:
         QCOMPARE(form->CommunicationMonitorPrefixLabel->text(), QStringLiteral("<STX><EOT>"));
         QVERIFY(!form->CommunicationMonitorPrefixLabel->isHidden());
         QVERIFY(marked(form->propertyGroup.panel));
-        f.notifications->unregisterItem(NotificationItem("FramingTest", &collect));
     }
 
     // A layout of our own: the address format before the address, PREFIX2
@@ -371,7 +350,7 @@ private slots:
         layout.addParameter(
             layoutParameter("COMMUNICATION", Layout::STRUCTURE, 0, 0, 0, 1, std::move(communication)));
         ModuleFixture f(std::move(layout));
-        f.notifications->registerItem(NotificationItem("FramingTest", &collect));
+        CollectedChanges changes(f);
         f.store("communication.serial_0.protocol", "5");
         f.store(framing + "addressformat", "1");
         f.store(framing + "ini_soft_address", "7");
@@ -410,7 +389,6 @@ private slots:
             QCOMPARE(changedKeys, std::vector<std::string>{"COMMUNICATION.SERIAL_0.FRAMING.BCC_MODE"});
             QCOMPARE(f.value(framing + "bcc_mode"), std::string("3"));
         }
-        f.notifications->unregisterItem(NotificationItem("FramingTest", &collect));
     }
 
     void dialogGroupsByProtocol_data()
@@ -532,7 +510,7 @@ private slots:
         QFETCH(int, group);
         QFETCH(QString, marks);
         ModuleFixture f;
-        f.notifications->registerItem(NotificationItem("FramingTest", &collect));
+        CollectedChanges changes(f);
         f.store(operateMode, std::to_string(mode));
         auto form = openForm(f);
         const std::array<QCheckBox *, 3> boxes = {form->LoomnetMasterOperateModeWithoutAdditionalFunctions,
@@ -550,7 +528,7 @@ private slots:
         QCOMPARE(!form->LoomnetMasterCollectorGroupBox->isHidden(), group == 2);
         QCOMPARE(form->GraphicConfigPageControl->tabIcon(1).isNull(), marks[0] != 'i');
         if (mode > 2)
-            return f.notifications->unregisterItem(NotificationItem("FramingTest", &collect));
+            return;
         // A click on the checked box writes the mode again (over a value
         // stored behind the page's back) and leaves it checked.
         form->GraphicConfigPageControl->setCurrentIndex(1);
@@ -560,7 +538,7 @@ private slots:
         QCOMPARE(f.value(operateMode), std::to_string(mode));
         QVERIFY(boxes[mode]->isChecked());
         if (mode == 2)
-            return f.notifications->unregisterItem(NotificationItem("FramingTest", &collect));
+            return;
         // Choosing the collect mode shows its group, writing once.
         changedKeys.clear();
         QTest::mouseClick(boxes[2], Qt::LeftButton);
@@ -568,7 +546,6 @@ private slots:
         QCOMPARE(changedKeys.size(), std::size_t(1));
         QVERIFY(!form->LoomnetMasterCollectorGroupBox->isHidden());
         QVERIFY(boxes[2]->isChecked() && !boxes[0]->isChecked() && !boxes[1]->isChecked());
-        f.notifications->unregisterItem(NotificationItem("FramingTest", &collect));
     }
 
     void numberEditsClampAndCommit()
@@ -630,7 +607,7 @@ private slots:
     // chosen; the next redraw has nothing to change.
     void languageStepRelabelsTheCharacterLists()
     {
-        const std::string english = std::string(KEL_FIXTURE_DIR) + "/../../app/language/language_eng.txt";
+        const std::string english = languageFilePath(QStringLiteral("language_eng.txt"));
         QTemporaryDir dir;
         QFile in(QString::fromStdString(english));
         QVERIFY(in.open(QIODevice::ReadOnly));
@@ -672,29 +649,20 @@ private slots:
         QCOMPARE(separator->currentText(), QStringLiteral("13     0D Hex    CR (other)"));
     }
 
-    void everyLanguageGivesTexts_data()
-    {
-        QTest::addColumn<QString>("file");
-        for (const char *file : {"language_de.txt", "language_eng.txt", "language_fr.txt"})
-            QTest::newRow(file) << QString::fromLatin1(file);
-    }
+    void everyLanguageGivesTexts_data() { addLanguageFileRows(); }
 
     // No key stands where a text belongs, on the pages or in the dialog.
     void everyLanguageGivesTexts()
     {
         QFETCH(QString, file);
         ModuleFixture f(2816, false);
-        LangReader reader(std::string(KEL_FIXTURE_DIR) + "/../../app/language/" + file.toStdString(), 0);
+        LangReader reader(languageFilePath(file), 0);
         f.store(protocol, "5");
         auto form = openForm(f);
-        const auto check = [](QWidget *root) {
-            const QStringList keys = keyLikeTexts(root);
-            QVERIFY2(keys.isEmpty(), qPrintable(keys.join(", ")));
-        };
-        check(form.get());
+        verifyNoKeyLikeTexts(form.get());
         whileDialogShows(
             [&](Dialog &d) {
-                check(&d);
+                verifyNoKeyLikeTexts(&d);
                 d.reject();
             },
             [&] { form->DisplayCommunicationPropertyPanelExecute(); });
