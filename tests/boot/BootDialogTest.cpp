@@ -99,10 +99,9 @@ private slots:
         QFETCH(QString, application);
         QFETCH(QString, bootLoader);
         QFETCH(bool, bootSelection);
-        FreshSettings settings;
-        const auto reader = englishReader();
-        CfgQuilbyDevice device(static_cast<std::int16_t>(code), "Halle 2", version.toStdString(), 1, 1);
-        const auto form = openDialog(&device);
+        DialogCase dialogCase(true, code, version.toStdString());
+        auto &settings = dialogCase.settings;
+        const auto form = dialogCase.open();
         QCOMPARE(form->windowTitle(), QStringLiteral("Firmware download"));
         QVERIFY(settings.has(pathValue));
         QCOMPARE(form->BootAODeviceType->currentIndex(), item);
@@ -132,9 +131,8 @@ private slots:
 
     void layoutWithoutALanguageReader()
     {
-        FreshSettings settings;
-        CfgQuilbyDevice device(12800, "Halle 2", "", 1, 1);
-        const auto form = openDialog(&device);
+        DialogCase dialogCase(false, 12800);
+        const auto form = dialogCase.open();
         QCOMPARE(form->windowTitle(), QStringLiteral("BOOT UTILITY"));
         QCOMPARE(gridCell(form->BootControllGrid, 0, 1), QString());
         QCOMPARE(gridCell(form->BootControllGrid, 1, 0), QString());
@@ -147,10 +145,10 @@ private slots:
 
     void storedOptions()
     {
-        const auto reader = englishReader();
-        CfgQuilbyDevice device(833, "Halle 2", "", 1, 1);
-        QTemporaryDir files;
-        const Firmware firmware = tarnel34Firmware(files.path().toStdString() + "/t34.mot");
+        DialogCase dialogCase;
+        CfgQuilbyDevice &device = dialogCase.device;
+        const auto &files = dialogCase.files;
+        const Firmware firmware = dialogCase.firmware("t34.mot", 0x10000);
         {
             // Empty settings: 57600 on item 6, an empty path, 0 written.
             FreshSettings settings;
@@ -205,9 +203,8 @@ private slots:
 
     void fileNamesAroundThirtyCharacters()
     {
-        const auto reader = englishReader();
-        CfgQuilbyDevice device(833, "Halle 2", "", 1, 1);
-        QTemporaryDir files;
+        DialogCase dialogCase;
+        CfgQuilbyDevice &device = dialogCase.device;
         // A folder short enough for paths of 29 characters.
         const std::filesystem::path folder = "/tmp/kb" + std::to_string(::getpid());
         std::filesystem::create_directories(folder);
@@ -251,9 +248,7 @@ private slots:
     void browseStartsInTheFolderOfTheFile()
     {
         QFETCH(QString, which);
-        FreshSettings settings;
-        const auto reader = englishReader();
-        CfgQuilbyDevice device(833, "Halle 2", "", 1, 1);
+        DialogCase dialogCase;
         QTemporaryDir textFolder, hintFolder, projectFolder;
         const std::string shortFile = textFolder.path().toStdString() + "/a.mot";
         std::ofstream(shortFile) << "S0\n";
@@ -265,7 +260,7 @@ private slots:
         QMainWindow main;
         main.setWindowTitle(QString::fromStdString("Tarnel Configuration Tool - [ " + project + " ]"));
         main.show();
-        const auto form = openDialog(&device);
+        const auto form = dialogCase.open();
         if (which == "text") {
             form->CommunicationOptionsAppFile->setText(QString::fromStdString(shortFile));
         } else if (which == "hint") {
@@ -293,13 +288,11 @@ private slots:
 
     void theFileDialogsCompletionListClosesWithIt()
     {
-        FreshSettings settings;
-        const auto reader = englishReader();
-        CfgQuilbyDevice device(833, "Halle 2", "", 1, 1);
-        QTemporaryDir files;
-        const Firmware firmware = tarnel34Firmware(files.path().toStdString() + "/tarnel34.mot", 0x100);
+        DialogCase dialogCase;
+        auto &files = dialogCase.files;
+        const Firmware firmware = dialogCase.firmware("tarnel34.mot", 0x100);
         MessageBoxAnswerer answerer;
-        const auto form = openDialog(&device);
+        const auto form = dialogCase.open();
         const auto openPopups = [] {
             QStringList shown;
             for (QWidget *w : QApplication::topLevelWidgets())
@@ -333,14 +326,13 @@ private slots:
 
     void aTypedFileThatDoesNotExist()
     {
-        FreshSettings settings;
-        const auto reader = englishReader();
-        CfgQuilbyDevice device(833, "Halle 2", "", 1, 1);
-        QTemporaryDir files;
-        const Firmware firmware = tarnel34Firmware(files.path().toStdString() + "/t34.mot", 0x100);
+        DialogCase dialogCase;
+        auto &settings = dialogCase.settings;
+        auto &files = dialogCase.files;
+        const Firmware firmware = dialogCase.firmware("t34.mot", 0x100);
         settings.set("PathTarnel34", QString::fromStdString(firmware.file.string()));
         MessageBoxAnswerer answerer;
-        const auto form = openDialog(&device);
+        const auto form = dialogCase.open();
         QTRY_VERIFY(form->BootPerformBoot->isEnabled());
         const QString previous = form->CommunicationOptionsAppFile->text();
         const int preparations = form->sequence().preparations;
@@ -364,12 +356,11 @@ private slots:
 
     void aKernelFileFillsOnlyItsRow()
     {
-        FreshSettings settings;
-        CfgQuilbyDevice device(833, "Halle 2", "", 1, 1);
-        QTemporaryDir files;
-        const std::string kernel = files.path().toStdString() + "/a-config-kernel-with-a-long-name.mot";
+        DialogCase dialogCase(false);
+        const std::string kernel =
+            dialogCase.files.path().toStdString() + "/a-config-kernel-with-a-long-name.mot";
         std::ofstream(kernel) << "S0\n";
-        const auto form = openDialog(&device);
+        const auto form = dialogCase.open();
         guitest::chooseInNextFileDialog(QString::fromStdString(kernel));
         form->kernelRows[1].browse->click();
         QTRY_COMPARE(form->kernelRows[1].path->toolTip(), QString::fromStdString(kernel + "|"));
@@ -385,35 +376,19 @@ private slots:
 
     void extendedOptionsBehindTheAccessWord()
     {
-        FreshSettings settings;
-        const auto reader = englishReader();
-        CfgQuilbyDevice device(833, "Halle 2", "", 1, 1);
-        QTemporaryDir files;
-        const Firmware firmware = tarnel34Firmware(files.path().toStdString() + "/t34.mot", 0x100);
+        DialogCase dialogCase;
+        auto &settings = dialogCase.settings;
+        const Firmware firmware = dialogCase.firmware("t34.mot", 0x100);
         settings.set("PathTarnel34", QString::fromStdString(firmware.file.string()));
         MessageBoxAnswerer answerer;
-        const auto form = openDialog(&device);
+        const auto form = dialogCase.open();
         QTRY_VERIFY(form->BootPerformBoot->isEnabled());
         const auto groupsEnabled = [&] {
             return form->CommunicationOptions->isEnabled() && form->CommunicationButtons->isEnabled() &&
                    form->BootDisplayButtonGroup->isEnabled() && form->BootDisplayFlashBox->isEnabled();
         };
-        // Types the word and presses OK; the dialog is told apart by its name.
-        const auto answerAccess = [](const QString &word, const char *button, bool thenCancel = false) {
-            whenModalShown<QDialog>([word, button, thenCancel](QDialog *access) {
-                auto *edit = access->findChild<QLineEdit *>("Password");
-                QCOMPARE(edit->echoMode(), QLineEdit::Password);
-                QTest::keyClicks(edit, word);
-                access->findChild<QPushButton *>(button)->click();
-                if (thenCancel && access->isVisible()) {
-                    QCOMPARE(edit->text(), QString());
-                    access->findChild<QPushButton *>("CancelBtn")->click();
-                }
-            });
-        };
-
         // The built-in word opens the panel, the groups stay locked under it.
-        answerAccess("mirvo", "OKBtn");
+        answerAccessWord("mirvo");
         form->BootDisplayFormAccess->click();
         QVERIFY(form->BootEnhancedFutures->isVisible());
         QVERIFY(!groupsEnabled());
@@ -431,7 +406,7 @@ private slots:
         QCOMPARE(form->sequence().lastPreparation.parameter[0], 0x7F);
 
         // A wrong word empties the edit and keeps the access dialog open; its Cancel unlocks.
-        answerAccess("Mirvo", "OKBtn", true);
+        answerAccessWord("Mirvo", "OKBtn", true);
         form->BootDisplayFormAccess->click();
         QVERIFY(!form->BootEnhancedFutures->isVisible());
         QVERIFY(groupsEnabled());
@@ -448,10 +423,10 @@ private slots:
             registry.openKey(dialogKey, true);
             registry.writeString(boot::accessWordValue, boot::accessWordSetting("service 7"));
         }
-        answerAccess("mirvo", "OKBtn", true);
+        answerAccessWord("mirvo", "OKBtn", true);
         form->BootDisplayFormAccess->click();
         QVERIFY(!form->BootEnhancedFutures->isVisible());
-        answerAccess("service 7", "OKBtn");
+        answerAccessWord("service 7");
         form->BootDisplayFormAccess->click();
         QVERIFY(form->BootEnhancedFutures->isVisible());
         form->BootAOAppPC20Checkbox->setChecked(true);
@@ -465,9 +440,8 @@ private slots:
 
     void theFlashMonitorsLinesInItsPixels()
     {
-        FreshSettings settings;
-        CfgQuilbyDevice device(833, "Halle 2", "", 1, 1);
-        const auto form = openDialog(&device);
+        DialogCase dialogCase(false);
+        const auto form = dialogCase.open();
         form->BootAODeviceType->setCurrentIndex(6);
         // File and device cells are alike (all empty): the overwrite question, answered Yes.
         MessageBoxAnswerer answerer({QMessageBox::Yes});

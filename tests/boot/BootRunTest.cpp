@@ -42,10 +42,7 @@ QString cell(QDialog *dialog, const char *grid, int row, int column)
 // The extended options through the access word, then "Display Read" checked.
 void checkDisplayRead(QDialog *dialog)
 {
-    whenModalShown<QDialog>([](QDialog *access) {
-        QTest::keyClicks(access->findChild<QLineEdit *>("Password"), "mirvo");
-        access->findChild<QPushButton *>("OKBtn")->click();
-    });
+    answerAccessWord("mirvo");
     child<QPushButton>(dialog, "BootDisplayFormAccess")->click();
     child<QCheckBox>(dialog, "CommunicationOptionsDisplayRead")->setChecked(true);
     child<QPushButton>(dialog, "FileNewOK")->click();
@@ -293,10 +290,7 @@ private slots:
         MessageBoxAnswerer answerer;
         QVERIFY(road.inDialog([&](QDialog *dialog) {
             // The broken files are a Quilby 21's: its device type in the extended options.
-            whenModalShown<QDialog>([](QDialog *access) {
-                QTest::keyClicks(access->findChild<QLineEdit *>("Password"), "mirvo");
-                access->findChild<QPushButton *>("OKBtn")->click();
-            });
+            answerAccessWord("mirvo");
             child<QPushButton>(dialog, "BootDisplayFormAccess")->click();
             child<QComboBox>(dialog, "BootAODeviceType")->setCurrentIndex(1);
             child<QPushButton>(dialog, "FileNewCancel")->click();

@@ -7,6 +7,8 @@
 #include "SimulatedBootLoader.h"
 #include "TBootForm.h"
 
+#include <QDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
@@ -87,6 +89,37 @@ std::unique_ptr<TBootForm> openDialog(CfgQuilbyDevice *device)
     form->show();
     (void)QTest::qWaitFor([&] { return form->activations() > 0 && !form->callRunning(); }, 5000);
     return form;
+}
+
+void answerAccessWord(const QString &word, const char *button, bool thenCancel)
+{
+    whenModalShown<QDialog>([word, button, thenCancel](QDialog *access) {
+        auto *edit = access->findChild<QLineEdit *>("Password");
+        QCOMPARE(edit->echoMode(), QLineEdit::Password);
+        QTest::keyClicks(edit, word);
+        access->findChild<QPushButton *>(button)->click();
+        if (thenCancel && access->isVisible()) {
+            QCOMPARE(edit->text(), QString());
+            access->findChild<QPushButton *>("CancelBtn")->click();
+        }
+    });
+}
+
+DialogCase::DialogCase(bool english, int code, const std::string &version)
+    : reader(english ? englishReader() : nullptr), device(static_cast<std::int16_t>(code), "Halle 2", version, 1, 1)
+{
+}
+
+DialogCase::~DialogCase() = default;
+
+Firmware DialogCase::firmware(const char *name, std::uint32_t applicationBytes) const
+{
+    return tarnel34Firmware(files.path().toStdString() + "/" + name, applicationBytes);
+}
+
+std::unique_ptr<TBootForm> DialogCase::open()
+{
+    return openDialog(&device);
 }
 
 } // namespace boottest

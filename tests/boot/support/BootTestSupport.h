@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CfgQuilbyDevice.h"
+
 #include <QString>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -8,7 +10,6 @@
 #include <memory>
 #include <string>
 
-class CfgQuilbyDevice;
 class LangReader;
 class SimulatedBootLoader;
 class TBootForm;
@@ -78,5 +79,29 @@ void chooseFile(QWidget *dialog, const std::filesystem::path &file);
 // The dialog for the device, shown (not modally) and through its first
 // activation; the caller frees it.
 std::unique_ptr<TBootForm> openDialog(CfgQuilbyDevice *device);
+
+// Answers the access-word dialog that opens next: types the word and
+// presses the button; with thenCancel, an access dialog still open after
+// that (a wrong word) shows an empty edit and is cancelled.
+void answerAccessWord(const QString &word, const char *button = "OKBtn", bool thenCancel = false);
+
+// Where a case of the dialog on its own starts: fresh settings, the
+// program's English texts (none without english), a device (a Tarnel 34
+// unless told) and a folder for its files.
+struct DialogCase {
+    explicit DialogCase(bool english = true, int code = 833, const std::string &version = {});
+    ~DialogCase();
+    DialogCase(const DialogCase &) = delete;
+    DialogCase &operator=(const DialogCase &) = delete;
+    // A Tarnel 34 firmware file of that name in the folder.
+    Firmware firmware(const char *name, std::uint32_t applicationBytes) const;
+    // The dialog for the device (openDialog).
+    std::unique_ptr<TBootForm> open();
+
+    FreshSettings settings;
+    std::unique_ptr<LangReader> reader;
+    CfgQuilbyDevice device;
+    QTemporaryDir files;
+};
 
 } // namespace boottest
