@@ -10,10 +10,8 @@
 // silent in give one message each, the form keeps what it showed and a new
 // try works; a language file that cannot be read keeps the components'
 // link.
-#include "ComWinNTDirectSerialItf.h"
 #include "MessageBoxAnswerer.h"
 #include "ModuleWindow.h"
-#include "SerialPort.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -49,12 +47,6 @@ QComboBox *listOf(QWidget *form, const char *component)
 class Hubbo208PackageTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        ComWinNTDirectSerialItf::setSettleTime(std::chrono::milliseconds(0));
-        platform::setComPortPath(1, "/nonexistent/tty-of-the-hubbo208-test");
-    }
-
     void aFirstStartOpensTreeAndGraphicAndThePresetsGoOut()
     {
         ModuleRoad road(hubbo208Mode(), 3336, "HUBBO208V0100");

@@ -3,10 +3,8 @@
 // tools a first start opens, the start-options dialog, the terminal's
 // presets on the wire and the window title of each edition, also after a
 // language switch.
-#include "ComWinNTDirectSerialItf.h"
 #include "MessageBoxAnswerer.h"
 #include "ModuleWindow.h"
-#include "SerialPort.h"
 #include "StatusPanelBar.h"
 
 #include <QComboBox>
@@ -17,12 +15,6 @@ using namespace modulewindow;
 class Hubbo21PackageTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        ComWinNTDirectSerialItf::setSettleTime(std::chrono::milliseconds(0));
-        platform::setComPortPath(1, "/nonexistent/tty-of-the-hubbo21-test");
-    }
-
     void aFirstStartOpensTheGraphicToolAndThePresetsGoOut()
     {
         ModuleRoad road(hubbo21Mode(), 2560, "HUBBO21V0114");

@@ -4,11 +4,9 @@
 // or refills. The main window stays up and usable, what was done is
 // reported as done, and the device can be left and chosen again.
 #include "CfgQuilbyDevice.h"
-#include "ComWinNTDirectSerialItf.h"
 #include "MessageBoxAnswerer.h"
 #include "ModuleWindow.h"
 #include "PackageHost.h"
-#include "SerialPort.h"
 #include "TQuilbyMainForm.h"
 
 #include <QAction>
@@ -68,12 +66,6 @@ struct Road : ModuleRoad {
 class Hubbo30FailingPackageTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        ComWinNTDirectSerialItf::setSettleTime(std::chrono::milliseconds(0));
-        platform::setComPortPath(1, "/nonexistent/tty-of-the-hubbo30-test");
-    }
-
     // The manager cannot be made: the device has no tools, the window goes
     // on, and the next choice of the device gets them.
     void aToolThatFailsAsItIsMadeLeavesNoTools()

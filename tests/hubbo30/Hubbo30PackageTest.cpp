@@ -7,13 +7,11 @@
 // device's bytes 446 to 510; leaving the device removes every tab.
 #include "AppTestEnvironment.h"
 #include "CfgQuilbyDevice.h"
-#include "ComWinNTDirectSerialItf.h"
 #include "ImageBytes.h"
 #include "KelRegistry.h"
 #include "MessageBoxAnswerer.h"
 #include "ModuleWindow.h"
 #include "PackageHost.h"
-#include "SerialPort.h"
 #include "StatusPanelBar.h"
 #include "TQuilbyMainForm.h"
 
@@ -55,12 +53,6 @@ bool markShown(QWidget *form, const char *control)
 class Hubbo30PackageTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        ComWinNTDirectSerialItf::setSettleTime(std::chrono::milliseconds(0));
-        platform::setComPortPath(1, "/nonexistent/tty-of-the-hubbo30-test");
-    }
-
     void theGraphicTabFollowsTheDevice()
     {
         ModuleRoad road(hubbo30Mode(), 2816, "HUBBO30V0113");
