@@ -383,7 +383,10 @@ TEST_F(Dremo200Boot, InterruptedDownloadsFreeThePortAndAStartAgainWritesEverythi
             BootLibrary library;
             ASSERT_EQ(library.InitBootBuffer(200, commFor(device.portPath()), dremoFor()), 0);
             const BOOT_RESULT result = library.StartApplicationBoot();
-            EXPECT_TRUE(close ? (result == 7 || result == 8 || result == 45) : result == 45) << int(result);
+            // A closed line shows at whichever step meets it first: the send,
+            // the receive, or the purge before the next command.
+            EXPECT_TRUE(close ? (result == 7 || result == 8 || result == 9 || result == 45) : result == 45)
+                << int(result);
             if (close)
                 continue;
             EXPECT_TRUE(portIsFree(device.portPath())) << block;

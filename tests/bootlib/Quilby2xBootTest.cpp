@@ -412,7 +412,8 @@ TEST_F(Quilby2xBoot, AnInterruptedDownloadLeavesThePortFreeAndTheNextStartWrites
             device.setFaults(faults);
             ASSERT_EQ(library.InitBootBuffer(20, commFor(device.portPath()), bootFor(0, 115200)), 0);
             const BOOT_RESULT result = library.StartApplicationBoot();
-            EXPECT_TRUE(result == 7 || result == 8) << after << ": " << int(result);
+            // The send, the receive or the purge before a command meets the closed line.
+            EXPECT_TRUE(result == 7 || result == 8 || result == 9) << after << ": " << int(result);
         }
         SimulatedBootLoader device(Family::Quilby2x);
         ASSERT_EQ(library.InitBootBuffer(20, commFor(device.portPath()), bootFor(0, 115200)), 0);

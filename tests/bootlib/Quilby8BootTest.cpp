@@ -514,7 +514,10 @@ TEST_F(Quilby8Boot, InterruptedDownloadsFreeThePortAndAStartAgainWritesTheWholeI
             BootLibrary library;
             ASSERT_EQ(library.InitBootBuffer(8, commFor(device->portPath()), bootFor(0xF80000)), 0);
             const BOOT_RESULT result = library.StartApplicationBoot();
-            EXPECT_TRUE(close ? (result == 7 || result == 8 || result == 45) : result == 45) << int(result);
+            // A closed line shows at whichever step meets it first: the send,
+            // the receive, or the purge before the next command.
+            EXPECT_TRUE(close ? (result == 7 || result == 8 || result == 9 || result == 45) : result == 45)
+                << int(result);
             if (close)
                 continue;
             EXPECT_TRUE(portIsFree(device->portPath())) << block;
