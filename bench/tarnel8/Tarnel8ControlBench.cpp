@@ -63,6 +63,6 @@ void BM_BareStopModeWriteAndRepaint(benchmark::State &state)
 }
 BENCHMARK(BM_BareStopModeWriteAndRepaint)->Unit(benchmark::kMillisecond);
 KEL_BENCH_RATIO("Control page stop-mode key to redrawn", BM_ControlStopModeKey,
-                BM_BareStopModeWriteAndRepaint, 3.0);
+                BM_BareStopModeWriteAndRepaint, 2.0);
 
 } // namespace

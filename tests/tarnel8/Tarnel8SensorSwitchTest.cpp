@@ -8,6 +8,7 @@
 
 #include <QFrame>
 #include <QScrollArea>
+#include <QTabBar>
 #include <QToolButton>
 
 #include <climits>
@@ -129,6 +130,43 @@ private slots:
         steps.clear();
         p.set("sensor.sensor0.inversion", "1");
         QCOMPARE(steps, (QStringList{"DisplayPageSensor", "DisplayPageControl"}));
+    }
+
+    // The Sensor page draws its pictures when it is shown: changes made while
+    // another page is in front come out as if the page had been shown then.
+    void aHiddenSensorPageShowsItsChangesWhenItsTabIsClicked()
+    {
+        Package p;
+        TGraphicConfigTarnel8Form *form = p.form();
+        form->show();
+        QTabWidget *pages = form->GraphicConfigPageControl;
+        const auto click = [pages](QWidget *sheet) {
+            QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {},
+                              pages->tabBar()->tabRect(pages->indexOf(sheet)).center());
+            QCOMPARE(pages->currentWidget(), sheet);
+        };
+        // Mode 1 brings the Sensor page to the front and shows its pictures.
+        p.set("system.digital_io_mode", "1");
+        QCOMPARE(pages->currentWidget(), form->Sensor);
+        const auto setInput = [&p](const char *mode, const char *time, const char *inverted) {
+            p.set("sensor.sensor0.mode", mode);
+            p.set(debounce, time);
+            p.set("sensor.sensor0.inversion", inverted);
+        };
+        setInput("1", "500", "1");
+        const QImage logic = form->SensorImage->canvasImage().copy();
+        const QImage timing = form->Sensor1TimeImage->canvasImage().copy();
+        const int arrow = form->Sensor1DebounceArrow->x();
+        setInput("0", "0", "0");
+        QVERIFY(form->SensorImage->canvasImage() != logic);
+        QVERIFY(form->Sensor1TimeImage->canvasImage() != timing);
+
+        click(form->Control);
+        setInput("1", "500", "1");
+        QCOMPARE(form->Sensor1DebounceArrow->x(), arrow);
+        click(form->Sensor);
+        QVERIFY(form->SensorImage->canvasImage() == logic);
+        QVERIFY(form->Sensor1TimeImage->canvasImage() == timing);
     }
 
     void draggingAnArrowShowsTheTimeAndWritesItOnRelease()

@@ -101,7 +101,7 @@ void Tarnel3xForm::buildCaptionControls()
 
 void Tarnel3xForm::hideTab(QWidget *tabSheet)
 {
-    GraphicConfigPageControl->setTabVisible(GraphicConfigPageControl->indexOf(tabSheet), false);
+    widgets::setTabShown(GraphicConfigPageControl, tabSheet, false);
 }
 
 bool Tarnel3xForm::tabShown(QWidget *tabSheet) const

@@ -97,6 +97,22 @@ private:
     std::vector<std::string> m_commands;
 };
 
+// Draws nothing: a diagram run on it only moves the parts it places.
+class NullCanvas : public Canvas {
+public:
+    void setPen(Colour colour, int width, PenStyle style) override { rememberPen(colour, width, style); }
+    void setBrush(Colour) override {}
+    void fillRect(int, int, int, int) override {}
+    void line(Point, Point) override {}
+    void polyline(const std::vector<Point> &) override {}
+    void ellipse(int, int, int, int) override {}
+    void text(int, int, const std::string &) override {}
+    int textWidth(const std::string &) const override { return 0; }
+    void floodFill(Point, Colour) override {}
+    void rectangle(int, int, int, int) override {}
+    void image(Point, int) override {}
+};
+
 // Characters (not bytes) of UTF-8 text.
 std::size_t utf8Length(const std::string &utf8);
 // The first count characters of UTF-8 text.

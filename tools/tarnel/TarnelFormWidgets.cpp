@@ -100,6 +100,39 @@ void setTabImageIndex(QTabWidget *pages, QWidget *tabSheet, int index, const gui
         pages->setTabIcon(at, index >= 0 && stateImages ? stateImages->icon(index) : QIcon());
 }
 
+namespace {
+
+class ShowHook : public QObject {
+public:
+    ShowHook(QWidget *widget, std::function<void()> draw) : QObject(widget), m_draw(std::move(draw))
+    {
+        widget->installEventFilter(this);
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched == parent())
+            m_draw();
+        return false;
+    }
+
+private:
+    std::function<void()> m_draw;
+};
+
+} // namespace
+
+void whenShown(QWidget *widget, std::function<void()> draw)
+{
+    new ShowHook(widget, std::move(draw));
+}
+
+void setTabShown(QTabWidget *pages, QWidget *tabSheet, bool shown)
+{
+    const int at = pages->indexOf(tabSheet);
+    if (at >= 0 && pages->isTabVisible(at) != shown)
+        pages->setTabVisible(at, shown);
+}
+
 void showStateMark(QWidget *form, int stateBits, QWidget *control, QWidget *image,
                    const gui::ImageList *stateImages, const std::function<void()> &markTab)
 {

@@ -61,6 +61,12 @@ public:
 // The tab mark kept on the tab sheet (-1: none) and shown as the tab's icon.
 int tabImageIndex(const QWidget *tabSheet);
 void setTabImageIndex(QTabWidget *pages, QWidget *tabSheet, int index, const gui::ImageList *stateImages);
+// Calls draw every time the widget is shown, so that a page hidden at a
+// change draws then. The hook is a child of the widget.
+void whenShown(QWidget *widget, std::function<void()> draw);
+// Shows or hides a sheet's tab. The page control lays its tabs out again at
+// every call, so only a change reaches it.
+void setTabShown(QTabWidget *pages, QWidget *tabSheet, bool shown);
 // The state bits shown on a control and its state picture; the tab mark
 // goes through markTab.
 void showStateMark(QWidget *form, int stateBits, QWidget *control, QWidget *image,

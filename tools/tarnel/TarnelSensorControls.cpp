@@ -203,6 +203,14 @@ void SensorPageControls::buildSensorPage(QWidget *sheet)
 {
     const SensorPageRow &row = m_sensorRow;
     m_sensorSheet = sheet;
+    widgets::whenShown(sheet, [this] {
+        if (!m_sensorDrawPending)
+            return;
+        try {
+            PaintSensorExecute();
+        } catch (...) {
+        }
+    });
     if (row.digitalIoMode)
         SensorSystemDigitalIOMode = modeEditor(sheet, "SensorSystemDigitalIOMode");
     SensorGroupBox = make<QGroupBox>(sheet, "SensorGroupBox", 10, row.groupTop, row.groupWidth, 260);
@@ -475,6 +483,13 @@ std::array<TarnelArrow *, 4> SensorPageControls::sensorArrows() const
 
 void SensorPageControls::PaintSensorExecute()
 {
+    // A hidden page draws when it is shown; its arrows move at once.
+    if (!m_sensorSheet->isVisible()) {
+        m_sensorDrawPending = true;
+        paintSensorTime();
+        return;
+    }
+    m_sensorDrawPending = false;
     const Colour background = colourOf(formWindow()->palette().color(QPalette::Window));
     {
         PainterCanvas canvas(SensorImage->canvasImage(), SensorImage->font());
@@ -515,6 +530,11 @@ void SensorPageControls::paintSensorTime(Canvas *recording)
     const auto arrows = sensorArrows();
     std::array<int, 4> lefts{};
     lefts[0] = placeSensorArrow(m_sensorTiming, SensorArrow::Debounce, in.times[0], in.imageLeft);
+    NullCanvas hidden;
+    if (!recording && !m_sensorSheet->isVisible()) {
+        m_sensorDrawPending = true;
+        recording = &hidden;
+    }
     if (recording) {
         paintSensorTiming(*recording, {nullptr, nullptr, nullptr, nullptr}, m_sensorTiming, in, lefts);
     } else {

@@ -81,7 +81,8 @@ public:
     void SensorArrowMouseMove(SensorArrow arrow, int x);
     void SensorArrowMouseUp(SensorArrow arrow);
     // Places the debounce arrow and paints the timing diagram, on the
-    // recording canvas when one is given (the arrows still move).
+    // recording canvas when one is given (the arrows still move). While the
+    // page is hidden only the arrows move; the page draws when shown.
     void paintSensorTime(Canvas *recording = nullptr);
     const SensorTiming &sensorTiming() const { return m_sensorTiming; }
     const SensorPageRow &sensorRow() const { return m_sensorRow; }
@@ -124,6 +125,8 @@ private:
     const SensorPageRow &m_sensorRow;
     QWidget *m_sensorSheet = nullptr;
     SensorTiming m_sensorTiming;
+    // Set by a paint while the page was hidden, cleared by the full paint.
+    bool m_sensorDrawPending = false;
 };
 
 // Helpers the positioning forms' pages of pictures share.

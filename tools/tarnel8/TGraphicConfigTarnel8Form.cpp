@@ -225,7 +225,7 @@ void TGraphicConfigTarnel8Form::InitComponentExecute()
     InitComponentPageControlExecute();
     InitComponentPageLoggingExecute();
     for (QWidget *hidden : {Output, VelocityLogging, VelocityMonitoring, TapeCorrection})
-        GraphicConfigPageControl->setTabVisible(GraphicConfigPageControl->indexOf(hidden), false);
+        tarnel::widgets::setTabShown(GraphicConfigPageControl, hidden, false);
     InitComponentPageOutputExecute();
     InitComponentPageSensorExecute();
     InitComponentPageSwitchExecute();

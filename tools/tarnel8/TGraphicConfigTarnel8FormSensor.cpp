@@ -4,6 +4,7 @@
 #include "TGraphicConfigTarnel8Form.h"
 
 #include "TVUND_CfgCombo.h"
+#include "TarnelFormWidgets.h"
 #include "TarnelPageRules.h"
 
 #include <QGroupBox>
@@ -21,8 +22,8 @@ void TGraphicConfigTarnel8Form::displaySensorDigitalIo()
 
 void TGraphicConfigTarnel8Form::applyDigitalIoLayout(const tarnel::DigitalIoLayout &layout)
 {
-    GraphicConfigPageControl->setTabVisible(GraphicConfigPageControl->indexOf(Sensor), layout.sensorTab);
-    GraphicConfigPageControl->setTabVisible(GraphicConfigPageControl->indexOf(Switch1), layout.switchTab);
+    tarnel::widgets::setTabShown(GraphicConfigPageControl, Sensor, layout.sensorTab);
+    tarnel::widgets::setTabShown(GraphicConfigPageControl, Switch1, layout.switchTab);
     SensorGroupBox->setVisible(layout.sensorGroup);
     Switch1GroupBox->setVisible(layout.switchGroup);
 }
