@@ -83,6 +83,14 @@ TPresentationCmdTerminal::~TPresentationCmdTerminal()
     }
 }
 
+void TPresentationCmdTerminal::relabel()
+{
+    if (!m_action || !KelSingleInstance<LangReader>::instanceExists())
+        return;
+    m_action->setText(QString::fromStdString(getLangText(m_section, m_captionKey)));
+    m_action->setToolTip(QString::fromStdString(getLangDescription(m_section, m_hintKey)));
+}
+
 int TPresentationCmdTerminal::panelTag(const QWidget *panel)
 {
     return panel ? panel->property(tagProperty).toInt() : 0;

@@ -44,6 +44,9 @@ public:
     bool Present() override;
     // Runs the chain's head command; the action's handler.
     void actionExecute();
+    // The caption and hint of the keys anew, after a language change: the
+    // menu entry and the button follow the action.
+    void relabel();
 
     void setMenu(QMenu *menu) { m_menu = menu; }
     void setPanel(QWidget *panel) { m_toolPanel = panel; }

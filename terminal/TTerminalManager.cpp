@@ -455,6 +455,12 @@ void TTerminalManager::ReinitLanguage()
         m_dock.relabel();
         if (TerminalForm && tool_bar_)
             TerminalForm->InitFormWithActualLanguageExecute();
+        // The device's commands in the new language; the user's own keep
+        // the names the user gave them.
+        for (TCmdBase *command : commands_)
+            if (TPresentationCmdTerminal *presentation = presentationOf(command))
+                if (presentation->getImageIndex() != userCommandImage)
+                    presentation->relabel();
     } catch (...) {
     }
 }

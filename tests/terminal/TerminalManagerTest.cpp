@@ -258,9 +258,9 @@ private slots:
         QCOMPARE(manager.mainMenuTerminal()->title(), QStringLiteral("Terminal"));
         QCOMPARE(manager.actionList()->findChild<QAction *>("TerminalActionCloseNotification")->text(),
                  QStringLiteral("Terminal close Notification"));
-        // The entries follow their actions; the presets keep their captions.
+        // The entries follow their actions, the device's commands too.
         QCOMPARE(manager.mainMenuTerminal()->actions().at(6)->text(), QString::fromUtf8("Löschen"));
-        QCOMPARE(manager.commandMenu()->actions().at(2)->text(), QStringLiteral("Factory default"));
+        QCOMPARE(manager.commandMenu()->actions().at(2)->text(), QStringLiteral("Werkseinstellung"));
         QCOMPARE(TerminalForm->TerminalCommandLineLabel->text(), QStringLiteral("Befehlseingabe"));
     }
 };
