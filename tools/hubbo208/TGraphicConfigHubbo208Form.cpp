@@ -7,8 +7,13 @@
 #include "TVUND_CfgCombo.h"
 #include "TVUND_CfgNumeric.h"
 
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+
+#include <algorithm>
 
 namespace {
 
@@ -67,6 +72,47 @@ std::array<TVUND_CfgNumeric *, 4> addressRow(QWidget *parent, const char *name, 
     return bytes;
 }
 
+// Design places the fitting starts from.
+constexpr int addressLeft = 112;     // the address rows in the Ethernet group
+constexpr int hostAddressLeft = 104; // the host row in its group (the same column)
+constexpr int portLeft = 330;
+constexpr int portLabel = 110;
+constexpr int listLabel = 150; // the RS232 page's column of lists
+constexpr int separatorLeft = 174;
+constexpr int separatorEditor = 75;
+constexpr int separatorGap = 9;
+constexpr int captionGap = 6; // between a caption and the editors it names
+constexpr int timingTop = 18;
+constexpr int timingStep = 27;
+constexpr int timingHeight = 100;
+
+// The width a list's editor needs to show its longest item in the closed
+// box, never less than the design's.
+int listEditorWidth(const TVUND_CfgBase *editor, const QComboBox *list, int design)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(list);
+    option.editable = list->isEditable();
+    option.frame = list->hasFrame();
+    const QRect field =
+        list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
+    int longest = 0;
+    for (int i = 0; i < list->count(); ++i)
+        longest = std::max(longest, list->fontMetrics().horizontalAdvance(list->itemText(i)));
+    return std::max(design, editor->CmpComponentSize() - field.width() + longest + 1);
+}
+
+// The label width an editor's caption needs.
+int captionWidth(const TVUND_CfgBase *editor)
+{
+    return editor->fontMetrics().horizontalAdvance(QString::fromStdString(editor->CmpLabelCaption())) + 8;
+}
+
+void moveLeft(QWidget *w, int left)
+{
+    w->move(left, w->y());
+}
+
 } // namespace
 
 TGraphicConfigHubbo208Form::TGraphicConfigHubbo208Form(QWidget *owner)
@@ -113,7 +159,7 @@ void TGraphicConfigHubbo208Form::buildEthernetPage()
     EthernetHostPortNumber = component<TVUND_CfgNumeric>(host, QStringLiteral("EthernetHostPortNumber"), 0,
                                                          48, "Host Port Number", 110, 55);
 
-    TimingGroupBox = groupBox(g, "TimingGroupBox", "Timing", QRect(8, 254, 516, 100));
+    TimingGroupBox = groupBox(g, "TimingGroupBox", "Timing", QRect(8, 254, 516, timingHeight));
     QWidget *timing = TimingGroupBox;
     const std::array<std::pair<const char *, const char *>, 3> timers = {{
         {"EthernetKeepAliveTimeout", "Keep-Alive Timeout"},
@@ -122,7 +168,7 @@ void TGraphicConfigHubbo208Form::buildEthernetPage()
     }};
     std::array<TVUND_CfgNumeric *, 3> timeouts{};
     for (std::size_t i = 0; i < timers.size(); ++i) {
-        const int top = 18 + 27 * static_cast<int>(i);
+        const int top = timingTop + timingStep * static_cast<int>(i);
         timeouts[i] = component<TVUND_CfgNumeric>(timing, QString::fromLatin1(timers[i].first), 0, top,
                                                   timers[i].second, 187, 94);
         msLabels[i] = label(timing, ("msLabel" + std::to_string(i + 1)).c_str(), "ms", 310, top + 6);
@@ -284,7 +330,47 @@ void TGraphicConfigHubbo208Form::DisplayPageEthernetExecute()
         for (const auto *row : {&EthernetIPAddressByte, &EthernetGatewayAddressByte, &EthernetNetmaskByte})
             for (TVUND_CfgNumeric *c : *row)
                 c->setEnabled(addresses);
+        fitEthernetPage();
     });
+}
+
+void TGraphicConfigHubbo208Form::fitEthernetPage()
+{
+    for (TVUND_CfgCombo *list : {EthernetOpMode, EthernetDHCPMode})
+        list->SetCmpComponentSize(listEditorWidth(list, list->combo_box_, 136));
+    // The four address rows are one column: a longer label moves it as a
+    // whole, the port beside the first row along.
+    int shift = 0;
+    for (const QLabel *l : {EthernetIPAddressLabel, EthernetGatewayLabel, EthernetNetmaskLabel})
+        shift = std::max(shift, l->x() + l->width() + captionGap - addressLeft);
+    shift = std::max(shift, EthernetHostAddressLabel->x() + EthernetHostAddressLabel->width() + captionGap -
+                                hostAddressLeft);
+    for (const auto *row : {&EthernetIPAddressByte, &EthernetGatewayAddressByte, &EthernetNetmaskByte})
+        for (std::size_t i = 0; i < row->size(); ++i)
+            moveLeft((*row)[i], addressLeft + shift + 52 * int(i));
+    for (std::size_t i = 0; i < EthernetHostAddressByte.size(); ++i)
+        moveLeft(EthernetHostAddressByte[i], hostAddressLeft + shift + 52 * int(i));
+    // The port keeps inside the group: its label gives up what its caption
+    // does not need.
+    const int over =
+        std::max(0, portLeft + shift + EthernetPortNumber->width() - EthernetPortNumber->CmpLabelSize() +
+                        portLabel - (EthernetGroupBox->width() - 8));
+    const int label = std::max(captionWidth(EthernetPortNumber), portLabel - over);
+    EthernetPortNumber->resize(EthernetPortNumber->width() + label - EthernetPortNumber->CmpLabelSize(),
+                               EthernetPortNumber->height());
+    EthernetPortNumber->SetCmpLabelSize(label);
+    moveLeft(EthernetPortNumber, portLeft + shift);
+    // The time-outs one under the other, as far apart as they are high; the
+    // group grows along.
+    int top = timingTop;
+    const std::array<TVUND_CfgNumeric *, 3> timeouts = {
+        EthernetKeepAliveTimeout, EthernetServerResponseTimeout, EthernetReConnectTimeout};
+    for (std::size_t i = 0; i < timeouts.size(); ++i) {
+        timeouts[i]->move(timeouts[i]->x(), top);
+        msLabels[i]->move(msLabels[i]->x(), top + 6);
+        top += std::max(timingStep, timeouts[i]->height());
+    }
+    TimingGroupBox->resize(TimingGroupBox->width(), std::max(timingHeight, top + 1));
 }
 
 void TGraphicConfigHubbo208Form::DisplayPageRS232Execute()
@@ -297,7 +383,32 @@ void TGraphicConfigHubbo208Form::DisplayPageRS232Execute()
         RS232Baudrate->setEnabled(byForm);
         RS232DataMode->setEnabled(byForm);
         BaudLabel->setEnabled(byForm);
+        fitRS232Page();
     });
+}
+
+void TGraphicConfigHubbo208Form::fitRS232Page()
+{
+    // The lists of both groups are one column: the longest caption moves
+    // their boxes, and the separator boxes below them, as a whole.
+    const std::array<TVUND_CfgCombo *, 4> lists = {RS232StatusAndControlByte, RS232RotarySwichSelection,
+                                                   RS232Baudrate, RS232DataMode};
+    int label = listLabel;
+    for (const TVUND_CfgCombo *list : lists)
+        label = std::max(label, captionWidth(list));
+    label = std::max(label, SeparatorCharacterLabel->x() + SeparatorCharacterLabel->width() + captionGap -
+                                (separatorLeft - listLabel));
+    for (TVUND_CfgCombo *list : lists) {
+        list->SetCmpLabelSize(label);
+        list->SetCmpComponentSize(listEditorWidth(list, list->combo_box_, list == RS232Baudrate ? 200 : 300));
+    }
+    moveLeft(BaudLabel, RS232Baudrate->x() + RS232Baudrate->width() + 6);
+    int left = separatorLeft + label - listLabel;
+    for (TVUND_CfgChar *separator : {SeparatorCharacter_1, SeparatorCharacter_2}) {
+        separator->SetCmpComponentSize(listEditorWidth(separator, separator->combo_box_, separatorEditor));
+        moveLeft(separator, left);
+        left += separator->CmpComponentSize() + separatorGap;
+    }
 }
 
 void TGraphicConfigHubbo208Form::RefreshPagesForParameter(const std::string &)

@@ -85,6 +85,10 @@ private:
     void buildEthernetPage();
     void buildRS232Page();
     void bindPage(const std::vector<Bound> &components);
+    // The language's captions and list items fitted, from the design's
+    // places each time, so that a shorter language gives the room back.
+    void fitEthernetPage();
+    void fitRS232Page();
 
     std::vector<Bound> m_ethernet;
     std::vector<Bound> m_rs232;
