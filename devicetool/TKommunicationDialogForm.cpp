@@ -268,6 +268,10 @@ void TKommunicationDialogForm::buildForm()
     m_protocolLabel = makeLabel(protocolPage, "SerialDeviceProtocolLabel");
     m_protocol =
         makeList(protocolPage, "SerialDeviceProtocol", {QStringLiteral("Framing without acknowledge")});
+    // The language's names are longer than the design's: the closed boxes
+    // take their longest item.
+    for (QComboBox *list : {m_net, m_protocol})
+        list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     protocolLayout->addWidget(m_netLabel, 0, 0);
     protocolLayout->addWidget(m_net, 0, 1);
     protocolLayout->addWidget(m_protocolLabel, 0, 2);
