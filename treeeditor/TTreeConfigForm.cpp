@@ -442,7 +442,23 @@ int TTreeConfigForm::setColumnWidths(int minimum)
         ParameterTree->setColumnWidth(column, column == columns.address ? 50 : width);
         ParameterTree->headerItem()->setTextAlignment(column, Qt::AlignCenter);
     }
+    fitValueColumns();
     return computed;
+}
+
+void TTreeConfigForm::fitValueColumns()
+{
+    // A value is read whole: its column grows to its longest text, and the
+    // tree scrolls sideways when the window is too narrow for them all. A
+    // refresh leaves the widths as the user set them.
+    const QFontMetrics metrics = ParameterTree->fontMetrics();
+    for (int column = 1; column < ParameterTree->columnCount(); ++column) {
+        int longest = 0;
+        for (QTreeWidgetItemIterator it(ParameterTree); *it; ++it)
+            longest = std::max(longest, metrics.horizontalAdvance((*it)->text(column)) + 8);
+        if (longest > ParameterTree->columnWidth(column))
+            ParameterTree->setColumnWidth(column, longest);
+    }
 }
 
 QStringList TTreeConfigForm::headerLabels(const Columns &columns)
@@ -495,6 +511,7 @@ void TTreeConfigForm::DisplayFormExecute(QObject *)
     }
     ParameterTree->addTopLevelItems(topLevel);
     fitNameColumn();
+    fitValueColumns();
 }
 
 void TTreeConfigForm::fitNameColumn()

@@ -185,6 +185,9 @@ private:
     // The name column as wide as its longest name (collapsed rows too),
     // never narrower than it is; the value columns share the rest.
     void fitNameColumn();
+    // The value columns at least as wide as their texts, at the build and
+    // when the window's width lays them out.
+    void fitValueColumns();
     void clearRows();
     int addRow(const Parameter *parameter, QTreeWidgetItem *parent);
     void setStatusPicture(int row, int index);

@@ -9,9 +9,10 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
-#include <QMenu>
 #include <QHeaderView>
+#include <QMenu>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QtTest>
 
 namespace {
@@ -365,13 +366,21 @@ private slots:
                 headers << form.ParameterTree->headerItem()->text(column);
             QCOMPARE(headers, c.headers);
             const int address = static_cast<int>(c.headers.indexOf("Address"));
-            for (int column = 1; column < form.ParameterTree->columnCount(); ++column) {
-                QCOMPARE(form.ParameterTree->columnWidth(column), column == address ? 50 : c.built);
-                QCOMPARE(form.rowItem(0)->textAlignment(column), int(Qt::AlignCenter));
-            }
+            // The shared width, or a column's longest value when that is wider.
+            const auto widths = [&](int shared) {
+                const QFontMetrics metrics = form.ParameterTree->fontMetrics();
+                for (int column = 1; column < form.ParameterTree->columnCount(); ++column) {
+                    int longest = 0;
+                    for (QTreeWidgetItemIterator it(form.ParameterTree); *it; ++it)
+                        longest = std::max(longest, metrics.horizontalAdvance((*it)->text(column)) + 8);
+                    QCOMPARE(form.ParameterTree->columnWidth(column),
+                             std::max(longest, column == address ? 50 : shared));
+                    QCOMPARE(form.rowItem(0)->textAlignment(column), int(Qt::AlignCenter));
+                }
+            };
+            widths(c.built);
             form.FormResize();
-            for (int column = 1; column < form.ParameterTree->columnCount(); ++column)
-                QCOMPARE(form.ParameterTree->columnWidth(column), column == address ? 50 : c.resized);
+            widths(c.resized);
             if (c.format)
                 QCOMPARE(window.text(0, 1), QStringLiteral("Data specific"));
         }
