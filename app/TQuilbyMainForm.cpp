@@ -24,13 +24,18 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QIcon>
+#include <QLayout>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -630,7 +635,8 @@ void TQuilbyMainForm::buildToolBars()
         bar->setMovable(false);
         bar->installEventFilter(this);
     }
-    row->addWidget(ProjectToolbarPanel);
+    // At the top when the bar is higher than the design for the tools' pages.
+    row->addWidget(ProjectToolbarPanel, 0, Qt::AlignTop);
 
     PageControlToolsPanel = new QWidget(content);
     nameControl(PageControlToolsPanel, "PageControlToolsPanel");
@@ -1093,7 +1099,7 @@ void TQuilbyMainForm::InitGUIExecute(QObject *)
         m_layoutMode = mode;
         const ToolbarLayout l = toolbarLayout(mode, m_settings.toolbarShowCaptions != 0);
         const bool large = l.largeImages;
-        MainToolBar->setFixedHeight(l.mainHeight);
+        m_mainToolBarHeight = l.mainHeight;
         // The bars' separators take room the original's did not: the panel
         // grows to show every button.
         int barWidth = l.barWidth;
@@ -1121,7 +1127,51 @@ void TQuilbyMainForm::InitGUIExecute(QObject *)
         terminalImageList_ = large ? &TerminalImageList3232 : &TerminalImageList1616;
         assistantImageList_ = large ? &ToolsAssistantImageList3232 : &ToolsAssistantImageList1616;
         treeConfigImageList_ = large ? &ToolsTreeConfigImageList3232 : &ToolsTreeConfigImageList1616;
+        fitMainToolBarHeight();
     });
+}
+
+void TQuilbyMainForm::fitMainToolBarHeight()
+{
+    // The tab bar Qt draws is higher than the design's, so the tools' tool
+    // bars may need more than the design's height leaves below it. A sheet
+    // with a bar made as the tools make theirs (sizes of the project bars,
+    // the terminal's image size) tells how much.
+    QWidget sheet;
+    auto *column = new QVBoxLayout(&sheet);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto *bar = new QToolBar(&sheet);
+    QToolBar *design = ProjectToolbarPanelToolbarApplication;
+    bar->setMinimumHeight(design->height());
+    const int image = terminalImageList_ ? terminalImageList_->size() : 16;
+    bar->setIconSize(QSize(image, image));
+    bar->setToolButtonStyle(design->toolButtonStyle());
+    if (m_settings.toolbarFlatButtons == 0)
+        bar->setStyleSheet(QStringLiteral("QToolButton { border: 1px outset palette(mid); }"));
+    auto *button = new QToolButton(bar);
+    button->setText(QStringLiteral("X"));
+    button->setToolButtonStyle(bar->toolButtonStyle());
+    button->setIconSize(bar->iconSize());
+    if (const QList<QAction *> actions = design->actions(); !actions.isEmpty())
+        if (const QWidget *first = design->widgetForAction(actions.front()))
+            button->setMinimumSize(first->size());
+    bar->addWidget(button);
+    column->addWidget(bar);
+
+    // The tools' tabs carry a picture each.
+    QTabBar tabs;
+    tabs.setDocumentMode(PageControlTools->documentMode());
+    tabs.setIconSize(PageControlTools->iconSize());
+    QPixmap picture(PageControlTools->iconSize());
+    picture.fill(Qt::transparent);
+    tabs.addTab(QIcon(picture), QStringLiteral("X"));
+
+    // The tool bar's contents margins hold its frame.
+    const QMargins frame = MainToolBar->layout()->contentsMargins();
+    const QMargins panel = PageControlToolsPanel->layout()->contentsMargins();
+    const int needed = frame.top() + frame.bottom() + panel.top() + panel.bottom() +
+                       tabs.sizeHint().height() + sheet.minimumSizeHint().height();
+    MainToolBar->setFixedHeight(std::max(m_mainToolBarHeight, needed));
 }
 
 void TQuilbyMainForm::applyStates(const std::vector<ControlState> &states)

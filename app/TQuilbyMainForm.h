@@ -294,6 +294,10 @@ private:
     bool m_terminated = false;
     int m_exitCode = 0;
     bool m_quitsApplication = true;
+    // The main tool bar at the layout's height, or higher when the tools'
+    // tab pages need it to show their tool bars whole under the tabs.
+    void fitMainToolBarHeight();
+    int m_mainToolBarHeight = 0; // the layout's height of the main tool bar
     int m_layoutMode = 0;
     QSize m_screenOverride;
     std::chrono::milliseconds m_shortWait{100};
