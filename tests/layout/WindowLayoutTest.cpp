@@ -3,8 +3,10 @@
 // each page of the graphic configuration and the dialogs its buttons open,
 // the terminal, the parameter tree, the firmware download and the value
 // viewer with its options, the communication settings and the status bar.
-// Fails on a caption cut by its control and on sibling controls that lie
-// over one another, naming the language, the window and the control.
+// Fails on a caption cut by its control, on sibling controls that lie over
+// one another, and on a text in a German or French window that is none of
+// its language file's, a device value, a number or a unit, naming the
+// language, the window and the control.
 #include "AppTestEnvironment.h"
 #include "CfgQuilbyDevice.h"
 #include "ComWinNTDirectSerialItf.h"
@@ -26,6 +28,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -41,6 +44,15 @@ const std::vector<Overlap> placedOverOneAnother = {
     {"LoggingImage", "*", "the logging diagram lies under its editors and labels"},
     {"Switch1Image", "*", "the switch picture lies under its editors and panels"},
 };
+
+// Texts a German or French window shows besides its language file's: the
+// test device's name, the entry a new user-command file holds (the user's
+// command, named by the user), the frame monitor's data mark and the symbols
+// of the logging diagram, which the forms keep in every language.
+const QStringList sameInEveryLanguage = {
+    QStringLiteral("Halle 1"), QStringLiteral("Version"), QStringLiteral("<Data>"),
+    QStringLiteral("P band"),  QStringLiteral("P out"),   QStringLiteral("P min"),
+    QStringLiteral("P max"),   QStringLiteral("Of"),      QStringLiteral("Pr")};
 
 // Faults found when the check came and not mended yet, by the control's path
 // (the pair's, for an overlap): listed in the run's output, not failed on.
@@ -65,9 +77,11 @@ bool mendPending(const QString &fault)
 struct Language {
     const char *name;
     const char *action;
+    const char *file; // the language file whose words its window shows; none for English
 };
-const Language languages[] = {{"German", "LanguageGerman"}, {"French", "LanguageFrance"},
-                              {"English", "LanguageEnglish"}};
+const Language languages[] = {{"German", "LanguageGerman", "de"},
+                              {"French", "LanguageFrance", "fr"},
+                              {"English", "LanguageEnglish", nullptr}};
 
 // The faults of one window in one language, each line naming both.
 class Findings {
@@ -81,8 +95,11 @@ public:
             name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9-]+")), QStringLiteral("_"));
             root->grab().save(QString::fromLocal8Bit(shots) + QLatin1Char('/') + name + QStringLiteral(".png"));
         }
-        for (const QString &f : layoutcheck::cutCaptions(root) +
-                                    layoutcheck::overlappingControls(root, placedOverOneAnother))
+        QStringList faults =
+            layoutcheck::cutCaptions(root) + layoutcheck::overlappingControls(root, placedOverOneAnother);
+        if (words)
+            faults += layoutcheck::foreignTexts(root, *words);
+        for (const QString &f : faults)
             (mendPending(f) ? m_pending : m_lines) << where + f;
     }
     // Each tab of the window's page controls in front once, nested ones too.
@@ -108,6 +125,8 @@ public:
     }
     // The main window's page control of the tools: a tool is entered by its tab.
     QTabWidget *skipped = nullptr;
+    // The words of the window's language, when its texts are checked.
+    const layoutcheck::Words *words = nullptr;
     QStringList lines() const { return unique(m_lines); }
     QStringList pending() const { return unique(m_pending); }
 
@@ -159,6 +178,42 @@ private slots:
         platform::setComPortPath(1, "/nonexistent/tty-of-the-layout-test");
     }
 
+    // The words check against the German file: what it lets through and
+    // what it names.
+    void theWordsCheckKnowsTheLanguagesTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("known");
+        const std::pair<const char *, bool> cases[] = {
+            {"Rahmen ohne Quittung", true},
+            {"&Projekt", true},                                      // mnemonic
+            {"Rahmen ohne Quittung [ <STX><Data><CR><LF> ] ", true}, // characters by their names
+            {"Anzahl Bits   24", true},                              // a caption with its value
+            {"9600 Baud", true},
+            {"  ( = 9,9 ms)", true},
+            {"COM1   /dev/ttyS0: belegt", true}, // a port and its cause
+            {"125    7D Hex    }", true},        // a character of the frame lists
+            {"Framing without acknowledge", false},
+            {"Device is not connected", false},
+            {"Rahmen ohne Quittung [ <Framing> ]", false},
+            {"Position [speed]", false},
+        };
+        for (const auto &[text, known] : cases)
+            QTest::newRow(text) << QString::fromUtf8(text) << known;
+    }
+    void theWordsCheckKnowsTheLanguagesTexts()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, known);
+        static layoutcheck::Words words = [] {
+            layoutcheck::Words w = layoutcheck::Words::ofLanguageFile(
+                QStringLiteral(KEL_FIXTURE_DIR "/../../app/language/language_de.txt"));
+            w.allow(QStringLiteral("<Data>"));
+            return w;
+        }();
+        QCOMPARE(words.known(text), known);
+    }
+
     void everyWindowOfThePackageShowsItsCaptionsWhole_data()
     {
         QTest::addColumn<int>("code");
@@ -194,6 +249,17 @@ private slots:
         for (const Language &language : languages) {
             window->action(language.action)->trigger();
             const QString lang = QString::fromLatin1(language.name);
+            std::optional<layoutcheck::Words> words;
+            if (language.file) {
+                words = layoutcheck::Words::ofLanguageFile(
+                    QStringLiteral(KEL_FIXTURE_DIR "/../../app/language/language_") +
+                    QString::fromLatin1(language.file) + QStringLiteral(".txt"));
+                // The device's own values, and names the same in every language.
+                for (const QString &same : sameInEveryLanguage)
+                    words->allow(same);
+                words->allow(version);
+            }
+            findings.words = words ? &*words : nullptr;
             for (int i = 0; i < tools->count(); ++i) {
                 const QString tool = tools->widget(i)->objectName();
                 if (tool == QLatin1String("DeviceToolBoot") || tool == QLatin1String("DeviceToolViewer")) {
@@ -234,6 +300,7 @@ private slots:
             whenDialogShown([&](QDialog *d) { findings.checkPages(lang, d->objectName(), d); }, &done);
             window->DeviceDisplayKommunicationDialogExecute();
             QTRY_VERIFY2(done, qPrintable(lang + " communication settings"));
+            findings.words = nullptr;
         }
         window->packageHost().deleteDeviceTools();
         const QStringList lines = findings.lines();

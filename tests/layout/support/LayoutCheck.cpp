@@ -6,8 +6,11 @@
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -15,6 +18,7 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QTabBar>
+#include <QTextDocumentFragment>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -325,7 +329,247 @@ QList<QWidget *> shownWidgets(QWidget *root)
     return shown;
 }
 
+// The quoted texts of a language file with their escapes read, and the
+// braces and words between them.
+struct Token {
+    enum Kind { Text, Open, Close, Word } kind;
+    QString text;
+};
+
+std::vector<Token> tokensOf(const QString &file)
+{
+    std::vector<Token> tokens;
+    qsizetype i = file.indexOf(QLatin1Char('"')); // the file's first line is free text
+    while (i >= 0 && i < file.size()) {
+        const QChar c = file[i];
+        if (c.isSpace()) {
+            ++i;
+        } else if (c == QLatin1Char('{') || c == QLatin1Char('}')) {
+            tokens.push_back({c == QLatin1Char('{') ? Token::Open : Token::Close, {}});
+            ++i;
+        } else if (c == QLatin1Char('"')) {
+            QString text;
+            for (++i; i < file.size() && file[i] != QLatin1Char('"'); ++i) {
+                if (file[i] == QLatin1Char('\\') && i + 1 < file.size()) {
+                    const QChar e = file[++i];
+                    text += e == QLatin1Char('n') ? QChar(u'\n') : e == QLatin1Char('t') ? QChar(u'\t') : e;
+                } else {
+                    text += file[i];
+                }
+            }
+            ++i;
+            tokens.push_back({Token::Text, text});
+        } else {
+            QString word;
+            for (; i < file.size() && !file[i].isSpace() && file[i] != QLatin1Char('"') &&
+                   file[i] != QLatin1Char('{') && file[i] != QLatin1Char('}');
+                 ++i)
+                word += file[i];
+            tokens.push_back({Token::Word, word});
+        }
+    }
+    return tokens;
+}
+
+// A character of the frame lists: its code, its code in hexadecimal and its
+// glyph or name, as the device takes it.
+const QRegularExpression characterEntry(QStringLiteral("^(\\d+)\\s+([0-9A-F]{2}) Hex\\s+(.+)$"));
+// Device values: ports, device paths, function keys.
+const QRegularExpression deviceValue(QStringLiteral("^(COM\\d+|/dev/\\S+|F\\d{1,2})$"));
+
+QString withoutBrackets(const QString &token)
+{
+    QString t = token;
+    while (!t.isEmpty() && QStringLiteral("([").contains(t.front()))
+        t.remove(0, 1);
+    while (!t.isEmpty() && QStringLiteral(")],;").contains(t.back()))
+        t.chop(1);
+    return t;
+}
+
+// Units and signs a number stands with, the same in every language.
+bool unitOrSign(const QString &word)
+{
+    static const QSet<QString> units = {
+        QStringLiteral("ms"),    QStringLiteral("s"),   QStringLiteral("µs"),   QStringLiteral("mm"),
+        QStringLiteral("m"),     QStringLiteral("µm"),  QStringLiteral("mm/s"), QStringLiteral("m/s"),
+        QStringLiteral("mm/s²"), QStringLiteral("Hz"),  QStringLiteral("kHz"),  QStringLiteral("Baud"),
+        QStringLiteral("V"),     QStringLiteral("mA"),  QStringLiteral("°C"),   QStringLiteral("%"),
+        QStringLiteral("h"),     QStringLiteral("min"), QStringLiteral("bit"),  QStringLiteral("Bit"),
+        QStringLiteral("Hex")};
+    return units.contains(word) ||
+           std::none_of(word.begin(), word.end(), [](QChar c) { return c.isLetter(); });
+}
+
 } // namespace
+
+QString Words::normalised(QString text)
+{
+    text.replace(QLatin1String("&&"), QStringLiteral("\x01"));
+    text.remove(QLatin1Char('&'));
+    text.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+    text = text.simplified();
+    for (const QString &tail : {QStringLiteral("..."), QString(QChar(0x2026)), QStringLiteral(":")})
+        if (text.endsWith(tail))
+            text = text.chopped(tail.size()).trimmed();
+    return text;
+}
+
+Words Words::ofLanguageFile(const QString &path)
+{
+    Words words;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return words;
+    const std::vector<Token> tokens = tokensOf(QString::fromUtf8(file.readAll()));
+    const auto add = [&words](const QString &text) {
+        words.allow(text);
+        if (const QRegularExpressionMatch m = characterEntry.match(text.simplified()); m.hasMatch())
+            words.m_characterNames.insert(m.captured(3));
+        for (const QString &line : text.split(QLatin1Char('\n')))
+            words.allow(line);
+        if (text.contains(QLatin1String("%s"))) {
+            QStringList parts = normalised(text).split(QLatin1String("%s"));
+            for (QString &part : parts)
+                part = QRegularExpression::escape(part);
+            words.m_patterns.emplace_back(QLatin1Char('^') + parts.join(QLatin1String(".*")) +
+                                              QLatin1Char('$'),
+                                          QRegularExpression::DotMatchesEverythingOption);
+        }
+    };
+    // { "panel" "headline" "id" "text" "description" count "element"... }
+    std::size_t i = 0;
+    const auto text = [&](std::size_t at) { return at < tokens.size() && tokens[at].kind == Token::Text; };
+    while (i < tokens.size()) {
+        if (tokens[i++].kind != Token::Open)
+            continue;
+        if (!text(i) || !text(i + 1))
+            break;
+        add(tokens[i + 1].text);
+        i += 2;
+        while (text(i) && text(i + 1) && text(i + 2) && i + 3 < tokens.size()) {
+            add(tokens[i + 1].text);
+            add(tokens[i + 2].text);
+            const int count = tokens[i + 3].text.toInt();
+            i += 4;
+            for (int e = 0; e < count && text(i); ++e)
+                add(tokens[i++].text);
+        }
+    }
+    return words;
+}
+
+bool Words::wholeText(const QString &t) const
+{
+    return t.isEmpty() || m_texts.contains(t) || unitOrSign(t) || deviceValue.match(t).hasMatch() ||
+           characterEntry.match(t).hasMatch() ||
+           std::any_of(m_patterns.begin(), m_patterns.end(),
+                       [&](const QRegularExpression &p) { return p.match(t).hasMatch(); });
+}
+
+// A word that may stand beside a text: a number, a unit, a device value, or
+// characters by their names ("<STX><Data>").
+bool Words::besideText(const QString &token) const
+{
+    const QString t = withoutBrackets(token);
+    if (t.isEmpty() || unitOrSign(t) || deviceValue.match(t).hasMatch())
+        return true;
+    static const QRegularExpression names(QStringLiteral("<([^<>]+)>"));
+    qsizetype covered = 0;
+    for (const QRegularExpressionMatch &m : names.globalMatch(t)) {
+        if (!m_characterNames.contains(m.captured(1)) && !m_texts.contains(m.captured(0)))
+            return false;
+        covered += m.capturedLength();
+    }
+    return covered == t.size();
+}
+
+bool Words::known(const QString &text) const
+{
+    if (text.contains(QLatin1Char('\n'))) {
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        if (std::all_of(lines.begin(), lines.end(), [this](const QString &l) { return known(l); }))
+            return true;
+    }
+    const QString t = normalised(text);
+    if (wholeText(t))
+        return true;
+    // "port: cause"
+    if (const qsizetype colon = t.indexOf(QLatin1String(": ")); colon > 0)
+        if (known(t.left(colon)) && known(t.mid(colon + 2)))
+            return true;
+    // A text and a bracketed symbol or unit after it: "mm (P max)".
+    if (t.endsWith(QLatin1Char(')')) || t.endsWith(QLatin1Char(']'))) {
+        const qsizetype open =
+            t.lastIndexOf(t.endsWith(QLatin1Char(')')) ? QLatin1Char('(') : QLatin1Char('['));
+        const QString inside = t.mid(open + 1, t.size() - open - 2).trimmed();
+        const QStringList words = inside.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (open >= 0 &&
+            (wholeText(inside) ||
+             std::all_of(words.begin(), words.end(), [this](const QString &w) { return besideText(w); })) &&
+            known(t.left(open)))
+            return true;
+    }
+    // A text with numbers, units, device values or character names before
+    // or after it: "Anzahl Bits 24", "Position [mm]", "Rahmen ohne Quittung [ <STX><Data> ]".
+    QStringList parts = t.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const qsizetype was = parts.size();
+    while (!parts.isEmpty() && besideText(parts.front()))
+        parts.removeFirst();
+    while (!parts.isEmpty() && besideText(parts.back()))
+        parts.removeLast();
+    return parts.size() < was && (parts.isEmpty() || wholeText(parts.join(QLatin1Char(' '))));
+}
+
+QStringList foreignTexts(QWidget *root, const Words &words)
+{
+    QStringList faults;
+    const auto check = [&](const QWidget *w, const QString &text) {
+        if (!words.known(text))
+            faults << fault(w, text, QStringLiteral("not a text of the language"));
+    };
+    if (qobject_cast<QDialog *>(root))
+        check(root, root->windowTitle());
+    for (QWidget *w : shownWidgets(root)) {
+        if (auto *label = qobject_cast<QLabel *>(w)) {
+            if (label->pixmap().isNull())
+                check(label, label->textFormat() == Qt::RichText || (label->textFormat() == Qt::AutoText &&
+                                                                     Qt::mightBeRichText(label->text()))
+                                 ? QTextDocumentFragment::fromHtml(label->text()).toPlainText()
+                                 : label->text());
+        } else if (auto *tool = qobject_cast<QToolButton *>(w)) {
+            if (tool->toolButtonStyle() != Qt::ToolButtonIconOnly || tool->icon().isNull())
+                check(tool, tool->text());
+        } else if (auto *button = qobject_cast<QAbstractButton *>(w)) {
+            check(button, button->text());
+        } else if (auto *group = qobject_cast<QGroupBox *>(w)) {
+            check(group, group->title());
+        } else if (auto *bar = qobject_cast<QTabBar *>(w)) {
+            for (int i = 0; i < bar->count(); ++i)
+                if (bar->isTabVisible(i))
+                    check(bar, bar->tabText(i));
+        } else if (auto *combo = qobject_cast<QComboBox *>(w)) {
+            // An editable box holds a value the user typed.
+            if (!combo->isEditable())
+                for (int i = 0; i < combo->count(); ++i)
+                    check(combo, combo->itemText(i));
+        } else if (auto *tree = qobject_cast<QTreeWidget *>(w)) {
+            for (int c = 0; c < tree->columnCount(); ++c)
+                check(tree, tree->headerItem()->text(c));
+            for (QTreeWidgetItemIterator it(tree); *it; ++it)
+                for (int c = 0; c < tree->columnCount(); ++c)
+                    check(tree, (*it)->text(c));
+        } else if (auto *list = qobject_cast<QListWidget *>(w)) {
+            for (int i = 0; i < list->count(); ++i)
+                check(list, list->item(i)->text());
+        } else if (auto *status = qobject_cast<gui::StatusPanelBar *>(w)) {
+            for (int i = 0; i < status->panelCount(); ++i)
+                check(status, status->panelText(i));
+        }
+    }
+    faults.removeDuplicates();
+    return faults;
+}
 
 QString pathOf(const QWidget *widget)
 {
