@@ -2,6 +2,7 @@
 
 #include "KelSingleInstance.h"
 #include "LangReader.h"
+#include "ListTexts.h"
 #include "TVUND_CfgBit.h"
 #include "TVUND_CfgCombo.h"
 #include "TVUND_CfgNumeric.h"
@@ -136,8 +137,8 @@ void Tarnel3xForm::setCaption(const CaptionRow &row, const QString &text)
         throw std::logic_error("no control " + row.target);
     switch (row.kind) {
     case Kind::Tab:
-        GraphicConfigPageControl->setTabText(
-            GraphicConfigPageControl->indexOf(static_cast<QWidget *>(target)), text);
+        gui::setTabText(GraphicConfigPageControl,
+                        GraphicConfigPageControl->indexOf(static_cast<QWidget *>(target)), text);
         break;
     case Kind::Title:
         as<QGroupBox>(target).setTitle(text);

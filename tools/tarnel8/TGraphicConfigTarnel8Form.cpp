@@ -3,6 +3,7 @@
 #include "ImageList.h"
 #include "KelSingleInstance.h"
 #include "LangReader.h"
+#include "ListTexts.h"
 #include "SkarnCfgConfigManager.h"
 #include "TVUND_CfgBit.h"
 #include "TVUND_CfgCombo.h"
@@ -136,7 +137,7 @@ void TGraphicConfigTarnel8Form::InitLanguageExecute()
         };
         const auto config = [&](const std::string &key) { return lang("CONFIGURATION", key); };
         const auto tab = [this](QWidget *sheet, const QString &caption) {
-            GraphicConfigPageControl->setTabText(GraphicConfigPageControl->indexOf(sheet), caption);
+            gui::setTabText(GraphicConfigPageControl, GraphicConfigPageControl->indexOf(sheet), caption);
         };
         setWindowTitle(lang("GR_CFG_MAIN_WINDOW", "gr_cfg_window_tarnel_8_name"));
         tab(Control, config("control"));
