@@ -1,6 +1,8 @@
 #include "ListTexts.h"
 
 #include <QComboBox>
+#include <QHash>
+#include <QLabel>
 #include <QStringListModel>
 #include <QTabWidget>
 
@@ -37,6 +39,32 @@ void setTabText(QTabWidget *tabs, int index, const QString &text)
 {
     if (tabs->tabText(index) != text)
         tabs->setTabText(index, text);
+}
+
+void fitToText(QLabel *label)
+{
+    // A picture or a document decides the size by more than the key holds.
+    if (label->isWindow() || !label->pixmap().isNull() || label->textFormat() == Qt::RichText) {
+        label->adjustSize();
+        return;
+    }
+    static QHash<QString, QSize> sizes;
+    const QChar gap(0x1F);
+    const QString key = label->font().key() + gap + QString::number(label->logicalDpiY()) + gap +
+                        QString::number(int(label->textFormat())) + gap + QString::number(label->wordWrap()) +
+                        gap + QString::number(label->margin()) + gap + QString::number(label->indent()) + gap +
+                        QString::number(label->frameWidth()) + gap + QString::number(int(label->alignment())) +
+                        gap + label->text();
+    const auto known = sizes.constFind(key);
+    if (known != sizes.constEnd()) {
+        label->resize(*known);
+        return;
+    }
+    label->adjustSize();
+    // The texts of a monitor follow the user's choices: the store stays bounded.
+    if (sizes.size() >= 4096)
+        sizes.clear();
+    sizes.insert(key, label->size());
 }
 
 } // namespace gui

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 class QComboBox;
+class QLabel;
 class QStringListModel;
 class QTabWidget;
 
@@ -23,5 +24,10 @@ void setItemTexts(QStringListModel *model, const QStringList &texts);
 // Sets a tab's caption unless it has it already: each new caption lays the
 // tab bar out again.
 void setTabText(QTabWidget *tabs, int index, const QString &text);
+
+// Sizes a label to its text as adjustSize does. The size is measured once
+// for each text, font and frame: a dialog built anew at every opening sizes
+// the same captions each time, and measuring a text is dear.
+void fitToText(QLabel *label);
 
 } // namespace gui

@@ -14,6 +14,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QStringListModel>
 
 #include <tuple>
 
@@ -35,6 +36,8 @@ QLabel *makeLabel(QWidget *parent, const QString &name, const QString &caption, 
     auto *l = new QLabel(caption, parent);
     l->setObjectName(name);
     l->move(left, top);
+    // Sized now as its first showing would size it, from the measure kept.
+    gui::fitToText(l);
     return l;
 }
 
@@ -62,7 +65,7 @@ std::array<QLabel *, 5> makeMonitorLabels(QGroupBox *monitor, const QString &pag
         QPalette palette = l->palette();
         palette.setColor(QPalette::WindowText, colour);
         l->setPalette(palette);
-        l->adjustSize();
+        gui::fitToText(l);
         labels[i] = l;
     }
     return labels;
@@ -83,7 +86,7 @@ void placeMonitorLabels(const std::array<QLabel *, 5> &labels, const FrameTexts 
         }
         if (shown[i])
             label->setText(QString::fromStdString(*shown[i]));
-        label->adjustSize();
+        gui::fitToText(label);
         label->move(x, label->y());
         label->show();
         x += label->width() + 5;
@@ -160,9 +163,12 @@ TGraphicConfigHubbo30CommunicationPropertiesForm::TGraphicConfigHubbo30Communica
             return l;
         };
     };
-    const auto characterList = [](QWidget *panel) {
+    // The six character lists show one set of entries.
+    m_characters = new QStringListModel(this);
+    const auto characterList = [this](QWidget *panel) {
         auto *l = new QComboBox(panel);
         l->setMaxVisibleItems(7);
+        l->setModel(m_characters);
         return l;
     };
     const auto edit = [](int maxLength) {
@@ -328,7 +334,10 @@ void TGraphicConfigHubbo30CommunicationPropertiesForm::InitFormExecute()
             const Group &g = groups[r];
             QPalette palette = g.panel->palette();
             palette.setColor(QPalette::Window, colour);
-            g.panel->setPalette(palette);
+            // Every display resets the groups: an equal palette is not set
+            // again, as each setting reaches all the panel's controls.
+            if (palette != g.panel->palette())
+                g.panel->setPalette(palette);
             g.panel->setAutoFillBackground(false);
             g.panel->setProperty("ParentBackground", true);
             g.image->hide();
@@ -378,16 +387,14 @@ void TGraphicConfigHubbo30CommunicationPropertiesForm::InitLanguageExecute()
         QStringList characters;
         for (int code = 0; code < 128; ++code)
             characters << text("ASCII", "ascii_" + hexNumber(static_cast<std::uint64_t>(code), 3));
-        for (int i = 0; i < 3; ++i)
-            for (QComboBox *l : {SerialDevicePrefix[i], SerialDevicePostfix[i]})
-                gui::setItemTexts(l, characters);
+        gui::setItemTexts(m_characters, characters);
         ButtonOK->setText(text("BUTTONS", "ok"));
         ButtonCancel->setText(text("BUTTONS", "cancel"));
         ButtonHelp->setText(text("BUTTONS", "help"));
         for (QLabel *l : findChildren<QLabel *>())
             if (l->objectName().endsWith(QStringLiteral("Label")) &&
                 !l->objectName().startsWith(QStringLiteral("CommunicationMonitor")))
-                l->adjustSize();
+                gui::fitToText(l);
     });
 }
 

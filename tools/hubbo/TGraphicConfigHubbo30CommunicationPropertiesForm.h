@@ -16,6 +16,7 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class QStringListModel;
 namespace gui {
 class ImageList;
 }
@@ -107,6 +108,8 @@ protected:
 private:
     QWidget *controlOf(Record record) const;
     void displayRecord(Record record);
+
+    QStringListModel *m_characters = nullptr;
 };
 
 // The dialog while the property panel runs it; null otherwise.
