@@ -192,7 +192,9 @@ TBootRadioGroup::TBootRadioGroup(QWidget *parent, const QString &name, const QSt
 {
     setObjectName(name);
     auto *layout = new QGridLayout(this);
-    layout->setContentsMargins(6, 2, 6, 2);
+    // Narrow margins leave the items' longer texts of a language their room.
+    layout->setContentsMargins(3, 2, 3, 2);
+    layout->setHorizontalSpacing(2);
     layout->setVerticalSpacing(0);
     for (int i = 0; i < items.size(); ++i) {
         auto *radio = new QRadioButton(items[i], this);

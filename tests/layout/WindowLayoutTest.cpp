@@ -43,6 +43,8 @@ const std::vector<Overlap> placedOverOneAnother = {
     {"VelocityControlImage", "*", "the control logic picture lies under the start and stop modes"},
     {"LoggingImage", "*", "the logging diagram lies under its editors and labels"},
     {"Switch1Image", "*", "the switch picture lies under its editors and panels"},
+    {"VelocityLoggingBevel*", "VelocityLoggingMeasureTimeLabel", "the heading stands on its separating line, drawn behind it"},
+    {"VelocityLoggingBevel*", "VelocityLoggingErrorToleranceLabel", "the heading stands on its separating line, drawn behind it"},
 };
 
 // Texts a German or French window shows besides its language file's: the

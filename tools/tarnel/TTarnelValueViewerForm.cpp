@@ -419,6 +419,10 @@ void TTarnelValueViewerForm::InitExecute()
             t.action->setText(lang("VIEWER", t.key, t.action->text()));
             t.action->setToolTip(QString::fromStdString(getLangDescription("VIEWER", t.key)));
         }
+        // A longer text of the language widens its button rather than being cut.
+        for (QToolButton *b : {StartToolButton, StopToolButton, ZoomAllToolButton, ZoomInToolButton,
+                               ZoomOutoolButton, OptionsToolButton, ExitToolButton})
+            b->setFixedSize(std::max(58, b->fontMetrics().size(Qt::TextShowMnemonic, b->text()).width() + 12), 45);
         DistanceLabel->setText(lang("VIEWER", "position", DistanceLabel->text()));
         VelocityLabel->setText(lang("VIEWER", "velocity", VelocityLabel->text()));
         m_positionTitle = DistanceLabel->text();

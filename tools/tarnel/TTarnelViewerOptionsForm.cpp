@@ -17,6 +17,9 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 
+#include <algorithm>
+#include <utility>
+
 using tarnel::viewer::ViewerSettings;
 
 namespace {
@@ -237,6 +240,7 @@ void TTarnelViewerOptionsForm::FormShow()
     LogoCheckBox->setText(lang("presentation_logo", LogoCheckBox->text()));
     ButtonOk->setText(ToolDock::langText("BUTTONS", "ok", ButtonOk->text()));
     ButtonCancel->setText(ToolDock::langText("BUTTONS", "cancel", ButtonCancel->text()));
+    fitCaptions();
 
     GetRegistryValuesExecute();
 
@@ -249,6 +253,56 @@ void TTarnelViewerOptionsForm::FormShow()
                  GraphikViewerRightYAxisAutoscale})
             w->hide();
     }
+}
+
+// From the design's places, where a language's text is longer than its
+// room: the headings' lines start after them, the start and stop captions
+// stand just left of their boxes, and the colour buttons move right as one
+// column, the window growing with them.
+void TTarnelViewerOptionsForm::fitCaptions()
+{
+    const auto textWidth = [](const QLabel *l) {
+        return l->fontMetrics().size(Qt::TextShowMnemonic, l->text()).width() + 4;
+    };
+    for (const auto &[heading, line] : {std::pair{GraphikViewerXAxisLabel, Bevel1},
+                                        std::pair{GraphikViewerLeftYAxisLabel, Bevel2},
+                                        std::pair{GraphikViewerRightYAxisLabel, Bevel3}}) {
+        heading->resize(std::max(70, textWidth(heading)), heading->height());
+        const int left = std::max(80, heading->x() + heading->width() + 4);
+        line->setGeometry(left, line->y(), 460 - left, line->height());
+    }
+    const struct {
+        QLabel *label;
+        QLineEdit *box;
+        int left, width;
+    } beforeBoxes[] = {{GraphikViewerXAxisStartLabel, GraphikViewerXAxisStart, 220, 34},
+                       {GraphikViewerLeftYAxisStartLabel, GraphikViewerYAxisStart, 220, 34},
+                       {GraphikViewerRightYAxisStartLabel, GraphikViewerRightYAxisStart, 220, 34},
+                       {GraphikViewerXAxisStopLabel, GraphikViewerXAxisStop, 310, 30},
+                       {GraphikViewerLeftYAxisStopLabel, GraphikViewerYAxisStop, 310, 30},
+                       {GraphikViewerRightYAxisStopLabel, GraphikViewerRightYAxisStop, 310, 30}};
+    for (const auto &b : beforeBoxes) {
+        const int width = b.label->fontMetrics().size(Qt::TextShowMnemonic, b.label->text()).width() + 1;
+        if (width <= b.width)
+            b.label->setGeometry(b.left, b.label->y(), b.width, b.label->height());
+        else
+            b.label->setGeometry(b.box->x() - 1 - width, b.label->y(), width, b.label->height());
+    }
+    constexpr int colourLabelWidth = 54;
+    int grow = 0;
+    for (QLabel *l : {NumericOptionsFontColorLevelLabel, GraphikViewerPlotColorLabel})
+        grow = std::max(grow, textWidth(l) - colourLabelWidth);
+    for (QLabel *l : {NumericOptionsFontColorLevelLabel, GraphikViewerPlotColorLabel})
+        l->resize(colourLabelWidth + grow, l->height());
+    for (const auto &[button, left] : {std::pair{NumericOptionsPosFontColor, 300}, std::pair{NumericOptionsVelFontColor, 384},
+                                       std::pair{GraphikViewerPosPlotColor, 300}, std::pair{GraphikViewerVelPlotColor, 384}})
+        button->move(left + grow, button->y());
+    for (QGroupBox *g : {NumericViewerGroupBox, GraphikViewerGroupBox, PresentationGroupBox})
+        g->resize(472 + grow, g->height());
+    GroupBox1->resize(490 + grow, GroupBox1->height());
+    ButtonOk->move(284 + grow, ButtonOk->y());
+    ButtonCancel->move(394 + grow, ButtonCancel->y());
+    setFixedSize(504 + grow, height());
 }
 
 void TTarnelViewerOptionsForm::fill(const ViewerSettings &s)

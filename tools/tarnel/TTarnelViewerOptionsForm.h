@@ -59,6 +59,7 @@ protected:
 
 private:
     void build();
+    void fitCaptions();
     void colourClick(QPushButton *panel);
     void fill(const tarnel::viewer::ViewerSettings &s);
     std::uint32_t deviceTypeCode() const;

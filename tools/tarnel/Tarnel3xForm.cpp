@@ -6,6 +6,7 @@
 #include "TVUND_CfgBit.h"
 #include "TVUND_CfgCombo.h"
 #include "TVUND_CfgNumeric.h"
+#include "TarnelCaptionFit.h"
 #include "TarnelFormFrame.h"
 #include "TarnelFormWidgets.h"
 #include "TarnelImage.h"
@@ -417,6 +418,9 @@ void Tarnel3xForm::DisplayPageControlExecute()
             EnableVelocityCalc->reInitFromCongigManager();
             VelocityControlActivation->reInitFromCongigManager();
             VelocityControlDeactivation->reInitFromCongigManager();
+            pagecontrols::fitEditorLabel(EnableVelocityCalc);
+            fitControlDiagram(VelocityControlActivation, VelocityControlDeactivation,
+                              VelocityControlDecodeSymbolImage);
             // The symbol still opens the velocity logging with the start off.
             VelocityControlDeactivation->setEnabled(VelocityControlActivation->CmpValueActual() != 0);
             PaintControlLogicExecute(VelocityControlGroupBox);

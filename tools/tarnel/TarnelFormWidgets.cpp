@@ -1,5 +1,7 @@
 #include "TarnelFormWidgets.h"
 
+#include "TarnelCaptionFit.h"
+
 #include "ImageList.h"
 #include "KelSingleInstance.h"
 #include "LangReader.h"
@@ -308,10 +310,17 @@ void paintControlDiagram(QWidget *form, TarnelImage *image, TarnelImage *symbol,
     symbol->update();
 }
 
+void fitControlDiagram(TVUND_CfgCombo *start, TVUND_CfgCombo *stop, TarnelImage *symbol)
+{
+    const int grow = pagecontrols::fitListBoxes({start, stop});
+    symbol->move(pagecontrols::designLeft(symbol) + grow, symbol->y());
+}
+
 void displayPositionControl(QWidget *form, const ControlPage &p)
 {
     p.start->reInitFromCongigManager();
     p.stop->reInitFromCongigManager();
+    fitControlDiagram(p.start, p.stop, p.symbol);
     const ControlPageState state = controlPageState(p.start->CmpValueActual(), p.stop->CmpValueActual());
     p.symbol->setEnabled(state.startOn);
     p.stop->setEnabled(state.startOn);

@@ -107,6 +107,9 @@ ControlPage buildControlPage(QWidget *page, const ControlDesign &design);
 // One diagram of the page: start and stop editor, image, symbol.
 void paintControlDiagram(QWidget *form, TarnelImage *image, TarnelImage *symbol, const TVUND_CfgCombo *start,
                          const TVUND_CfgCombo *stop, const char *inscriptionKey);
+// The boxes of a diagram's start and stop modes as wide as their longest
+// item, the symbol moved along with the flip-flop that follows them.
+void fitControlDiagram(TVUND_CfgCombo *start, TVUND_CfgCombo *stop, TarnelImage *symbol);
 // The position part of the display: the stop editor and symbol by the start
 // mode, the time-out row by the stop mode, then the position diagram.
 void displayPositionControl(QWidget *form, const ControlPage &page);

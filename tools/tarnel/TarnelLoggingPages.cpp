@@ -109,14 +109,17 @@ TVUND_CfgBit *flag(QWidget *parent, const char *name, int left, int top)
     return e;
 }
 
-// Wide enough for the language texts, and clicks go through to the
-// editors it may lie over.
+constexpr const char *fitsItsText = "TarnelFitsItsText";
+
+// As wide as its text (fitTexts fits it again to the language's), and
+// clicks go through to the editors it may lie over.
 QLabel *label(QWidget *parent, const char *name, int left, int top, const char *design, int width = 0)
 {
     auto *l = new QLabel(QString::fromLatin1(design), parent);
     l->setObjectName(QString::fromLatin1(name));
     l->adjustSize();
-    l->setGeometry(left, top, width ? width : std::max(l->width(), 250), l->height());
+    l->setGeometry(left, top, width ? width : l->width(), l->height());
+    l->setProperty(fitsItsText, width == 0);
     l->setAttribute(Qt::WA_TranslucentBackground);
     l->setAttribute(Qt::WA_TransparentForMouseEvents);
     return l;
@@ -153,6 +156,15 @@ void paintBand(TarnelImage *band)
     }
     painter.setPen(Qt::black);
     painter.drawRect(0, 0, image.width() - 1, image.height() - 1);
+}
+
+// The group's labels as wide as the language's texts, so that none takes
+// the room of the controls beside it.
+void fitTexts(QWidget *group)
+{
+    for (QLabel *l : group->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
+        if (l->property(fitsItsText).toBool())
+            l->resize(l->fontMetrics().horizontalAdvance(l->text()) + 4, l->height());
 }
 
 char languageDecimalPoint()
@@ -274,7 +286,7 @@ void LoggingPages::applyGeometry(const LoggingGeometry &g)
     rowAt(LoggingNoPositionTimeout, nullptr, g.noPositionTimeoutTop);
     at(LoggingErrorFlagDelay, g.errorFlagLeft, g.errorFlagTop);
     at(LoggingErrorToleranceLabel, g.errorToleranceLeft, g.errorToleranceTop);
-    at(Bevel1, Bevel1->x(), g.countDirectionTop - 13);
+    at(Bevel1, Bevel1->x(), g.countDirectionTop - 12);
     at(LoggingBevel2, LoggingBevel2->x(), g.errorToleranceTop + 7);
     at(LoggingImage, g.imageLeft, g.imageTop);
     at(LoggingImageYCoordinateLabel, 368 + g.diagramShift, 95);
@@ -438,6 +450,7 @@ void LoggingPages::DisplayPageLoggingExecute()
         markTab(m_loggingSheet, valueLogging);
         for (TVUND_CfgBase *editor : loggingRereads())
             reread(editor);
+        fitTexts(LoggingGroupBox);
         setScanTimeText();
         const Colour background = colourOf(formWindow()->palette().color(QPalette::Window));
         TarnelImage *sign = LoggingScallingFactorUnitImage;
@@ -520,6 +533,7 @@ void LoggingPages::DisplayPageVelocityLoggingExecute()
         markTab(m_velocitySheet, velocityLogging);
         for (const Binding &b : velocityBindings())
             reread(b.editor);
+        fitTexts(VelocityLoggingGroupBox);
     } catch (...) {
     }
 }
@@ -546,6 +560,7 @@ void LoggingPages::DisplayPageTapeCorrectionExecute()
         markTab(m_tapeSheet, tapeCorrection);
         for (const Binding &b : tapeBindings())
             reread(b.editor);
+        fitTexts(TapeCorrectionGroupBox);
     } catch (...) {
     }
 }

@@ -8,6 +8,8 @@
 #include <QHash>
 #include <QLabel>
 
+#include <algorithm>
+
 namespace tarnel {
 
 namespace {
@@ -57,12 +59,22 @@ void placeRow(const std::array<QLabel *, MonitorPartCount> &row, const MonitorRo
                                  : QString::fromStdString(partText(texts, static_cast<MonitorPart>(p)));
         widths[p] = widthOf(row[p], shown[p]);
     }
-    const RowPlaces places =
-        placeMonitorRow(texts, [&widths](MonitorPart part, const std::string &) { return widths[part]; });
+    const auto width = [&widths](MonitorPart part, const std::string &) { return widths[part]; };
+    RowPlaces places = placeMonitorRow(texts, width);
+    // A row longer than its frame starts further left, up to the row's caption.
+    const QWidget *frame = row[0]->parentWidget();
+    int end = 0;
+    for (int p = 0; p < MonitorPartCount; ++p)
+        if (places[p].visible)
+            end = std::max(end, places[p].x + widths[p]);
+    const int over = end - (frame->width() - 6);
+    if (over > 0)
+        places = placeMonitorRow(texts, width, std::max(40, 100 - over));
     for (int p = 0; p < MonitorPartCount; ++p) {
         QLabel *label = row[p];
         label->setText(shown[p]);
-        const QRect place(places[p].x, label->y(), widths[p], label->height());
+        // A pixel of room for the glyphs' overhang: the gap to the next part is 15.
+        const QRect place(places[p].x, label->y(), widths[p] + 2, label->height());
         if (places[p].visible && label->geometry() != place)
             label->setGeometry(place);
         // Only a change of state: hiding and showing again costs events.

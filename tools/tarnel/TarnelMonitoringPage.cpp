@@ -27,18 +27,13 @@ using widgets::colourOf;
 using widgets::label;
 using widgets::make;
 using widgets::WaitCursor;
+using pagecontrols::besideEditor;
 
 // The design's label widths and the left of a limit's column of switch mode,
 // value and hysteresis.
 constexpr int minMaxModeLabel = 230, minMaxDurationLabel = 232;
 constexpr int limitModeLabel = 50, switchModeLabel = 83, limitValueLabel = 85;
 constexpr int limitColumnLeft = 150;
-
-// A unit label just right of its editor, as wide as its text.
-void besideEditor(QLabel *unit, const TVUND_CfgBase *editor)
-{
-    pagecontrols::fitCaption(unit, editor->x() + editor->width() + 4);
-}
 
 template <class Editor>
 Editor *editor(QWidget *parent, const char *name, int left, int top, int width, int labelSize,
@@ -167,6 +162,7 @@ void MonitoringPage::fitMonitoringCaptions()
     besideEditor(MonitoringMinMaxDurationUnit, MonitoringMinMaxDuration);
     for (Limit &l : MonitoringLimit) {
         pagecontrols::fitEditorLabel(l.enabled, limitModeLabel);
+        pagecontrols::fitListBoxes({l.enabled});
         // A longer limit-mode caption pushes the column's captions along (the
         // column's status pictures keep the room to its box); the column's
         // boxes stay where they are while the captions leave them room, else
@@ -186,7 +182,7 @@ void MonitoringPage::fitMonitoringCaptions()
         // The diagram gives way to units that moved along.
         int unitsEnd = 0;
         for (const QLabel *unit : {l.unit, l.hystereseUnit})
-            unitsEnd = std::max(unitsEnd, unit->x() + unit->fontMetrics().horizontalAdvance(unit->text()));
+            unitsEnd = std::max(unitsEnd, unit->x() + unit->width());
         l.image->move(std::max(m_monitoringRow.imageLeft, unitsEnd + 2), l.image->y());
     }
 }
@@ -206,6 +202,7 @@ void MonitoringPage::DisplayPageMonitoringExecute()
         QGroupBox *minMax = MonitoringMinMaxFunctionGroupBox;
         minMax->resize(minMax->width(), timeWindow ? 75 : 45);
         MonitoringMinMaxDuration->setVisible(timeWindow);
+        MonitoringMinMaxDurationUnit->setVisible(timeWindow);
         if (timeWindow)
             MonitoringMinMaxDuration->reInitFromCongigManager();
         QGroupBox *above = minMax;

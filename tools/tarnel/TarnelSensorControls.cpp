@@ -59,30 +59,6 @@ QLabel *caption(QWidget *parent, const char *name, int left, int top, int width,
     return l;
 }
 
-// The left it is given is the design's, so that a translation is never cut.
-void fitCaption(QLabel *label, int left)
-{
-    const int design = label->property("designWidth").toInt();
-    const int width = std::max(design, label->fontMetrics().horizontalAdvance(label->text()) + 4);
-    if (label->alignment() & Qt::AlignHCenter)
-        left = std::max(0, left - (width - design) / 2);
-    label->setGeometry(left, label->y(), width, label->height());
-}
-
-int editorLabelWidth(const TVUND_CfgBase *editor)
-{
-    return editor->fontMetrics().horizontalAdvance(QString::fromStdString(editor->CmpLabelCaption())) + 8;
-}
-
-void fitEditorLabel(TVUND_CfgBase *editor, int least)
-{
-    const int label = std::max(least, editorLabelWidth(editor));
-    if (label == editor->CmpLabelSize())
-        return;
-    editor->resize(editor->width() + label - editor->CmpLabelSize(), editor->height());
-    editor->SetCmpLabelSize(label);
-}
-
 std::string actualText(const SkarnCfgConfigLayout::Parameter *parameter)
 {
     KelSingleInstance<SkarnCfgConfigManager>::User manager;
@@ -214,12 +190,15 @@ void SensorPageControls::buildSensorPage(QWidget *sheet)
     if (row.digitalIoMode)
         SensorSystemDigitalIOMode = modeEditor(sheet, "SensorSystemDigitalIOMode");
     SensorGroupBox = make<QGroupBox>(sheet, "SensorGroupBox", 10, row.groupTop, row.groupWidth, 260);
+    // The mode stands above the group, not over its frame.
+    if (SensorSystemDigitalIOMode)
+        SensorSystemDigitalIOMode->move(12, row.groupTop - SensorSystemDigitalIOMode->height());
     QWidget *box = SensorGroupBox;
     SensorImage = make<TarnelImage>(box, "SensorImage", 2, 15, row.groupWidth - 4, 243);
     Sensor1TimeImage = make<TarnelImage>(box, "Sensor1TimeImage", 212, 81, 215, 105);
     Sensor1EnabledImage = make<TarnelImage>(box, "Sensor1EnabledImage", 5, 125, 16, 16);
     picture(Sensor1EnabledImage, sensorInputImage());
-    Sensor1EnabledImageLabel = caption(box, "Sensor1EnabledImageLabel", 4, 110, 30, "S 1");
+    Sensor1EnabledImageLabel = caption(box, "Sensor1EnabledImageLabel", 4, 108, 30, "S 1");
     QFont bold = Sensor1EnabledImageLabel->font();
     bold.setBold(true);
     Sensor1EnabledImageLabel->setFont(bold);
@@ -363,19 +342,40 @@ void SensorPageControls::InitComponentPageSensorExecute()
             t.editor->OnComponentChange = changed;
             widgets::bindEditor(t.editor, t.path);
         }
-        fitEditorLabel(Sensor1Inversion, 47);
-        if (SensorSystemDigitalIOMode)
-            fitEditorLabel(SensorSystemDigitalIOMode, 160);
     } catch (...) {
     }
-    for (QLabel *label : {Sensor1ModeLabel, Sensor1FunctionLabel, Sensor1DebounceTimeLabel,
-                          Sensor1ActiveTimeLabel, Sensor1DelayOnTimeLabel, Sensor1DelayOffTimeLabel})
-        fitCaption(label, label->property("designLeft").toInt());
     const QList<QAction *> items = Sensor1FunctionPopupMenu->actions();
     const auto functions = m_sensorRow.functionItems();
     for (int i = 0; i < items.size() && i < int(functions.size()); ++i)
         items[i]->setVisible(
             sensorItemOffered(functions[std::size_t(i)], sensorVersionClass(), versionNumber()));
+}
+
+// After the re-reads, which bring the editors' captions of the language:
+// the captions above the picture each over its part while they leave one
+// another room, else pushed apart within the group.
+void SensorPageControls::fitSensorCaptions()
+{
+    if (SensorSystemDigitalIOMode)
+        fitEditorLabel(SensorSystemDigitalIOMode);
+    fitEditorLabel(Sensor1Inversion);
+    for (QLabel *label : {Sensor1ModeLabel, Sensor1FunctionLabel, Sensor1DebounceTimeLabel,
+                          Sensor1ActiveTimeLabel, Sensor1DelayOnTimeLabel, Sensor1DelayOffTimeLabel})
+        fitCaptionToText(label);
+    const int right = SensorGroupBox->width() - 3;
+    const auto spread = [&] {
+        Sensor1Inversion->move(designLeft(Sensor1Inversion), Sensor1Inversion->y());
+        for (QLabel *label : {Sensor1ModeLabel, Sensor1DebounceTimeLabel, Sensor1ActiveTimeLabel, Sensor1FunctionLabel})
+            backToDesign(label);
+        return spreadRow({Sensor1Inversion, Sensor1ModeLabel, Sensor1DebounceTimeLabel, Sensor1ActiveTimeLabel,
+                          Sensor1FunctionLabel},
+                         2, right);
+    };
+    // A row too long for the group takes its widest captions onto two lines.
+    while (!spread())
+        if (!wrapWidest({Sensor1ModeLabel, Sensor1DebounceTimeLabel, Sensor1ActiveTimeLabel, Sensor1FunctionLabel}))
+            break;
+    spreadRow({Sensor1DelayOnTimeLabel, Sensor1DelayOffTimeLabel}, 2, right);
 }
 
 void SensorPageControls::DisplayPageSensorExecute()
@@ -392,6 +392,7 @@ void SensorPageControls::DisplayPageSensorExecute()
         Sensor1Inversion->reInitFromCongigManager();
         for (TVUND_CfgNumeric *editor : sensorTimeEditors())
             editor->reInitFromCongigManager();
+        fitSensorCaptions();
     } catch (...) {
         return;
     }

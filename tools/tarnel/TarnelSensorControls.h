@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SkarnCfgConfigLayout.h"
+#include "TarnelCaptionFit.h"
 #include "TarnelCanvas.h"
 #include "TarnelPageFrame.h"
 #include "TarnelSensorPage.h"
@@ -121,6 +122,7 @@ private:
     std::array<TVUND_CfgNumeric *, 4> sensorTimeEditors() const;
     std::array<TarnelArrow *, 4> sensorArrows() const;
     SensorTimingInput sensorTimingInput();
+    void fitSensorCaptions();
 
     const SensorPageRow &m_sensorRow;
     QWidget *m_sensorSheet = nullptr;
@@ -135,11 +137,6 @@ namespace pagecontrols {
 // its middle when centred) when a translation is longer.
 QLabel *caption(QWidget *parent, const char *name, int left, int top, int width, const char *design,
                 bool centred = false);
-void fitCaption(QLabel *label, int left);
-// An editor whose label stands beside its box: the label as wide as its text.
-void fitEditorLabel(TVUND_CfgBase *editor, int least);
-// The label width an editor's caption needs.
-int editorLabelWidth(const TVUND_CfgBase *editor);
 TVUND_CfgBit *bitEditor(QWidget *parent, const char *name, int left, int top, int width, int labelSize);
 TVUND_CfgCombo *modeEditor(QWidget *parent, const char *name);
 // The actual value text of a parameter, and a text as a whole number

@@ -158,6 +158,9 @@ void SwitchPageControls::buildSwitchPage(QWidget *sheet, int pulseOrigin)
         SwitchSystemDigitalIOMode = modeEditor(sheet, "SwitchSystemDigitalIOMode");
     Switch1GroupBox = make<QGroupBox>(sheet, "Switch1GroupBox", row.group.left, row.group.top,
                                       row.group.width, row.group.height);
+    // The mode stands above the group, not over its frame.
+    if (SwitchSystemDigitalIOMode)
+        SwitchSystemDigitalIOMode->move(12, row.group.top - SwitchSystemDigitalIOMode->height());
     QWidget *box = Switch1GroupBox;
     Switch1Image = make<TarnelImage>(box, "Switch1Image", 2, 7, 575, row.imageHeight);
     Switch1Image->setMouseTracking(true);
@@ -325,9 +328,6 @@ void SwitchPageControls::InitComponentPageSwitchExecute()
         widgets::bindEditor(Switch1SignalInvert, "switch.switch0.inversion");
         Switch1PulseWidth->OnComponentChange = changed;
         widgets::bindEditor(Switch1PulseWidth, "switch.switch0.pulse_duration");
-        if (SwitchSystemDigitalIOMode)
-            fitEditorLabel(SwitchSystemDigitalIOMode, 160);
-        fitEditorLabel(Switch1SignalInvert, 170);
     } catch (...) {
     }
 }
@@ -364,6 +364,19 @@ void SwitchPageControls::showLimitPictures()
     }
 }
 
+// After the re-reads, which bring the editors' captions of the language.
+// The pulse width's box stays under its arrow: a longer caption grows to
+// the left.
+void SwitchPageControls::fitSwitchCaptions()
+{
+    if (SwitchSystemDigitalIOMode)
+        fitEditorLabel(SwitchSystemDigitalIOMode);
+    fitEditorLabel(Switch1SignalInvert);
+    const int boxRight = designLeft(Switch1PulseWidth) + designWidth(Switch1PulseWidth);
+    fitEditorLabel(Switch1PulseWidth);
+    Switch1PulseWidth->move(boxRight - Switch1PulseWidth->width(), Switch1PulseWidth->y());
+}
+
 void SwitchPageControls::DisplayPageSwitchExecute()
 {
     WaitCursor cursor;
@@ -396,6 +409,7 @@ void SwitchPageControls::DisplayPageSwitchExecute()
         Switch1SignalInvert->reInitFromCongigManager();
         Switch1SignalInvert->setVisible(Switch1FunctionPanelTag == 0);
         Switch1PulseWidth->reInitFromCongigManager();
+        fitSwitchCaptions();
         const auto pass = [&](bool activation, QWidget *panel, QWidget *image) {
             std::uint32_t set = 0;
             int state = 0;

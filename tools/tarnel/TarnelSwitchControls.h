@@ -144,6 +144,7 @@ private:
     class PointerFilter;
     // Finds the offered events' two parameters; switchEventShown tells them.
     void findSwitchEvents();
+    void fitSwitchCaptions();
     bool switchEventShown(std::size_t k) const;
     void showLimitPictures();
     void switchPanelButtonClick(bool activation, int index);

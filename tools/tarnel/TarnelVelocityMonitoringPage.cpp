@@ -145,6 +145,8 @@ void VelocityMonitoringPage::fitVelocityMonitoringCaptions()
         const VelocityLimit &l = VelocityMonitoringLimit[i];
         pagecontrols::fitEditorLabel(l.mode, modeLabel);
         pagecontrols::fitEditorLabel(l.switchMode, switchModeLabel);
+        pagecontrols::fitListBoxes({l.mode});
+        pagecontrols::fitListBoxes({l.switchMode});
         for (TVUND_CfgBase *e : std::initializer_list<TVUND_CfgBase *>{l.value, l.hysteresis, l.startPos,
                                                                        l.endPos, l.checkDirection})
             pagecontrols::fitEditorLabel(e, valueLabel);

@@ -135,8 +135,13 @@ void checkButton(QAbstractButton *button, QStringList &faults)
                                     .arg(shown.width())
                                     .arg(shown.height()));
         }
-        if (text && look == Qt::ToolButtonTextOnly) {
-            const QSize size = fm.size(Qt::TextShowMnemonic, tool->text());
+        if (text && look != Qt::ToolButtonIconOnly) {
+            QSize size = fm.size(Qt::TextShowMnemonic, tool->text());
+            if (look == Qt::ToolButtonTextBesideIcon && icon)
+                size.rwidth() += tool->iconSize().width() + 4;
+            // Under its picture only the text's width counts: the height is the picture's too.
+            if (look == Qt::ToolButtonTextUnderIcon)
+                size.setHeight(1);
             const QString f = placedFault(size, tool->rect().adjusted(2, 2, -2, -2), Qt::AlignCenter, shown,
                                           tool->layoutDirection());
             if (!f.isEmpty())
