@@ -54,7 +54,20 @@ void whileDialogShows(const std::function<void(Dialog &)> &act, const std::funct
 QStringList shownRow(const std::array<QLabel *, tarnel::MonitorPartCount> &row)
 {
     QStringList shown;
-    int x = 100;
+    // From x = 100; a row longer than its frame starts further left (not
+    // left of 40), so that it ends inside the frame.
+    int x = 100, end = 0;
+    const QLabel *first = nullptr;
+    for (QLabel *label : row)
+        if (!label->isHidden()) {
+            first = first ? first : label;
+            end = label->x() + label->width();
+        }
+    if (first && first->x() < 100) {
+        x = first->x();
+        if (x != 40 && end != first->parentWidget()->width() - 6)
+            shown << QStringLiteral("starts at %1, ends at %2").arg(x).arg(end);
+    }
     for (QLabel *label : row) {
         if (label->isHidden())
             continue;

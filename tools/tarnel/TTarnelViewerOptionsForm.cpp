@@ -258,7 +258,7 @@ void TTarnelViewerOptionsForm::FormShow()
 // From the design's places, where a language's text is longer than its
 // room: the headings' lines start after them, the start and stop captions
 // stand just left of their boxes, and the colour buttons move right as one
-// column, the window growing with them.
+// column, the window growing with them where the room right of them ends.
 void TTarnelViewerOptionsForm::fitCaptions()
 {
     const auto textWidth = [](const QLabel *l) {
@@ -288,15 +288,17 @@ void TTarnelViewerOptionsForm::fitCaptions()
         else
             b.label->setGeometry(b.box->x() - 1 - width, b.label->y(), width, b.label->height());
     }
-    constexpr int colourLabelWidth = 54;
-    int grow = 0;
+    // The buttons use the room right of them first (9 pixels to the frame).
+    constexpr int colourLabelWidth = 54, roomRight = 9;
+    int shift = 0;
     for (QLabel *l : {NumericOptionsFontColorLevelLabel, GraphikViewerPlotColorLabel})
-        grow = std::max(grow, textWidth(l) - colourLabelWidth);
+        shift = std::max(shift, l->fontMetrics().size(Qt::TextShowMnemonic, l->text()).width() + 2 - colourLabelWidth);
+    const int grow = std::max(0, shift - roomRight);
     for (QLabel *l : {NumericOptionsFontColorLevelLabel, GraphikViewerPlotColorLabel})
-        l->resize(colourLabelWidth + grow, l->height());
+        l->resize(colourLabelWidth + shift, l->height());
     for (const auto &[button, left] : {std::pair{NumericOptionsPosFontColor, 300}, std::pair{NumericOptionsVelFontColor, 384},
                                        std::pair{GraphikViewerPosPlotColor, 300}, std::pair{GraphikViewerVelPlotColor, 384}})
-        button->move(left + grow, button->y());
+        button->move(left + shift, button->y());
     for (QGroupBox *g : {NumericViewerGroupBox, GraphikViewerGroupBox, PresentationGroupBox})
         g->resize(472 + grow, g->height());
     GroupBox1->resize(490 + grow, GroupBox1->height());

@@ -34,7 +34,8 @@ QLabel *monitorLabel(QWidget *group, const QString &name, const QString &text, C
     return label;
 }
 
-// Widths of the part texts by text, for the one font of the monitors:
+// Widths of the part texts by text (their rounded-up size, which shows the
+// last glyph whole), for the one font of the monitors:
 // measuring text is what an edit's redraw costs most.
 int widthOf(const QLabel *label, const QString &text)
 {
@@ -46,7 +47,7 @@ int widthOf(const QLabel *label, const QString &text)
     }
     auto at = widths.constFind(text);
     if (at == widths.constEnd())
-        at = widths.insert(text, label->fontMetrics().horizontalAdvance(text));
+        at = widths.insert(text, label->fontMetrics().size(0, text).width());
     return at.value();
 }
 
@@ -73,8 +74,7 @@ void placeRow(const std::array<QLabel *, MonitorPartCount> &row, const MonitorRo
     for (int p = 0; p < MonitorPartCount; ++p) {
         QLabel *label = row[p];
         label->setText(shown[p]);
-        // A pixel of room for the glyphs' overhang: the gap to the next part is 15.
-        const QRect place(places[p].x, label->y(), widths[p] + 2, label->height());
+        const QRect place(places[p].x, label->y(), widths[p], label->height());
         if (places[p].visible && label->geometry() != place)
             label->setGeometry(place);
         // Only a change of state: hiding and showing again costs events.

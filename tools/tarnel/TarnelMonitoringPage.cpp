@@ -182,8 +182,11 @@ void MonitoringPage::fitMonitoringCaptions()
         // The diagram gives way to units that moved along.
         int unitsEnd = 0;
         for (const QLabel *unit : {l.unit, l.hystereseUnit})
-            unitsEnd = std::max(unitsEnd, unit->x() + unit->width());
-        l.image->move(std::max(m_monitoringRow.imageLeft, unitsEnd + 2), l.image->y());
+            unitsEnd = std::max(unitsEnd, unit->x() + unit->fontMetrics().size(0, unit->text()).width());
+        l.image->move(std::max(m_monitoringRow.imageLeft, unitsEnd + 1), l.image->y());
+        // The units' labels end where the diagram begins.
+        for (QLabel *unit : {l.unit, l.hystereseUnit})
+            unit->resize(std::min(unit->width(), l.image->x() - unit->x()), unit->height());
     }
 }
 
