@@ -24,10 +24,10 @@
 #include <QTreeWidgetItemIterator>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <functional>
 #include <stdexcept>
-#include <array>
 
 QPointer<TTreeConfigForm> TreeConfigForm;
 
@@ -185,8 +185,7 @@ public:
         if (role == Qt::BackgroundRole && owned(column)) {
             m_backgrounds[std::size_t(column)] = QBrush();
             m_backgroundSet &= static_cast<std::uint8_t>(~(1U << column));
-        }
-        else if (column == 0 && role == Qt::DecorationRole)
+        } else if (column == 0 && role == Qt::DecorationRole)
             m_type = QIcon();
         else if (column == 0 && role == statusRole) {
             m_status = value.value<QIcon>();
@@ -421,6 +420,8 @@ int TTreeConfigForm::optionsFormat() const
 void TTreeConfigForm::clearRows()
 {
     ParameterTree->clear();
+    m_textWidths.clear();
+    m_charWidths.clear();
     m_rows.clear();
     m_parameters.clear();
     m_firstRow.clear();
@@ -451,14 +452,66 @@ void TTreeConfigForm::fitValueColumns()
     // A value is read whole: its column grows to its longest text, and the
     // tree scrolls sideways when the window is too narrow for them all. A
     // refresh leaves the widths as the user set them.
-    const QFontMetrics metrics = ParameterTree->fontMetrics();
-    for (int column = 1; column < ParameterTree->columnCount(); ++column) {
-        int longest = 0;
-        for (QTreeWidgetItemIterator it(ParameterTree); *it; ++it)
-            longest = std::max(longest, metrics.horizontalAdvance((*it)->text(column)) + 8);
-        if (longest > ParameterTree->columnWidth(column))
-            ParameterTree->setColumnWidth(column, longest);
+    const int columns = ParameterTree->columnCount();
+    if (columns < 2)
+        return;
+    // Shaping every cell costs more than the build itself: the sum of the
+    // characters' advances ranks the texts, and only the widest few are
+    // measured whole.
+    std::vector<std::vector<Measure>> texts(std::size_t(columns), std::vector<Measure>{});
+    for (QTreeWidgetItemIterator it(ParameterTree); *it; ++it)
+        for (int column = 1; column < columns; ++column)
+            if (QString text = (*it)->text(column); !text.isEmpty()) {
+                const int rough = roughWidth(text);
+                texts[std::size_t(column)].push_back({rough, 0, std::move(text)});
+            }
+    std::vector<int> longest(std::size_t(columns), 0);
+    for (int column = 1; column < columns; ++column)
+        if (!texts[std::size_t(column)].empty())
+            longest[std::size_t(column)] = widestOf(texts[std::size_t(column)]) + 8;
+    for (int column = 1; column < columns; ++column)
+        if (longest[std::size_t(column)] > ParameterTree->columnWidth(column))
+            ParameterTree->setColumnWidth(column, longest[std::size_t(column)]);
+}
+
+int TTreeConfigForm::widestOf(std::vector<Measure> &texts)
+{
+    // The widest by their rough widths are measured; the rest count with
+    // their rough width, which kerning only makes a few pixels too wide.
+    constexpr std::size_t measured = 64;
+    const auto wider = [](const Measure &a, const Measure &b) { return a.lead + a.rough > b.lead + b.rough; };
+    if (texts.size() > measured)
+        std::nth_element(texts.begin(), texts.begin() + measured, texts.end(), wider);
+    int widest = 0;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        widest = std::max(widest, texts[i].lead + (i < measured ? textWidth(texts[i].text) : texts[i].rough));
+    return widest;
+}
+
+int TTreeConfigForm::roughWidth(const QString &text)
+{
+    if (m_charWidths.empty())
+        m_charWidths.assign(256, -1);
+    int width = 0;
+    for (const QChar c : text) {
+        const char16_t code = c.unicode();
+        if (code >= m_charWidths.size())
+            return textWidth(text);
+        int &known = m_charWidths[code];
+        if (known < 0)
+            known = ParameterTree->fontMetrics().horizontalAdvance(c);
+        width += known;
     }
+    return width;
+}
+
+int TTreeConfigForm::textWidth(const QString &text)
+{
+    if (const auto known = m_textWidths.constFind(text); known != m_textWidths.constEnd())
+        return *known;
+    const int width = ParameterTree->fontMetrics().horizontalAdvance(text);
+    m_textWidths.insert(text, width);
+    return width;
 }
 
 QStringList TTreeConfigForm::headerLabels(const Columns &columns)
@@ -484,7 +537,8 @@ void TTreeConfigForm::DisplayFormExecute(QObject *)
     // A count of 2 with the address shown leaves nothing for w.
     const int w = setColumnWidths(std::numeric_limits<int>::min());
     // Columns as a resize of this window would make them count as fitted.
-    m_columnsFitKey = w >= resizeMinimum && ParameterTree->width() == std::max(0, width() - 8) ? columnsFitKey() : -1;
+    m_columnsFitKey =
+        w >= resizeMinimum && ParameterTree->width() == std::max(0, width() - 8) ? columnsFitKey() : -1;
     ParameterTree->setHeaderLabels(headerLabels(columns));
 
     if (!DeviceConfig || !KelSingleInstance<SkarnCfgConfigManager>::instanceExists())
@@ -510,28 +564,34 @@ void TTreeConfigForm::DisplayFormExecute(QObject *)
         throw;
     }
     ParameterTree->addTopLevelItems(topLevel);
-    fitNameColumn();
-    fitValueColumns();
+    // Widening the name column fits the value columns as well.
+    if (!fitNameColumn())
+        fitValueColumns();
 }
 
-void TTreeConfigForm::fitNameColumn()
+bool TTreeConfigForm::fitNameColumn()
 {
-    const QFontMetrics metrics = ParameterTree->fontMetrics();
     const int pictures = ParameterTree->iconSize().isValid() ? ParameterTree->iconSize().width() + 4 : 20;
-    int names = 0;
-    for (QTreeWidgetItemIterator it(ParameterTree); *it; ++it) {
+    const auto lead = [&](const QTreeWidgetItem *item) {
         int depth = ParameterTree->rootIsDecorated() ? 1 : 0;
-        for (const QTreeWidgetItem *p = (*it)->parent(); p; p = p->parent())
+        for (const QTreeWidgetItem *p = item->parent(); p; p = p->parent())
             ++depth;
-        const int picture = (*it)->icon(0).isNull() ? 0 : pictures;
-        names = std::max(names, depth * ParameterTree->indentation() + picture +
-                                    metrics.horizontalAdvance((*it)->text(0)) + 8);
+        return depth * ParameterTree->indentation() + (item->icon(0).isNull() ? 0 : pictures);
+    };
+    // As for the values: only the widest names are measured whole.
+    std::vector<Measure> texts;
+    for (QTreeWidgetItemIterator it(ParameterTree); *it; ++it) {
+        QString text = (*it)->text(0);
+        const int rough = roughWidth(text);
+        texts.push_back({rough, lead(*it), std::move(text)});
     }
+    const int names = texts.empty() ? 0 : widestOf(texts) + 8;
     if (names <= ParameterTree->columnWidth(0))
-        return;
+        return false;
     ParameterTree->setColumnWidth(0, names);
     // As the build shares them: a resize brings the values' least width.
     setColumnWidths(std::numeric_limits<int>::min());
+    return true;
 }
 
 int TTreeConfigForm::addRow(const Parameter *parameter, QTreeWidgetItem *parent)
@@ -586,8 +646,10 @@ int TTreeConfigForm::parentRow(int row) const
 int TTreeConfigForm::findRow(const Parameter *parameter) const
 {
     // By parameter, and among the rows of one parameter the first.
-    const auto before = [](const std::pair<const Parameter *, int> &a, const std::pair<const Parameter *, int> &b) {
-        return std::less<const Parameter *>()(a.first, b.first) || (a.first == b.first && a.second < b.second);
+    const auto before = [](const std::pair<const Parameter *, int> &a,
+                           const std::pair<const Parameter *, int> &b) {
+        return std::less<const Parameter *>()(a.first, b.first) ||
+               (a.first == b.first && a.second < b.second);
     };
     if (!m_firstRowSorted) {
         std::sort(m_firstRow.begin(), m_firstRow.end(), before);

@@ -6,14 +6,15 @@
 #include <QAction>
 #include <QBrush>
 #include <QColor>
+#include <QHash>
 #include <QPointer>
 #include <QStringList>
 #include <QTabWidget>
 #include <QWidget>
 
 #include <cstdint>
-#include <optional>
 #include <map>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -183,11 +184,25 @@ private:
     // The value columns' widths, at least minimum; the width before that limit.
     int setColumnWidths(int minimum);
     // The name column as wide as its longest name (collapsed rows too),
-    // never narrower than it is; the value columns share the rest.
-    void fitNameColumn();
+    // never narrower than it is; the value columns share the rest. True
+    // when it widened the column (and so fitted the value columns too).
+    bool fitNameColumn();
     // The value columns at least as wide as their texts, at the build and
     // when the window's width lays them out.
     void fitValueColumns();
+    // A cell text's width in the tree's font, measured once per build: a
+    // tree of thousands of rows repeats most of its values.
+    int textWidth(const QString &text);
+    // The sum of the characters' advances: near a text's shaped width (kerning
+    // takes a few pixels off), at a fraction of its cost.
+    int roughWidth(const QString &text);
+    struct Measure {
+        int rough; // roughWidth of the text
+        int lead;  // room left of the text in its column
+        QString text;
+    };
+    // The widest lead + text width of texts (which it reorders).
+    int widestOf(std::vector<Measure> &texts);
     void clearRows();
     int addRow(const Parameter *parameter, QTreeWidgetItem *parent);
     void setStatusPicture(int row, int index);
@@ -209,6 +224,8 @@ private:
     // The width the value columns were last fitted to (the width the manager
     // gives, else the window's); -1 when they fit none.
     int columnsFitKey() const;
+    QHash<QString, int> m_textWidths;
+    std::vector<int> m_charWidths; // by code below 256, -1 until measured
     int m_columnsFitKey = -1;
     bool m_closed = false;
 };
