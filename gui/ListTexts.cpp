@@ -4,7 +4,11 @@
 #include <QHash>
 #include <QLabel>
 #include <QStringListModel>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTabWidget>
+
+#include <algorithm>
 
 namespace gui {
 
@@ -41,6 +45,21 @@ void setTabText(QTabWidget *tabs, int index, const QString &text)
         tabs->setTabText(index, text);
 }
 
+int closedBoxWidth(const QComboBox *list)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(list);
+    option.editable = list->isEditable();
+    option.frame = list->hasFrame();
+    option.subControls = QStyle::SC_All;
+    const QRect field =
+        list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
+    int widest = 0;
+    for (int i = 0; i < list->count(); ++i)
+        widest = std::max(widest, list->fontMetrics().horizontalAdvance(list->itemText(i)));
+    return widest + list->width() - field.width();
+}
+
 void fitToText(QLabel *label)
 {
     // A picture or a document decides the size by more than the key holds.
@@ -52,9 +71,9 @@ void fitToText(QLabel *label)
     const QChar gap(0x1F);
     const QString key = label->font().key() + gap + QString::number(label->logicalDpiY()) + gap +
                         QString::number(int(label->textFormat())) + gap + QString::number(label->wordWrap()) +
-                        gap + QString::number(label->margin()) + gap + QString::number(label->indent()) + gap +
-                        QString::number(label->frameWidth()) + gap + QString::number(int(label->alignment())) +
-                        gap + label->text();
+                        gap + QString::number(label->margin()) + gap + QString::number(label->indent()) +
+                        gap + QString::number(label->frameWidth()) + gap +
+                        QString::number(int(label->alignment())) + gap + label->text();
     const auto known = sizes.constFind(key);
     if (known != sizes.constEnd()) {
         label->resize(*known);

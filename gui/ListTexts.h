@@ -25,6 +25,10 @@ void setItemTexts(QStringListModel *model, const QStringList &texts);
 // tab bar out again.
 void setTabText(QTabWidget *tabs, int index, const QString &text);
 
+// The width a list's closed box needs to show its longest item whole: its
+// own width with the edit field widened to that item.
+int closedBoxWidth(const QComboBox *list);
+
 // Sizes a label to its text as adjustSize does. The size is measured once
 // for each text, font and frame: a dialog built anew at every opening sizes
 // the same captions each time, and measuring a text is dear.

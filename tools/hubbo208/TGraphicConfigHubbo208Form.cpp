@@ -1,5 +1,7 @@
 #include "TGraphicConfigHubbo208Form.h"
 
+#include "ListTexts.h"
+
 #include "GuiBoundary.h"
 #include "KelSingleInstance.h"
 #include "LangReader.h"
@@ -10,8 +12,6 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
-#include <QStyle>
-#include <QStyleOptionComboBox>
 
 #include <algorithm>
 
@@ -90,16 +90,7 @@ constexpr int timingHeight = 100;
 // box, never less than the design's.
 int listEditorWidth(const TVUND_CfgBase *editor, const QComboBox *list, int design)
 {
-    QStyleOptionComboBox option;
-    option.initFrom(list);
-    option.editable = list->isEditable();
-    option.frame = list->hasFrame();
-    const QRect field =
-        list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
-    int longest = 0;
-    for (int i = 0; i < list->count(); ++i)
-        longest = std::max(longest, list->fontMetrics().horizontalAdvance(list->itemText(i)));
-    return std::max(design, editor->CmpComponentSize() - field.width() + longest + 1);
+    return std::max(design, editor->CmpComponentSize() + gui::closedBoxWidth(list) - list->width() + 1);
 }
 
 // The label width an editor's caption needs.

@@ -1,11 +1,11 @@
 #include "TarnelCaptionFit.h"
 
+#include "ListTexts.h"
+
 #include "TVUND_CfgBase.h"
 
 #include <QComboBox>
 #include <QLabel>
-#include <QStyle>
-#include <QStyleOptionComboBox>
 
 #include <algorithm>
 #include <vector>
@@ -29,19 +29,6 @@ int textWidth(const QLabel *label)
 }
 
 // The width a closed box needs to show the text of each item whole.
-int boxWidthFor(const QComboBox *box)
-{
-    QStyleOptionComboBox option;
-    option.initFrom(box);
-    option.editable = box->isEditable();
-    option.frame = box->hasFrame();
-    option.subControls = QStyle::SC_All;
-    const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
-    int widest = 0;
-    for (int i = 0; i < box->count(); ++i)
-        widest = std::max(widest, box->fontMetrics().horizontalAdvance(box->itemText(i)));
-    return widest + box->width() - field.width();
-}
 
 } // namespace
 
@@ -76,7 +63,8 @@ void fitCaptionToText(QLabel *label)
 void backToDesign(QLabel *label)
 {
     const int left = designLeft(label), design = designWidth(label);
-    const int at = label->alignment() & Qt::AlignHCenter ? std::max(0, left + (design - label->width()) / 2) : left;
+    const int at =
+        label->alignment() & Qt::AlignHCenter ? std::max(0, left + (design - label->width()) / 2) : left;
     label->move(at, label->y());
 }
 
@@ -84,7 +72,8 @@ bool wrapWidest(std::initializer_list<QLabel *> labels)
 {
     QLabel *widest = nullptr;
     for (QLabel *l : labels)
-        if (!l->wordWrap() && l->text().contains(QLatin1Char(' ')) && (!widest || l->width() > widest->width()))
+        if (!l->wordWrap() && l->text().contains(QLatin1Char(' ')) &&
+            (!widest || l->width() > widest->width()))
             widest = l;
     if (!widest)
         return false;
@@ -93,7 +82,8 @@ bool wrapWidest(std::initializer_list<QLabel *> labels)
     const QFontMetrics fm = widest->fontMetrics();
     int width = textWidth(widest);
     for (qsizetype at = text.indexOf(QLatin1Char(' ')); at >= 0; at = text.indexOf(QLatin1Char(' '), at + 1))
-        width = std::min(width, std::max(fm.horizontalAdvance(text.left(at)), fm.horizontalAdvance(text.mid(at + 1))) + 4);
+        width = std::min(
+            width, std::max(fm.horizontalAdvance(text.left(at)), fm.horizontalAdvance(text.mid(at + 1))) + 4);
     const int height = widest->height() + fm.lineSpacing();
     widest->setWordWrap(true);
     widest->setGeometry(widest->x(), widest->y() + widest->height() - height, width, height);
@@ -127,7 +117,7 @@ int fitListBoxes(std::initializer_list<TVUND_CfgBase *> editors)
         const int design = designOf(e, "designComponentSize", e->CmpComponentSize());
         if (const auto *box = e->findChild<QComboBox *>()) {
             const int boxAtDesign = box->width() - (e->CmpComponentSize() - design);
-            grow = std::max(grow, boxWidthFor(box) - boxAtDesign);
+            grow = std::max(grow, gui::closedBoxWidth(box) - boxAtDesign);
         }
     }
     for (TVUND_CfgBase *e : editors) {
