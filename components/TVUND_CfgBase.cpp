@@ -1048,6 +1048,17 @@ int TVUND_CfgBase::selectText(QComboBox *list, const std::string &text)
     return index;
 }
 
+void TVUND_CfgBase::replaceItems(QComboBox *list, const QStringList &texts)
+{
+    bool same = list->count() == texts.size();
+    for (int i = 0; same && i < texts.size(); ++i)
+        same = list->itemText(i) == texts[i];
+    if (same)
+        return;
+    list->clear();
+    list->addItems(texts);
+}
+
 void TVUND_CfgBase::whileBusy(const std::function<void()> &handler)
 {
     if (Tag != 0)

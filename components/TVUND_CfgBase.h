@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QList>
 #include <QPixmap>
+#include <QStringList>
 #include <QWidget>
 
 #include <cstdint>
@@ -280,6 +281,10 @@ protected:
     // Selects the first item whose text equals text, ignoring case (none: no
     // selection); returns the index.
     static int selectText(QComboBox *list, const std::string &text);
+    // Gives a list the items `texts`, clearing and refilling it only when
+    // they differ from the ones it holds: a re-read mostly brings the same
+    // items, and a refill is far dearer than the comparison.
+    static void replaceItems(QComboBox *list, const QStringList &texts);
     // Runs a list's change handler under the Tag busy mark: nothing while
     // Tag is set; Tag is 1 while it runs and 0 on every way out.
     void whileBusy(const std::function<void()> &handler);

@@ -86,17 +86,15 @@ void TVUND_CfgChar::reInitComboBox()
         return;
     try {
         const SkarnCfgConfigLayout::Parameter &parameter = boundParameter();
-        combo_box_->clear();
-        if (parameter.GetType() != SkarnCfgConfigLayout::CHARACTER)
-            return;
         QStringList texts;
         int selected = -1;
-        for (std::int32_t code = minimum_; code <= maximum_ && code - minimum_ < maxItems; ++code) {
-            texts << fromLanguageText(codeText(code, true));
-            if (code == actual_)
-                selected = code - minimum_;
-        }
-        combo_box_->addItems(texts);
+        if (parameter.GetType() == SkarnCfgConfigLayout::CHARACTER)
+            for (std::int32_t code = minimum_; code <= maximum_ && code - minimum_ < maxItems; ++code) {
+                texts << fromLanguageText(codeText(code, true));
+                if (code == actual_)
+                    selected = code - minimum_;
+            }
+        replaceItems(combo_box_, texts);
         combo_box_->setCurrentIndex(selected);
     } catch (...) {
         throw EX_VUNDComponent(EX_BASE_COMPONENT_PUBLISHED_MEMBER_ERROR);
@@ -116,7 +114,6 @@ void TVUND_CfgChar::reInitComponentFromCfgManager()
             combo_box_->setPalette(palette);
         }
         showAsParameter(parameter);
-        combo_box_->clear();
         SetCmpValueMinimum(parameter.GetMinValue());
         SetCmpValueMaximum(parameter.GetMaxValue());
         SetCmpValueStandard(storedInteger(parameter, vund_cfg_manager_->standardDataSetId()));

@@ -87,7 +87,7 @@ void TVUND_CfgCombo::fillEntries(const SkarnCfgConfigLayout::Parameter &paramete
             if (code == actual_)
                 selected = code - first;
         }
-        combo_box_->addItems(texts);
+        replaceItems(combo_box_, texts);
         combo_box_->setCurrentIndex(selected);
         return;
     }
@@ -101,7 +101,7 @@ void TVUND_CfgCombo::fillEntries(const SkarnCfgConfigLayout::Parameter &paramete
         const auto value = static_cast<std::int32_t>(item->GetAddition());
         texts << fromLanguageText(radix_ == rmbDataDef ? names[value] : getRadixValue(value));
     }
-    combo_box_->addItems(texts);
+    replaceItems(combo_box_, texts);
     selectText(combo_box_, getRadixValue(actual_));
 }
 
@@ -110,9 +110,7 @@ void TVUND_CfgCombo::reInitComboBox()
     if (!isBound())
         return;
     try {
-        const SkarnCfgConfigLayout::Parameter &parameter = boundParameter();
-        combo_box_->clear();
-        fillEntries(parameter);
+        fillEntries(boundParameter());
     } catch (...) {
         throw EX_VUNDComponent(EX_BASE_COMPONENT_PUBLISHED_MEMBER_ERROR);
     }
@@ -133,7 +131,6 @@ void TVUND_CfgCombo::reInitComponentFromCfgManager()
         showAsParameter(parameter);
         SetCmpValueMinimum(parameter.GetMinValue());
         SetCmpValueMaximum(parameter.GetMaxValue());
-        combo_box_->clear();
         SetCmpValueStandard(storedInteger(parameter, vund_cfg_manager_->standardDataSetId()));
         SetCmpValueActual(storedInteger(parameter, vund_cfg_manager_->actualDataSetId()));
         fillEntries(parameter);

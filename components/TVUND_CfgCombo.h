@@ -49,7 +49,8 @@ private:
     void init();
     void clear();
     void reInitComponentFromCfgManager();
-    // Appends the selection's items or the codes; selects the actual value.
+    // Gives the list the selection's items or the codes (refilled only when
+    // they differ); selects the actual value.
     void fillEntries(const SkarnCfgConfigLayout::Parameter &parameter);
 
     TRadixModeCombo radix_ = rmbDataDef;

@@ -352,6 +352,39 @@ private slots:
         QCOMPARE(panel.labels["label_std_"], QStringLiteral("On"));
     }
 
+    void aReReadRefillsTheListOnlyWhenItsItemsChange()
+    {
+        TVUND_CfgCombo mode(&fixture->form);
+        mode.SetCmpCfgManName("MODE");
+        const QStringList names = items(&mode);
+        QSignalSpy refills(list(&mode)->model(), &QAbstractItemModel::rowsRemoved);
+        // The same items: the list kept, the selection moved to the stored value.
+        fixture->store("MODE", "3");
+        QVERIFY(mode.reInitFromCongigManager());
+        QCOMPARE(items(&mode), names);
+        QCOMPARE(list(&mode)->currentText(), QStringLiteral("Same"));
+        QCOMPARE(refills.count(), 0);
+        // As many items with other texts, then another parameter's fewer items.
+        mode.SetCmpRadix(rmbHex);
+        QVERIFY(mode.reInitFromCongigManager());
+        QCOMPARE(items(&mode), (QStringList{"00", "01", "02", "02", "03", "04", "05"}));
+        QCOMPARE(list(&mode)->currentText(), QStringLiteral("03"));
+        mode.SetCmpRadix(rmbDataDef);
+        fixture->store("SEL_3", "2");
+        mode.SetCmpCfgManName("SEL_3");
+        QCOMPARE(items(&mode), (QStringList{"SEL_3.V0", "SEL_3.V1", "SEL_3.V2"}));
+        QCOMPARE(list(&mode)->currentIndex(), 2);
+
+        TVUND_CfgChar character(&fixture->form);
+        character.SetCmpCfgManName("CHAR_W");
+        fixture->store("CHAR_A", "66");
+        character.SetCmpCfgManName("CHAR_A");
+        QCOMPARE(list(&character)->count(), 128);
+        QCOMPARE(list(&character)->currentIndex(), 66);
+        character.SetCmpCfgManName("BYTE_U");
+        QCOMPARE(list(&character)->count(), 0);
+    }
+
     void aPageOfListsReReadsQuickly()
     {
         std::vector<std::unique_ptr<TVUND_CfgBase>> page;
