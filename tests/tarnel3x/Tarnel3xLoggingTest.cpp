@@ -85,7 +85,25 @@ private slots:
         QCOMPARE(form->LoggingGroupBox->height(), height);
         for (int i = 0; i < 3; ++i)
             p.manager->loadStandard();
-        p.graphic->ReinitLanguage();
+        // The two editors the display leaves alone take the new language's
+        // captions all the same, and keep the values read at the binding.
+        const int timeout = form->LoggingNoPositionTimeout->CmpValueActual();
+        if (tolerance)
+            p.set(logging + "error_tolerance.pos_no_position_timeout", std::to_string(timeout + 1));
+        reread.clear();
+        form->onEditorStep = [&](const char *step, TVUND_CfgBase *e) {
+            if (std::string(step) == "reread")
+                reread.push_back(e);
+        };
+        p.switchLanguage(std::string(KEL_STAGE_DATA) + "/language/qct_language_fr.cfg");
+        form->onEditorStep = nullptr;
+        QVERIFY(!namesOf(reread).contains("LoggingNoPositionTimeout"));
+        QVERIFY(!namesOf(reread).contains("LoggingErrorFlagDelay"));
+        if (tolerance) {
+            QCOMPARE(form->LoggingErrorFlagDelay->CmpLabelCaption(),
+                     std::string("Retarder l'indicateur d'erreur"));
+            QCOMPARE(form->LoggingNoPositionTimeout->CmpValueActual(), timeout);
+        }
         QCOMPARE(form->LoggingGroupBox->height(), height);
         QCOMPARE(form->LoggingGroupBox->width(), code == 881 ? 575 : 607);
     }

@@ -9,6 +9,7 @@
 #include "TarnelFormWidgets.h"
 #include "TarnelImage.h"
 #include "TarnelPainterCanvas.h"
+#include "VUNDCfgManager.h"
 
 #include <QFrame>
 #include <QGroupBox>
@@ -393,6 +394,18 @@ void LoggingPages::bind(const Binding &binding, bool reportsChanges)
     }
 }
 
+// An editor the display does not re-read is bound once, so its caption
+// would keep the language it was bound in: it follows a language switch
+// here, its value stays as read at the binding.
+void LoggingPages::captionInLanguage(TVUND_CfgBase *editor)
+{
+    const VUNDCfgManager *manager = TVUND_CfgBase::GetVUNDComponentConfigManagerPtr();
+    if (!manager || editor->CmpCfgManName().empty() || editor->CmpLabelSize() == 0)
+        return;
+    if (const Parameter *parameter = manager->findParameter(editor->CmpCfgManName()))
+        editor->SetCmpLabelCaption(manager->getParameterText("CONFIGURATION", parameter));
+}
+
 void LoggingPages::reread(TVUND_CfgBase *editor)
 {
     if (onEditorStep)
@@ -414,8 +427,14 @@ void LoggingPages::InitComponentPageLoggingExecute()
 {
     try {
         const std::vector<Binding> list = loggingBindings();
-        for (std::size_t i = 0; i < list.size(); ++i)
-            bind(list[i], m_row.fullErrorTolerance || i < 10);
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            // The later devices' error-tolerance editors report no changes
+            // and the display does not re-read them.
+            const bool rereadAndReported = m_row.fullErrorTolerance || i < 10;
+            bind(list[i], rereadAndReported);
+            if (!rereadAndReported)
+                captionInLanguage(list[i].editor);
+        }
         // The height is set, not reduced: the binding runs again after every
         // load and language switch.
         const int designHeight = m_row.geometry ? m_row.geometry->groupHeight : LoggingGroupBox->height();

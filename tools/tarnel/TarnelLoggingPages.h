@@ -141,6 +141,7 @@ protected:
 private:
     void bind(const Binding &binding, bool reportsChanges = true);
     void reread(TVUND_CfgBase *editor);
+    void captionInLanguage(TVUND_CfgBase *editor);
     void markTab(QWidget *tabSheet, const char *group);
     bool errorToleranceShown() const;
     void setScanTimeText();
