@@ -3,11 +3,13 @@
 // otherwise than the Tarnel 8's.
 #include "Tarnel3xFormPackage.h"
 
+#include "ListTexts.h"
 #include "TVUND_CfgBit.h"
 #include "TVUND_CfgCombo.h"
 #include "TVUND_CfgNumeric.h"
 #include "TarnelImage.h"
 
+#include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -105,7 +107,10 @@ private slots:
             QCOMPARE(form->LoggingNoPositionTimeout->CmpValueActual(), timeout);
         }
         QCOMPARE(form->LoggingGroupBox->height(), height);
-        QCOMPARE(form->LoggingGroupBox->width(), code == 881 ? 575 : 607);
+        // The design's width, grown by as much as the diagram gave way to the
+        // preset lists.
+        const int shift = form->LoggingImage->x() - (code == 881 ? 371 : 421);
+        QCOMPARE(form->LoggingGroupBox->width(), (code == 881 ? 575 : 607) + shift);
     }
 
     void scanTimeAndDiagramByValue_data()
@@ -124,7 +129,10 @@ private slots:
         p.set(logging + "scip_scans", "2");
         p.set(logging + "integration_depth", "7");
         QCOMPARE(form->LoggingIntegrationDepthUnit->text(), QStringLiteral("  ( = 21 ms)"));
-        QCOMPARE(form->LoggingImage->pos(), code == 881 ? QPoint(371, 115) : QPoint(421, 110));
+        // At its design top; right of its design left only where the preset
+        // lists need the room.
+        QCOMPARE(form->LoggingImage->y(), code == 881 ? 115 : 110);
+        QVERIFY(form->LoggingImage->x() >= (code == 881 ? 371 : 421));
         // k = 100: the offset moves the level and the rising line by the
         // value divided by k, held to 50 pixels so that both stay in sight.
         p.set(logging + "min_measure_length", "0");
@@ -146,6 +154,63 @@ private slots:
         // k = 0: no marker.
         p.set(logging + "max_measure_length", "99");
         QVERIFY(form->LoggingStartValueSymbol->isHidden());
+    }
+
+    // The preset lists as wide as their longest items in each language;
+    // where they reach the diagram, it moves right as one block, the group
+    // grows by as much, and the picture and every top stay.
+    void presetListsWidenAndTheDiagramGivesWay_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("version");
+        QTest::newRow("37") << 881 << "TARNEL37V0200";
+        QTest::newRow("34") << 833 << "TARNEL34V0202";
+    }
+    void presetListsWidenAndTheDiagramGivesWay()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, version);
+        Package p(code, version.toStdString());
+        Tarnel3xForm *form = p.form();
+        p.set(logging + "min_measure_length", "0");
+        p.set(logging + "max_measure_length", "10000");
+        p.set(logging + "start_position", "250");
+        const QList<QWidget *> diagram = {form->LoggingImage,
+                                          form->LoggingBandImage,
+                                          form->LoggingImageYCoordinateLabel,
+                                          form->LoggingImageXCoordinateLabel,
+                                          form->LoggingMinMeasurementLengthSymbol,
+                                          form->LoggingMaxMeasurementLengthSymbol,
+                                          form->LoggingStartValueSymbol};
+        const auto places = [&] {
+            QList<QPoint> at;
+            for (const QWidget *w : diagram)
+                at << w->pos();
+            return at;
+        };
+        const QList<QPoint> english = places();
+        const int englishGroup = form->LoggingGroupBox->width();
+        const QImage picture = form->LoggingImage->canvasImage();
+        for (const char *language : {"fr", "de", "eng"}) {
+            p.switchLanguage(std::string(KEL_STAGE_DATA) + "/language/qct_language_" + language + ".cfg");
+            const int shift = form->LoggingImage->x() - english[0].x();
+            int listsRight = 0;
+            for (TVUND_CfgCombo *list : {form->LoggingPresetMode, form->LoggingPresetSaveMode}) {
+                const QComboBox *box = list->findChild<QComboBox *>();
+                QVERIFY2(gui::closedBoxWidth(box) <= box->width(), language);
+                listsRight = std::max(listsRight, list->x() + list->width());
+            }
+            QCOMPARE(form->LoggingPresetMode->width(), form->LoggingPresetSaveMode->width());
+            QVERIFY2(listsRight <= form->LoggingStartValueSymbol->x(), language);
+            QVERIFY2(listsRight <= form->LoggingImageYCoordinateLabel->x(), language);
+            QList<QPoint> shifted;
+            for (const QPoint &at : english)
+                shifted << at + QPoint(shift, 0);
+            QCOMPARE(places(), shifted);
+            QCOMPARE(form->LoggingGroupBox->width(), englishGroup + shift);
+            QCOMPARE(form->LoggingImage->canvasImage(), picture);
+            QCOMPARE(shift > 0, std::string(language) != "eng");
+        }
     }
 
     void velocityAndTapeByFormAndVersion_data()

@@ -5,6 +5,7 @@
 #include "TVUND_CfgBit.h"
 #include "TVUND_CfgCombo.h"
 #include "TVUND_CfgNumeric.h"
+#include "TarnelCaptionFit.h"
 #include "TarnelFormFrame.h"
 #include "TarnelFormWidgets.h"
 #include "TarnelImage.h"
@@ -15,6 +16,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPainter>
+#include <QStyle>
+#include <QTabWidget>
 
 #include <algorithm>
 #include <locale>
@@ -470,6 +473,7 @@ void LoggingPages::DisplayPageLoggingExecute()
         for (TVUND_CfgBase *editor : loggingRereads())
             reread(editor);
         fitTexts(LoggingGroupBox);
+        fitPresetLists();
         setScanTimeText();
         const Colour background = colourOf(formWindow()->palette().color(QPalette::Window));
         TarnelImage *sign = LoggingScallingFactorUnitImage;
@@ -482,6 +486,57 @@ void LoggingPages::DisplayPageLoggingExecute()
         PaintLoggingDiagramExecute();
     } catch (...) {
     }
+}
+
+// The preset lists show their longest items whole (their items come with
+// the re-reads, in the window's language). Where they would reach the
+// diagram, the diagram moves right as one block, the group grows by as much
+// and the page control with it; where they fit, all stays at its design
+// place. The band and the "Pr"/"Of" symbols follow the image when painted.
+void LoggingPages::fitPresetLists()
+{
+    using pagecontrols::designLeft;
+    using pagecontrols::designWidth;
+    const int grow = pagecontrols::fitListBoxes({LoggingPresetMode, LoggingPresetSaveMode});
+    const auto rightOf = [](const QWidget *w) { return w->x() + w->width(); };
+    const int listsRight = std::max(rightOf(LoggingPresetMode), rightOf(LoggingPresetSaveMode));
+    const int diagramLeft = std::min(designLeft(LoggingImage) + LoggingDiagramPlaces{}.symbolLeft,
+                                     designLeft(LoggingImageYCoordinateLabel));
+    const int shift = grow > 0 ? std::max(0, listsRight + 4 - diagramLeft) : 0;
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             LoggingImage, LoggingImageYCoordinateLabel, LoggingImageXCoordinateLabel,
+             LoggingMinMeasurementLengthSymbol, LoggingMaxMeasurementLengthSymbol})
+        if (w->x() != designLeft(w) + shift)
+            w->move(designLeft(w) + shift, w->y());
+    // The separators keep reaching as far as the diagram does.
+    for (QFrame *b : {LoggingBevel, LoggingBevel2})
+        b->resize(designWidth(b) + shift, b->height());
+    LoggingGroupBox->resize(designWidth(LoggingGroupBox) + shift, LoggingGroupBox->height());
+    pageControlAroundGroup();
+}
+
+// The page control wide enough for the Logging group with the margin it
+// has on the left, never narrower than its design.
+void LoggingPages::pageControlAroundGroup()
+{
+    QTabWidget *pages = nullptr;
+    for (QWidget *w = m_loggingSheet; w && !pages; w = w->parentWidget())
+        pages = qobject_cast<QTabWidget *>(w);
+    if (!pages)
+        return;
+    // What the page control's frame takes of its width: measured on the
+    // shown sheet, which a visible page control has laid out.
+    const QWidget *shown = pages->currentWidget();
+    const int frame = pages->isVisible() && shown
+                          ? pages->width() - shown->width()
+                          : 2 * pages->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, pages);
+    const int needed = 2 * LoggingGroupBox->x() + LoggingGroupBox->width() + frame;
+    const int width = std::max(pagecontrols::designWidth(pages), needed);
+    if (width == pages->width())
+        return;
+    pages->resize(width, pages->height());
+    if (formWindow()->isVisible())
+        FormResize();
 }
 
 void LoggingPages::PaintLoggingDiagramExecute()

@@ -146,6 +146,8 @@ private:
     bool errorToleranceShown() const;
     void setScanTimeText();
     void applyGeometry(const LoggingGeometry &g);
+    void fitPresetLists();
+    void pageControlAroundGroup();
 
     const LoggingPagesRow &m_row;
     // What the diagram and the per-mille sign were last painted from: the

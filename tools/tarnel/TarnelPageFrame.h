@@ -26,6 +26,8 @@ public:
     virtual void setTabImageIndex(QWidget *tabSheet, int index) = 0;
     virtual int versionNumber() const = 0;
     virtual QWidget *formWindow() = 0;
+    // Fits the form around its page control again (after the pages grew).
+    virtual void FormResize() = 0;
     virtual void ComponentChangeActualValueExecute(TVUND_CfgBase *sender) = 0;
 };
 
