@@ -35,11 +35,14 @@
 #include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QSocketNotifier>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -47,6 +50,9 @@
 TBootForm *BootForm = nullptr;
 
 namespace {
+
+// The version grid's column width in the design.
+constexpr int gridColumnWidth = 103;
 
 QString qs(const std::string &text)
 {
@@ -145,6 +151,48 @@ void setCell(QTableWidget *grid, int row, int column, const QString &text)
     QTableWidgetItem *item = cell(grid, row, column);
     if (item->text() != text)
         item->setText(text);
+}
+
+// The version grid's columns as the design has them while every text fits;
+// otherwise a column whose text is longer gets the width it needs and the
+// others share the rest of the view, so that a longer language's row names
+// or heads stay whole beside the device's values. Gives the pixels the view
+// lacks for all the headed columns' texts.
+int fitGridColumns(QTableWidget *grid, int designWidth)
+{
+    int used = 1;
+    while (used < grid->columnCount() && grid->item(0, used) && !grid->item(0, used)->text().isEmpty())
+        ++used;
+    const int margin = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) +
+                       (grid->showGrid() ? 1 : 0);
+    std::vector<int> needed(static_cast<std::size_t>(used), 0);
+    for (int c = 0; c < used; ++c)
+        for (int r = 0; r < grid->rowCount(); ++r)
+            if (const QTableWidgetItem *item = grid->item(r, c); item && !item->text().isEmpty())
+                needed[static_cast<std::size_t>(c)] =
+                    std::max(needed[static_cast<std::size_t>(c)],
+                             QFontMetrics(item->font()).horizontalAdvance(item->text()) + margin);
+    // The view inside the frame; the viewport has its size only once shown.
+    int rest = grid->width() - 2 * grid->frameWidth();
+    int sharing = 0;
+    for (const int n : needed)
+        n > designWidth ? rest -= n : ++sharing;
+    for (int c = 0; c < grid->columnCount(); ++c) {
+        int width = designWidth;
+        if (sharing < used && c < used) {
+            const int n = needed[static_cast<std::size_t>(c)];
+            if (n > designWidth) {
+                width = n;
+            } else {
+                width = std::max(n, rest / sharing);
+                rest -= width;
+                --sharing;
+            }
+        }
+        if (grid->columnWidth(c) != width)
+            grid->setColumnWidth(c, width);
+    }
+    return std::max(0, -rest);
 }
 
 QColor colourOf(boot::Drawing::Colour colour)
@@ -344,7 +392,7 @@ void TBootForm::buildForm()
     BootControllGrid->setColumnCount(6);
     BootControllGrid->horizontalHeader()->hide();
     BootControllGrid->verticalHeader()->hide();
-    BootControllGrid->horizontalHeader()->setDefaultSectionSize(103);
+    BootControllGrid->horizontalHeader()->setDefaultSectionSize(gridColumnWidth);
     BootControllGrid->verticalHeader()->setDefaultSectionSize(20);
     BootControllGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     BootControllGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -353,6 +401,9 @@ void TBootForm::buildForm()
         cell(BootControllGrid, 0, i)->setBackground(palette().button());
         cell(BootControllGrid, i, 0)->setBackground(palette().button());
     }
+    // Each text that comes (language, file, device) may need another share.
+    connect(BootControllGrid->model(), &QAbstractItemModel::dataChanged, this,
+            [this] { fitVersionGrid(); });
 
     CommunicationStatus = group(BootDisplayMainGroup, "CommunicationStatus", 10, 275, 440, 60, "Boot state");
     CommunicationStatus->setEnabled(false);
@@ -746,10 +797,36 @@ bool TBootForm::eventFilter(QObject *watched, QEvent *event)
 
 // --- language and components ---------------------------------------------
 
+void TBootForm::widenBy(int pixels)
+{
+    setFixedSize(width() + pixels, height());
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             BootDisplayMainGroup, CommunicationOptions, BootMessageBoxStateDeviceState, CommunicationMessage,
+             BootControllGrid, CommunicationButtons, CommunicationStatus, BootStateProgressBar, BootStateLine,
+             BootDisplayButtonGroup})
+        w->resize(w->width() + pixels, w->height());
+    BootPictureTitle->move(BootPictureTitle->x() + pixels, BootPictureTitle->y());
+    BootDisplayFlashPicture->move(BootDisplayFlashPicture->x() + pixels, BootDisplayFlashPicture->y());
+}
+
+void TBootForm::fitVersionGrid()
+{
+    if (m_holdGridFit)
+        return;
+    // Texts wider than all the grid's columns can hold widen the dialog by
+    // what is missing; it never narrows again while open.
+    if (const int missing = fitGridColumns(BootControllGrid, gridColumnWidth); missing > 0) {
+        widenBy(missing);
+        fitGridColumns(BootControllGrid, gridColumnWidth);
+    }
+}
+
 void TBootForm::InitLanguageExecute()
 {
     if (!haveReader())
         return;
+    // One fit once every head is there and the Dremo 200's grid is wide.
+    m_holdGridFit = true;
     setWindowTitle(qs(getLangHeadline(boot::section)));
     const std::pair<QWidget *, const char *> captions[] = {
         {CommunicationOptions, "boot_options"},
@@ -836,15 +913,7 @@ void TBootForm::InitLanguageExecute()
                                "boot_data_application_dsp"};
         for (int c = 1; c <= 5; ++c)
             setCell(BootControllGrid, 0, c, lang(heads[c - 1]));
-        const auto widen = [](QWidget *w) { w->resize(w->width() + 208, w->height()); };
-        setFixedSize(width() + 208, height());
-        for (QWidget *w : std::initializer_list<QWidget *>{
-                 BootDisplayMainGroup, CommunicationOptions, BootMessageBoxStateDeviceState,
-                 CommunicationMessage, BootControllGrid, CommunicationButtons, CommunicationStatus,
-                 BootStateProgressBar, BootStateLine, BootDisplayButtonGroup})
-            widen(w);
-        BootPictureTitle->move(BootPictureTitle->x() + 208, BootPictureTitle->y());
-        BootDisplayFlashPicture->move(BootDisplayFlashPicture->x() + 208, BootDisplayFlashPicture->y());
+        widenBy(208);
         BootAODspContBlockLabel->show();
     } else {
         const char *heads[] = {"boot_data_boot_file", "boot_data_boot_kernel", "boot_data_application"};
@@ -853,6 +922,8 @@ void TBootForm::InitLanguageExecute()
         BootAOBootContBlockLabel->move(BootAOBootContBlockLabel->x(), 90);
         BootAOBootContBlockStart->move(BootAOBootContBlockStart->x(), 88);
     }
+    m_holdGridFit = false;
+    fitVersionGrid();
     BootSelectionRadioGroup->setVisible(boot::hasBootSelection(code));
     const QString browse = lang("browse_button");
     for (KernelRow &row : kernelRows)

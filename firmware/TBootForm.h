@@ -271,6 +271,11 @@ private:
     void applyOptions();
     void draw(const boot::Drawing &drawing);
     void showGrid();
+    // The Dremo 200's wider grid, and a language's longer heads.
+    void widenBy(int pixels);
+    // The version grid's columns to their texts (see fitGridColumns).
+    void fitVersionGrid();
+    bool m_holdGridFit = false;
     void showState();
     void showFlashRows();
     void setGroupCursors(bool busy);

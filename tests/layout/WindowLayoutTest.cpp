@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QToolButton>
 #include <QtTest>
 
@@ -56,10 +57,22 @@ const QStringList sameInEveryLanguage = {
     QStringLiteral("P band"),  QStringLiteral("P out"),   QStringLiteral("P min"),
     QStringLiteral("P max"),   QStringLiteral("Of"),      QStringLiteral("Pr")};
 
+// Captions a form shortens on purpose: the first characters of a language
+// text, then "...".
+struct Shortened {
+    const char *key;
+    int characters;
+    const char *reason;
+};
+const Shortened shortenedOnPurpose[] = {
+    {"position", 5, "the viewer options' colour buttons name their curve by its first five characters"},
+    {"velocity", 5, "the viewer options' colour buttons name their curve by its first five characters"},
+};
+
 // Faults found when the check came and not mended yet, by the control's path
 // (the pair's, for an overlap): listed in the run's output, not failed on.
 // A mend takes its line out; a fault not listed fails.
-const char *const notYetMended[] = {
+const std::vector<const char *> notYetMended = {
 #include "NotYetMended.inc"
 };
 
@@ -74,6 +87,23 @@ bool mendPending(const QString &fault)
     const QString control = controlOf(fault);
     return std::any_of(std::begin(notYetMended), std::end(notYetMended),
                        [&](const char *c) { return control == QLatin1String(c); });
+}
+
+// The firmware dialog's version grid as a download fills it: a name of the
+// twelve characters the control block holds, version, date and checksum, in
+// each column the dialog heads.
+void fillVersionGrid(QDialog *dialog, bool dremo)
+{
+    auto *grid = dialog->findChild<QTableWidget *>(QStringLiteral("BootControllGrid"));
+    if (!grid)
+        return;
+    const QString values[] = {dremo ? QStringLiteral("DREMO200 DSP") : QStringLiteral("TARNEL 8 APP"),
+                              QStringLiteral("V 02.01"), QStringLiteral("27.12.2026"), QStringLiteral("0000ABCD")};
+    for (int c = 1; c < grid->columnCount(); ++c)
+        if (grid->item(0, c) && !grid->item(0, c)->text().isEmpty())
+            for (int r = 1; r <= 4; ++r)
+                grid->item(r, c) ? grid->item(r, c)->setText(values[r - 1])
+                                 : grid->setItem(r, c, new QTableWidgetItem(values[r - 1]));
 }
 
 struct Language {
@@ -224,7 +254,8 @@ private slots:
                                   {"Hubbo 21", 2560, "HUBBO21V0114"},      {"Hubbo 21.100.2", 2561, "HUBBO21V0114"},
                                   {"Hubbo 208i", 3336, "HUBBO208V0100"},   {"Tarnel 8 V0100", 129, "TARNEL8V0100"},
                                   {"Tarnel 8 V0202", 129, "TARNEL8V0202"}, {"Tarnel 37 V0102", 881, "TARNEL37V0102"},
-                                  {"Tarnel 37 V0200", 881, "TARNEL37V0200"}, {"Tarnel 34", 833, "TARNEL34V0202"}};
+                                  {"Tarnel 37 V0200", 881, "TARNEL37V0200"}, {"Tarnel 34", 833, "TARNEL34V0202"},
+                                  {"Dremo 200", 12800, "DREMO200V0100"}};
         for (const Target &t : targets)
             QTest::newRow(t.name) << int(t.code) << QString::fromLatin1(t.version);
     }
@@ -259,7 +290,11 @@ private slots:
                 // The device's own values, and names the same in every language.
                 for (const QString &same : sameInEveryLanguage)
                     words->allow(same);
+                for (const Shortened &s : shortenedOnPurpose)
+                    words->allow(words->textOf(QString::fromLatin1(s.key)).left(s.characters) + QStringLiteral("..."));
                 words->allow(version);
+                for (const char *value : {"TARNEL 8 APP", "DREMO200 DSP", "V 02.01", "27.12.2026", "0000ABCD"})
+                    words->allow(QString::fromLatin1(value));
             }
             findings.words = words ? &*words : nullptr;
             for (int i = 0; i < tools->count(); ++i) {
@@ -268,6 +303,7 @@ private slots:
                     bool done = false;
                     whenDialogShown(
                         [&](QDialog *dialog) {
+                            fillVersionGrid(dialog, code == 12800);
                             findings.checkPages(lang, dialog->objectName(), dialog);
                             auto *options = dialog->findChild<QToolButton *>(QStringLiteral("OptionsToolButton"));
                             if (!options)

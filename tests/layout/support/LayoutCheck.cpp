@@ -18,6 +18,7 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QTabBar>
+#include <QTableWidget>
 #include <QTextDocumentFragment>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -233,6 +234,29 @@ void checkCombo(QComboBox *combo, QStringList &faults)
         if (needed > field.width())
             faults << fault(combo, text, QStringLiteral("list item cut in the closed box, ") +
                                              room(needed, field.width()));
+    }
+}
+
+// Each cell's text within its column, and each column with text within the
+// grid's view: the grids the forms place have no scroll bars.
+void checkTable(QTableWidget *table, QStringList &faults)
+{
+    const int margin = table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
+    const int grid = table->showGrid() ? 1 : 0;
+    const int view = table->viewport()->width();
+    for (int c = 0; c < table->columnCount(); ++c) {
+        if (table->isColumnHidden(c))
+            continue;
+        const int left = table->columnViewportPosition(c);
+        const int has = std::min(table->columnWidth(c) - grid, view - left);
+        for (int r = 0; r < table->rowCount(); ++r) {
+            const QTableWidgetItem *item = table->item(r, c);
+            if (table->isRowHidden(r) || !item || item->text().isEmpty())
+                continue;
+            const int needed = QFontMetrics(item->font()).horizontalAdvance(item->text()) + 2 * margin;
+            if (needed > has)
+                faults << fault(table, item->text(), QStringLiteral("cell cut, ") + room(needed, std::max(has, 0)));
+        }
     }
 }
 
@@ -453,6 +477,7 @@ Words Words::ofLanguageFile(const QString &path)
         add(tokens[i + 1].text);
         i += 2;
         while (text(i) && text(i + 1) && text(i + 2) && i + 3 < tokens.size()) {
+            words.m_byId.insert(tokens[i].text, tokens[i + 1].text);
             add(tokens[i + 1].text);
             add(tokens[i + 2].text);
             const int count = tokens[i + 3].text.toInt();
@@ -567,6 +592,11 @@ QStringList foreignTexts(QWidget *root, const Words &words)
         } else if (auto *list = qobject_cast<QListWidget *>(w)) {
             for (int i = 0; i < list->count(); ++i)
                 check(list, list->item(i)->text());
+        } else if (auto *table = qobject_cast<QTableWidget *>(w)) {
+            for (int r = 0; r < table->rowCount(); ++r)
+                for (int c = 0; c < table->columnCount(); ++c)
+                    if (const QTableWidgetItem *item = table->item(r, c))
+                        check(table, item->text());
         } else if (auto *status = qobject_cast<gui::StatusPanelBar *>(w)) {
             for (int i = 0; i < status->panelCount(); ++i)
                 check(status, status->panelText(i));
@@ -602,6 +632,8 @@ QStringList cutCaptions(QWidget *root)
             checkCombo(combo, faults);
         else if (auto *tree = qobject_cast<QTreeWidget *>(w))
             checkTree(tree, faults);
+        else if (auto *table = qobject_cast<QTableWidget *>(w))
+            checkTable(table, faults);
         else if (auto *status = qobject_cast<gui::StatusPanelBar *>(w))
             checkStatusBar(status, faults);
     }

@@ -3,6 +3,7 @@
 // What a user sees of a window's captions, measured on the visible controls
 // below a root widget: each fault is one line naming the window, the
 // control's path of object names and what is wrong.
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 #include <QString>
@@ -26,7 +27,7 @@ struct Overlap {
 QString pathOf(const QWidget *widget);
 
 // Captions (label, check box, radio button, button, group title, tab, list
-// item in its closed box, status-bar panel, tree column) wider or taller
+// item in its closed box, status-bar panel, tree column, grid cell) wider or taller
 // than the room their control shows of them, and icons cut by it.
 QStringList cutCaptions(QWidget *root);
 
@@ -41,6 +42,8 @@ public:
     // The file's texts, descriptions, list elements and headlines.
     static Words ofLanguageFile(const QString &path);
     void allow(const QString &text) { m_texts.insert(normalised(text)); }
+    // The file's text of a key, empty when the file has none.
+    QString textOf(const QString &id) const { return m_byId.value(id); }
     // Whether the window may show the text: one of the file's (a text with
     // "%s" places as a pattern), a device value, or numbers, units and signs.
     bool known(const QString &text) const;
@@ -51,6 +54,7 @@ private:
     bool besideText(const QString &word) const;
 
     QSet<QString> m_texts;
+    QHash<QString, QString> m_byId;
     QSet<QString> m_characterNames; // of the file's character table
     std::vector<QRegularExpression> m_patterns;
 };
