@@ -91,6 +91,13 @@ void TPresentationCmdTerminal::relabel()
     m_action->setToolTip(QString::fromStdString(getLangDescription(m_section, m_hintKey)));
 }
 
+void TPresentationCmdTerminal::rekey(std::string key)
+{
+    m_hintKey = key;
+    m_captionKey = std::move(key);
+    relabel();
+}
+
 int TPresentationCmdTerminal::panelTag(const QWidget *panel)
 {
     return panel ? panel->property(tagProperty).toInt() : 0;

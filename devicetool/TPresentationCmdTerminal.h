@@ -47,6 +47,9 @@ public:
     // The caption and hint of the keys anew, after a language change: the
     // menu entry and the button follow the action.
     void relabel();
+    // A new key for caption and hint (a user command's hot key in a new
+    // language), then relabel.
+    void rekey(std::string key);
 
     void setMenu(QMenu *menu) { m_menu = menu; }
     void setPanel(QWidget *panel) { m_toolPanel = panel; }

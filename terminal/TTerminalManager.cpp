@@ -357,6 +357,7 @@ void TTerminalManager::appendUserCommands(const std::string &fileName)
                                         usercommands::displayName(entry.name, static_cast<int>(i), ctrl),
                                         entry.command.substr(0, entry.command.find('\0')), "",
                                         environment().imageList, userCommandImage, userCommandSpacing);
+        m_userCommandNames[commands_.back()] = {entry.name, static_cast<int>(i)};
     }
 }
 
@@ -371,6 +372,7 @@ void TTerminalManager::DeleteUserCommands()
                 if (presentation && presentation->getImageIndex() == userCommandImage) {
                     TCmdBase *command = *it;
                     commands_.erase(it);
+                    m_userCommandNames.erase(command);
                     DeleteCommandTree(command);
                     delete command;
                     removed = true;
@@ -390,6 +392,7 @@ void TTerminalManager::CloseForm()
             delete command;
         }
         commands_.clear();
+        m_userCommandNames.clear();
         if (TerminalForm && tool_bar_)
             ToolDock::destroyWindow(TerminalForm);
         m_dock.deleteTabSheet();
@@ -456,11 +459,17 @@ void TTerminalManager::ReinitLanguage()
         if (TerminalForm && tool_bar_)
             TerminalForm->InitFormWithActualLanguageExecute();
         // The device's commands in the new language; the user's own keep
-        // the names the user gave them.
-        for (TCmdBase *command : commands_)
-            if (TPresentationCmdTerminal *presentation = presentationOf(command))
-                if (presentation->getImageIndex() != userCommandImage)
-                    presentation->relabel();
+        // the names the user gave them, with the hot key in the new language.
+        const std::string ctrl = usercommands::ctrlText();
+        for (TCmdBase *command : commands_) {
+            TPresentationCmdTerminal *presentation = presentationOf(command);
+            if (!presentation)
+                continue;
+            if (presentation->getImageIndex() != userCommandImage)
+                presentation->relabel();
+            else if (const auto user = m_userCommandNames.find(command); user != m_userCommandNames.end())
+                presentation->rekey(usercommands::displayName(user->second.name, user->second.index, ctrl));
+        }
     } catch (...) {
     }
 }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class CfgQuilbyDevice;
@@ -105,6 +106,14 @@ private:
     QAction *makeAction(const char *name, int imageIndex, const char *languageKey,
                         void (TTerminalManager::*handler)());
     const ToolEnvironment &environment() const { return m_dock.environment(); }
+
+    // The user's commands by their chains: the name and place in the file
+    // give the caption again in a new language (the hot key's "Ctrl").
+    struct UserCommandName {
+        std::string name;
+        int index;
+    };
+    std::unordered_map<const TCmdBase *, UserCommandName> m_userCommandNames;
 
     std::string terminal_options_key_;
     std::string receive_options_key_;

@@ -1,8 +1,9 @@
 // The user commands in the terminal: the chains built from the User Command
 // File named in the settings (menu entries, buttons, labels, captions), the
 // refresh that replaces exactly them and leaves the presets, the warning for
-// a named file that is missing, a file that cannot be read, and the pop-up's
-// check mark with both send handlers, checked on the pseudo-terminal.
+// a named file that is missing, a file that cannot be read, the hot keys'
+// captions after a language switch, and the pop-up's check mark with both
+// send handlers, checked on the pseudo-terminal.
 #include "FramedSerialChannel.h"
 #include "LangReader.h"
 #include "MessageBoxAnswerer.h"
@@ -21,6 +22,8 @@
 #include <QScrollArea>
 #include <QToolButton>
 #include <QtTest>
+
+#include <memory>
 
 using namespace std::chrono_literals;
 
@@ -47,9 +50,17 @@ QStringList captions(const QList<QAction *> &actions)
 }
 
 struct Terminal {
-    explicit Terminal(const std::string &languageFile = "language_eng.txt") : language(terminalLanguageDir + languageFile, 0)
+    explicit Terminal(const std::string &languageFile = "language_eng.txt")
+        : language(std::make_unique<LangReader>(terminalLanguageDir + languageFile, 0))
     {
         host.show();
+    }
+    // Options > language: the new file, then the terminal's relabelling.
+    void switchLanguage(const std::string &languageFile)
+    {
+        language.reset();
+        language = std::make_unique<LangReader>(terminalLanguageDir + languageFile, 0);
+        manager.ReinitLanguage();
     }
     // Docks with two presets and opens the window.
     void open()
@@ -89,7 +100,7 @@ struct Terminal {
             popup->addAction(QString::fromStdString(key))->setToolTip(QString::fromStdString(file));
     }
 
-    LangReader language;
+    std::unique_ptr<LangReader> language;
     NotificationQuilby notification;
     TerminalHost host;
     TTerminalManager manager;
@@ -161,6 +172,30 @@ private slots:
         QVERIFY(terminal.form->TerminalCommandScrollBox->isVisibleTo(terminal.form));
     }
 
+    void hotKeyOfAUserCommandFollowsTheLanguage()
+    {
+        TempFolder folder;
+        const std::string file = folder.file("plant.ucf");
+        writeFileBytes(file, commandFile(14));
+        Terminal terminal;
+        usercommands::storeFileName(deviceKey, file);
+        terminal.open();
+        QCOMPARE(terminal.buttonCaptions().at(14), QStringLiteral("N12 [Ctrl + F1]"));
+
+        terminal.switchLanguage("language_de.txt");
+        const QStringList captions = terminal.buttonCaptions();
+        QCOMPARE(captions.at(0), QStringLiteral("Version"));
+        QCOMPARE(captions.at(1), QStringLiteral("Werkseinstellung"));
+        QCOMPARE(captions.at(2), QStringLiteral("N0 [F1]"));
+        QCOMPARE(captions.at(14), QStringLiteral("N12 [Strg + F1]"));
+        QCOMPARE(captions.at(15), QStringLiteral("N13 [Strg + F2]"));
+        QCOMPARE(terminal.menuCaptions(), captions);
+
+        // After a refresh the chains are new, and a switch back still finds them.
+        terminal.refresh();
+        terminal.switchLanguage("language_eng.txt");
+        QCOMPARE(terminal.buttonCaptions().at(15), QStringLiteral("N13 [Ctrl + F2]"));
+    }
     void namedFileMissingWarnsAndTakesTheDefault()
     {
         Terminal terminal;
