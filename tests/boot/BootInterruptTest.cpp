@@ -95,9 +95,15 @@ private slots:
             child<QPushButton>(dialog, "BootPerformBoot")->click();
             // One box with the result; no verification, no factory default.
             // A device gone between answer and next block fails the next
-            // send or the wait for its reply, whichever comes first.
-            if (how == "gone" && answerer.texts() == QStringList{"Transmitting to the device failed." + partlyWritten})
-                box = answerer.texts().front();
+            // send, the clearing of the port before it, or the wait for its
+            // reply, whichever comes first; the clearing names why.
+            if (const QStringList shownBoxes = answerer.texts(); how == "gone" && shownBoxes.size() == 1) {
+                const QString &shown = shownBoxes.front();
+                if (shown == "Transmitting to the device failed." + partlyWritten ||
+                    (shown.startsWith("Clearing the port failed: the port no longer reaches a device") &&
+                     shown.endsWith(partlyWritten)))
+                    box = shown;
+            }
             QCOMPARE(answerer.texts().join(" | "), box); // joined, so that a failure shows every box
             QVERIFY(unlocked(dialog));
             QVERIFY(!flashHolds(*road.device, firmware));
