@@ -1,6 +1,7 @@
 #include "ListTexts.h"
 
 #include <QComboBox>
+#include <QFont>
 #include <QHash>
 #include <QLabel>
 #include <QStringListModel>
@@ -11,6 +12,38 @@
 #include <algorithm>
 
 namespace gui {
+
+namespace {
+
+// What a text's measure depends on besides the text: the font and the
+// screen, and for a label its format and frame. Compared as values, the
+// font by its request, which is far cheaper than a key text of them all.
+struct TextKey {
+    QFont font;
+    int dpi = 0;
+    int format = 0;
+    bool wordWrap = false;
+    int margin = 0;
+    int indent = 0;
+    int frame = 0;
+    int alignment = 0;
+    QString text;
+    bool operator==(const TextKey &) const = default;
+};
+
+size_t qHash(const TextKey &k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.font, k.dpi, k.format, k.wordWrap, k.margin, k.indent, k.frame, k.alignment, k.text);
+}
+
+// The texts of a monitor follow the user's choices: a store stays bounded.
+template <typename Value> void keepBounded(QHash<TextKey, Value> &store)
+{
+    if (store.size() >= 4096)
+        store.clear();
+}
+
+} // namespace
 
 void setItemTexts(QComboBox *list, const QStringList &texts)
 {
@@ -56,8 +89,22 @@ int closedBoxWidth(const QComboBox *list)
         list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
     int widest = 0;
     for (int i = 0; i < list->count(); ++i)
-        widest = std::max(widest, list->fontMetrics().horizontalAdvance(list->itemText(i)));
+        widest = std::max(widest, textAdvance(list, list->itemText(i)));
     return widest + list->width() - field.width();
+}
+
+int textAdvance(const QWidget *widget, const QString &text)
+{
+    static QHash<TextKey, int> advances;
+    TextKey key{widget->font(), widget->logicalDpiY()};
+    key.text = text;
+    const auto known = advances.constFind(key);
+    if (known != advances.constEnd())
+        return *known;
+    const int advance = widget->fontMetrics().horizontalAdvance(text);
+    keepBounded(advances);
+    advances.insert(key, advance);
+    return advance;
 }
 
 void fitToText(QLabel *label)
@@ -67,22 +114,17 @@ void fitToText(QLabel *label)
         label->adjustSize();
         return;
     }
-    static QHash<QString, QSize> sizes;
-    const QChar gap(0x1F);
-    const QString key = label->font().key() + gap + QString::number(label->logicalDpiY()) + gap +
-                        QString::number(int(label->textFormat())) + gap + QString::number(label->wordWrap()) +
-                        gap + QString::number(label->margin()) + gap + QString::number(label->indent()) +
-                        gap + QString::number(label->frameWidth()) + gap +
-                        QString::number(int(label->alignment())) + gap + label->text();
+    static QHash<TextKey, QSize> sizes;
+    const TextKey key{label->font(),   label->logicalDpiY(), int(label->textFormat()), label->wordWrap(),
+                      label->margin(), label->indent(),      label->frameWidth(),       int(label->alignment()),
+                      label->text()};
     const auto known = sizes.constFind(key);
     if (known != sizes.constEnd()) {
         label->resize(*known);
         return;
     }
     label->adjustSize();
-    // The texts of a monitor follow the user's choices: the store stays bounded.
-    if (sizes.size() >= 4096)
-        sizes.clear();
+    keepBounded(sizes);
     sizes.insert(key, label->size());
 }
 

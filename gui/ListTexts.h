@@ -6,6 +6,7 @@ class QComboBox;
 class QLabel;
 class QStringListModel;
 class QTabWidget;
+class QWidget;
 
 // Texts set at every language step and refill, where the texts rarely
 // change and setting them is far dearer than comparing them.
@@ -28,6 +29,11 @@ void setTabText(QTabWidget *tabs, int index, const QString &text);
 // The width a list's closed box needs to show its longest item whole: its
 // own width with the edit field widened to that item.
 int closedBoxWidth(const QComboBox *list);
+
+// The advance of a text in a widget's font, as its font metrics give it,
+// measured once per text and font: a page's captions and list boxes are
+// fitted again at every display of the page, and shaping a text is dear.
+int textAdvance(const QWidget *widget, const QString &text);
 
 // Sizes a label to its text as adjustSize does. The size is measured once
 // for each text, font and frame: a dialog built anew at every opening sizes

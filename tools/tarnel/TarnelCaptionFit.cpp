@@ -25,10 +25,8 @@ int designOf(QWidget *w, const char *name, int now)
 
 int textWidth(const QLabel *label)
 {
-    return label->fontMetrics().horizontalAdvance(label->text()) + 4;
+    return gui::textAdvance(label, label->text()) + 4;
 }
-
-// The width a closed box needs to show the text of each item whole.
 
 } // namespace
 
@@ -93,7 +91,7 @@ bool wrapWidest(std::initializer_list<QLabel *> labels)
 
 int editorLabelWidth(const TVUND_CfgBase *editor)
 {
-    return editor->fontMetrics().horizontalAdvance(QString::fromStdString(editor->CmpLabelCaption())) + 8;
+    return gui::textAdvance(editor, QString::fromStdString(editor->CmpLabelCaption())) + 8;
 }
 
 void fitEditorLabel(TVUND_CfgBase *editor, int least)
