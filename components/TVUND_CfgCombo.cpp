@@ -102,7 +102,12 @@ void TVUND_CfgCombo::fillEntries(const SkarnCfgConfigLayout::Parameter &paramete
         texts << fromLanguageText(radix_ == rmbDataDef ? names[value] : getRadixValue(value));
     }
     replaceItems(combo_box_, texts);
-    selectText(combo_box_, getRadixValue(actual_));
+    if (radix_ == rmbDataDef) {
+        const auto named = names.find(actual_);
+        selectText(combo_box_, named == names.end() ? std::string() : named->second);
+    } else {
+        selectText(combo_box_, getRadixValue(actual_));
+    }
 }
 
 void TVUND_CfgCombo::reInitComboBox()

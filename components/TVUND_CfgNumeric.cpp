@@ -98,9 +98,14 @@ void TVUND_CfgNumeric::createComponent()
 
 void TVUND_CfgNumeric::nameArrowButtons()
 {
-    // The buttons show a picture only: a screen reader says these names.
-    button_up_->setAccessibleName(panelText("arrow_up", "up"));
-    button_down_->setAccessibleName(panelText("arrow_down", "down"));
+    // The buttons show a picture only: a screen reader says these names. Set
+    // at every re-read, each new name goes out to the screen reader.
+    const auto name = [](QWidget *button, const QString &text) {
+        if (button->accessibleName() != text)
+            button->setAccessibleName(text);
+    };
+    name(button_up_, panelText("arrow_up", "up"));
+    name(button_down_, panelText("arrow_down", "down"));
 }
 
 void TVUND_CfgNumeric::createRadixPopupMenu()

@@ -3,6 +3,8 @@
 // language file and the components' link, as a package has them.
 #include "Tarnel8FormPackage.h"
 
+#include "TarnelImage.h"
+
 #include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
@@ -107,6 +109,31 @@ private slots:
         QCOMPARE(p.actual(startMode), std::string("1"));
         QVERIFY(form->PositionControlDeactivation->isEnabled());
         QCOMPARE(steps, (QStringList{"DisplayPageSensor", "DisplayPageControl"}));
+    }
+
+    // The diagram shows the start mode and where the boxes are: a stop-mode
+    // key leaves it as drawn; a start-mode key, or a canvas painted over,
+    // draws it again.
+    void theControlDiagramIsDrawnAgainOnlyWhenItChanges()
+    {
+        Package p;
+        TGraphicConfigTarnel8Form *form = p.form();
+        p.set(startMode, "1");
+        p.set(stopMode, "1");
+        TarnelImage *image = form->PositionControlImage;
+        const QImage on = image->canvasImage().copy();
+        const qint64 drawn = image->canvasImage().cacheKey();
+        QTest::keyClick(form->PositionControlDeactivation->findChild<QComboBox *>(), Qt::Key_Down);
+        QCOMPARE(p.actual(stopMode), std::string("2"));
+        QVERIFY(!form->ControlTimeout->isHidden());
+        QCOMPARE(image->canvasImage().cacheKey(), drawn);
+        QTest::keyClick(form->PositionControlActivation->findChild<QComboBox *>(), Qt::Key_Up);
+        QCOMPARE(p.actual(startMode), std::string("0"));
+        const QImage off = image->canvasImage().copy();
+        QVERIFY(off != on);
+        image->canvasImage().fill(Qt::transparent);
+        p.set(stopMode, "1");
+        QVERIFY(image->canvasImage() == off);
     }
 
     void theSymbolsSwitchPages()

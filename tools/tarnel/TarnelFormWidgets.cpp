@@ -303,9 +303,24 @@ void paintControlDiagram(QWidget *form, TarnelImage *image, TarnelImage *symbol,
             inscription = getLangText("CONFIGURATION", inscriptionKey);
     } catch (...) {
     }
-    PainterCanvas diagram(image->canvasImage(), image->font());
-    PainterCanvas symbolCanvas(symbol->canvasImage(), symbol->font());
-    paintControlLogic(diagram, symbolCanvas, places, start->CmpValueActual() != 0, inscription);
+    const bool startOn = start->CmpValueActual() != 0;
+    // The picture follows from these and the images' fonts alone: the same
+    // ones leave it as drawn.
+    const Rect *rects[] = {&places.image, &places.start, &places.stop, &places.symbol};
+    QString key = QString::number(places.background) + QLatin1Char(startOn ? '+' : '-');
+    for (const Rect *r : rects)
+        key += QString::asprintf("%d,%d,%d,%d;", r->left, r->top, r->width, r->height);
+    if (inscription)
+        key += QLatin1Char('+') + QString::fromStdString(*inscription);
+    if (image->shows(key) && symbol->shows(key))
+        return;
+    {
+        PainterCanvas diagram(image->canvasImage(), image->font());
+        PainterCanvas symbolCanvas(symbol->canvasImage(), symbol->font());
+        paintControlLogic(diagram, symbolCanvas, places, startOn, inscription);
+    }
+    image->paintedAs(key);
+    symbol->paintedAs(key);
     image->update();
     symbol->update();
 }

@@ -18,6 +18,20 @@ QImage &TarnelImage::canvasImage()
     return m_image;
 }
 
+bool TarnelImage::shows(const QString &key) const
+{
+    // Every painter on the image and every fill changes its cache key.
+    return !m_image.isNull() && m_image.size() == size() && m_image.cacheKey() == m_paintedImage &&
+           m_paintedKey == key && m_paintedFont == font();
+}
+
+void TarnelImage::paintedAs(const QString &key)
+{
+    m_paintedKey = key;
+    m_paintedFont = font();
+    m_paintedImage = m_image.cacheKey();
+}
+
 void TarnelImage::paintEvent(QPaintEvent *)
 {
     if (m_image.isNull())

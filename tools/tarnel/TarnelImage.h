@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QImage>
 #include <QWidget>
 
@@ -15,6 +16,12 @@ public:
 
     // The image, resized to the widget and cleared when the size changed.
     QImage &canvasImage();
+    // Whether the image still holds the picture marked by paintedAs(key):
+    // same size and font, and not painted on since. A page's display runs at
+    // every change of the page; a picture whose inputs stayed is not painted
+    // again.
+    bool shows(const QString &key) const;
+    void paintedAs(const QString &key);
     std::function<void()> onClick;
 
 protected:
@@ -23,4 +30,7 @@ protected:
 
 private:
     QImage m_image;
+    QString m_paintedKey;
+    QFont m_paintedFont;
+    qint64 m_paintedImage = 0;
 };
