@@ -3,14 +3,32 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QRegularExpressionValidator>
+#include <QValidator>
+
+namespace {
+
+// Digits only, judged as the whole-text pattern "[0-9]*" would judge them,
+// without a pattern compiled for each edit of a dialog built at every opening.
+class DigitsValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &) const override
+    {
+        for (const QChar c : input)
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return Invalid;
+        return Acceptable;
+    }
+};
+
+} // namespace
 
 ModuleEdit::ModuleEdit(int maxLength, bool digitsOnly, QWidget *parent)
     : QLineEdit(parent), m_digitsOnly(digitsOnly)
 {
     setMaxLength(maxLength);
     if (digitsOnly) {
-        setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this));
+        setValidator(new DigitsValidator(this));
         setAcceptDrops(false);
     }
 }

@@ -134,23 +134,23 @@ TGraphicConfigHubbo30CommunicationPropertiesForm::TGraphicConfigHubbo30Communica
     CommunicationMonitorGroupBox->setObjectName(QStringLiteral("CommunicationMonitorGroupBox"));
     CommunicationMonitorGroupBox->setGeometry(10, 256, 493, 40);
 
-    // A control on its marked group: a red panel, its image at the left. The
-    // control is made on its panel: a list moved there afterwards would build
-    // its popup at once for the font it inherits.
+    // A control on its marked group: a panel that a mark colours, its image
+    // at the left. The panel starts as the display's reset leaves it (the
+    // reset runs before the dialog is first painted), so that the reset finds
+    // nothing to set. The control is made on its panel: a list moved there
+    // afterwards would build its popup at once for the font it inherits.
     const auto marked = [this](Record record, QWidget *parent, const QString &name, int left, int top,
                                int width, auto make) {
         Group &g = groups[record];
         g.panel = new QFrame(parent);
         g.panel->setObjectName(name + QStringLiteral("ErrorPanel"));
         g.panel->setGeometry(left, top, width + 18, 25);
-        g.panel->setAutoFillBackground(true);
-        g.panel->setProperty("ParentBackground", false);
-        QPalette palette = g.panel->palette();
-        palette.setColor(QPalette::Window, Qt::red);
-        g.panel->setPalette(palette);
+        g.panel->setProperty("ParentBackground", true);
         g.image = new QLabel(g.panel);
         g.image->setObjectName(name + QStringLiteral("ErrorImage"));
         g.image->setGeometry(0, 0, 16, 18);
+        // Shown by a mark only: not shown with the dialog to be hidden again.
+        g.image->hide();
         auto *control = make(g.panel);
         control->setObjectName(name);
         control->setGeometry(18, 2, width, 21);
@@ -163,12 +163,13 @@ TGraphicConfigHubbo30CommunicationPropertiesForm::TGraphicConfigHubbo30Communica
             return l;
         };
     };
-    // The six character lists show one set of entries.
+    // The six character lists show one set of entries, given to them once
+    // the language has filled it: filled afterwards, each entry would reach
+    // six lists.
     m_characters = new QStringListModel(this);
-    const auto characterList = [this](QWidget *panel) {
+    const auto characterList = [](QWidget *panel) {
         auto *l = new QComboBox(panel);
         l->setMaxVisibleItems(7);
-        l->setModel(m_characters);
         return l;
     };
     const auto edit = [](int maxLength) {
@@ -231,6 +232,9 @@ TGraphicConfigHubbo30CommunicationPropertiesForm::TGraphicConfigHubbo30Communica
     CommunicationMonitorDataLabel = monitor[2];
     CommunicationMonitorBCCLabel = monitor[3];
     CommunicationMonitorPostfixLabel = monitor[4];
+    // The display shows the parts the frame has.
+    for (QLabel *l : monitor)
+        l->hide();
 
     // The user's choices only: a redraw that sets an index changes nothing.
     for (QComboBox *l :
@@ -339,7 +343,8 @@ void TGraphicConfigHubbo30CommunicationPropertiesForm::InitFormExecute()
             if (palette != g.panel->palette())
                 g.panel->setPalette(palette);
             g.panel->setAutoFillBackground(false);
-            g.panel->setProperty("ParentBackground", true);
+            if (!g.panel->property("ParentBackground").toBool())
+                g.panel->setProperty("ParentBackground", true);
             g.image->hide();
         }
     };
@@ -388,6 +393,10 @@ void TGraphicConfigHubbo30CommunicationPropertiesForm::InitLanguageExecute()
         for (int code = 0; code < 128; ++code)
             characters << text("ASCII", "ascii_" + hexNumber(static_cast<std::uint64_t>(code), 3));
         gui::setItemTexts(m_characters, characters);
+        for (QComboBox *l : {SerialDevicePrefix[0], SerialDevicePrefix[1], SerialDevicePrefix[2],
+                             SerialDevicePostfix[0], SerialDevicePostfix[1], SerialDevicePostfix[2]})
+            if (l->model() != m_characters)
+                l->setModel(m_characters);
         ButtonOK->setText(text("BUTTONS", "ok"));
         ButtonCancel->setText(text("BUTTONS", "cancel"));
         ButtonHelp->setText(text("BUTTONS", "help"));
