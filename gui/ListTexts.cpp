@@ -90,7 +90,9 @@ int closedBoxWidth(const QComboBox *list)
     int widest = 0;
     for (int i = 0; i < list->count(); ++i)
         widest = std::max(widest, textAdvance(list, list->itemText(i)));
-    return widest + list->width() - field.width();
+    // The box draws its text a pixel inside the field on either side and
+    // clips it at the field: a text exactly as wide loses its last pixel.
+    return widest + 2 + list->width() - field.width();
 }
 
 int textAdvance(const QWidget *widget, const QString &text)

@@ -228,7 +228,8 @@ void checkCombo(QComboBox *combo, QStringList &faults)
     const QFontMetrics fm = combo->fontMetrics();
     for (int i = 0; i < combo->count(); ++i) {
         const QString text = combo->itemText(i);
-        int needed = fm.horizontalAdvance(text);
+        // The box draws its text a pixel inside the field on either side.
+        int needed = fm.horizontalAdvance(text) + 2;
         if (!combo->itemIcon(i).isNull())
             needed += combo->iconSize().width() + 4;
         if (needed > field.width())
