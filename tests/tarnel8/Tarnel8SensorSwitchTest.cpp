@@ -7,6 +7,7 @@
 #include "TarnelArrow.h"
 
 #include <QFrame>
+#include <QLabel>
 #include <QScrollArea>
 #include <QTabBar>
 #include <QToolButton>
@@ -167,6 +168,19 @@ private slots:
         click(form->Sensor);
         QVERIFY(form->SensorImage->canvasImage() == logic);
         QVERIFY(form->Sensor1TimeImage->canvasImage() == timing);
+
+        // The captions too: one changed while the page was hidden is fitted
+        // when the page is shown, as a display in front would fit it.
+        click(form->Control);
+        QLabel *caption = form->Sensor1ModeLabel;
+        const QRect before = caption->geometry();
+        caption->setText(caption->text() + QStringLiteral(" WWWW"));
+        setInput("0", "0", "0");
+        click(form->Sensor);
+        const QRect shown = caption->geometry();
+        QVERIFY(shown != before);
+        form->DisplayPageSensorExecute();
+        QCOMPARE(caption->geometry(), shown);
     }
 
     void draggingAnArrowShowsTheTimeAndWritesItOnRelease()

@@ -180,10 +180,11 @@ void SensorPageControls::buildSensorPage(QWidget *sheet)
     const SensorPageRow &row = m_sensorRow;
     m_sensorSheet = sheet;
     widgets::whenShown(sheet, [this] {
-        if (!m_sensorDrawPending)
-            return;
         try {
-            PaintSensorExecute();
+            if (m_sensorFitPending)
+                fitSensorCaptions();
+            if (m_sensorDrawPending)
+                PaintSensorExecute();
         } catch (...) {
         }
     });
@@ -356,6 +357,7 @@ void SensorPageControls::InitComponentPageSensorExecute()
 // another room, else pushed apart within the group.
 void SensorPageControls::fitSensorCaptions()
 {
+    m_sensorFitPending = false;
     if (SensorSystemDigitalIOMode)
         fitEditorLabel(SensorSystemDigitalIOMode);
     fitEditorLabel(Sensor1Inversion);
@@ -392,7 +394,10 @@ void SensorPageControls::DisplayPageSensorExecute()
         Sensor1Inversion->reInitFromCongigManager();
         for (TVUND_CfgNumeric *editor : sensorTimeEditors())
             editor->reInitFromCongigManager();
-        fitSensorCaptions();
+        if (m_sensorSheet->isVisible())
+            fitSensorCaptions();
+        else
+            m_sensorFitPending = true;
     } catch (...) {
         return;
     }

@@ -129,6 +129,8 @@ private:
     SensorTiming m_sensorTiming;
     // Set by a paint while the page was hidden, cleared by the full paint.
     bool m_sensorDrawPending = false;
+    // The captions of a hidden page are fitted when it is shown.
+    bool m_sensorFitPending = false;
 };
 
 // Helpers the positioning forms' pages of pictures share.
