@@ -111,6 +111,10 @@ void TGraphicConfigModuleForm::changeEvent(QEvent *event)
         FormActivate();
 }
 
+void TGraphicConfigModuleForm::focusInEvent(QFocusEvent *) {}
+
+void TGraphicConfigModuleForm::focusOutEvent(QFocusEvent *) {}
+
 void TGraphicConfigModuleForm::FormResize()
 {
     const int frameWidth = frameGeometry().width() - width();

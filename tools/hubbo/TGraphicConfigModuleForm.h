@@ -88,6 +88,10 @@ protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
+    // The form draws no focus mark of its own, so its focus coming and going
+    // (at every activation change of the main window) repaints nothing.
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
     // A panel on the parent with the 16 x 18 image at its left edge and the
     // control placed at controlGeometry inside it.

@@ -324,6 +324,10 @@ bool Tarnel3xForm::event(QEvent *event)
     return QWidget::event(event);
 }
 
+void Tarnel3xForm::focusInEvent(QFocusEvent *) {}
+
+void Tarnel3xForm::focusOutEvent(QFocusEvent *) {}
+
 void Tarnel3xForm::ComponentChangeActualValueExecute(TVUND_CfgBase *sender)
 {
     rewriteActualValue(sender,

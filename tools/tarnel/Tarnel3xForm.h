@@ -226,6 +226,10 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
     bool event(QEvent *event) override;
+    // The form draws no focus mark of its own, so its focus coming and going
+    // (at every activation change of the main window) repaints nothing.
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void note(const char *step) const
     {
         if (onPageStep)

@@ -346,6 +346,10 @@ bool TGraphicConfigTarnel8Form::event(QEvent *event)
     return QWidget::event(event);
 }
 
+void TGraphicConfigTarnel8Form::focusInEvent(QFocusEvent *) {}
+
+void TGraphicConfigTarnel8Form::focusOutEvent(QFocusEvent *) {}
+
 void TGraphicConfigTarnel8Form::ComponentChangeActualValueExecute(TVUND_CfgBase *sender)
 {
     tarnel::widgets::rewriteActualValue(
