@@ -126,6 +126,14 @@ void Tarnel3xForm::InitExecute()
         onInit();
 }
 
+QObject *Tarnel3xForm::named(const std::string &name)
+{
+    QPointer<QObject> &known = m_named[name];
+    if (!known)
+        known = findChild<QObject *>(QString::fromStdString(name));
+    return known;
+}
+
 void Tarnel3xForm::setCaption(const CaptionRow &row, const QString &text)
 {
     using Kind = CaptionRow::Kind;
@@ -133,7 +141,7 @@ void Tarnel3xForm::setCaption(const CaptionRow &row, const QString &text)
         setWindowTitle(text);
         return;
     }
-    QObject *target = findChild<QObject *>(QString::fromStdString(row.target));
+    QObject *target = named(row.target);
     if (!target)
         throw std::logic_error("no control " + row.target);
     switch (row.kind) {
@@ -179,7 +187,7 @@ void Tarnel3xForm::InitLanguageExecute()
                 continue;
             QString text;
             if (row.kind == CaptionRow::Kind::HintOfTab) {
-                auto *sheet = findChild<QWidget *>(QString::fromStdString(row.key));
+                auto *sheet = qobject_cast<QWidget *>(named(row.key));
                 text = GraphicConfigPageControl->tabText(GraphicConfigPageControl->indexOf(sheet));
             } else {
                 text = QString::fromStdString(getLangText(row.section, row.key));

@@ -11,10 +11,12 @@
 #include "TarnelSwitchControls.h"
 #include "TarnelVelocityMonitoringPage.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
 #include <string>
+#include <unordered_map>
 
 class CfgQuilbyDevice;
 class QAction;
@@ -240,6 +242,10 @@ private:
     void buildControlPage();
     void buildCaptionControls();
     void setCaption(const CaptionRow &row, const QString &text);
+    // The form's control of that object name: a caption pass names some
+    // hundred, each a search through the whole form, at every language
+    // switch and every load. Looked up once each.
+    QObject *named(const std::string &name);
     void hideTab(QWidget *tabSheet);
 
     const Tarnel3xModel &m_model;
@@ -252,6 +258,7 @@ private:
     int m_availableWidth = 0;
     int m_version = 0;
     bool m_busy = false;
+    std::unordered_map<std::string, QPointer<QObject>> m_named;
 };
 
 } // namespace tarnel
