@@ -12,10 +12,11 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <QPixmapCache>
 #include <QTimer>
 
 #include <array>
-#include <vector>
+#include <iterator>
 
 namespace {
 
@@ -108,26 +109,39 @@ QImage pcPicture()
     return pixmap;
 }
 
-// Drawn once per module: every transfer makes a new window. Images, unlike
-// pixmaps, may outlive the application object.
-struct Pictures {
-    QImage leftBand = bandPicture(QColor(0x2b, 0x6c, 0xb0));
-    QImage rightBand = bandPicture(QColor(0xb8, 0x32, 0x80));
-    QImage pc = pcPicture();
-    std::vector<QImage> devices;
-    Pictures()
-    {
-        for (const DevicePicture &picture : devicePictures)
-            devices.push_back(gui::paintedIcon(QString::fromLatin1(picture.symbol), picture.color, 80)
-                                  .pixmap(80, 80)
-                                  .toImage());
-    }
-};
-
-const Pictures &pictures()
+// Drawn once per application: every transfer makes a new window and every
+// load of a package a new copy of this module, while the pixmap cache is
+// the application's. A picture the cache let go is drawn again.
+QPixmap cachedPicture(const QString &name, QImage (*draw)(int), int argument = 0)
 {
-    static const Pictures drawn;
-    return drawn;
+    const QString key = QStringLiteral("kel.transfer.") + name;
+    QPixmap pixmap;
+    if (!QPixmapCache::find(key, &pixmap)) {
+        pixmap = QPixmap::fromImage(draw(argument));
+        QPixmapCache::insert(key, pixmap);
+    }
+    return pixmap;
+}
+
+QImage leftBand(int)
+{
+    return bandPicture(QColor(0x2b, 0x6c, 0xb0));
+}
+
+QImage rightBand(int)
+{
+    return bandPicture(QColor(0xb8, 0x32, 0x80));
+}
+
+QImage pc(int)
+{
+    return pcPicture();
+}
+
+QImage devicePicture(int index)
+{
+    const DevicePicture &picture = devicePictures[index];
+    return gui::paintedIcon(QString::fromLatin1(picture.symbol), picture.color, 80).pixmap(80, 80).toImage();
 }
 
 } // namespace
@@ -150,11 +164,11 @@ TKommunikationAVIForm::TKommunikationAVIForm(QWidget *owner)
         return label;
     };
     Image1 = picture("Image1", 0, 0, 100, 78);
-    Image1->setPixmap(QPixmap::fromImage(pictures().leftBand));
+    Image1->setPixmap(cachedPicture(QStringLiteral("left"), leftBand));
     PCImage = picture("PCImage", 8, 8, 128, 128);
-    PCImage->setPixmap(QPixmap::fromImage(pictures().pc));
+    PCImage->setPixmap(cachedPicture(QStringLiteral("pc"), pc));
     Image2 = picture("Image2", 333, 65, 100, 78);
-    Image2->setPixmap(QPixmap::fromImage(pictures().rightBand));
+    Image2->setPixmap(cachedPicture(QStringLiteral("right"), rightBand));
     QuilbyImage = picture("QuilbyImage", 335, 20, 80, 100);
     QuilbyImage->setAlignment(Qt::AlignCenter);
 
@@ -168,8 +182,9 @@ TKommunikationAVIForm::TKommunikationAVIForm(QWidget *owner)
     AnimateCommunicationLabel->setFont(mono);
     AnimateCommunicationLabel->setProperty("Tag", 0);
 
-    for (std::size_t index = 0; index < pictures().devices.size(); ++index)
-        BigDeviceImageList.set(static_cast<int>(index), QIcon(QPixmap::fromImage(pictures().devices[index])));
+    for (int index = 0; index < static_cast<int>(std::size(devicePictures)); ++index)
+        BigDeviceImageList.set(index,
+                               QIcon(cachedPicture(QStringLiteral("device%1").arg(index), devicePicture, index)));
 
     AnimateTimer = new QTimer(this);
     AnimateTimer->setObjectName(QStringLiteral("AnimateTimer"));

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPixmapCache>
 #include <QVariant>
 #include <QWidget>
 
@@ -166,7 +167,14 @@ void drawShape(QPainter &p, const QString &shape)
 
 QIcon paintedIcon(const QString &symbol, const QColor &color, int size)
 {
-    QPixmap pixmap(size, size);
+    // Drawn once per application: the pages ask for their pictures at every
+    // display, and every package load brings a new copy of this code, while
+    // the pixmap cache is the application's. A picture it let go is drawn again.
+    const QString key = QStringLiteral("kel.painted.%1.%2.%3").arg(symbol).arg(color.rgba(), 8, 16).arg(size);
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
+        return QIcon(pixmap);
+    pixmap = QPixmap(size, size);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
@@ -176,6 +184,7 @@ QIcon paintedIcon(const QString &symbol, const QColor &color, int size)
     p.drawRoundedRect(QRectF(0.04, 0.04, 0.92, 0.92), 0.18, 0.18);
     drawShape(p, symbol);
     p.end();
+    QPixmapCache::insert(key, pixmap);
     return QIcon(pixmap);
 }
 

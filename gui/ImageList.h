@@ -42,7 +42,7 @@ const ImageList *controlImages(const QWidget *control);
 // size asked for. Shapes: "arrow-up", "arrow-down", "arrow-left",
 // "arrow-right", "page", "folder", "disk", "cross", "plus", "question",
 // "info", "lamp", "device", "network", "chain", "tree", "terminal", "chip",
-// "chart", "door".
+// "chart", "door". Drawn once per application and kept in its pixmap cache.
 QIcon paintedIcon(const QString &symbol, const QColor &color, int size);
 
 } // namespace gui

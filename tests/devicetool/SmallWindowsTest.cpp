@@ -10,6 +10,7 @@
 
 #include <QLabel>
 #include <QListWidget>
+#include <QPixmapCache>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -112,6 +113,18 @@ private slots:
         TKommunikationAVIForm form;
         for (int index = 0; index < 20; ++index)
             QVERIFY(form.BigDeviceImageList.hasImage(index));
+        // Every transfer makes a window: the pictures are drawn once, and
+        // again when the application's pixmap cache let them go.
+        TKommunikationAVIForm next;
+        for (const auto image : {&TKommunikationAVIForm::Image1, &TKommunikationAVIForm::PCImage,
+                                 &TKommunikationAVIForm::Image2})
+            QCOMPARE((next.*image)->pixmap().cacheKey(), (form.*image)->pixmap().cacheKey());
+        QPixmapCache::clear();
+        TKommunikationAVIForm drawnAgain;
+        QVERIFY(drawnAgain.PCImage->pixmap().cacheKey() != form.PCImage->pixmap().cacheKey());
+        QCOMPARE(drawnAgain.PCImage->pixmap().toImage(), form.PCImage->pixmap().toImage());
+        QCOMPARE(drawnAgain.BigDeviceImageList.icon(10).pixmap(80, 80).toImage(),
+                 form.BigDeviceImageList.icon(10).pixmap(80, 80).toImage());
     }
 
     // The row travels step by step while the window thread processes its

@@ -11,6 +11,7 @@
 #include "SerialPort.h"
 #include "StatusPanelBar.h"
 
+#include <QPixmapCache>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -71,6 +72,24 @@ private slots:
         QVERIFY(!list.hasImage(17));
         QVERIFY(list.icon(40).isNull());
         QCOMPARE(list.icon(18).pixmap(16, 16).size(), QSize(16, 16));
+    }
+
+    // Every display asks for its pictures again: each is drawn once, and
+    // drawn again when the application's pixmap cache let it go.
+    void aPaintedIconIsDrawnOnce()
+    {
+        const auto picture = [](const QColor &colour, int size) {
+            return gui::paintedIcon(QStringLiteral("L1"), colour, size).pixmap(size, size);
+        };
+        const QPixmap first = picture(Qt::blue, 24);
+        QCOMPARE(picture(Qt::blue, 24).cacheKey(), first.cacheKey());
+        QVERIFY(picture(Qt::red, 24).toImage() != first.toImage());
+        QCOMPARE(picture(Qt::blue, 16).size(), QSize(16, 16));
+        QVERIFY(gui::paintedIcon(QStringLiteral("L2"), Qt::blue, 24).pixmap(24, 24).toImage() != first.toImage());
+        QPixmapCache::clear();
+        const QPixmap again = picture(Qt::blue, 24);
+        QVERIFY(again.cacheKey() != first.cacheKey());
+        QCOMPARE(again.toImage(), first.toImage());
     }
 
     void messageBoxMapsTheFlags_data()
