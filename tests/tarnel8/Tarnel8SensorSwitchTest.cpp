@@ -183,6 +183,37 @@ private slots:
         QCOMPARE(caption->geometry(), shown);
     }
 
+    void aHiddenSwitchPageShowsItsChangesWhenItsTabIsClicked()
+    {
+        Package p;
+        TGraphicConfigTarnel8Form *form = p.form();
+        form->show();
+        QTabWidget *pages = form->GraphicConfigPageControl;
+        const auto click = [pages](QWidget *sheet) {
+            QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {},
+                              pages->tabBar()->tabRect(pages->indexOf(sheet)).center());
+            QCOMPARE(pages->currentWidget(), sheet);
+        };
+        click(form->Switch1);
+        const auto setOutput = [&p](const char *width, const char *inverted) {
+            p.set(pulse, width);
+            p.set("switch.switch0.inversion", inverted);
+        };
+        setOutput("20000", "1");
+        const QImage logic = form->Switch1Image->canvasImage().copy();
+        const QImage arrowGlyph = form->Switch1PulseWidthArrow->canvasImage().copy();
+        const int arrow = form->Switch1PulseWidthArrow->x();
+        setOutput("0", "0");
+        QVERIFY(form->Switch1Image->canvasImage() != logic);
+
+        click(form->Control);
+        setOutput("20000", "1");
+        QCOMPARE(form->Switch1PulseWidthArrow->x(), arrow);
+        click(form->Switch1);
+        QVERIFY(form->Switch1Image->canvasImage() == logic);
+        QVERIFY(form->Switch1PulseWidthArrow->canvasImage() == arrowGlyph);
+    }
+
     void draggingAnArrowShowsTheTimeAndWritesItOnRelease()
     {
         Package p;

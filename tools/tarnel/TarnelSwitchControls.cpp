@@ -153,6 +153,14 @@ void SwitchPageControls::buildSwitchPage(QWidget *sheet, int pulseOrigin)
     const SwitchPageRow &row = m_switchRow;
     m_switchSheet = sheet;
     m_pulseOrigin = pulseOrigin;
+    widgets::whenShown(sheet, [this] {
+        if (!m_switchDrawPending)
+            return;
+        try {
+            PaintSwitchLogicExecute();
+        } catch (...) {
+        }
+    });
     QObject *pointer = m_pointer.get();
     if (row.digitalIoMode)
         SwitchSystemDigitalIOMode = modeEditor(sheet, "SwitchSystemDigitalIOMode");
@@ -614,6 +622,14 @@ void SwitchPageControls::PaintSwitchLogicExecute(Canvas *recording)
     const SwitchDiagram d = switchDiagram();
     const auto events = m_switchRow.events();
     SwitchPlaces places;
+    // A hidden page draws when it is shown; its controls move at once.
+    NullCanvas hidden;
+    if (!recording && !m_switchSheet->isVisible()) {
+        m_switchDrawPending = true;
+        recording = &hidden;
+    } else if (!recording) {
+        m_switchDrawPending = false;
+    }
     if (recording) {
         places = paintSwitchLogic(*recording, nullptr, d, events, m_pulseOrigin);
     } else {

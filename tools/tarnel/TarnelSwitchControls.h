@@ -155,6 +155,8 @@ private:
     const SwitchPageRow &m_switchRow;
     std::unique_ptr<QObject> m_pointer;
     QWidget *m_switchSheet = nullptr;
+    // The diagram waits for the page to be shown.
+    bool m_switchDrawPending = false;
     TVUND_CfgCombo *m_limitMode[2] = {};
     int m_pulseOrigin = 0;
     int m_pulseRange = 180;
