@@ -74,6 +74,25 @@ TEST(TarnelControlPage, DiagramAtTheFormPlaces)
     }
 }
 
+TEST(TarnelControlPage, AShortenedInscriptionStaysWholeOnTheSymbol)
+{
+    // 6 pixels a character on the 70 pixel symbol: an inscription that fits
+    // stands at 5; a shortened one of 66 pixels starts at 2, its dots on it.
+    struct Case {
+        const char *text;
+        const char *drawn;
+    } cases[] = {
+        {"Log", "text 5,60 Log"},
+        {"Logging 12", "text 5,60 Logging 12"},
+        {"Geschwindigkeitserfassung", "text 2,60 Geschwin..."},
+    };
+    for (const Case &c : cases) {
+        RecordingCanvas diagram, symbol(6);
+        tarnel::paintControlLogic(diagram, symbol, formPlaces(), true, std::string(c.text));
+        EXPECT_EQ(symbol.commands().back(), c.drawn) << c.text;
+    }
+}
+
 TEST(TarnelControlPage, DiagramFollowsItsControls)
 {
     // The group grown and the editors moved: frames and wires go along.

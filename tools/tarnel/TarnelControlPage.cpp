@@ -2,6 +2,8 @@
 
 #include "TarnelFormFrame.h"
 
+#include <algorithm>
+
 namespace tarnel {
 
 namespace {
@@ -85,10 +87,14 @@ void paintControlLogic(Canvas &diagram, Canvas &symbol, const ControlDiagram &g,
     symbol.polyline(
         {{2, 40}, {5, 40}, {5, 30}, {25, 30}, {25, 40}, {w - 4, 40}, {w - 4, 90}, {2, 90}, {2, 40}});
 
-    // The inscription alone may fail; the drawing stays.
+    // The inscription alone may fail; the drawing stays. A shortened one can
+    // still be wider than the room right of its place: it then starts
+    // further left, so that its dots stay on the symbol.
     try {
-        if (inscription)
-            symbol.text(5, 60, symbolInscription(symbol, *inscription, w));
+        if (inscription) {
+            const std::string shown = symbolInscription(symbol, *inscription, w);
+            symbol.text(std::max(0, std::min(5, w - 2 - symbol.textWidth(shown))), 60, shown);
+        }
     } catch (...) {
     }
 }
