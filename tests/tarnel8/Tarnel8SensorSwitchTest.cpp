@@ -23,6 +23,14 @@ constexpr const char *activation = "sensor.sensor0.activation_time";
 constexpr const char *delayOff = "sensor.sensor0.delay_off";
 constexpr const char *pulse = "switch.switch0.pulse_duration";
 
+// A click on the sheet's tab, as a user's; the sheet comes to the front.
+void clickSheet(QTabWidget *pages, QWidget *sheet)
+{
+    QTabBar *tabs = pages->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(pages->indexOf(sheet)).center());
+    QCOMPARE(pages->currentWidget(), sheet);
+}
+
 // Mouse events as the window system sends them to a widget; x and y
 // inside the widget.
 void press(QWidget *w, int x, int y = 4)
@@ -141,11 +149,6 @@ private slots:
         TGraphicConfigTarnel8Form *form = p.form();
         form->show();
         QTabWidget *pages = form->GraphicConfigPageControl;
-        const auto click = [pages](QWidget *sheet) {
-            QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {},
-                              pages->tabBar()->tabRect(pages->indexOf(sheet)).center());
-            QCOMPARE(pages->currentWidget(), sheet);
-        };
         // Mode 1 brings the Sensor page to the front and shows its pictures.
         p.set("system.digital_io_mode", "1");
         QCOMPARE(pages->currentWidget(), form->Sensor);
@@ -162,21 +165,21 @@ private slots:
         QVERIFY(form->SensorImage->canvasImage() != logic);
         QVERIFY(form->Sensor1TimeImage->canvasImage() != timing);
 
-        click(form->Control);
+        clickSheet(pages, form->Control);
         setInput("1", "500", "1");
         QCOMPARE(form->Sensor1DebounceArrow->x(), arrow);
-        click(form->Sensor);
+        clickSheet(pages, form->Sensor);
         QVERIFY(form->SensorImage->canvasImage() == logic);
         QVERIFY(form->Sensor1TimeImage->canvasImage() == timing);
 
         // The captions too: one changed while the page was hidden is fitted
         // when the page is shown, as a display in front would fit it.
-        click(form->Control);
+        clickSheet(pages, form->Control);
         QLabel *caption = form->Sensor1ModeLabel;
         const QRect before = caption->geometry();
         caption->setText(caption->text() + QStringLiteral(" WWWW"));
         setInput("0", "0", "0");
-        click(form->Sensor);
+        clickSheet(pages, form->Sensor);
         const QRect shown = caption->geometry();
         QVERIFY(shown != before);
         form->DisplayPageSensorExecute();
@@ -189,12 +192,7 @@ private slots:
         TGraphicConfigTarnel8Form *form = p.form();
         form->show();
         QTabWidget *pages = form->GraphicConfigPageControl;
-        const auto click = [pages](QWidget *sheet) {
-            QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {},
-                              pages->tabBar()->tabRect(pages->indexOf(sheet)).center());
-            QCOMPARE(pages->currentWidget(), sheet);
-        };
-        click(form->Switch1);
+        clickSheet(pages, form->Switch1);
         const auto setOutput = [&p](const char *width, const char *inverted) {
             p.set(pulse, width);
             p.set("switch.switch0.inversion", inverted);
@@ -206,10 +204,10 @@ private slots:
         setOutput("0", "0");
         QVERIFY(form->Switch1Image->canvasImage() != logic);
 
-        click(form->Control);
+        clickSheet(pages, form->Control);
         setOutput("20000", "1");
         QCOMPARE(form->Switch1PulseWidthArrow->x(), arrow);
-        click(form->Switch1);
+        clickSheet(pages, form->Switch1);
         QVERIFY(form->Switch1Image->canvasImage() == logic);
         QVERIFY(form->Switch1PulseWidthArrow->canvasImage() == arrowGlyph);
     }
