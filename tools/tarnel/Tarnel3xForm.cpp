@@ -50,7 +50,7 @@ Tarnel3xForm::Tarnel3xForm(const Tarnel3xModel &model, QWidget *owner)
     setObjectName(QString::fromLatin1(model.formName));
     setWindowFlag(Qt::FramelessWindowHint);
     resize(675, 715);
-    GraphicConfigPageControl = make<QTabWidget>(this, "GraphicConfigPageControl", 12, 166, 640, 531);
+    GraphicConfigPageControl = make<MarkedPageControl>(this, "GraphicConfigPageControl", 12, 166, 640, 531);
     // Scroll buttons where the design wraps its tabs into rows: the German
     // tab texts run past the page control.
     GraphicConfigPageControl->tabBar()->setUsesScrollButtons(true);

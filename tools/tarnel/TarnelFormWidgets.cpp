@@ -20,6 +20,9 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionTabWidgetFrame>
+#include <QTabBar>
 #include <QTabWidget>
 
 #include <algorithm>
@@ -91,6 +94,54 @@ int tabImageIndex(const QWidget *tabSheet)
     return index.isValid() ? index.toInt() : -1;
 }
 
+namespace {
+
+class MarkedTabBar : public QTabBar {
+public:
+    using QTabBar::QTabBar;
+
+protected:
+    QSize tabSizeHint(int index) const override
+    {
+        QSize size = QTabBar::tabSizeHint(index);
+        // An unmarked tab as high as a marked one (the mark or the text,
+        // whichever is higher, sets it).
+        if (tabIcon(index).isNull())
+            size.rheight() += std::max(0, iconSize().height() - fontMetrics().height());
+        return size;
+    }
+};
+
+} // namespace
+
+MarkedPageControl::MarkedPageControl(QWidget *parent) : QTabWidget(parent)
+{
+    auto *bar = new MarkedTabBar(this);
+    bar->setObjectName(QStringLiteral("qt_tabwidget_tabbar"));
+    setTabBar(bar);
+}
+
+bool MarkedPageControl::event(QEvent *event)
+{
+    // A mark changed asks for a new layout; Qt's would repaint every sheet
+    // even where nothing moves.
+    if (event->type() == QEvent::LayoutRequest && isVisible() && !placesChange())
+        return QWidget::event(event);
+    return QTabWidget::event(event);
+}
+
+bool MarkedPageControl::placesChange() const
+{
+    const QWidget *sheet = currentWidget();
+    const QWidget *stack = sheet ? sheet->parentWidget() : nullptr;
+    if (!stack || cornerWidget(Qt::TopLeftCorner) || cornerWidget(Qt::TopRightCorner))
+        return true;
+    QStyleOptionTabWidgetFrame option;
+    initStyleOption(&option);
+    return style()->subElementRect(QStyle::SE_TabWidgetTabBar, &option, this) != tabBar()->geometry() ||
+           style()->subElementRect(QStyle::SE_TabWidgetTabContents, &option, this) != stack->geometry();
+}
+
 void setTabImageIndex(QTabWidget *pages, QWidget *tabSheet, int index, const gui::ImageList *stateImages)
 {
     // Every display clears and sets the mark again: only a change reaches the tab.
@@ -99,7 +150,9 @@ void setTabImageIndex(QTabWidget *pages, QWidget *tabSheet, int index, const gui
     tabSheet->setProperty(tabImageProperty, index);
     const int at = pages->indexOf(tabSheet);
     if (at >= 0)
-        pages->setTabIcon(at, index >= 0 && stateImages ? stateImages->icon(index) : QIcon());
+        // Through the tab bar: the page control's own call lays out and
+        // repaints every sheet.
+        pages->tabBar()->setTabIcon(at, index >= 0 && stateImages ? stateImages->icon(index) : QIcon());
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include "TarnelFormFrame.h"
 
 #include <QString>
+#include <QTabWidget>
 
 #include <functional>
 #include <string>
@@ -15,7 +16,6 @@ class QGroupBox;
 class QFrame;
 class QLabel;
 class QMenu;
-class QTabWidget;
 class QWidget;
 class TarnelImage;
 class TVUND_CfgBase;
@@ -56,6 +56,21 @@ public:
     ~WaitCursor();
     WaitCursor(const WaitCursor &) = delete;
     WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
+// The page control of a form whose tabs carry state marks. Every tab keeps
+// the room of a mark, marked or not, so that a mark coming or going moves no
+// page; and a mark changed repaints the tab bar, not the page under it.
+class MarkedPageControl : public QTabWidget {
+public:
+    explicit MarkedPageControl(QWidget *parent);
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    // Whether the tab bar or the sheets would take another place.
+    bool placesChange() const;
 };
 
 // The tab mark kept on the tab sheet (-1: none) and shown as the tab's icon.

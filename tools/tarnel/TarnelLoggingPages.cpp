@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QStyle>
+#include <QStyleOptionTabWidgetFrame>
 #include <QTabWidget>
 
 #include <algorithm>
@@ -515,6 +516,27 @@ void LoggingPages::fitPresetLists()
     pageControlAroundGroup();
 }
 
+namespace {
+
+// What the page control's frame takes of its width, as the style places the
+// sheets: the same before the control is first shown as after, so that the
+// first display does not size it a few pixels off and the next undo that.
+int pageFrameWidth(const QTabWidget *pages)
+{
+    struct Options : QTabWidget {
+        static QStyleOptionTabWidgetFrame of(const QTabWidget *pages)
+        {
+            QStyleOptionTabWidgetFrame option;
+            (pages->*&Options::initStyleOption)(&option);
+            return option;
+        }
+    };
+    const QStyleOptionTabWidgetFrame option = Options::of(pages);
+    return pages->width() - pages->style()->subElementRect(QStyle::SE_TabWidgetTabContents, &option, pages).width();
+}
+
+} // namespace
+
 // The page control wide enough for the Logging group with the margin it
 // has on the left, never narrower than its design.
 void LoggingPages::pageControlAroundGroup()
@@ -524,13 +546,7 @@ void LoggingPages::pageControlAroundGroup()
         pages = qobject_cast<QTabWidget *>(w);
     if (!pages)
         return;
-    // What the page control's frame takes of its width: measured on the
-    // shown sheet, which a visible page control has laid out.
-    const QWidget *shown = pages->currentWidget();
-    const int frame = pages->isVisible() && shown
-                          ? pages->width() - shown->width()
-                          : 2 * pages->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, pages);
-    const int needed = 2 * LoggingGroupBox->x() + LoggingGroupBox->width() + frame;
+    const int needed = 2 * LoggingGroupBox->x() + LoggingGroupBox->width() + pageFrameWidth(pages);
     const int width = std::max(pagecontrols::designWidth(pages), needed);
     if (width == pages->width())
         return;

@@ -34,6 +34,7 @@
 namespace {
 
 using tarnel::FormFrame;
+using tarnel::widgets::MarkedPageControl;
 using tarnel::widgets::WaitCursor;
 
 using tarnel::widgets::colourOf;
@@ -56,7 +57,7 @@ TGraphicConfigTarnel8Form::TGraphicConfigTarnel8Form(QWidget *owner)
     setObjectName(QStringLiteral("GraphicConfigTarnel8Form"));
     setWindowFlag(Qt::FramelessWindowHint);
     resize(675, 715);
-    GraphicConfigPageControl = make<QTabWidget>(this, "GraphicConfigPageControl", 12, 166, 640, 531);
+    GraphicConfigPageControl = make<MarkedPageControl>(this, "GraphicConfigPageControl", 12, 166, 640, 531);
     GraphicConfigPageControl->tabBar()->setUsesScrollButtons(false);
     GraphicConfigPageControl->setElideMode(Qt::ElideNone);
     const auto page = [this](QWidget *&sheet, const char *name) {
