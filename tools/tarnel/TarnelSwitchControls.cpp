@@ -325,10 +325,13 @@ void SwitchPageControls::InitComponentPageSwitchExecute()
                       static_cast<QWidget *>(Switch1DeactivationScrollBox),
                       Switch1ActivationScrollBox->viewport(), Switch1DeactivationScrollBox->viewport()})
                     fill(w, *colour);
+        // The Monitoring page's lists live as long as the form: looked up
+        // once, not through every control of the form at each display.
         if (m_switchRow.limitPictures)
             for (int l = 0; l < 2; ++l)
-                m_limitMode[l] = formWindow()->findChild<TVUND_CfgCombo *>(
-                    QStringLiteral("MonitoringLimit%1Mode").arg(l + 1));
+                if (!m_limitMode[l])
+                    m_limitMode[l] = formWindow()->findChild<TVUND_CfgCombo *>(
+                        QStringLiteral("MonitoringLimit%1Mode").arg(l + 1));
         const auto changed = [this](TVUND_CfgBase *sender) { ComponentChangeActualValueExecute(sender); };
         if (SwitchSystemDigitalIOMode)
             widgets::bindEditor(SwitchSystemDigitalIOMode, "system.digital_io_mode");
