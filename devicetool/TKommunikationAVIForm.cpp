@@ -180,6 +180,11 @@ TKommunikationAVIForm::TKommunikationAVIForm(QWidget *owner)
     mono.setStyleHint(QFont::Monospace);
     mono.setPixelSize(7);
     AnimateCommunicationLabel->setFont(mono);
+    // Each frame repaints the row alone: filled with the window's colour
+    // (the pictures it touches are clear there), nothing under it is drawn
+    // again; and plain text spares the rich-text guess every frame.
+    AnimateCommunicationLabel->setAutoFillBackground(true);
+    AnimateCommunicationLabel->setTextFormat(Qt::PlainText);
     AnimateCommunicationLabel->setProperty("Tag", 0);
 
     for (int index = 0; index < static_cast<int>(std::size(devicePictures)); ++index)
