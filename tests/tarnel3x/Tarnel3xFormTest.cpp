@@ -29,6 +29,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -38,6 +39,25 @@
 namespace {
 
 using tarnel::Tarnel3xForm;
+
+// Counts the events of one type the watched object receives.
+class EventCounter : public QObject {
+public:
+    EventCounter(QObject *watched, QEvent::Type type, int &count) : m_type(type), m_count(count)
+    {
+        watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == m_type)
+            ++m_count;
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    int &m_count;
+};
 
 QStringList record(Tarnel3xForm *form, const std::function<void()> &run)
 {
@@ -401,6 +421,45 @@ private slots:
         p.set("tarnel_measurement.control.position.start_mode", "0");
         QVERIFY(!form->PositionControlDeactivation->isEnabled());
         QVERIFY(form->VelocityControlDeactivation->isEnabled());
+    }
+
+    // A load brings marks to the tabs: the sheet in front keeps its place
+    // and is not painted again, the page control keeps the width its first
+    // (hidden) display gave it. French widens the Logging group, so the
+    // control is wider than its design.
+    void aTabMarkMovesAndRepaintsNoSheet()
+    {
+        for (int code : {881, 833}) {
+            Package p(code, code == 881 ? "TARNEL37V0200" : "TARNEL34V0202");
+            p.switchLanguage(std::string(KEL_STAGE_DATA) + "/language/qct_language_fr.cfg");
+            Tarnel3xForm *form = p.form();
+            QTabWidget *pages = form->GraphicConfigPageControl;
+            form->hide();
+            form->InitExecute();
+            const int hiddenWidth = pages->width();
+            QVERIFY(hiddenWidth > 640);
+            form->show();
+            QVERIFY(QTest::qWaitForWindowExposed(form));
+            form->InitExecute();
+            QCoreApplication::processEvents();
+            QCOMPARE(pages->width(), hiddenWidth);
+
+            QWidget *front = pages->currentWidget();
+            const QRect place = front->geometry();
+            const int barHeight = pages->tabBar()->height();
+            int sheetPaints = 0, barPaints = 0;
+            EventCounter sheet(front, QEvent::Paint, sheetPaints);
+            EventCounter bar(pages->tabBar(), QEvent::Paint, barPaints);
+            for (int mark : {0, -1, 0}) {
+                form->setTabImageIndex(form->Logging, mark);
+                QCoreApplication::processEvents();
+                QCOMPARE(pages->tabBar()->tabIcon(pages->indexOf(form->Logging)).isNull(), mark < 0);
+            }
+            QCOMPARE(front->geometry(), place);
+            QCOMPARE(pages->tabBar()->height(), barHeight);
+            QCOMPARE(sheetPaints, 0);
+            QVERIFY(barPaints > 0);
+        }
     }
 
     void thePainterDrawsTheDiagramOfItsSender()
