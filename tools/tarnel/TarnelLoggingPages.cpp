@@ -519,8 +519,9 @@ void LoggingPages::fitPresetLists()
 namespace {
 
 // What the page control's frame takes of its width, as the style places the
-// sheets: the same before the control is first shown as after, so that the
-// first display does not size it a few pixels off and the next undo that.
+// sheets before the control is first shown: the same as a shown control
+// measures, so that the first display does not size it a few pixels off and
+// the next undo that.
 int pageFrameWidth(const QTabWidget *pages)
 {
     struct Options : QTabWidget {
@@ -546,7 +547,10 @@ void LoggingPages::pageControlAroundGroup()
         pages = qobject_cast<QTabWidget *>(w);
     if (!pages)
         return;
-    const int needed = 2 * LoggingGroupBox->x() + LoggingGroupBox->width() + pageFrameWidth(pages);
+    // A shown control has laid its sheets out: measured there, cheaply.
+    const QWidget *shown = pages->currentWidget();
+    const int frame = pages->isVisible() && shown ? pages->width() - shown->width() : pageFrameWidth(pages);
+    const int needed = 2 * LoggingGroupBox->x() + LoggingGroupBox->width() + frame;
     const int width = std::max(pagecontrols::designWidth(pages), needed);
     if (width == pages->width())
         return;
