@@ -112,36 +112,15 @@ QImage pcPicture()
 // Drawn once per application: every transfer makes a new window and every
 // load of a package a new copy of this module, while the pixmap cache is
 // the application's. A picture the cache let go is drawn again.
-QPixmap cachedPicture(const QString &name, QImage (*draw)(int), int argument = 0)
+template <class Draw> QPixmap cachedPicture(const QString &name, Draw draw)
 {
     const QString key = QStringLiteral("kel.transfer.") + name;
     QPixmap pixmap;
     if (!QPixmapCache::find(key, &pixmap)) {
-        pixmap = QPixmap::fromImage(draw(argument));
+        pixmap = QPixmap::fromImage(draw());
         QPixmapCache::insert(key, pixmap);
     }
     return pixmap;
-}
-
-QImage leftBand(int)
-{
-    return bandPicture(QColor(0x2b, 0x6c, 0xb0));
-}
-
-QImage rightBand(int)
-{
-    return bandPicture(QColor(0xb8, 0x32, 0x80));
-}
-
-QImage pc(int)
-{
-    return pcPicture();
-}
-
-QImage devicePicture(int index)
-{
-    const DevicePicture &picture = devicePictures[index];
-    return gui::paintedIcon(QString::fromLatin1(picture.symbol), picture.color, 80).pixmap(80, 80).toImage();
 }
 
 } // namespace
@@ -164,11 +143,13 @@ TKommunikationAVIForm::TKommunikationAVIForm(QWidget *owner)
         return label;
     };
     Image1 = picture("Image1", 0, 0, 100, 78);
-    Image1->setPixmap(cachedPicture(QStringLiteral("left"), leftBand));
+    Image1->setPixmap(
+        cachedPicture(QStringLiteral("left"), [] { return bandPicture(QColor(0x2b, 0x6c, 0xb0)); }));
     PCImage = picture("PCImage", 8, 8, 128, 128);
-    PCImage->setPixmap(cachedPicture(QStringLiteral("pc"), pc));
+    PCImage->setPixmap(cachedPicture(QStringLiteral("pc"), pcPicture));
     Image2 = picture("Image2", 333, 65, 100, 78);
-    Image2->setPixmap(cachedPicture(QStringLiteral("right"), rightBand));
+    Image2->setPixmap(
+        cachedPicture(QStringLiteral("right"), [] { return bandPicture(QColor(0xb8, 0x32, 0x80)); }));
     QuilbyImage = picture("QuilbyImage", 335, 20, 80, 100);
     QuilbyImage->setAlignment(Qt::AlignCenter);
 
@@ -187,9 +168,10 @@ TKommunikationAVIForm::TKommunikationAVIForm(QWidget *owner)
     AnimateCommunicationLabel->setTextFormat(Qt::PlainText);
     AnimateCommunicationLabel->setProperty("Tag", 0);
 
+    // The painted icons keep themselves in the pixmap cache.
     for (int index = 0; index < static_cast<int>(std::size(devicePictures)); ++index)
-        BigDeviceImageList.set(index,
-                               QIcon(cachedPicture(QStringLiteral("device%1").arg(index), devicePicture, index)));
+        BigDeviceImageList.set(index, gui::paintedIcon(QString::fromLatin1(devicePictures[index].symbol),
+                                                       devicePictures[index].color, 80));
 
     AnimateTimer = new QTimer(this);
     AnimateTimer->setObjectName(QStringLiteral("AnimateTimer"));

@@ -130,6 +130,17 @@ bool MarkedPageControl::event(QEvent *event)
     return QTabWidget::event(event);
 }
 
+int MarkedPageControl::frameWidth() const
+{
+    // The style's place asks the tab bar for its size, which lays out every
+    // tab: a shown control's sheets are measured instead, cheaply.
+    if (const QWidget *sheet = currentWidget(); sheet && isVisible())
+        return width() - sheet->width();
+    QStyleOptionTabWidgetFrame option;
+    initStyleOption(&option);
+    return width() - style()->subElementRect(QStyle::SE_TabWidgetTabContents, &option, this).width();
+}
+
 bool MarkedPageControl::placesChange() const
 {
     const QWidget *sheet = currentWidget();

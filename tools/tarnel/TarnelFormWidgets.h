@@ -64,6 +64,10 @@ public:
 class MarkedPageControl : public QTabWidget {
 public:
     explicit MarkedPageControl(QWidget *parent);
+    // What the frame takes of the control's width: measured on the sheets a
+    // shown control has laid out, else where the style will place them, so
+    // that a first display while hidden sizes the control as shown ones do.
+    int frameWidth() const;
 
 protected:
     bool event(QEvent *event) override;

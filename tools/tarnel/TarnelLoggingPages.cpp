@@ -16,9 +16,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPainter>
-#include <QStyle>
-#include <QStyleOptionTabWidgetFrame>
-#include <QTabWidget>
 
 #include <algorithm>
 #include <locale>
@@ -516,41 +513,16 @@ void LoggingPages::fitPresetLists()
     pageControlAroundGroup();
 }
 
-namespace {
-
-// What the page control's frame takes of its width, as the style places the
-// sheets before the control is first shown: the same as a shown control
-// measures, so that the first display does not size it a few pixels off and
-// the next undo that.
-int pageFrameWidth(const QTabWidget *pages)
-{
-    struct Options : QTabWidget {
-        static QStyleOptionTabWidgetFrame of(const QTabWidget *pages)
-        {
-            QStyleOptionTabWidgetFrame option;
-            (pages->*&Options::initStyleOption)(&option);
-            return option;
-        }
-    };
-    const QStyleOptionTabWidgetFrame option = Options::of(pages);
-    return pages->width() - pages->style()->subElementRect(QStyle::SE_TabWidgetTabContents, &option, pages).width();
-}
-
-} // namespace
-
 // The page control wide enough for the Logging group with the margin it
 // has on the left, never narrower than its design.
 void LoggingPages::pageControlAroundGroup()
 {
-    QTabWidget *pages = nullptr;
+    widgets::MarkedPageControl *pages = nullptr;
     for (QWidget *w = m_loggingSheet; w && !pages; w = w->parentWidget())
-        pages = qobject_cast<QTabWidget *>(w);
+        pages = dynamic_cast<widgets::MarkedPageControl *>(w);
     if (!pages)
         return;
-    // A shown control has laid its sheets out: measured there, cheaply.
-    const QWidget *shown = pages->currentWidget();
-    const int frame = pages->isVisible() && shown ? pages->width() - shown->width() : pageFrameWidth(pages);
-    const int needed = 2 * LoggingGroupBox->x() + LoggingGroupBox->width() + frame;
+    const int needed = 2 * LoggingGroupBox->x() + LoggingGroupBox->width() + pages->frameWidth();
     const int width = std::max(pagecontrols::designWidth(pages), needed);
     if (width == pages->width())
         return;
