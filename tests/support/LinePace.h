@@ -29,6 +29,17 @@ public:
         return m_free;
     }
 
+    // The same from a given moment instead of now: an answer starts when the
+    // question's last byte is through, however late its reader woke.
+    Clock::time_point takeFrom(Clock::time_point from, std::size_t bytes, std::uint32_t rate)
+    {
+        const std::chrono::nanoseconds each = byteTime(rate);
+        const Clock::time_point start = std::max(m_free, from);
+        m_free = start + each * static_cast<long>(bytes);
+        m_time += each * static_cast<long>(bytes);
+        return m_free;
+    }
+
     // The time every byte so far took on the line.
     std::chrono::nanoseconds time() const { return m_time; }
 

@@ -9,8 +9,17 @@
 #include <pty.h>
 #include <stdexcept>
 #include <sys/eventfd.h>
+#include <sys/prctl.h>
 #include <termios.h>
 #include <unistd.h>
+
+namespace {
+
+// Set by the read loop while it answers a frame: when that frame's last
+// byte was through.
+thread_local LinePace::Clock::time_point t_answerFrom{};
+
+} // namespace
 
 SimulatedDevice::SimulatedDevice()
 {
@@ -161,9 +170,14 @@ void SimulatedDevice::writeAll(const std::string &bytes)
     // once, then the next when its time comes.
     std::vector<LinePace::Clock::time_point> due(bytes.size());
     {
+        // The answer to a frame follows its last byte at once, also when
+        // this thread woke a little after it.
+        const LinePace::Clock::time_point from =
+            t_answerFrom != LinePace::Clock::time_point{} ? t_answerFrom : LinePace::Clock::now();
+        t_answerFrom = {};
         std::lock_guard pace(m_paceMutex);
         for (auto &at : due)
-            at = m_line.take(1, rate);
+            at = m_line.takeFrom(from, 1, rate);
     }
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -218,6 +232,11 @@ void SimulatedDevice::closeMaster()
     m_master = -1;
 }
 
+void SimulatedDevice::answerFromNow()
+{
+    t_answerFrom = {};
+}
+
 void SimulatedDevice::onFrame(const std::string &frame)
 {
     Reply reply;
@@ -235,6 +254,9 @@ void SimulatedDevice::onFrame(const std::string &frame)
 
 void SimulatedDevice::readLoop()
 {
+    // The line's pace to the byte: the sleeps here end on time, not up to
+    // the kernel's default timer slack (50 us) late.
+    ::prctl(PR_SET_TIMERSLACK, 1UL);
     char buffer[4096];
     while (!m_stopping) {
         pollfd fds[2] = {{m_master, POLLIN, 0}, {m_wake, POLLIN, 0}};
@@ -286,7 +308,9 @@ void SimulatedDevice::readLoop()
         m_changed.notify_all();
         for (const auto &[frame, through] : complete) {
             std::this_thread::sleep_until(through);
+            t_answerFrom = through;
             onFrame(frame);
+            t_answerFrom = {};
         }
     }
 }

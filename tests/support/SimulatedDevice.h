@@ -89,8 +89,12 @@ public:
     static std::string withBcc(const std::string &body, int mode);
 
 protected:
-    // One frame: the bytes between prefix and suffix.
+    // One frame: the bytes between prefix and suffix. Its answer's pace
+    // starts when the frame's last byte was through, as a device answers at
+    // once, not when this thread happened to wake.
     virtual void onFrame(const std::string &frame);
+    // An answer held back on purpose: its pace starts when it goes.
+    static void answerFromNow();
 
 private:
     void startReader() const;

@@ -159,8 +159,10 @@ void SimulatedFamilyDevice::onFrame(const std::string &addressed)
     std::string bytes;
     for (const std::string &reply : replies)
         bytes += SimulatedDevice::frame(m_mode.address + reply);
-    if (late.count() > 0)
+    if (late.count() > 0) {
+        answerFromNow();
         std::this_thread::sleep_for(late);
+    }
     if (!bytes.empty())
         send(bytes);
 }
