@@ -5,6 +5,7 @@
 #include "NotificationBase.h"
 #include "PtkInterface.h"
 #include "PtkItfQuilbyFrame.h"
+#include "PtkLineTime.h"
 #include "PtkMsgQuilbyFrame.h"
 
 #include <atomic>
@@ -310,9 +311,7 @@ int PtkQuilbyFrame::send(const PtkMessage &message)
                                                                      m_framing.getSuffix().size()));
         if (ComSerialItf *serial = getSerialInterface())
             written = serial->write(std::vector<std::uint8_t>(frame.begin(), frame.end()));
-        const auto pause = std::chrono::microseconds(g_sendPauseUs.load());
-        if (pause.count() > 0)
-            std::this_thread::sleep_for(pause);
+        PtkLineTime::spend(std::chrono::microseconds(g_sendPauseUs.load()));
     } catch (...) {
         unlockSend();
         throw;

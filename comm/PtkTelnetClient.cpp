@@ -2,6 +2,7 @@
 
 #include "NotificationBase.h"
 #include "PtkItfQuilbyFrame.h"
+#include "PtkLineTime.h"
 #include "PtkMsgQuilbyFrame.h"
 #include "PtkQuilbyFrame.h"
 #include "PtkTelnetTrace.h"
@@ -201,7 +202,9 @@ bool PtkTelnetClient::sendCmd(const std::string &command)
                 echo += "' ";
             }
             traceClient(echo);
-            std::this_thread::sleep_for(m_pauseBeforeLineEnd);
+            // The device answers after the line end: the pause before it is
+            // the sender's time to spare.
+            PtkLineTime::spend(m_pauseBeforeLineEnd);
             m_telnet->write("\r\n");
             std::this_thread::sleep_for(m_pauseAfterLineEnd);
             sent = true;

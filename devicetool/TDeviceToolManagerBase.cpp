@@ -17,6 +17,7 @@
 #include "NotificationMsgBase.h"
 #include "NotificationQuilby.h"
 #include "PtkInterface.h"
+#include "PtkLineTime.h"
 #include "PtkTelnetClient.h"
 #include "SkarnCfgConfigData.h"
 #include "TDeviceToolInitParameter.h"
@@ -189,8 +190,14 @@ private:
     QTabWidget *m_pages;
 };
 
-void toolManagerBaseNotification(NotificationMsgBase *)
+void toolManagerBaseNotification(NotificationMsgBase *message)
 {
+    // A frame's sent notice comes before its bytes leave: the window is
+    // served while they are on the line instead (the line-time hook), so
+    // no request waits for a repaint.
+    constexpr std::uint32_t sentTraffic = NotificationMsgBase::KindSentTraffic;
+    if (message && (message->getKind() & sentTraffic) == sentTraffic)
+        return;
     gui::processPendingEvents();
 }
 
@@ -320,10 +327,12 @@ void TDeviceToolManagerBase::registerToolManagerBaseItem()
 {
     KelSingleInstance<NotificationBase>::User notifications;
     notifications->registerItem(NotificationItem(toolManagerBaseItem, &toolManagerBaseNotification));
+    PtkLineTime::setHook(&gui::processPendingEvents);
 }
 
 void TDeviceToolManagerBase::unregisterToolManagerBaseItem()
 {
+    PtkLineTime::setHook(nullptr);
     KelSingleInstance<NotificationBase>::User notifications;
     notifications->unregisterItem(NotificationItem(toolManagerBaseItem, &toolManagerBaseNotification));
 }
