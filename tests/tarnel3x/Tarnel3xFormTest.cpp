@@ -462,6 +462,42 @@ private slots:
         }
     }
 
+    // Every page clears its tab's mark and sets it again while the form is
+    // displayed: the tab bar shows each page's last mark and, where none
+    // changed, is not drawn again.
+    void aDisplayShowsEachTabsLastMarkOnly()
+    {
+        for (int code : {881, 833}) {
+            Package p(code, code == 881 ? "TARNEL37V0200" : "TARNEL34V0202");
+            Tarnel3xForm *form = p.form();
+            QTabWidget *pages = form->GraphicConfigPageControl;
+            form->show();
+            QVERIFY(QTest::qWaitForWindowExposed(form));
+            const auto marksShown = [&] {
+                int marked = 0;
+                for (int i = 0; i < pages->count(); ++i) {
+                    const bool mark = form->tabImageIndex(pages->widget(i)) >= 0;
+                    if (pages->tabBar()->tabIcon(i).isNull() == mark)
+                        return -1;
+                    marked += mark ? 1 : 0;
+                }
+                return marked;
+            };
+            p.set(velocityStart, "9"); // above the maximum: the Control tab's mark
+            form->InitExecute();
+            QCoreApplication::processEvents();
+            QCOMPARE(marksShown(), 1);
+
+            int barPaints = 0;
+            EventCounter bar(pages->tabBar(), QEvent::Paint, barPaints);
+            form->InitExecute();
+            QCoreApplication::processEvents();
+            QCOMPARE(barPaints, 0);
+            p.set(velocityStart, "1");
+            QCOMPARE(marksShown(), 0);
+        }
+    }
+
     void thePainterDrawsTheDiagramOfItsSender()
     {
         for (int code : {881, 833}) {

@@ -236,6 +236,7 @@ void Tarnel3xForm::RefreshAndDisplayGUIWithGivenParameterExecute()
                 pages->setCurrentWidget(page);
         }
     } back{GraphicConfigPageControl, looking};
+    const widgets::MarkedPageControl::MarksHeld marks(GraphicConfigPageControl, m_stateImageList);
     if (m_model.keepsActivePage)
         GraphicConfigPageControl->setCurrentWidget(Control);
     DisplayPageControlExecute();
@@ -256,6 +257,7 @@ void Tarnel3xForm::RefreshAndDisplayGUIWithGivenParameterExecute()
 
 void Tarnel3xForm::RefreshPagesForParameter(const std::string &path)
 {
+    const widgets::MarkedPageControl::MarksHeld marks(GraphicConfigPageControl, m_stateImageList);
     for (const PageStep step : refreshSteps(m_model.refresh, m_version, path)) {
         switch (step) {
         case PageStep::DisplaySensor:

@@ -153,17 +153,55 @@ bool MarkedPageControl::placesChange() const
            style()->subElementRect(QStyle::SE_TabWidgetTabContents, &option, this) != stack->geometry();
 }
 
+namespace {
+
+// The mark the tab shows, which lags behind the sheet's while marks are held.
+constexpr const char *tabIconProperty = "TarnelTabIconIndex";
+
+void showTabMark(QTabWidget *pages, QWidget *tabSheet, int index, const gui::ImageList *stateImages)
+{
+    const QVariant shown = tabSheet->property(tabIconProperty);
+    if ((shown.isValid() ? shown.toInt() : -1) == index)
+        return;
+    tabSheet->setProperty(tabIconProperty, index);
+    const int at = pages->indexOf(tabSheet);
+    if (at >= 0)
+        // Through the tab bar: the page control's own call lays out and
+        // repaints every sheet.
+        pages->tabBar()->setTabIcon(at, index >= 0 && stateImages ? stateImages->icon(index) : QIcon());
+}
+
+} // namespace
+
+MarkedPageControl::MarksHeld::MarksHeld(QTabWidget *pages, const gui::ImageList *stateImages)
+    : m_pages(dynamic_cast<MarkedPageControl *>(pages)), m_stateImages(stateImages)
+{
+    if (m_pages)
+        ++m_pages->m_marksHeld;
+}
+
+MarkedPageControl::MarksHeld::~MarksHeld()
+{
+    if (!m_pages || --m_pages->m_marksHeld > 0)
+        return;
+    try {
+        for (int at = 0; at < m_pages->count(); ++at)
+            if (QWidget *sheet = m_pages->widget(at))
+                showTabMark(m_pages, sheet, tabImageIndex(sheet), m_stateImages);
+    } catch (...) {
+        // A mark not shown is shown by the next display.
+    }
+}
+
 void setTabImageIndex(QTabWidget *pages, QWidget *tabSheet, int index, const gui::ImageList *stateImages)
 {
     // Every display clears and sets the mark again: only a change reaches the tab.
     if (!tabSheet || tabImageIndex(tabSheet) == index)
         return;
     tabSheet->setProperty(tabImageProperty, index);
-    const int at = pages->indexOf(tabSheet);
-    if (at >= 0)
-        // Through the tab bar: the page control's own call lays out and
-        // repaints every sheet.
-        pages->tabBar()->setTabIcon(at, index >= 0 && stateImages ? stateImages->icon(index) : QIcon());
+    if (const auto *marked = dynamic_cast<const MarkedPageControl *>(pages); marked && marked->holdsMarks())
+        return;
+    showTabMark(pages, tabSheet, index, stateImages);
 }
 
 namespace {

@@ -69,12 +69,30 @@ public:
     // that a first display while hidden sizes the control as shown ones do.
     int frameWidth() const;
 
+    // While a display runs the tabs' marks are only noted: every page
+    // clears its mark and sets it again, and the tab bar, laid out anew at
+    // each icon, sees the last of them when the display ends.
+    class MarksHeld {
+    public:
+        MarksHeld(QTabWidget *pages, const gui::ImageList *stateImages);
+        ~MarksHeld();
+        MarksHeld(const MarksHeld &) = delete;
+        MarksHeld &operator=(const MarksHeld &) = delete;
+
+    private:
+        MarkedPageControl *m_pages;
+        const gui::ImageList *m_stateImages;
+    };
+    bool holdsMarks() const { return m_marksHeld > 0; }
+
 protected:
     bool event(QEvent *event) override;
 
 private:
     // Whether the tab bar or the sheets would take another place.
     bool placesChange() const;
+
+    int m_marksHeld = 0;
 };
 
 // The tab mark kept on the tab sheet (-1: none) and shown as the tab's icon.

@@ -236,6 +236,7 @@ void TGraphicConfigTarnel8Form::InitComponentExecute()
 
 void TGraphicConfigTarnel8Form::RefreshAndDisplayGUIWithGivenParameterExecute()
 {
+    const MarkedPageControl::MarksHeld marks(GraphicConfigPageControl, m_stateImageList);
     DisplayPageControlExecute();
     DisplayPageLoggingExecute();
     DisplayPageSensorExecute();
@@ -247,6 +248,7 @@ void TGraphicConfigTarnel8Form::RefreshAndDisplayGUIWithGivenParameterExecute()
 void TGraphicConfigTarnel8Form::RefreshPagesForParameter(const std::string &path)
 {
     using tarnel::PageStep;
+    const MarkedPageControl::MarksHeld marks(GraphicConfigPageControl, m_stateImageList);
     for (const PageStep step : tarnel::refreshSteps(path)) {
         const auto note = [this](const char *name) {
             if (onPageStep)
