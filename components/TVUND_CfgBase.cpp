@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QtDebug>
@@ -228,15 +229,22 @@ const QPixmap &TVUND_CfgBase::statePicture(int index, const QImage &own)
     StatePicture &cached = state_pictures_[index];
     if (!cached.picture.isNull() && cached.fromList == fromList && cached.source == source)
         return cached.picture;
-    QPixmap picture(STATUS_IMAGE_SIZE, STATUS_IMAGE_SIZE);
-    // Cleared to see-through, so that the panel's colour shows.
-    picture.fill(Qt::transparent);
-    if (fromList || !own.isNull()) {
-        QPainter painter(&picture);
-        if (fromList)
-            painter.drawPixmap(0, 0, cmp_status_image_list_->at(index));
-        else
-            painter.drawImage(0, 0, own);
+    // The components of a form show a handful of pictures: each is drawn
+    // once and shared, not drawn again by every component's first display.
+    const QString key = QStringLiteral("kel-state-picture-%1-%2").arg(fromList ? 1 : 0).arg(source);
+    QPixmap picture;
+    if (!QPixmapCache::find(key, &picture)) {
+        picture = QPixmap(STATUS_IMAGE_SIZE, STATUS_IMAGE_SIZE);
+        // Cleared to see-through, so that the panel's colour shows.
+        picture.fill(Qt::transparent);
+        if (fromList || !own.isNull()) {
+            QPainter painter(&picture);
+            if (fromList)
+                painter.drawPixmap(0, 0, cmp_status_image_list_->at(index));
+            else
+                painter.drawImage(0, 0, own);
+        }
+        QPixmapCache::insert(key, picture);
     }
     cached = {fromList, source, picture};
     return cached.picture;
