@@ -5,6 +5,7 @@
 #include "TarnelControlPage.h"
 #include "TarnelFormFrame.h"
 
+#include <QPointer>
 #include <QString>
 #include <QTabWidget>
 
@@ -80,7 +81,7 @@ public:
         MarksHeld &operator=(const MarksHeld &) = delete;
 
     private:
-        MarkedPageControl *m_pages;
+        QPointer<MarkedPageControl> m_pages;
         const gui::ImageList *m_stateImages;
     };
     bool holdsMarks() const { return m_marksHeld > 0; }
