@@ -195,8 +195,7 @@ void toolManagerBaseNotification(NotificationMsgBase *message)
     // A frame's sent notice comes before its bytes leave: the window is
     // served while they are on the line instead (the line-time hook), so
     // no request waits for a repaint.
-    constexpr std::uint32_t sentTraffic = NotificationMsgBase::KindSentTraffic;
-    if (message && (message->getKind() & sentTraffic) == sentTraffic)
+    if (message && message->isKind(NotificationMsgBase::KindSent))
         return;
     gui::processPendingEvents();
 }

@@ -22,28 +22,28 @@ public:
     // `later` after that): the moment the last of them is through.
     Clock::time_point take(std::size_t bytes, std::uint32_t rate, Clock::duration later = Clock::duration(0))
     {
-        const std::chrono::nanoseconds each = byteTime(rate);
-        const Clock::time_point start = std::max(m_free, Clock::now()) + later;
-        m_free = start + each * static_cast<long>(bytes);
-        m_time += each * static_cast<long>(bytes);
-        return m_free;
+        return put(std::max(m_free, Clock::now()) + later, bytes, rate);
     }
 
     // The same from a given moment instead of now: an answer starts when the
     // question's last byte is through, however late its reader woke.
     Clock::time_point takeFrom(Clock::time_point from, std::size_t bytes, std::uint32_t rate)
     {
-        const std::chrono::nanoseconds each = byteTime(rate);
-        const Clock::time_point start = std::max(m_free, from);
-        m_free = start + each * static_cast<long>(bytes);
-        m_time += each * static_cast<long>(bytes);
-        return m_free;
+        return put(std::max(m_free, from), bytes, rate);
     }
 
     // The time every byte so far took on the line.
     std::chrono::nanoseconds time() const { return m_time; }
 
 private:
+    Clock::time_point put(Clock::time_point start, std::size_t bytes, std::uint32_t rate)
+    {
+        const std::chrono::nanoseconds each = byteTime(rate) * static_cast<long>(bytes);
+        m_free = start + each;
+        m_time += each;
+        return m_free;
+    }
+
     Clock::time_point m_free{};
     std::chrono::nanoseconds m_time{0};
 };

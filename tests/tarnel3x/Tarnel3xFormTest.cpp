@@ -10,6 +10,7 @@
 #include "ImageList.h"
 #include "LangReader.h"
 #include "NotificationQuilby.h"
+#include "Paints.h"
 #include "SerialPort.h"
 #include "TGrConfigManagerTarnel34.h"
 #include "TGrConfigManagerTarnel37.h"
@@ -39,25 +40,6 @@
 namespace {
 
 using tarnel::Tarnel3xForm;
-
-// Counts the events of one type the watched object receives.
-class EventCounter : public QObject {
-public:
-    EventCounter(QObject *watched, QEvent::Type type, int &count) : m_type(type), m_count(count)
-    {
-        watched->installEventFilter(this);
-    }
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == m_type)
-            ++m_count;
-        return false;
-    }
-
-private:
-    QEvent::Type m_type;
-    int &m_count;
-};
 
 QStringList record(Tarnel3xForm *form, const std::function<void()> &run)
 {
@@ -447,9 +429,8 @@ private slots:
             QWidget *front = pages->currentWidget();
             const QRect place = front->geometry();
             const int barHeight = pages->tabBar()->height();
-            int sheetPaints = 0, barPaints = 0;
-            EventCounter sheet(front, QEvent::Paint, sheetPaints);
-            EventCounter bar(pages->tabBar(), QEvent::Paint, barPaints);
+            const Paints sheet(front);
+            const Paints bar(pages->tabBar());
             for (int mark : {0, -1, 0}) {
                 form->setTabImageIndex(form->Logging, mark);
                 QCoreApplication::processEvents();
@@ -457,8 +438,8 @@ private slots:
             }
             QCOMPARE(front->geometry(), place);
             QCOMPARE(pages->tabBar()->height(), barHeight);
-            QCOMPARE(sheetPaints, 0);
-            QVERIFY(barPaints > 0);
+            QCOMPARE(sheet.count, 0);
+            QVERIFY(bar.count > 0);
         }
     }
 
@@ -488,11 +469,10 @@ private slots:
             QCoreApplication::processEvents();
             QCOMPARE(marksShown(), 1);
 
-            int barPaints = 0;
-            EventCounter bar(pages->tabBar(), QEvent::Paint, barPaints);
+            const Paints bar(pages->tabBar());
             form->InitExecute();
             QCoreApplication::processEvents();
-            QCOMPARE(barPaints, 0);
+            QCOMPARE(bar.count, 0);
             p.set(velocityStart, "1");
             QCOMPARE(marksShown(), 0);
         }

@@ -3,6 +3,7 @@
 // of the docked Tarnel 8 graphic configuration: nothing of it changes. The
 // real package through the real main window.
 #include "PackageRoad.h"
+#include "Paints.h"
 #include "SimulatedTarnel8.h"
 
 #include <QTabWidget>
@@ -12,19 +13,6 @@ namespace {
 
 struct Road : PackageRoad<SimulatedTarnel8> {
     Road() : PackageRoad(129, "Halle 2", "TARNEL8V0100") {}
-};
-
-// The paints a widget gets from now on.
-class Paints : public QObject {
-public:
-    explicit Paints(QWidget *widget) { widget->installEventFilter(this); }
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++count;
-        return false;
-    }
-    int count = 0;
 };
 
 bool activated(QWidget *window)
